@@ -53,8 +53,8 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
   virtual ~EventDispatcher();
 
   // Returns false when the key was already registered (the handler is then kept as it was).
-  bool addEventListener(const std::string& type, const void* owner, const std::string& name,
-                        Listener fn);
+  virtual bool addEventListener(const std::string& type, const void* owner,
+                                const std::string& name, Listener fn);
   bool removeEventListener(const std::string& type, const void* owner, const std::string& name);
   // Removes every listener registered by owner (of any type).
   void removeListenersOf(const void* owner);

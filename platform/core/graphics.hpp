@@ -1,0 +1,77 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "geometry.hpp"
+
+namespace tarvels::platform {
+
+struct Color {
+  double r = 0, g = 0, b = 0, a = 1;
+  bool operator==(const Color&) const = default;
+  // "#rgb", "#rrggbb" or "#rrggbbaa"; nullopt when malformed.
+  static std::optional<Color> parse(const std::string& text);
+};
+
+struct GradientStop {
+  double offset = 0;
+  Color color;
+};
+
+// A fill or stroke paint. Gradient coordinates are in the shape's own units.
+struct Paint {
+  enum class Kind { None, Solid, Linear, Radial };
+  Kind kind = Kind::None;
+  Color color;
+  // Linear: from (x0, y0) to (x1, y1). Radial: circle (x0, y0, r0) to circle (x1, y1, r1).
+  double x0 = 0, y0 = 0, r0 = 0, x1 = 0, y1 = 0, r1 = 0;
+  std::vector<GradientStop> stops;
+
+  static Paint solid(Color c) {
+    Paint p;
+    p.kind = Kind::Solid;
+    p.color = c;
+    return p;
+  }
+  bool visible() const { return kind != Kind::None; }
+};
+
+struct StrokeStyle {
+  Paint paint;  // Kind::None: no stroke
+  double width = 1;
+  enum class Join { Miter, Round, Bevel } join = Join::Round;
+  enum class Cap { Butt, Round, Square } cap = Cap::Round;
+};
+
+struct PathCommand {
+  enum class Op { Move, Line, Quad, Cubic, Close };
+  Op op = Op::Move;
+  double v[6] = {0, 0, 0, 0, 0, 0};  // end point last: Quad (cx cy x y), Cubic (c1 c2 x y)
+};
+
+// One drawn shape of a symbol frame, in the owner's units.
+struct ShapeDef {
+  enum class Kind { Rect, RoundRect, Ellipse, Polygon, Path };
+  Kind kind = Kind::Rect;
+  double x = 0, y = 0, w = 0, h = 0;  // Rect, RoundRect, Ellipse (bounding box)
+  double radius = 0;                  // RoundRect corner
+  std::vector<Point> points;          // Polygon (closed)
+  std::vector<PathCommand> path;      // Path
+  bool evenOdd = false;               // fill rule for paths and polygons
+  Paint fill;
+  StrokeStyle stroke;
+
+  // Flattened outlines (closed polygons) of the filled area.
+  std::vector<std::vector<Point>> outlines() const;
+  // Bounds including half the stroke width.
+  Rect bounds() const;
+  // True when p lies on the fill (by its rule) or within half the stroke width of the outline.
+  bool contains(Point p) const;
+};
+
+// Parses SVG path data (M L H V C S Q T Z, absolute and relative; A is not supported
+// and reported). Returns nullopt and fills error when malformed.
+std::optional<std::vector<PathCommand>> parseSvgPath(const std::string& d, std::string* error);
+
+}  // namespace tarvels::platform

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixtures.hpp"
+#include "platform/base/log.hpp"
+
+using namespace tarvels::platform;
+using namespace tarvels::platform::testing;
+
+namespace {
+std::vector<std::string> names(const DisplayObjectContainer& c) {
+  std::vector<std::string> out;
+  for (auto& k : c.children()) out.push_back(k->name);
+  return out;
+}
+std::shared_ptr<Sprite> named(const std::string& n) {
+  auto s = std::make_shared<Sprite>();
+  s->name = n;
+  return s;
+}
+}  // namespace
+
+TEST(DisplayTree, ChildOrderOperations) {
+  Runtime rt;
+  auto root = named("root");
+  auto a = root->addChild(named("a")), b = root->addChild(named("b")), c = root->addChild(named("c"));
+  EXPECT_EQ(names(*root), (std::vector<std::string>{"a", "b", "c"}));
+
+  // setChildIndex is remove-then-insert: index counts without the child.
+  struct Case {
+    std::string child;
+    int index;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"a", 2, {"b", "c", "a"}},
+      {"a", 0, {"a", "b", "c"}},
+      {"c", 1, {"a", "c", "b"}},
+      {"c", 99, {"a", "b", "c"}},
+  };
+  for (auto& cs : cases) {
+    root->setChildIndex(root->getChildByName(cs.child), cs.index);
+    EXPECT_EQ(names(*root), cs.want) << cs.child << " -> " << cs.index;
+  }
+  // Re-adding a child moves it to the top; adding elsewhere moves it out.
+  root->addChild(a);
+  EXPECT_EQ(names(*root), (std::vector<std::string>{"b", "c", "a"}));
+  root->addChildAt(a, 0);
+  EXPECT_EQ(root->getChildIndex(a.get()), 0);
+  auto other = named("other");
+  other->addChild(b);
+  EXPECT_EQ(names(*root), (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(b->parent(), other.get());
+  EXPECT_EQ(root->getChildIndex(b.get()), -1);
+  EXPECT_EQ(root->removeChildAt(5), nullptr);
+  EXPECT_EQ(root->removeChild(b), nullptr);
+
+  // contains is true for itself and descendants; no cycles.
+  auto deep = named("deep");
+  c->addChild(deep);
+  EXPECT_TRUE(root->contains(deep.get()));
+  EXPECT_TRUE(root->contains(root.get()));
+  EXPECT_FALSE(c->contains(a.get()));
+  EXPECT_EQ(deep->addChild(root), nullptr);
+  EXPECT_EQ(root->findByPath("c.deep"), deep);
+  EXPECT_EQ(root->findByPath("c.missing"), nullptr);
+  EXPECT_EQ(root->findByPath("a..b"), nullptr);
+}
+
+TEST(DisplayTree, GeometryWidthRotationAndCoordinates) {
+  Runtime rt;
+  auto s = boxSprite("s", 100, 50, 40, 20);
+  rt.stage->addChild(s);
+  EXPECT_DOUBLE_EQ(s->width(), 40);
+  // Writing width keeps the mirroring sign.
+  s->scaleX = -1;
+  s->setWidth(80);
+  EXPECT_DOUBLE_EQ(s->scaleX, -2);
+  EXPECT_DOUBLE_EQ(s->width(), 80);
+  s->scaleX = 1;
+
+  // Rotation reads back in [-180, 180).
+  struct Rot {
+    double in, out;
+  } rots[] = {{190, -170}, {-190, 170}, {180, -180}, {360, 0}, {725, 5}, {-180, -180}};
+  for (auto r : rots) {
+    s->setRotation(r.in);
+    EXPECT_NEAR(s->rotation(), r.out, 1e-9) << r.in;
+  }
+  s->setRotation(90);
+  EXPECT_NEAR(s->width(), 20, 1e-9);
+  EXPECT_NEAR(s->height(), 40, 1e-9);
+
+  // Local and global conversions through a rotated, scaled parent.
+  auto inner = named("inner");
+  inner->x = 10;
+  s->addChild(inner);
+  s->scaleX = 2;
+  Point g = inner->localToGlobal({5, 0});
+  EXPECT_NEAR(g.x, 100, 1e-9);  // rotated 90: local x runs down
+  EXPECT_NEAR(g.y, 50 + 2 * 15, 1e-9);
+  Point back = inner->globalToLocal(g);
+  EXPECT_NEAR(back.x, 5, 1e-9);
+  EXPECT_NEAR(back.y, 0, 1e-9);
+}
+
+TEST(DisplayTree, PropertiesByNameForTweens) {
+  Runtime rt;
+  auto s = boxSprite("s", 0, 0, 10, 10);
+  double v = 0;
+  EXPECT_TRUE(s->setNumber("rotation", 270));
+  EXPECT_TRUE(s->getNumber("rotation", v));
+  EXPECT_DOUBLE_EQ(v, -90);
+  EXPECT_TRUE(s->setNumber("width", 30));
+  EXPECT_DOUBLE_EQ(s->scaleX, 3);
+  EXPECT_FALSE(s->setNumber("nonsense", 1));
+}
+
+namespace {
+SymbolDef threeFrames() {
+  SymbolDef d;
+  d.name = "lights";
+  FrameDef f1, f2, f3;
+  f1.label = "Off";
+  f1.stop = true;
+  ChildDef lamp;
+  lamp.name = "mc_Lamp";
+  lamp.shapes.push_back(box(0, 0, 5, 5));
+  ChildDef extra;
+  extra.name = "mc_Extra";
+  extra.shapes.push_back(box(10, 0, 5, 5));
+  f1.children = {lamp};
+  f2.children = {lamp, extra};
+  f3.label = "On";
+  f3.children = {extra};
+  d.frames = {f1, f2, f3};
+  return d;
+}
+}  // namespace
+
+TEST(Clips, LabelsAndGotos) {
+  Runtime rt;
+  MovieClip mc(threeFrames());
+  EXPECT_EQ(mc.totalFrames(), 3);
+  EXPECT_FALSE(mc.isPlaying());  // frame 1 stops
+  EXPECT_EQ(mc.currentFrameLabel(), "Off");
+  mc.gotoAndStop(2);
+  EXPECT_EQ(mc.currentFrameLabel(), "");
+  EXPECT_EQ(mc.currentLabel(), "Off");
+  EXPECT_TRUE(mc.gotoAndStop("On"));
+  EXPECT_EQ(mc.currentFrame(), 3);
+  mc.nextFrame();
+  EXPECT_EQ(mc.currentFrame(), 3);
+  mc.gotoAndStop(1);
+  mc.prevFrame();
+  EXPECT_EQ(mc.currentFrame(), 1);
+
+  std::vector<std::string> logged;
+  auto old = setLogSink([&](const std::string& l) { logged.push_back(l); });
+  EXPECT_FALSE(mc.gotoAndStop("Nowhere"));
+  EXPECT_FALSE(mc.gotoAndPlay(9));
+  setLogSink(old);
+  EXPECT_EQ(mc.currentFrame(), 1);
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_NE(logged[0].find("Nowhere"), std::string::npos);
+  EXPECT_EQ(mc.currentLabels(), (std::vector<std::pair<std::string, int>>{{"Off", 1}, {"On", 3}}));
+}
+
+TEST(Clips, ChildrenOnConsecutiveFramesKeepIdentity) {
+  Runtime rt;
+  MovieClip mc(threeFrames());
+  auto lamp = mc.getChildByName("mc_Lamp");
+  ASSERT_TRUE(lamp);
+  lamp->x = 42;  // state set by code survives the frame change
+  mc.gotoAndStop(2);
+  EXPECT_EQ(mc.getChildByName("mc_Lamp"), lamp);
+  EXPECT_DOUBLE_EQ(lamp->x, 42);
+  auto extra = mc.getChildByName("mc_Extra");
+  ASSERT_TRUE(extra);
+  mc.gotoAndStop(3);
+  EXPECT_EQ(mc.getChildByName("mc_Lamp"), nullptr);
+  EXPECT_EQ(mc.getChildByName("mc_Extra"), extra);
+  // Brought back by a later frame change: a new instance.
+  mc.gotoAndStop(1);
+  auto lamp2 = mc.getChildByName("mc_Lamp");
+  ASSERT_TRUE(lamp2);
+  EXPECT_NE(lamp2, lamp);
+  EXPECT_DOUBLE_EQ(lamp2->x, 0);
+}
+
+TEST(Clips, PlayLoopsFrameScriptsAndEnterFrameOrder) {
+  Runtime rt;
+  SymbolDef d;
+  d.name = "spin";
+  d.frames.resize(3);
+  rt.symbols.add(d);
+  auto mc = std::dynamic_pointer_cast<MovieClip>(rt.classes.create("spin"));
+  ASSERT_TRUE(mc);
+  std::vector<std::string> log;
+  mc->addFrameScript(3, [&] { log.push_back("script3@" + std::to_string(mc->currentFrame())); });
+  auto a = named("a"), b = named("b");
+  rt.stage->addChild(mc);
+  b->addEventListener(DisplayEvents::ENTER_FRAME, nullptr, "b", [&](Event&) { log.push_back("b"); });
+  a->addEventListener(DisplayEvents::ENTER_FRAME, nullptr, "a", [&](Event&) { log.push_back("a"); });
+  EXPECT_TRUE(mc->isPlaying());
+  rt.clock.advanceFrames(2);
+  EXPECT_EQ(mc->currentFrame(), 3);
+  rt.clock.advanceFrames(1);
+  EXPECT_EQ(mc->currentFrame(), 1);  // loops
+  // Enter-frame listeners fire in registration order, even off the display list, before clips move.
+  EXPECT_EQ(log, (std::vector<std::string>{"b", "a", "b", "a", "script3@3", "b", "a"}));
+  b->removeEventListener(DisplayEvents::ENTER_FRAME, nullptr, "b");
+  log.clear();
+  rt.clock.advanceFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a"}));
+}
+
+TEST(Clips, RegistryMakesClassesAndReportsUnknownNames) {
+  Runtime rt;
+  struct Gun : MovieClip {
+    Gun() : MovieClip(std::string("lights")) { lamp = part<DisplayObject>("mc_Lamp"); }
+    std::shared_ptr<DisplayObject> lamp;
+  };
+  rt.symbols.add(threeFrames());
+  rt.classes.add("Gun", [] { return std::make_shared<Gun>(); });
+  auto g = std::dynamic_pointer_cast<Gun>(rt.classes.create("Gun"));
+  ASSERT_TRUE(g);
+  EXPECT_TRUE(g->lamp);
+
+  std::vector<std::string> logged;
+  auto old = setLogSink([&](const std::string& l) { logged.push_back(l); });
+  EXPECT_EQ(rt.classes.create("NoSuchThing"), nullptr);
+  struct Broken : MovieClip {
+    Broken() : MovieClip(std::string("lights")) { part<DisplayObject>("mc_Missing"); }
+  };
+  rt.classes.add("Broken", [] { return std::make_shared<Broken>(); });
+  EXPECT_EQ(rt.classes.create("Broken"), nullptr);
+  setLogSink(old);
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_NE(logged[0].find("NoSuchThing"), std::string::npos);
+  EXPECT_NE(logged[1].find("mc_Missing"), std::string::npos);
+}
+
+TEST(DisplayTree, StageEventsAndMasksAsData) {
+  Runtime rt;
+  auto s = boxSprite("s", 0, 0, 10, 10);
+  auto child = boxSprite("c", 0, 0, 10, 10);
+  s->addChild(child);
+  std::vector<std::string> log;
+  child->addEventListener(DisplayEvents::ADDED_TO_STAGE, nullptr, "x", [&](Event&) { log.push_back("on"); });
+  child->addEventListener(DisplayEvents::REMOVED_FROM_STAGE, nullptr, "x", [&](Event&) { log.push_back("off"); });
+  rt.stage->addChild(s);
+  rt.stage->removeChild(s);
+  EXPECT_EQ(log, (std::vector<std::string>{"on", "off"}));
+
+  auto m = boxSprite("m", 0, 0, 5, 5);
+  s->addChild(m);
+  child->setMask(m);
+  EXPECT_TRUE(m->isMask());
+  EXPECT_EQ(child->mask(), m);
+  // The mask is not part of the masked container's bounds.
+  EXPECT_DOUBLE_EQ(s->width(), 10);
+}
