@@ -1,0 +1,1 @@
+tarvels_bench(bench_sound sound_bench.cpp platform_sound)

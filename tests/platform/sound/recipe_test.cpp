@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/sound/recorder_backend.hpp"
+#include "platform/sound/sound_library.hpp"
+
+namespace tarvels::platform {
+namespace {
+
+struct BadCase {
+  const char* label;
+  const char* json;
+  const char* entry;   // expected entry ("" when outside any sound)
+  const char* detail;  // expected part of the message
+};
+
+class RecipeErrors : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(RecipeErrors, NameFileEntryAndFault) {
+  const BadCase& c = GetParam();
+  try {
+    parseRecipes(c.json, "weapons.json");
+    FAIL() << "accepted: " << c.json;
+  } catch (const RecipeError& e) {
+    EXPECT_EQ(e.file(), "weapons.json");
+    EXPECT_EQ(e.entry(), c.entry);
+    EXPECT_NE(std::string(e.what()).find(c.detail), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("weapons.json"), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recipes, RecipeErrors,
+    ::testing::Values(
+        BadCase{"syntax", R"({"sounds": {"A": {"kind": "click",}}})", "", "parse error"},
+        BadCase{"no_sounds", R"({"sound": {}})", "", "sound: unknown field"},
+        BadCase{"unknown_kind", R"({"sounds": {"Bang": {"kind": "boom"}}})", "Bang", "unknown kind 'boom'"},
+        BadCase{"typo_field", R"({"sounds": {"Tick": {"kind": "click", "pich": 3}}})", "Tick", "pich"},
+        BadCase{"field_of_other_kind", R"({"sounds": {"Tick": {"kind": "click", "bodyMs": 3}}})", "Tick",
+                "bodyMs"},
+        BadCase{"out_of_range",
+                R"({"sounds": {"Ok": {"kind": "click"}, "Low": {"kind": "click", "pitchHz": 5}}})", "Low",
+                "pitchHz: must be between 20 and 20000"},
+        BadCase{"wrong_type", R"({"sounds": {"T": {"kind": "tone", "lengthMs": "long"}}})", "T",
+                "lengthMs: must be a number"},
+        BadCase{"part_index",
+                R"({"sounds": {"Rack": {"parts": [{"kind": "clack"}, {"kind": "click", "gain": 2}]}}})",
+                "Rack", "parts[1].gain"},
+        BadCase{"empty_parts", R"({"sounds": {"Rack": {"parts": []}}})", "Rack", "non-empty"},
+        BadCase{"kind_and_parts", R"({"sounds": {"R": {"kind": "click", "parts": [{"kind": "click"}]}}})",
+                "R", "both"},
+        BadCase{"duplicate_sound",
+                R"({"sounds": {"Tick": {"kind": "click"}, "Tick": {"kind": "clack"}}})", "Tick",
+                "appears twice"},
+        BadCase{"duplicate_field", R"({"sounds": {"Tick": {"kind": "click", "gain": 1, "gain": 0.5}}})",
+                "Tick", "'gain' appears twice"},
+        BadCase{"bad_name", R"({"sounds": {"9mm shot": {"kind": "click"}}})", "9mm shot", "name"},
+        BadCase{"inaudible_ping",
+                R"({"sounds": {"P": {"kind": "ping", "pitchHz": 9000, "partials": [{"ratio": 2.5}]}}})", "P",
+                "partials: all lie above"},
+        BadCase{"negative_seed", R"({"sounds": {"S": {"kind": "shot", "seed": -1}}})", "S", "seed"},
+        BadCase{"tone_envelope",
+                R"({"sounds": {"B": {"kind": "tone", "lengthMs": 10, "attackMs": 8, "releaseMs": 8}}})", "B",
+                "exceed lengthMs"},
+        BadCase{"too_long", R"({"sounds": {"L": {"kind": "tone", "atMs": 29990, "lengthMs": 30}}})", "L",
+                "ends after"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+class LibraryLoad : public ::testing::Test {
+ protected:
+  Scheduler clock;
+  RecorderBackend backend{clock};
+  SoundLibrary lib{clock, backend};
+};
+
+TEST_F(LibraryLoad, AssetFolderLoadsTheStarterSet) {
+  lib.loadFolder(std::filesystem::path(TARVELS_ASSET_DIR) / "sounds");
+  EXPECT_NO_THROW(lib.validate({"Shot1911", "SlideBack1911", "SlideForward1911", "MagIn1911", "MagOut1911",
+                                "DryFire1911", "NineMM_Shell_Bounce_01", "NineMM_Shell_Bounce_02",
+                                "NineMM_Shell_Bounce_03", "Beep"}));
+}
+
+TEST_F(LibraryLoad, ValidateNamesEveryMissingSound) {
+  lib.loadText(R"({"sounds": {"Tick": {"kind": "click"}}})", "a.json");
+  EXPECT_TRUE(lib.has("Tick"));
+  EXPECT_FALSE(lib.has("Tock"));
+  try {
+    lib.validate({"Tick", "Tock", "M9Shot", "Tock"});
+    FAIL();
+  } catch (const UnknownSoundError& e) {
+    EXPECT_EQ(e.names(), (std::vector<std::string>{"Tock", "M9Shot"}));
+  }
+}
+
+TEST_F(LibraryLoad, NameDefinedInTwoFilesIsRefusedAndLeavesLibraryUnchanged) {
+  lib.loadText(R"({"sounds": {"Tick": {"kind": "click"}}})", "a.json");
+  try {
+    lib.loadText(R"({"sounds": {"Beep": {"kind": "tone"}, "Tick": {"kind": "clack"}}})", "b.json");
+    FAIL();
+  } catch (const RecipeError& e) {
+    EXPECT_EQ(e.file(), "b.json");
+    EXPECT_EQ(e.entry(), "Tick");
+    EXPECT_NE(std::string(e.what()).find("a.json"), std::string::npos);
+  }
+  EXPECT_EQ(lib.names(), std::vector<std::string>{"Tick"});
+}
+
+TEST_F(LibraryLoad, BadFileInFolderIsNamedAndNothingIsLoaded) {
+  auto dir = std::filesystem::temp_directory_path() / ("tarvels_sound_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "a.json") << R"({"sounds": {"Tick": {"kind": "click"}}})";
+  std::ofstream(dir / "b.json") << R"({"sounds": {"Bad": {"kind": "click", "lengthMs": 0}}})";
+  std::ofstream(dir / "notes.txt") << "not a recipe";
+  try {
+    lib.loadFolder(dir);
+    FAIL();
+  } catch (const RecipeError& e) {
+    EXPECT_EQ(e.file(), (dir / "b.json").string());
+    EXPECT_EQ(e.entry(), "Bad");
+  }
+  EXPECT_FALSE(lib.has("Tick"));
+  std::filesystem::remove_all(dir);
+  EXPECT_THROW(lib.loadFolder(dir), RecipeError);
+}
+
+}  // namespace
+}  // namespace tarvels::platform
