@@ -4,14 +4,15 @@
 
 #include "platform/base/clock.hpp"
 #include "platform/base/random.hpp"
+#include "platform/tween/tween_engine.hpp"
 #include "display.hpp"
 #include "stage.hpp"
 #include "symbol.hpp"
 
 namespace tarvels::platform {
 
-// Everything one running app shares: the clock, the random source, the symbol
-// library and class registry, and the stage. The display objects reach it through
+// Everything one running app shares: the clock, the random source, the tweens,
+// the symbol library and class registry, and the stage. The display objects reach it through
 // Runtime::current(); there is one per app, test harness or runner.
 class Runtime {
  public:
@@ -26,6 +27,7 @@ class Runtime {
 
   Scheduler clock;
   Random random;
+  TweenEngine tweens{clock};
   SymbolLibrary symbols;
   ClassRegistry classes;
   std::shared_ptr<Stage> stage;
