@@ -1,0 +1,350 @@
+#include "settings_store.hpp"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "atomic_file.hpp"
+#include "platform/base/log.hpp"
+
+namespace tarvels::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr std::size_t kMaxNameBytes = 100;
+// A temporary file this old belongs to no write in progress any more.
+constexpr std::chrono::seconds kStaleTemporaryAge{600};
+
+std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// Invalid UTF-8 would make the file unwritable (JSON text is UTF-8); each bad
+// byte becomes U+FFFD, by the same decoder that writes the file.
+std::string validUtf8(std::string_view text) {
+  bool ascii = true;
+  for (unsigned char c : text) ascii = ascii && c < 0x80;
+  if (ascii) return std::string(text);
+  std::string dumped = json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
+  return json::parse(dumped).get<std::string>();
+}
+
+struct ReadResult {
+  bool missing = false;
+  std::string text;
+  std::string error;  // non-empty when the file exists but cannot be read
+};
+
+ReadResult readWholeFile(const fs::path& p) {
+  ReadResult r;
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {  // no file, or no folder to hold one
+      r.missing = true;
+    } else {
+      r.error = std::strerror(errno);
+    }
+    return r;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    r.error = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    r.error = "not a regular file";
+  } else {
+    r.text.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        r.error = std::strerror(errno);
+        break;
+      }
+      if (n == 0) break;
+      r.text.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  return r;
+}
+
+bool fitsInt64(double d) {
+  // -2^63 is exact as a double; 2^63 is the first value past the top.
+  return d >= -9223372036854775808.0 && d < 9223372036854775808.0;
+}
+
+}  // namespace
+
+ValueKind kindOf(const StoreValue& value) { return static_cast<ValueKind>(value.index()); }
+
+std::optional<std::string> storeNameError(std::string_view name) {
+  if (name.empty()) return "is empty";
+  if (name.size() > kMaxNameBytes)
+    return "is longer than " + std::to_string(kMaxNameBytes) + " bytes";
+  for (unsigned char c : name) {
+    if (c == '/' || c == '\\') return "contains a path separator";
+    if (c < 0x20 || c == 0x7f) return "contains a control character";
+  }
+  if (name.find("..") != std::string_view::npos) return "contains \"..\"";
+  if (name.front() == '.') return "starts with a dot";
+  for (unsigned char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '_' || c == '-' || c == '.';
+    if (!ok) return "contains a character other than letters, digits, '_', '-' and '.'";
+  }
+  return std::nullopt;
+}
+
+std::optional<fs::path> storeFolderFor(const char* xdgDataHome, const char* home) {
+  // Relative values are invalid by the XDG base directory rules and ignored.
+  if (xdgDataHome && xdgDataHome[0] == '/') return fs::path(xdgDataHome) / "tarvels";
+  if (home && home[0] == '/') return fs::path(home) / ".local" / "share" / "tarvels";
+  return std::nullopt;
+}
+
+fs::path defaultStoreFolder() {
+  if (auto folder = storeFolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")))
+    return *folder;
+  std::vector<char> buf(16384);
+  passwd pw{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found) {
+    if (auto folder = storeFolderFor(nullptr, found->pw_dir)) return *folder;
+  }
+  throw std::runtime_error(
+      "settings store: no data folder (XDG_DATA_HOME and HOME are unset and the user has no home)");
+}
+
+SettingsStore::SettingsStore(std::string_view name) : SettingsStore(defaultStoreFolder(), name) {}
+
+SettingsStore::SettingsStore(fs::path folder, std::string_view name)
+    : folder_(std::move(folder)), name_(name) {
+  if (auto why = storeNameError(name)) {
+    throw std::invalid_argument("settings store name " + inQuotes(escapeForLog(name)) + " " + *why);
+  }
+  load();
+}
+
+void SettingsStore::load() {
+  const std::string fileName = name_ + ".json";
+  removeStaleTemporaries(folder_, fileName, kStaleTemporaryAge);
+  const fs::path path = file();
+  ReadResult r = readWholeFile(path);
+  if (r.missing) return;
+
+  std::string problem = r.error;
+  json doc;
+  if (problem.empty()) {
+    try {
+      doc = json::parse(r.text);
+      if (!doc.is_object())
+        problem = std::string("the top level is ") + doc.type_name() + ", not an object";
+    } catch (const json::exception& e) {
+      problem = e.what();
+    }
+  }
+  if (!problem.empty()) {
+    std::string line = "settings store " + inQuotes(name_) + ": cannot load " + path.string() +
+                       " (" + problem + "); ";
+    std::string error;
+    if (auto moved = moveAside(path, &error)) {
+      line += "moved it aside to " + moved->string();
+    } else {
+      line += "cannot move it aside either (" + error + "); it stays until a flush can move it";
+      brokenInPlace_ = true;
+    }
+    trace(line + "; starting with defaults");
+    return;
+  }
+
+  int ignored = 0;
+  std::string firstIgnored;
+  for (auto& [key, v] : doc.items()) {
+    std::optional<StoreValue> value;
+    switch (v.type()) {
+      case json::value_t::number_integer:
+        value = v.get<std::int64_t>();
+        break;
+      case json::value_t::number_unsigned: {
+        auto u = v.get<std::uint64_t>();
+        if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+          value = static_cast<std::int64_t>(u);
+        } else {
+          value = static_cast<double>(u);
+        }
+        break;
+      }
+      case json::value_t::number_float:
+        value = v.get<double>();
+        break;
+      case json::value_t::boolean:
+        value = v.get<bool>();
+        break;
+      case json::value_t::string:
+        value = v.get<std::string>();
+        break;
+      default:
+        break;
+    }
+    if (value) {
+      values_.emplace(key, std::move(*value));
+    } else if (ignored++ == 0) {
+      firstIgnored = key;
+    }
+  }
+  if (ignored > 0) {
+    trace("settings store " + inQuotes(name_) + ": ignored " + std::to_string(ignored) +
+          " entries of unsupported type (null, array or object) in " + path.string() +
+          ", the first " + inQuotes(firstIgnored));
+  }
+}
+
+std::optional<StoreValue> SettingsStore::get(std::string_view key) const {
+  if (const StoreValue* v = find(key)) return *v;
+  return std::nullopt;
+}
+
+const StoreValue* SettingsStore::find(std::string_view key) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> SettingsStore::keys() const {
+  std::vector<std::string> out;
+  out.reserve(values_.size());
+  for (const auto& entry : values_) out.push_back(entry.first);
+  return out;
+}
+
+void SettingsStore::set(std::string_view key, StoreValue value) {
+  if (auto* text = std::get_if<std::string>(&value)) *text = validUtf8(*text);
+  std::string k = validUtf8(key);
+  auto it = values_.find(k);
+  if (it != values_.end()) {
+    if (it->second == value) return;
+    it->second = std::move(value);
+  } else {
+    values_.emplace(std::move(k), std::move(value));
+  }
+  dirty_ = true;
+}
+
+bool SettingsStore::remove(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return false;
+  values_.erase(it);
+  dirty_ = true;
+  return true;
+}
+
+bool SettingsStore::clear() {
+  values_.clear();
+  dirty_ = true;  // also rewrites a file that holds only ignored entries
+  return flush();
+}
+
+std::string SettingsStore::serialize() const {
+  json doc = json::object();
+  int skipped = 0;
+  std::string firstSkipped;
+  for (const auto& [key, value] : values_) {
+    if (const auto* d = std::get_if<double>(&value); d && !std::isfinite(*d)) {
+      if (skipped++ == 0) firstSkipped = key;
+      continue;
+    }
+    std::visit([&, &k = key](const auto& v) { doc[k] = v; }, value);
+  }
+  if (skipped > 0) {
+    trace("settings store " + inQuotes(name_) + ": " + std::to_string(skipped) +
+          " numbers that are not finite are not written, the first " + inQuotes(firstSkipped));
+  }
+  return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+bool SettingsStore::flush() {
+  if (!dirty_) return true;
+  const fs::path path = file();
+  std::error_code ec;
+  if (brokenInPlace_ && !fs::exists(fs::symlink_status(path, ec))) brokenInPlace_ = false;  // gone
+  if (brokenInPlace_) {
+    std::string error;
+    auto moved = moveAside(path, &error);
+    if (!moved) {
+      trace("settings store " + inQuotes(name_) + ": flush failed: the unreadable " +
+            path.string() + " cannot be moved aside (" + error + ")");
+      return false;
+    }
+    trace("settings store " + inQuotes(name_) + ": moved the unreadable file aside to " +
+          moved->string());
+    brokenInPlace_ = false;
+  }
+  std::string contents;
+  try {
+    contents = serialize();
+  } catch (const std::exception& e) {
+    trace("settings store " + inQuotes(name_) + ": flush failed: " + e.what());
+    return false;
+  }
+  std::string error;
+  if (!writeFileAtomically(folder_, name_ + ".json", contents, &error)) {
+    trace("settings store " + inQuotes(name_) + ": flush failed: " + error);
+    return false;
+  }
+  dirty_ = false;
+  return true;
+}
+
+std::optional<std::int64_t> SettingsStore::getInt(std::string_view key, std::int64_t min,
+                                                  std::int64_t max) const {
+  const StoreValue* v = find(key);
+  if (!v) return std::nullopt;
+  std::int64_t i = 0;
+  if (const auto* p = std::get_if<std::int64_t>(v)) {
+    i = *p;
+  } else if (const auto* d = std::get_if<double>(v)) {
+    if (!std::isfinite(*d) || std::trunc(*d) != *d || !fitsInt64(*d)) return std::nullopt;
+    i = static_cast<std::int64_t>(*d);
+  } else {
+    return std::nullopt;
+  }
+  if (i < min || i > max) return std::nullopt;
+  return i;
+}
+
+std::optional<double> SettingsStore::getNumber(std::string_view key, double min, double max) const {
+  const StoreValue* v = find(key);
+  if (!v) return std::nullopt;
+  double d = 0;
+  if (const auto* p = std::get_if<std::int64_t>(v)) {
+    d = static_cast<double>(*p);
+  } else if (const auto* q = std::get_if<double>(v)) {
+    d = *q;
+  } else {
+    return std::nullopt;
+  }
+  if (!(d >= min && d <= max)) return std::nullopt;
+  return d;
+}
+
+std::optional<bool> SettingsStore::getBool(std::string_view key) const {
+  const StoreValue* v = find(key);
+  if (const auto* b = v ? std::get_if<bool>(v) : nullptr) return *b;
+  return std::nullopt;
+}
+
+std::optional<std::string> SettingsStore::getText(std::string_view key) const {
+  const StoreValue* v = find(key);
+  if (const auto* s = v ? std::get_if<std::string>(v) : nullptr) return *s;
+  return std::nullopt;
+}
+
+}  // namespace tarvels::platform
