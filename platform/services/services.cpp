@@ -1,0 +1,65 @@
+#include "services.hpp"
+
+#include <stdexcept>
+
+#include "platform/base/log.hpp"
+#include "platform/sound/recorder_backend.hpp"
+
+namespace tarvels::platform {
+namespace {
+Services* g_services = nullptr;
+
+std::unique_ptr<AudioBackend> orRecorder(std::unique_ptr<AudioBackend> b, const Scheduler& clock) {
+  if (b) return b;
+  return std::make_unique<RecorderBackend>(clock);
+}
+}  // namespace
+
+Services::Services(ServicesOptions o)
+    : runtime(o.fps),
+      audio(orRecorder(std::move(o.audio), runtime.clock)),
+      sounds(runtime.clock, *audio),
+      previous_(g_services),
+      assetDir_(std::move(o.assetDir)),
+      dataDir_(std::move(o.dataDir)) {
+  g_services = this;
+  runtime.random.seed(o.seed);
+  loadAssets();
+}
+
+Services::~Services() {
+  if (g_services == this) g_services = previous_;
+}
+
+Services* Services::current() { return g_services; }
+
+Services& Services::get() {
+  if (!g_services) throw std::logic_error("no platform services");
+  return *g_services;
+}
+
+void Services::loadAssets() {
+  if (assetDir_.empty()) return;
+  auto soundDir = assetDir_ / "sounds";
+  if (std::filesystem::is_directory(soundDir)) {
+    try {
+      sounds.loadFolder(soundDir);
+    } catch (const std::exception& e) {
+      loadErrors_.push_back(e.what());
+      trace(std::string("sound recipes: ") + e.what());
+    }
+  }
+}
+
+std::unique_ptr<SettingsStore> Services::openStore(std::string_view name) const {
+  try {
+    if (dataDir_.empty()) return std::make_unique<SettingsStore>(name);
+    return std::make_unique<SettingsStore>(dataDir_, name);
+  } catch (const std::exception& e) {
+    trace(std::string("settings store cannot be opened: ") + e.what());
+  }
+  auto scratch = std::filesystem::temp_directory_path() / "tarvels-scratch";
+  return std::make_unique<SettingsStore>(scratch, "scratch");
+}
+
+}  // namespace tarvels::platform

@@ -1,0 +1,60 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/runtime.hpp"
+#include "platform/sound/audio_backend.hpp"
+#include "platform/sound/sound_library.hpp"
+#include "platform/store/settings_store.hpp"
+
+namespace tarvels::platform {
+
+// What a host chooses: the backends and folders. Anything left empty gets the
+// recording backend of a test run.
+struct ServicesOptions {
+  double fps = 60;
+  std::uint64_t seed = 1;
+  std::filesystem::path assetDir;  // holds symbols/ and sounds/; empty: load nothing
+  std::filesystem::path dataDir;   // the store folder; empty: the user's data folder
+  std::unique_ptr<AudioBackend> audio;
+};
+
+// Everything the app runs on, one bundle per app, runner or test. Objects of the
+// app reach it through Services::current(), like the runtime.
+class Services {
+ public:
+  explicit Services(ServicesOptions options = {});
+  ~Services();
+  Services(const Services&) = delete;
+  Services& operator=(const Services&) = delete;
+
+  static Services* current();
+  static Services& get();
+
+  Runtime runtime;
+  std::unique_ptr<AudioBackend> audio;
+  SoundLibrary sounds;
+
+  // Opens a store by name in the data folder. A store that cannot be opened
+  // (no home folder, a bad name) is logged and replaced by one in a scratch
+  // folder, so the app still starts on its defaults.
+  std::unique_ptr<SettingsStore> openStore(std::string_view name) const;
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+  const std::filesystem::path& assetDir() const { return assetDir_; }
+
+  // Problems found while loading drawings and sounds (file and entry named).
+  const std::vector<std::string>& loadErrors() const { return loadErrors_; }
+
+ private:
+  void loadAssets();
+
+  Services* previous_;
+  std::filesystem::path assetDir_;
+  std::filesystem::path dataDir_;
+  std::vector<std::string> loadErrors_;
+};
+
+}  // namespace tarvels::platform
