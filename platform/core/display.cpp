@@ -42,6 +42,15 @@ Matrix DisplayObject::localMatrix() const {
   return Matrix::translate(x, y) * Matrix::rotateDegrees(rotation_) * Matrix::scale(scaleX, scaleY);
 }
 
+std::optional<Point> DisplayObject::parentToLocal(Point p) const {
+  // Hit tests walk whole scenes through here: skip the work most objects do not need.
+  Point q{p.x - x, p.y - y};
+  if (rotation_ != 0) q = Matrix::rotateDegrees(-rotation_).apply(q);
+  if (scaleX == 1 && scaleY == 1) return q;
+  if (scaleX == 0 || scaleY == 0) return std::nullopt;
+  return Point{q.x / scaleX, q.y / scaleY};
+}
+
 Matrix DisplayObject::concatenatedMatrix() const {
   Matrix m = localMatrix();
   for (const DisplayObject* p = parent_; p && p->parent_; p = p->parent_) m = p->localMatrix() * m;
@@ -392,8 +401,8 @@ bool DisplayObjectContainer::hitsLocal(Point p) const {
     if (s.contains(p)) return true;
   for (const auto& c : children_) {
     if (!c->visible || c->isMask()) continue;
-    Matrix inv = c->localMatrix().inverse();
-    if (c->hitsLocal(inv.apply(p))) return true;
+    auto q = c->parentToLocal(p);
+    if (q && c->hitsLocal(*q)) return true;
   }
   return false;
 }

@@ -72,6 +72,7 @@ class DisplayObject : public EventDispatcher, public PropertyTarget {
   // Masking: the mask is another display object (usually a sibling); it is not drawn itself.
   void setMask(std::shared_ptr<DisplayObject> m);
   std::shared_ptr<DisplayObject> mask() const { return mask_.lock(); }
+  bool hasMask() const { return !mask_.expired(); }
   bool isMask() const { return maskedBy_ > 0; }
 
   DisplayObjectContainer* parent() const { return parent_; }
@@ -82,6 +83,8 @@ class DisplayObject : public EventDispatcher, public PropertyTarget {
   void removeFromParent();
 
   Matrix localMatrix() const;
+  // A point in the parent's units to this object's own; nullopt when scaled to nothing.
+  std::optional<Point> parentToLocal(Point p) const;
   Matrix concatenatedMatrix() const;  // to the root's space (the stage's)
   Matrix transformTo(const DisplayObject* space) const;  // from this to space (nullptr: root)
   Point localToGlobal(Point p) const;

@@ -53,6 +53,18 @@ struct Matrix {
   static Matrix translate(double x, double y) { return {1, 0, 0, 1, x, y}; }
   static Matrix scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
   static Matrix rotateDegrees(double deg) {
+    // Quarter turns are exact (a part turned 90 degrees keeps whole-unit bounds), and
+    // most objects are not turned at all.
+    if (deg == 0) return {};
+    double q = deg / 90.0;
+    if (q == std::floor(q)) {
+      switch (((static_cast<long long>(q) % 4) + 4) % 4) {
+        case 1: return {0, 1, -1, 0, 0, 0};
+        case 2: return {-1, 0, 0, -1, 0, 0};
+        case 3: return {0, -1, 1, 0, 0, 0};
+        default: return {};
+      }
+    }
     double r = deg * M_PI / 180.0, cs = std::cos(r), sn = std::sin(r);
     return {cs, sn, -sn, cs, 0, 0};
   }

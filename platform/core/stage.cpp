@@ -20,21 +20,22 @@ std::vector<int> Stage::activeTouches() const {
   return out;
 }
 
-std::shared_ptr<DisplayObject> Stage::hitIn(const std::shared_ptr<DisplayObject>& o, Point p,
-                                            const Matrix& parentToStage) {
+std::shared_ptr<DisplayObject> Stage::hitIn(const std::shared_ptr<DisplayObject>& o, Point pInParent,
+                                            Point p) {
   if (!o->visible || o->isMask()) return nullptr;
-  Matrix m = parentToStage * o->localMatrix();
-  if (!m.invertible()) return nullptr;
-  Point local = m.inverse().apply(p);
-  if (auto mk = o->mask()) {
+  auto localOpt = o->parentToLocal(pInParent);
+  if (!localOpt) return nullptr;
+  Point local = *localOpt;
+  if (o->hasMask()) {
     // Outside the mask nothing of the object is there to touch.
-    if (!mk->hitTestPoint(p.x, p.y, true)) return nullptr;
+    auto mk = o->mask();
+    if (mk && !mk->hitTestPoint(p.x, p.y, true)) return nullptr;
   }
   if (auto* c = o->asContainer()) {
-    // Topmost child first.
-    auto kids = c->children();
+    // Topmost child first. Nothing runs during a hit test, so the list cannot change.
+    const auto& kids = c->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-      auto hit = hitIn(*it, p, m);
+      auto hit = hitIn(*it, local, p);
       if (!hit) continue;
       // mouseChildren = false: the container stands for everything inside it.
       if (!c->mouseChildren) return c->mouseEnabled ? o : nullptr;
@@ -53,7 +54,7 @@ std::shared_ptr<DisplayObject> Stage::touchTarget(double x, double y) {
   Point p{x, y};
   auto kids = children_;
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-    auto hit = hitIn(*it, p, Matrix{});
+    auto hit = hitIn(*it, p, p);
     if (!hit) continue;
     if (!hit->isInteractive() || !hit->mouseEnabled) continue;
     return hit;

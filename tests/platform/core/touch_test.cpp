@@ -16,10 +16,12 @@ struct TouchFixture : ::testing::Test {
   void record(const std::shared_ptr<DisplayObject>& o, std::initializer_list<const char*> types) {
     for (const char* t : types) {
       std::string type = t;
-      o->addEventListener(type, this, "rec", [this, o, type](Event& e) {
+      // A raw pointer: a listener holding its own object would keep it alive for ever.
+      DisplayObject* self = o.get();
+      o->addEventListener(type, this, "rec", [this, self, type](Event& e) {
         auto& te = static_cast<TouchEvent&>(e);
-        if (e.currentTarget != o.get()) return;  // count each event where it is aimed, not as it bubbles
-        log.push_back(o->name + ":" + type + "#" + std::to_string(te.touchPointID));
+        if (e.currentTarget != self) return;  // count each event where it is aimed, not as it bubbles
+        log.push_back(self->name + ":" + type + "#" + std::to_string(te.touchPointID));
       });
     }
   }
