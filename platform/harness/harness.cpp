@@ -32,7 +32,10 @@ Harness::Harness(HarnessOptions options)
     : dataDir_(freshFolder()),
       previousSink_(setLogSink([this](const std::string& l) { log_.push_back(l); })),
       services_(makeServices(options, dataDir_)),
-      input_(services_->runtime) {}
+      input_(services_->runtime) {
+  torch().setHasTorch(options.hasTorch);
+  accelerometer().setSupported(options.hasAccelerometer);
+}
 
 Harness::~Harness() {
   services_.reset();

@@ -6,6 +6,9 @@
 
 #include "input_driver.hpp"
 #include "platform/base/log.hpp"
+#include "platform/device/recording_device_host.hpp"
+#include "platform/device/recording_torch.hpp"
+#include "platform/sensors/scripted_accelerometer.hpp"
 #include "platform/services/services.hpp"
 #include "platform/sound/recorder_backend.hpp"
 
@@ -15,6 +18,8 @@ struct HarnessOptions {
   double fps = 60;
   std::uint64_t seed = 1;
   bool loadAssets = true;  // the app's drawings and sounds from the source tree
+  bool hasTorch = true;
+  bool hasAccelerometer = true;
 };
 
 // A headless app on the virtual clock for tests: recording backends, a seeded
@@ -30,6 +35,13 @@ class Harness {
   Stage& stage() { return *services_->runtime.stage; }
   InputDriver& input() { return input_; }
   RecorderBackend& audio() { return static_cast<RecorderBackend&>(*services_->audio); }
+  RecordingTorch& torch() { return static_cast<RecordingTorch&>(*services_->torch); }
+  RecordingDeviceHost& deviceHost() {
+    return static_cast<RecordingDeviceHost&>(*services_->deviceHost);
+  }
+  ScriptedAccelerometer& accelerometer() {
+    return static_cast<ScriptedAccelerometer&>(*services_->accelerometer);
+  }
   const std::filesystem::path& dataDir() const { return dataDir_; }
 
   // Touch by stage point or by instance path.
@@ -44,6 +56,8 @@ class Harness {
   std::shared_ptr<DisplayObject> find(const std::string& path) const { return input_.find(path); }
 
   bool key(Key k);  // down and up; false when the app prevented the default
+  void shake() { accelerometer().shake(); }
+  void tilt(double x, double y, double z) { accelerometer().setReading(x, y, z); }
   void advance(double ms) { input_.advance(ms); }
   void advanceTo(double ms) { input_.advanceTo(ms); }
   void advanceFrames(int n) { runtime().clock.advanceFrames(n); }

@@ -3,6 +3,9 @@
 #include <stdexcept>
 
 #include "platform/base/log.hpp"
+#include "platform/device/recording_device_host.hpp"
+#include "platform/device/recording_torch.hpp"
+#include "platform/sensors/scripted_accelerometer.hpp"
 #include "platform/sound/recorder_backend.hpp"
 
 namespace tarvels::platform {
@@ -13,12 +16,24 @@ std::unique_ptr<AudioBackend> orRecorder(std::unique_ptr<AudioBackend> b, const 
   if (b) return b;
   return std::make_unique<RecorderBackend>(clock);
 }
+
+template <class T, class Default, class... Args>
+T orDefault(T given, Args&&... args) {
+  if (given) return given;
+  return T(new Default(std::forward<Args>(args)...));
+}
 }  // namespace
 
 Services::Services(ServicesOptions o)
     : runtime(o.fps),
       audio(orRecorder(std::move(o.audio), runtime.clock)),
       sounds(runtime.clock, *audio),
+      torch(orDefault<std::unique_ptr<Torch>, RecordingTorch>(std::move(o.torch), runtime.clock)),
+      deviceHost(orDefault<std::shared_ptr<DeviceHost>, RecordingDeviceHost>(std::move(o.deviceHost),
+                                                                             runtime.clock)),
+      device(runtime.clock, *runtime.stage, deviceHost),
+      accelerometer(orDefault<std::shared_ptr<AccelerometerSource>, ScriptedAccelerometer>(
+          std::move(o.accelerometer), runtime.clock)),
       previous_(g_services),
       assetDir_(std::move(o.assetDir)),
       dataDir_(std::move(o.dataDir)) {

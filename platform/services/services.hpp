@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "platform/core/runtime.hpp"
+#include "platform/device/device_services.hpp"
+#include "platform/device/torch.hpp"
+#include "platform/sensors/accelerometer.hpp"
 #include "platform/sound/audio_backend.hpp"
 #include "platform/sound/sound_library.hpp"
 #include "platform/store/settings_store.hpp"
@@ -19,7 +22,10 @@ struct ServicesOptions {
   std::uint64_t seed = 1;
   std::filesystem::path assetDir;  // holds symbols/ and sounds/; empty: load nothing
   std::filesystem::path dataDir;   // the store folder; empty: the user's data folder
-  std::unique_ptr<AudioBackend> audio;
+  std::unique_ptr<AudioBackend> audio;              // null: RecorderBackend
+  std::unique_ptr<Torch> torch;                     // null: RecordingTorch
+  std::shared_ptr<DeviceHost> deviceHost;           // null: RecordingDeviceHost
+  std::shared_ptr<AccelerometerSource> accelerometer;  // null: ScriptedAccelerometer
 };
 
 // Everything the app runs on, one bundle per app, runner or test. Objects of the
@@ -37,6 +43,14 @@ class Services {
   Runtime runtime;
   std::unique_ptr<AudioBackend> audio;
   SoundLibrary sounds;
+  std::unique_ptr<Torch> torch;
+  std::shared_ptr<DeviceHost> deviceHost;
+  DeviceServices device;
+  // Shared by every accelerometer reader the app makes.
+  std::shared_ptr<AccelerometerSource> accelerometer;
+  std::unique_ptr<Accelerometer> makeAccelerometer() {
+    return std::make_unique<Accelerometer>(runtime.clock, accelerometer);
+  }
 
   // Opens a store by name in the data folder. A store that cannot be opened
   // (no home folder, a bad name) is logged and replaced by one in a scratch

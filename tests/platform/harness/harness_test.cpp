@@ -82,3 +82,22 @@ TEST(Harness, SeededRandomIsRepeatable) {
   Harness again({.seed = 42, .loadAssets = false});
   EXPECT_DOUBLE_EQ(again.runtime().random.next(), first);
 }
+
+TEST(Harness, DeviceBackendsAreRecordersThatTheTestSteers) {
+  Harness h({.loadAssets = false, .hasTorch = false});
+  EXPECT_FALSE(h.services().torch->init());
+  auto reader = h.services().makeAccelerometer();
+  reader->setRequestedUpdateInterval(25);
+  std::vector<double> xs;
+  reader->addEventListener("update", nullptr, "r", [&](Event& e) {
+    xs.push_back(static_cast<AccelerometerEvent&>(e).accelerationX);
+  });
+  h.tilt(0.5, 0, 0.8);
+  h.advance(25);
+  h.shake();
+  h.advance(25);
+  ASSERT_EQ(xs.size(), 2u);
+  EXPECT_DOUBLE_EQ(xs[0], 0.5);
+  EXPECT_NE(xs[1], 0.5);  // the shake shows
+  EXPECT_TRUE(h.services().device.openLink("https://example.org") == false);  // not configured
+}
