@@ -565,7 +565,9 @@ bool MovieClip::enterFrame(int frame, bool runScript) {
 namespace {
 std::string declarationKey(const ChildDef& c, std::size_t index) {
   // Named children keep identity by name and class; unnamed ones by place and class.
-  std::string kind = c.symbol.empty() ? (c.text ? "#text" : "#shape") : c.symbol;
+  // A text field whose text differs from frame to frame is a new field on each,
+  // as a drawn caption is.
+  std::string kind = c.symbol.empty() ? (c.text ? "#text:" + c.text->text : "#shape") : c.symbol;
   return (c.name.empty() ? "#" + std::to_string(index) : c.name) + "|" + kind;
 }
 
@@ -614,6 +616,13 @@ void MovieClip::buildFrame(int frame) {
     auto it = timelineChildren_.find(key);
     if (it != timelineChildren_.end()) o = it->second.lock();
     if (o && o->parent() != this) o = nullptr;  // code took it elsewhere
+    if (o && c.symbol.empty() && !c.text) {
+      // A kept inline drawing takes this frame's shapes.
+      if (auto* shape = dynamic_cast<Shape*>(o.get())) {
+        shape->graphics = c.shapes;
+        shape->touchDrawing();
+      }
+    }
     if (!o) o = instantiate(c);
     if (!o) continue;
     next[key] = o;

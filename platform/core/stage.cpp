@@ -20,45 +20,43 @@ std::vector<int> Stage::activeTouches() const {
   return out;
 }
 
-std::shared_ptr<DisplayObject> Stage::hitIn(const std::shared_ptr<DisplayObject>& o, Point pInParent,
-                                            Point p) {
-  if (!o->visible || o->isMask()) return nullptr;
+Stage::Hit Stage::hitIn(const std::shared_ptr<DisplayObject>& o, Point pInParent, Point p) {
+  if (!o->visible || o->isMask()) return {};
   auto localOpt = o->parentToLocal(pInParent);
-  if (!localOpt) return nullptr;
+  if (!localOpt) return {};
   Point local = *localOpt;
   if (o->hasMask()) {
     // Outside the mask nothing of the object is there to touch.
     auto mk = o->mask();
-    if (mk && !mk->hitTestPoint(p.x, p.y, true)) return nullptr;
+    if (mk && !mk->hitTestPoint(p.x, p.y, true)) return {};
   }
   if (auto* c = o->asContainer()) {
     // Topmost child first. Nothing runs during a hit test, so the list cannot change.
     const auto& kids = c->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-      auto hit = hitIn(*it, local, p);
-      if (!hit) continue;
-      // mouseChildren = false: the container stands for everything inside it.
-      if (!c->mouseChildren) return c->mouseEnabled ? o : nullptr;
-      // A drawing that cannot be a target passes the touch to its container.
-      if (!hit->isInteractive() || !hit->mouseEnabled) return c->mouseEnabled ? o : nullptr;
-      return hit;
+      Hit h = hitIn(*it, local, p);
+      if (h.kind == Hit::Miss) continue;
+      // mouseChildren = false: the container stands for everything inside it,
+      // and a container that takes no touches lets them through whole.
+      if (!c->mouseChildren) return c->mouseEnabled ? Hit{Hit::Target, o} : Hit{};
+      if (h.kind == Hit::Target) return h;
+      // A plain drawing belongs to its container; one that takes no touches is
+      // see-through, so the search goes on beneath.
+      if (c->mouseEnabled) return {Hit::Target, o};
     }
     for (const auto& s : c->graphics)
-      if (s.contains(local)) return o;
-    return nullptr;
+      if (s.contains(local)) return c->mouseEnabled ? Hit{Hit::Target, o} : Hit{};
+    return {};
   }
-  return o->hitsLocal(local) ? o : nullptr;
+  if (!o->hitsLocal(local)) return {};
+  if (!o->isInteractive()) return {Hit::Drawing, nullptr};
+  return o->mouseEnabled ? Hit{Hit::Target, o} : Hit{};
 }
 
 std::shared_ptr<DisplayObject> Stage::touchTarget(double x, double y) {
   Point p{x, y};
-  auto kids = children_;
-  for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-    auto hit = hitIn(*it, p, p);
-    if (!hit) continue;
-    if (!hit->isInteractive() || !hit->mouseEnabled) continue;
-    return hit;
-  }
+  Hit h = hitIn(std::static_pointer_cast<DisplayObject>(shared_from_this()), p, p);
+  if (h.kind == Hit::Target && h.target) return h.target;
   return std::static_pointer_cast<DisplayObject>(shared_from_this());
 }
 

@@ -91,9 +91,14 @@ class Stage : public DisplayObjectContainer {
     Point offset;  // object position minus finger, in the parent's space
     std::optional<Rect> bounds;
   };
+  // What a point meets in one object: nothing, a plain drawing (its container is the
+  // target), or an object that takes the touch.
+  struct Hit {
+    enum Kind { Miss, Drawing, Target } kind = Miss;
+    std::shared_ptr<DisplayObject> target;
+  };
   // pInParent: the point in o's parent's units; stagePt: the same point on the stage.
-  std::shared_ptr<DisplayObject> hitIn(const std::shared_ptr<DisplayObject>& o, Point pInParent,
-                                       Point stagePt);
+  Hit hitIn(const std::shared_ptr<DisplayObject>& o, Point pInParent, Point stagePt);
   void send(const std::shared_ptr<DisplayObject>& target, const char* type, bool bubbles,
             int id, const Touch& t, bool mouse = false);
   void rollEvents(const std::shared_ptr<DisplayObject>& from, const std::shared_ptr<DisplayObject>& to,

@@ -87,6 +87,16 @@ TEST_F(TouchFixture, WhatTakesTouches) {
     EXPECT_EQ(rt.stage->touchTarget(10, 10)->name, c.target) << c.what;
   }
   EXPECT_EQ(rt.stage->touchTarget(500, 500), rt.stage);
+
+  // A caption that takes no touches lets them through to the button beneath it.
+  auto button = rt.stage->addChild(boxSprite("button", 600, 0, 100, 40));
+  auto caption = rt.stage->addChild(std::make_shared<TextField>());
+  caption->name = "caption";
+  caption->x = 600;
+  caption->mouseEnabled = false;
+  EXPECT_EQ(rt.stage->touchTarget(610, 10)->name, "button");
+  caption->mouseEnabled = true;
+  EXPECT_EQ(rt.stage->touchTarget(610, 10)->name, "caption");
 }
 
 TEST_F(TouchFixture, HitTestFollowsMirroredRotatedGeometry) {
