@@ -1,0 +1,444 @@
+#include "app_document.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "home_screen.hpp"
+#include "platform/base/log.hpp"
+#include "platform/store/default_read.hpp"
+#include "selection_screen.hpp"
+#include "stand_in_screen.hpp"
+#include "store_keys.hpp"
+#include "tutorial_browser.hpp"
+
+namespace tarvels::app {
+
+using platform::DisplayObject;
+using platform::trace;
+
+platform::SymbolDef defaultDocumentSymbol() {
+  platform::SymbolDef def;
+  def.name = "AppDocument";
+  def.frames.resize(kFrameCount);
+  def.frames[2].label = std::string(kHome);
+  def.frames[3].label = std::string(kWeaponSelect);
+  def.frames[4].label = std::string(kTutorials);
+  for (const auto& row : weaponScreens())
+    def.frames[static_cast<std::size_t>(row.frame - 1)].label = std::string(row.label);
+  return def;
+}
+
+platform::Rect shownBounds(const DisplayObject& o, const DisplayObject* space) {
+  platform::Rect r;
+  if (!o.visible || o.alpha <= 0) return r;
+  auto own = o.contentBounds();
+  if (!own.empty) r.include(o.transformTo(space).applyToRect(own));
+  if (auto* c = const_cast<DisplayObject&>(o).asContainer())
+    for (const auto& k : c->children()) r.include(shownBounds(*k, space));
+  return r;
+}
+
+namespace {
+std::shared_ptr<const platform::SymbolDef> documentSymbol(const platform::Runtime& rt) {
+  auto def = rt.symbols.findShared("AppDocument");
+  if (def && def->frames.size() == static_cast<std::size_t>(kFrameCount)) return def;
+  if (def) trace("AppDocument drawing has the wrong number of frames; using empty frames");
+  return std::make_shared<const platform::SymbolDef>(defaultDocumentSymbol());
+}
+}  // namespace
+
+std::shared_ptr<AppDocument> AppDocument::create(AppContext ctx) {
+  if (!ctx.runtime || !ctx.device || !ctx.registry || !ctx.openStore)
+    throw std::invalid_argument("AppDocument needs a runtime, a device, a registry and a store");
+  auto def = documentSymbol(*ctx.runtime);
+  std::shared_ptr<AppDocument> doc(new AppDocument(std::move(def), std::move(ctx)));
+  doc->registerFrameScripts();
+  return doc;
+}
+
+AppDocument::AppDocument(std::shared_ptr<const platform::SymbolDef> def, AppContext ctx)
+    : platform::MovieClip(std::move(def)), ctx_(std::move(ctx)) {
+  name = "AppDocument";
+  stop();
+}
+
+AppDocument::~AppDocument() {
+  if (ctx_.runtime && ctx_.runtime->stage) ctx_.runtime->stage->removeListenersOf(this);
+  if (ctx_.device) ctx_.device->subscribe({});
+}
+
+void AppDocument::registerFrameScripts() {
+  std::weak_ptr<AppDocument> weak = weakSelf();
+  auto script = [weak](void (AppDocument::*fn)()) {
+    return [weak, fn] {
+      if (auto d = weak.lock()) ((*d).*fn)();
+    };
+  };
+  addFrameScript(1, script(&AppDocument::frame1));
+  addFrameScript(2, script(&AppDocument::frame2));
+  addFrameScript(3, [weak] {
+    auto d = weak.lock();
+    if (!d) return;
+    d->stop();
+    d->setFrameRate(d->maxFPSLimit);
+    d->screen_ = HomeScreen::build(*d);
+  });
+  addFrameScript(4, [weak] {
+    auto d = weak.lock();
+    if (!d) return;
+    d->stop();
+    d->setFrameRate(d->maxFPSLimit);
+    d->checkRotation();
+    d->screen_ = SelectionScreen::build(*d);
+  });
+  addFrameScript(5, [weak] {
+    auto d = weak.lock();
+    if (!d) return;
+    d->stop();
+    d->setFrameRate(30);
+    d->checkRotation();
+    d->screen_ = TutorialBrowser::build(*d);
+  });
+  for (const auto& row : weaponScreens()) {
+    const WeaponScreenRow* r = &row;
+    addFrameScript(row.frame, [weak, r] {
+      if (auto d = weak.lock()) d->enterWeaponFrame(*r);
+    });
+  }
+  // Drawings turned in three dimensions are projected from here, once on the display.
+  addEventListener(platform::DisplayEvents::ADDED_TO_STAGE, this, "perspective",
+                   [weak](platform::Event&) {
+                     auto d = weak.lock();
+                     if (!d || d->perspectiveSet_) return;
+                     d->perspectiveSet_ = true;
+                     d->perspectiveProjection = platform::PerspectiveProjectionData{88.207905, {275, 200}};
+                   });
+}
+
+// ---------------------------------------------------------------- start-up
+
+void AppDocument::frame1() {
+  store_ = ctx_.openStore();
+  mySharedObject = store_.get();
+  defaultYForWarningSymbol = 540;
+  systemVersion = 2;
+  maxSmokePuffsShells = 10;
+  maxBulletsSpawned = 4;
+  maxFPSLimit = 60;
+  mollrakeSupported = true;
+  if (mollrakeSupported && registry().linkFactory()) MollrakeConstructor = registry().linkFactory()();
+
+  // First registered, so it runs before any screen's key handler.
+  std::weak_ptr<AppDocument> weak = weakSelf();
+  runtime().stage->addEventListener(platform::KeyboardEvent::KEY_DOWN, this, "onBackKeyDown",
+                                    [weak](platform::Event& e) {
+                                      auto d = weak.lock();
+                                      auto* k = dynamic_cast<platform::KeyboardEvent*>(&e);
+                                      if (d && k) d->onBackKeyDown(*k);
+                                    });
+  play();
+}
+
+void AppDocument::frame2() {
+  stop();
+  device().keepAwake(true);
+  setFrameRate(maxFPSLimit);
+
+  delayFunctionActive = true;
+  splashTimer_ = std::make_unique<platform::Timer>(runtime().clock, 2500, 0);
+  std::weak_ptr<AppDocument> weak = weakSelf();
+  splashTimer_->addEventListener(platform::TimerEvent::TIMER, this, "delayBeforeProperLaunch",
+                                 [weak](platform::Event&) {
+                                   if (auto d = weak.lock()) d->delayBeforeProperLaunch();
+                                 });
+  splashTimer_->start();
+
+  checkRotation();
+  cameraFlashIsSupported = true;
+  cameraAccessNeeded = false;
+  initializeCamera();
+  device().setAutoOrients(false);
+  DeviceNotices n;
+  n.activated = [weak] {
+    if (auto d = weak.lock()) d->stage_activateFlashHandler();
+  };
+  n.deactivated = [weak] {
+    if (auto d = weak.lock()) d->stage_deactivateFlashHandler();
+  };
+  n.orientationChanging = [weak](platform::Event& e) {
+    if (auto d = weak.lock()) d->onOrientationChanging(e);
+  };
+  n.orientationChange = [weak](platform::Event& e) {
+    if (auto d = weak.lock()) d->onOrientationChange(e);
+  };
+  n.softKeyboardClosed = [weak] {
+    if (auto d = weak.lock()) {
+      platform::Event e(kSoftKeyboardDeactivate);
+      d->dispatchEvent(e);
+    }
+  };
+  device().subscribe(std::move(n));
+}
+
+void AppDocument::delayBeforeProperLaunch() {
+  if (delayFunctionActive) gotoScreen(std::string(kHome));
+  delayFunctionActive = false;
+}
+
+void AppDocument::onBackKeyDown(platform::KeyboardEvent& e) {
+  if (e.key == platform::Key::Home) {
+    trace("home button pressed");
+    return;
+  }
+  if (e.key != platform::Key::Back || currentFrame() > 5) return;
+  e.preventDefault();
+  e.stopImmediatePropagation();
+  std::string label = currentFrameLabel();
+  if (label == kWeaponSelect && canExecuteFunctionsSelection) {
+    gotoThisFrameFromSelectionMenu = std::string(kHome);
+    if (auto* s = selectionScreen()) s->reverseSelectionTweens();
+  } else if (label == kTutorials && canExecuteFunctionsTutorial) {
+    gotoThisFrameFromTutorial = std::string(kWeaponSelect);
+    if (auto* t = tutorialBrowser()) t->reverseTutorialTweens();
+  }
+}
+
+void AppDocument::flushStore() {
+  if (mySharedObject) mySharedObject->flush();
+}
+
+void AppDocument::setFrameRate(double fps) {
+  if (fps > 0 && runtime().clock.frameRate() != fps) runtime().clock.setFrameRate(fps);
+}
+
+// ---------------------------------------------------------------- device services
+
+void AppDocument::guardCamera(const char* prefix, const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    trace(std::string(prefix) + platform::escapeForLog(e.what()));
+  }
+}
+
+void AppDocument::initializeCamera() {
+  try {
+    bool torch = device().cameraInit();
+    cameraFlashIsSupported = torch;
+  } catch (const std::exception& e) {
+    // No dead torch option: a camera that cannot start offers no torch.
+    cameraFlashIsSupported = false;
+    trace(std::string("camera did not initialize") + platform::escapeForLog(e.what()));
+    return;
+  }
+  // The query needs the camera only for a moment; screens acquire it when they need it.
+  guardCamera("ERROR: ", [this] { device().cameraRelease(); });
+}
+
+void AppDocument::turnOnFlash() {
+  if (!cameraAccessNeeded) return;
+  guardCamera("ERROR: ", [this] { device().setTorch(true); });
+}
+
+void AppDocument::turnOffFlash() {
+  if (!cameraAccessNeeded) return;
+  guardCamera("ERROR: ", [this] { device().setTorch(false); });
+}
+
+void AppDocument::fl_makeFlashCall() {
+  guardCamera("ERROR: ", [this] { device().cameraAcquire(); });
+}
+
+void AppDocument::fl_killFlashCall() {
+  guardCamera("ERROR: ", [this] { device().cameraRelease(); });
+}
+
+void AppDocument::stage_activateFlashHandler() {
+  if (cameraAccessNeeded) fl_makeFlashCall();
+  checkRotation();
+}
+
+void AppDocument::stage_deactivateFlashHandler() { fl_killFlashCall(); }
+
+void AppDocument::checkRotation() {
+  if (!mySharedObject) return;
+  applyOrientation(static_cast<int>(platform::read(*mySharedObject, keys::rotate180Data)));
+}
+
+void AppDocument::applyOrientation(int code) {
+  if (code < 1 || code > 4) return;
+  device().setOrientation(static_cast<Orientation>(code));
+}
+
+void AppDocument::onOrientationChanging(platform::Event& e) { e.preventDefault(); }
+void AppDocument::onOrientationChange(platform::Event& e) { e.preventDefault(); }
+
+void AppDocument::openLink(const std::string& url) {
+  if (!isOpenableLink(url)) {
+    trace("link not opened: " + platform::escapeForLog(url));
+    return;
+  }
+  if (!device().openLink(url)) trace("link refused: " + platform::escapeForLog(url));
+}
+
+void AppDocument::quitApp() { device().quit(); }
+
+// ---------------------------------------------------------------- slots
+
+std::shared_ptr<DisplayObject> AppDocument::slot(const std::string& n) const {
+  auto it = slots_.find(n);
+  return it == slots_.end() ? nullptr : it->second;
+}
+
+void AppDocument::setSlot(const std::string& n, std::shared_ptr<DisplayObject> o) {
+  if (o)
+    slots_[n] = std::move(o);
+  else
+    slots_.erase(n);
+}
+
+void AppDocument::emptySlot(const std::string& n) { slots_.erase(n); }
+
+bool AppDocument::anySlotFilled() const { return !slots_.empty(); }
+
+HomeScreen* AppDocument::homeScreen() const { return dynamic_cast<HomeScreen*>(screen_.get()); }
+SelectionScreen* AppDocument::selectionScreen() const {
+  return dynamic_cast<SelectionScreen*>(screen_.get());
+}
+TutorialBrowser* AppDocument::tutorialBrowser() const {
+  return dynamic_cast<TutorialBrowser*>(screen_.get());
+}
+
+// ---------------------------------------------------------------- screen changes
+
+void AppDocument::removeAllDisplayChildren() {
+  while (numChildren() > 0) removeChildAt(0);
+}
+
+void AppDocument::gotoScreen(const std::string& label) {
+  if (frameOfScreenLabel(label) == 0) {
+    trace("no screen labelled '" + platform::escapeForLog(label) + "'");
+    return;
+  }
+  // The old controller goes first, so nothing of the old screen acts in the new one.
+  auto old = std::move(screen_);
+  old.reset();
+  gotoAndStop(label);
+}
+
+std::shared_ptr<DisplayObject> AppDocument::makePart(const PartFactory* f, std::string_view className,
+                                                     bool& known) const {
+  std::string cls(className);
+  known = (f && f->create) || runtime().classes.hasClass(cls) || runtime().symbols.has(cls);
+  if (!known) return nullptr;
+  if (f && f->create) return f->create();
+  return runtime().classes.create(cls);
+}
+
+void AppDocument::setUpPart(const PartFactory* f, DisplayObject& o) const {
+  if (f && f->setUp) f->setUp(o);
+}
+
+void AppDocument::placeLayout(const std::string& label) {
+  // A later screen's placed objects (settings menu, status row, buttons) come
+  // from the drawing "layout_<label>", so they stand in the frame before its clip.
+  auto def = runtime().symbols.findShared("layout_" + label);
+  if (!def) return;
+  auto holder = std::make_shared<platform::MovieClip>(def);
+  while (holder->numChildren() > 0) addChild(holder->removeChildAt(0));
+}
+
+void AppDocument::enterWeaponFrame(const WeaponScreenRow& row) {
+  stop();
+  setFrameRate(row.fps == 30 ? 30 : maxFPSLimit);
+  placeLayout(std::string(row.label));
+  weaponParts_.clear();
+
+  bool known = false;
+  const PartFactory* clipF = registry().clip(row.clipClass);
+  auto clip = makePart(clipF, row.clipClass, known);
+  if (!clip) {
+    trace(std::string("weapon screen ") + std::string(row.label) + " (" + std::string(row.weapon) +
+          "): no clip " + std::string(row.clipClass) + " yet; back to weapon selection");
+    removeAllDisplayChildren();
+    gotoScreen(std::string(kWeaponSelect));
+    return;
+  }
+  clip->name = std::string(row.clipSlot);
+  setSlot(std::string(row.clipSlot), clip);
+  weaponParts_.push_back({std::string(row.clipSlot), clipF});
+  addChildAt(clip, 0);
+  if (row.clipY) clip->y = *row.clipY;
+  setUpPart(clipF, *clip);
+
+  std::shared_ptr<DisplayObject> previous = clip;
+  for (const auto& c : row.companions) {
+    const PartFactory* f = registry().companion(c.className);
+    bool cknown = false;
+    auto comp = makePart(f, c.className, cknown);
+    if (!comp) {
+      trace(std::string("weapon screen ") + std::string(row.label) + ": no companion " +
+            std::string(c.className) + " yet");
+      continue;
+    }
+    comp->name = std::string(c.slot);
+    setSlot(std::string(c.slot), comp);
+    weaponParts_.push_back({std::string(c.slot), f});
+    if (c.x) comp->x = *c.x;
+    if (c.y) comp->y = *c.y;
+    if (c.width) comp->setWidth(*c.width);
+    if (c.height) comp->setHeight(*c.height);
+    if (c.hidden) comp->visible = false;
+    if (c.transparent) comp->alpha = 0;
+    switch (c.placement) {
+      case CompanionPlacement::BelowSettingsMenu: {
+        auto menu = getChildByName(std::string(row.settingsMenu));
+        indexOfMenu = menu ? getChildIndex(menu.get()) : numChildren();
+        addChildAt(comp, indexOfMenu);
+        break;
+      }
+      case CompanionPlacement::AboveClip:
+      case CompanionPlacement::AbovePrevious:
+        addChildAt(comp, getChildIndex(previous.get()) + 1);
+        break;
+    }
+    previous = comp;
+    setUpPart(f, *comp);
+  }
+
+  if (row.linkTarget && mollrakeSupported && MollrakeConstructor && MollrakeConstructor.pointAt)
+    MollrakeConstructor.pointAt(clip, std::string(row.clipSlot));
+
+  if (const auto* build = registry().builder(row.label)) {
+    (*build)(*this);
+    return;
+  }
+  screen_ = StandInScreen::build(*this, row);
+}
+
+void AppDocument::tearDownWeaponParts() {
+  // Companions first (they reach into the clip), then the clip.
+  for (auto it = weaponParts_.rbegin(); it != weaponParts_.rend(); ++it) {
+    auto o = slot(it->slot);
+    if (!o) continue;
+    if (it->factory && it->factory->cleanup) it->factory->cleanup(*o);
+    if (auto* c = o->asContainer()) c->removeChildren();
+    o->removeFromParent();
+    emptySlot(it->slot);
+  }
+  weaponParts_.clear();
+}
+
+void AppDocument::leaveWeaponScreen(const std::function<void()>& removeScreenListeners) {
+  runtime().tweens.killAll();
+  if (removeScreenListeners) removeScreenListeners();
+  tearDownWeaponParts();
+  if (cameraAccessNeeded) {
+    fl_killFlashCall();
+    cameraAccessNeeded = false;
+  }
+  removeAllDisplayChildren();
+  gotoScreen(std::string(kWeaponSelect));
+}
+
+}  // namespace tarvels::app

@@ -1,0 +1,189 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device_layer.hpp"
+#include "links.hpp"
+#include "platform/base/timer.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/store/settings_store.hpp"
+#include "screen_registry.hpp"
+#include "screen_table.hpp"
+#include "weapons/effects/weapon_document.hpp"
+
+namespace tarvels::app {
+
+// A screen's controller while its frame is shown; destroying it ends the screen's
+// behaviour (its callbacks hold it weakly).
+class ScreenController {
+ public:
+  virtual ~ScreenController() = default;
+};
+
+class HomeScreen;
+class SelectionScreen;
+class TutorialBrowser;
+
+struct AppContext {
+  platform::Runtime* runtime = nullptr;
+  std::function<std::unique_ptr<platform::SettingsStore>()> openStore;
+  DeviceLayer* device = nullptr;
+  const ScreenRegistry* registry = nullptr;
+  Links links;
+};
+
+// The app's one document object: a 30-frame main timeline, one screen a frame,
+// entered by label. It owns the store, the limits, the slots of the current
+// weapon screen, the link controller and the device services.
+// The weapons reach the document through their WeaponDocument view of it.
+class AppDocument : public platform::MovieClip, public weapons::WeaponDocument {
+ public:
+  static std::shared_ptr<AppDocument> create(AppContext ctx);
+  ~AppDocument() override;
+
+  // --- the store ---
+  platform::SettingsStore* mySharedObject = nullptr;
+  // Every writer flushes after its writes; a failed flush is logged by the store.
+  void flushStore();
+
+  // --- limits and build constants, set in frame 1 ---
+  int maxBulletsSpawned = 0;
+  int maxSmokePuffsShells = 0;
+  double maxFPSLimit = 0;
+  double defaultYForWarningSymbol = 0;
+  int systemVersion = 0;
+  bool mollrakeSupported = false;
+
+  // --- values other parts set ---
+  int delayTimeGrenade = 0;
+  bool cameraFlashIsSupported = false;
+  bool cameraAccessNeeded = false;
+  bool delayFunctionActive = false;
+  int indexOfMenu = 0;
+
+  // --- the link controller ---
+  LinkController MollrakeConstructor;
+  template <class T>
+  std::shared_ptr<T> linkController() const {
+    return std::static_pointer_cast<T>(MollrakeConstructor.object);
+  }
+
+  // --- slots of the current weapon screen (stage_Pistol, acc_M4_Menu_All, ...) ---
+  std::shared_ptr<platform::DisplayObject> slot(const std::string& name) const;
+  template <class T>
+  std::shared_ptr<T> slotAs(const std::string& name) const {
+    return std::dynamic_pointer_cast<T>(slot(name));
+  }
+  void setSlot(const std::string& name, std::shared_ptr<platform::DisplayObject> o);
+  void emptySlot(const std::string& name);
+  bool anySlotFilled() const;
+
+  // --- placed objects of the frame shown, by instance name; throws when missing ---
+  template <class T = platform::DisplayObject>
+  std::shared_ptr<T> placed(const std::string& name) const {
+    return part<T>(name);
+  }
+
+  // --- screen state of the home, selection and tutorial screens ---
+  bool canExecuteFunctionsHome = false;
+  bool canExecuteFunctionsSelection = false;
+  bool canExecuteFunctionsTutorial = false;
+  std::string gotoThisFrameFromSelectionMenu;
+  std::string gotoThisFrameFromTutorial;
+  // Names in carousel order (position p is element p - 1).
+  std::array<std::string, 22> gunNameArray;
+
+  // --- configured links (set when the home screen is entered) ---
+  std::string crossSellLink, rateLink, tarvelsTundroLink, tarvelsLumorLink, faceBookLink,
+      twitterLink, partnerStoreLink;
+  // Opens a configured link through the device; only http(s) links are opened.
+  void openLink(const std::string& url);
+
+  // --- device services ---
+  void initializeCamera();
+  void turnOnFlash() override;
+  void turnOffFlash() override;
+  double bulletsSpawnedLimit() const override { return maxBulletsSpawned; }
+  double smokePuffsShellsLimit() const override { return maxSmokePuffsShells; }
+  std::shared_ptr<platform::DisplayObject> slotObject(const std::string& name) const override {
+    return slot(name);
+  }
+  void fl_makeFlashCall();
+  void fl_killFlashCall();
+  void stage_activateFlashHandler();
+  void stage_deactivateFlashHandler();
+  void checkRotation();
+  // Cancels the device's own orientation changes.
+  void onOrientationChanging(platform::Event& e);
+  void onOrientationChange(platform::Event& e);
+  void applyOrientation(int code);
+  void quitApp();
+
+  // --- start-up and keys ---
+  void delayBeforeProperLaunch();
+  void onBackKeyDown(platform::KeyboardEvent& e);
+
+  // --- screens ---
+  // The end of every leave: remove every display child from the bottom, then go.
+  void removeAllDisplayChildren();
+  void gotoScreen(const std::string& label);
+  // The leave of a weapon screen after its controller cleared its own flag:
+  // every tween and delayed call stops, the screen's listeners go, the
+  // companions and then the clip are torn down (their slots emptied), a held
+  // camera is released, the display is emptied and "weaponSelect" entered.
+  void leaveWeaponScreen(const std::function<void()>& removeScreenListeners = {});
+  void setFrameRate(double fps);
+
+  platform::Runtime& runtime() const { return *ctx_.runtime; }
+  DeviceLayer& device() const { return *ctx_.device; }
+  const ScreenRegistry& registry() const { return *ctx_.registry; }
+  const Links& links() const { return ctx_.links; }
+  ScreenController* screen() const { return screen_.get(); }
+  HomeScreen* homeScreen() const;
+  SelectionScreen* selectionScreen() const;
+  TutorialBrowser* tutorialBrowser() const;
+
+  // Used by the controllers.
+  std::weak_ptr<AppDocument> weakSelf() {
+    return std::static_pointer_cast<AppDocument>(shared_from_this());
+  }
+
+ private:
+  AppDocument(std::shared_ptr<const platform::SymbolDef> def, AppContext ctx);
+  void registerFrameScripts();
+  void frame1();
+  void frame2();
+  void enterWeaponFrame(const WeaponScreenRow& row);
+  void placeLayout(const std::string& label);
+  std::shared_ptr<platform::DisplayObject> makePart(const PartFactory* f, std::string_view className,
+                                                    bool& known) const;
+  void tearDownWeaponParts();
+  void setUpPart(const PartFactory* f, platform::DisplayObject& o) const;
+  void guardCamera(const char* prefix, const std::function<void()>& call);
+
+  AppContext ctx_;
+  std::unique_ptr<platform::SettingsStore> store_;
+  std::unique_ptr<platform::Timer> splashTimer_;
+  std::shared_ptr<ScreenController> screen_;
+  std::map<std::string, std::shared_ptr<platform::DisplayObject>> slots_;
+  // Slots filled by the current weapon frame, in creation order, with their factories.
+  struct MadePart {
+    std::string slot;
+    const PartFactory* factory;
+  };
+  std::vector<MadePart> weaponParts_;
+  bool perspectiveSet_ = false;
+};
+
+// What is drawn and shown of o, in space's units: hidden parts (staging positions,
+// spare rounds) do not count when a drawing is fitted into a place.
+platform::Rect shownBounds(const platform::DisplayObject& o, const platform::DisplayObject* space);
+
+// The symbol of the document when no drawing provides one: 30 labelled, empty frames.
+platform::SymbolDef defaultDocumentSymbol();
+
+}  // namespace tarvels::app

@@ -1,0 +1,34 @@
+#include "platform/core/runtime.hpp"
+#include "screen_registry.hpp"
+#include "weapons/effects/weapon_clip.hpp"
+#include "weapons/effects/weapon_registry.hpp"
+#include "weapons/handguns/register_handguns.hpp"
+
+namespace tarvels::app {
+namespace {
+// A weapon clip row: made by class name, set up and cleaned up by its contract.
+PartFactory weaponClipRow(std::string className) {
+  return {
+      [className] { return platform::Runtime::get().classes.create(className); },
+      [](platform::DisplayObject& o) {
+        if (auto* clip = dynamic_cast<weapons::WeaponClip*>(&o)) clip->setUp();
+      },
+      [](platform::DisplayObject& o) {
+        if (auto* clip = dynamic_cast<weapons::WeaponClip*>(&o)) clip->runCleanup();
+      },
+  };
+}
+}  // namespace
+
+// Each weapon, screen, link, accessory, game and tutorial module adds its rows
+// here as it lands.
+void addModuleRows(ScreenRegistry& registry) {
+  auto& classes = platform::Runtime::get().classes;
+  weapons::registerHandgunClips(classes);
+  for (const auto& info : weapons::weaponClasses()) {
+    std::string name(info.className);
+    if (classes.hasClass(name)) registry.addClip(name, weaponClipRow(name));
+  }
+}
+
+}  // namespace tarvels::app

@@ -1,0 +1,559 @@
+#include "selection_screen.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/log.hpp"
+#include "platform/store/default_read.hpp"
+#include "store_keys.hpp"
+
+namespace tarvels::app {
+
+using platform::DisplayObject;
+using platform::Ease;
+using platform::MovieClip;
+using platform::TweenOptions;
+
+namespace {
+constexpr const char* kPress = platform::TouchEvents::TOUCH_BEGIN;
+constexpr const char* kClick = platform::MouseEvents::CLICK;
+}  // namespace
+
+platform::TweenEngine& SelectionScreen::tw() { return doc_.runtime().tweens; }
+
+template <class F>
+void SelectionScreen::on(const Obj& target, const char* type, const std::string& n, F fn) {
+  std::weak_ptr<SelectionScreen> weak = weak_from_this();
+  target->addEventListener(type, this, n, [weak, fn](platform::Event& e) {
+    if (auto self = weak.lock()) fn(*self, e);
+  });
+}
+
+std::shared_ptr<SelectionScreen> SelectionScreen::build(AppDocument& doc) {
+  std::shared_ptr<SelectionScreen> s(new SelectionScreen(doc));
+  s->bindParts();
+  s->enter();
+  return s;
+}
+
+SelectionScreen::~SelectionScreen() { killAllEventsOfWeaponSelectScreen(); }
+
+void SelectionScreen::bindParts() {
+  auto& d = doc_;
+  homeBkgdWeapSelect = d.placed("homeBkgdWeapSelect");
+  selectionBack = d.placed("selectionBack");
+  selecitonShadow01 = d.placed("selecitonShadow01");
+  selectionLeftBracket = d.placed("selectionLeftBracket");
+  selectionRightBracket = d.placed("selectionRightBracket");
+  selectionDescriptionAll = d.placed<MovieClip>("selectionDescriptionAll");
+  selecitonLeftArrow = d.placed("selecitonLeftArrow");
+  selecitonRightArrow = d.placed("selecitonRightArrow");
+  selectionWeaponImgAll = d.placed<MovieClip>("selectionWeaponImgAll");
+  viewTutorial = d.placed<MovieClip>("viewTutorial");
+  selectionLengthFull = d.placed<MovieClip>("selectionLengthFull");
+  selectionLengthShort = d.placed<MovieClip>("selectionLengthShort");
+  sizeTabMaskFull = d.placed("sizeTabMaskFull");
+  sizeTabMaskShort = d.placed("sizeTabMaskShort");
+  gun_Title = d.placed<platform::TextField>("gun_Title");
+  selectionYellowLine = d.placed("selectionYellowLine");
+  selectionSave = d.placed("selectionSave");
+  selectionCancel = d.placed("selectionCancel");
+  weapSelectBlackOut = d.placed("weapSelectBlackOut");
+  if (selectionWeaponImgAll->totalFrames() != keys::kCarouselSize ||
+      selectionDescriptionAll->totalFrames() != keys::kCarouselSize)
+    throw std::runtime_error("weaponSelect: the picture and description clips need 22 frames");
+}
+
+void SelectionScreen::enter() {
+  auto& rt = doc_.runtime();
+  auto& store = *doc_.mySharedObject;
+  viewTutorial->stop();
+
+  doc_.canExecuteFunctionsSelection = true;
+  tweenArrowsFrom = selectionDescriptionAll->x;
+  swipeXthreshold = rt.stage->stageWidth / 6;
+  gunTitleInitialY = gun_Title->y;
+  yellowStripeInitialY = selectionYellowLine->y;
+  selectionSaveButtonVisibleX = selectionSave->x;
+  selectionCancelButtonVisibleX = selectionCancel->x;
+
+  on(viewTutorial, kPress, "fl_ViewTutorial", [](SelectionScreen& s, platform::Event&) {
+    if (!s.doc_.canExecuteFunctionsSelection) return;
+    s.doc_.gotoThisFrameFromSelectionMenu = std::string(kTutorials);
+    s.reverseSelectionTweens();
+  });
+  hint01MC = std::make_shared<platform::Sprite>();
+  hint01MC->name = "hint01MC";
+  hint02MC = std::make_shared<platform::Sprite>();
+  hint02MC->name = "hint02MC";
+  hint01Graphic = rt.classes.create("popup_ChangeName");
+  hint02Graphic = rt.classes.create("popup_WeaponVariants");
+  doc_.addChild(hint01MC);
+  doc_.addChild(hint02MC);
+  on(hint01MC, kPress, "fl_checkedThatIGotIt01", [](SelectionScreen& s, platform::Event&) { s.dismissHint(1); });
+  on(hint02MC, kPress, "fl_checkedThatIGotIt02", [](SelectionScreen& s, platform::Event&) { s.dismissHint(2); });
+
+  tarvelSize = 1;
+  tarvelSizeTabVisibleY = selectionLengthFull->y;
+  tarvelSizeTabHiddenY = tarvelSizeTabVisibleY + selectionLengthFull->height() + 2;
+  frameToGoToOnLaunch = static_cast<int>(platform::read(store, keys::lastGunSelected));
+
+  selectionSave->x = selectionButtonsHiddenX;
+  selectionCancel->x = selectionButtonsHiddenX;
+  selectionSave->visible = false;
+  selectionCancel->visible = false;
+  selectionLengthFull->y = tarvelSizeTabHiddenY;
+  selectionLengthShort->y = tarvelSizeTabHiddenY;
+  selectionDescriptionAll->gotoAndStop(frameToGoToOnLaunch);
+  selectionWeaponImgAll->gotoAndStop(frameToGoToOnLaunch);
+  bindWeaponImg();
+
+  tarvelSize = static_cast<int>(platform::read(store, keys::tarvelSizeData));
+  toggleActiveTarvelSizeTab();
+
+  weapSelectBlackOut->visible = false;
+  gun_Title->input = true;
+  selectionLengthFull->setMask(sizeTabMaskFull);
+  selectionLengthShort->setMask(sizeTabMaskShort);
+
+  loadNames();
+
+  on(gun_Title, kPress, "textInputHandler", [](SelectionScreen& s, platform::Event&) { s.textInputHandler(); });
+  on(selectionSave, kPress, "fl_SaveNameChange", [](SelectionScreen& s, platform::Event&) { s.fl_SaveNameChange(); });
+  on(selectionCancel, kPress, "fl_CancelNameChange",
+     [](SelectionScreen& s, platform::Event&) { s.fl_CancelNameChange(); });
+  on(doc_.self(), kSoftKeyboardDeactivate, "userDeactivatedSoftKeyboard",
+     [](SelectionScreen& s, platform::Event&) { s.userDeactivatedSoftKeyboard(); });
+  auto stage = std::static_pointer_cast<DisplayObject>(rt.stage);
+  on(stage, platform::TouchEvents::TOUCH_BEGIN, "weapSelect_UserInitiatesStageClick",
+     [](SelectionScreen& s, platform::Event& e) {
+       if (auto* t = dynamic_cast<platform::TouchEvent*>(&e); t && t->isPrimaryTouchPoint) s.onStagePress(*t);
+     });
+  on(stage, platform::TouchEvents::TOUCH_MOVE, "weapSelect_UserSwipingOnStage",
+     [](SelectionScreen& s, platform::Event& e) {
+       if (auto* t = dynamic_cast<platform::TouchEvent*>(&e); t && t->isPrimaryTouchPoint) s.onStageMove(*t);
+     });
+  on(stage, platform::TouchEvents::TOUCH_END, "weapSelect_UserEndsStageClick",
+     [](SelectionScreen& s, platform::Event& e) {
+       if (auto* t = dynamic_cast<platform::TouchEvent*>(&e); t && t->isPrimaryTouchPoint) s.onStageRelease();
+     });
+  on(selectionBack, kClick, "fl_selectionBack", [](SelectionScreen& s, platform::Event&) {
+    if (!s.doc_.canExecuteFunctionsSelection) return;
+    s.doc_.gotoThisFrameFromSelectionMenu = std::string(kHome);
+    s.reverseSelectionTweens();
+  });
+  on(selecitonRightArrow, kPress, "fl_AdvanceToNextWeapon",
+     [](SelectionScreen& s, platform::Event&) { s.gotoNextWeaponRight(); });
+  on(selecitonLeftArrow, kPress, "fl_AdvanceToPrevWeapon",
+     [](SelectionScreen& s, platform::Event&) { s.gotoPrevWeaponLeft(); });
+  on(selectionLengthFull, kPress, "fl_selectFullSizeTarvel",
+     [](SelectionScreen& s, platform::Event&) { s.fl_selectFullSizeTarvel(); });
+  on(selectionLengthShort, kPress, "fl_selectShortSizeTarvel",
+     [](SelectionScreen& s, platform::Event&) { s.fl_selectShortSizeTarvel(); });
+
+  tweenInSelectionControls();
+}
+
+void SelectionScreen::tweenInSelectionControls() {
+  for (const auto& o : {viewTutorial->self(), selectionBack, selecitonShadow01, selectionLeftBracket,
+                        selectionRightBracket, selectionDescriptionAll->self(), selecitonLeftArrow,
+                        selecitonRightArrow})
+    o->visible = true;
+  viewTutorial->gotoAndPlay(1);
+  std::weak_ptr<SelectionScreen> weak = weak_from_this();
+  tw().from(selectionBack, 1, {{"x", -selectionBack->width()}});
+  tw().from(selecitonShadow01, 1, {{"x", -selecitonShadow01->width()}});
+  tw().from(selectionLeftBracket, 0.5, {{"x", tweenArrowsFrom}, {"alpha", 0}});
+  tw().from(selectionRightBracket, 0.5, {{"x", tweenArrowsFrom}, {"alpha", 0}});
+  tw().from(selectionDescriptionAll, 0.5, {{"alpha", 0}}, TweenOptions{.delay = 0.3});
+  tw().from(selecitonLeftArrow, 0.5, {{"x", tweenArrowsFrom}, {"alpha", 0}}, TweenOptions{.delay = 0.3});
+  tw().from(selecitonRightArrow, 0.5, {{"x", tweenArrowsFrom}, {"alpha", 0}}, TweenOptions{.delay = 0.3});
+  tw().from(selectionWeaponImgAll, 0.5, {{"alpha", 0}, {"rotation", -180}},
+            TweenOptions{.delay = 0.3, .onComplete = [weak] {
+                           if (auto s = weak.lock()) s->checkForGunNameHint();
+                         }});
+  tw().from(gun_Title, 0.5, {{"alpha", 0}, {"y", 680}}, TweenOptions{.delay = 0.3});
+  tw().from(selectionYellowLine, 0.5, {{"alpha", 0}, {"y", 680}},
+            TweenOptions{.delay = 0.2, .onComplete = [weak] {
+                           if (auto s = weak.lock()) s->toggleWeaponSizeTabVisibility();
+                         }});
+}
+
+// ---------------------------------------------------------------- carousel
+
+SelectionScreen::Clip SelectionScreen::weaponImg() const {
+  return std::dynamic_pointer_cast<MovieClip>(selectionWeaponImgAll->getChildByName("weaponImg"));
+}
+
+bool SelectionScreen::hasVariants() const {
+  auto img = weaponImg();
+  return img && img->totalFrames() > 1;
+}
+
+void SelectionScreen::bindWeaponImg() {
+  auto img = selectionWeaponImgAll->getChildByName("weaponImg");
+  if (!img) return;
+  boundImg_ = img;
+  const std::string handler = "fl_weaponImg" + std::string(carouselAt(position()).label.substr(6));
+  on(img, platform::TouchEvents::TOUCH_END, handler,
+     [](SelectionScreen& s, platform::Event&) { s.onWeaponImgRelease(); });
+}
+
+void SelectionScreen::onWeaponImgRelease() {
+  if (userIsSwiping || !doc_.canExecuteFunctionsSelection) return;
+  const CarouselRow& row = carouselAt(position());
+  auto img = weaponImg();
+  bool shortShown = !row.shortLabel.empty() && img && img->currentFrame() == 2;
+  doc_.gotoThisFrameFromSelectionMenu = std::string(shortShown ? row.shortLabel : row.label);
+  reverseSelectionTweens();
+}
+
+void SelectionScreen::gotoNextWeaponRight() {
+  if (!doc_.canExecuteFunctionsSelection) return;
+  if (selectionWeaponImgAll->currentFrameLabel() != "lastFrame") {
+    selectionDescriptionAll->nextFrame();
+    selectionWeaponImgAll->nextFrame();
+  } else {
+    selectionDescriptionAll->gotoAndStop("firstFrame");
+    selectionWeaponImgAll->gotoAndStop("firstFrame");
+  }
+  afterStep();
+}
+
+void SelectionScreen::gotoPrevWeaponLeft() {
+  if (!doc_.canExecuteFunctionsSelection) return;
+  if (selectionWeaponImgAll->currentFrameLabel() != "firstFrame") {
+    selectionDescriptionAll->prevFrame();
+    selectionWeaponImgAll->prevFrame();
+  } else {
+    selectionDescriptionAll->gotoAndStop("lastFrame");
+    selectionWeaponImgAll->gotoAndStop("lastFrame");
+  }
+  afterStep();
+}
+
+void SelectionScreen::afterStep() {
+  bindWeaponImg();
+  updateTextBox();
+  toggleActiveTarvelSizeTab();
+  toggleWeaponSizeTabVisibility();
+  checkForVariantHint();
+}
+
+void SelectionScreen::onStagePress(const platform::TouchEvent& e) {
+  if (!doc_.canExecuteFunctionsSelection || userInteractingWithGunName) return;
+  userIsSwiping = false;
+  initialUserFingerLocationX = e.stageX;
+  initialUserFingerLocationY = e.stageY;
+  trackSwipeMouseMovements = true;
+}
+
+void SelectionScreen::onStageMove(const platform::TouchEvent& e) {
+  if (!doc_.canExecuteFunctionsSelection || !trackSwipeMouseMovements || userInteractingWithGunName) return;
+  if (std::abs(e.stageX - initialUserFingerLocationX) > fingerMoveUnselect ||
+      std::abs(e.stageY - initialUserFingerLocationY) > fingerMoveUnselect)
+    userIsSwiping = true;
+  if (e.stageX > initialUserFingerLocationX + swipeXthreshold) {
+    gotoPrevWeaponLeft();
+    initialUserFingerLocationX += swipeXthreshold;
+  } else if (e.stageX < initialUserFingerLocationX - swipeXthreshold) {
+    gotoNextWeaponRight();
+    initialUserFingerLocationX -= swipeXthreshold;
+  }
+}
+
+void SelectionScreen::onStageRelease() {
+  if (!doc_.canExecuteFunctionsSelection) return;
+  userIsSwiping = false;
+  initialUserFingerLocationX = initialUserFingerLocationY = 0;
+  trackSwipeMouseMovements = false;
+}
+
+// ---------------------------------------------------------------- length tabs
+
+void SelectionScreen::toggleActiveTarvelSizeTab() {
+  bool full = tarvelSize != 2;
+  selectionLengthFull->gotoAndStop(full ? "Active" : "Deactive");
+  selectionLengthShort->gotoAndStop(full ? "Deactive" : "Active");
+  if (hasVariants()) weaponImg()->gotoAndStop(full ? "full" : "short");
+  dressWeaponImg();
+}
+
+
+void SelectionScreen::dressWeaponImg() {
+  auto img = weaponImg();
+  if (!img) return;
+  const CarouselRow& row = carouselAt(position());
+  bool shortShown = !row.shortLabel.empty() && img->currentFrame() == 2;
+  const WeaponScreenRow* screen = weaponScreenByLabel(shortShown ? row.shortLabel : row.label);
+  auto def = screen ? doc_.runtime().symbols.findShared(std::string(screen->clipClass)) : nullptr;
+  auto simple = img->getChildByName("simpleArt");
+  auto old = img->getChildByName("weaponArt");
+  if (old && (!def || std::static_pointer_cast<MovieClip>(old)->symbol() != def.get())) {
+    old->removeFromParent();
+    old = nullptr;
+  }
+  if (simple) simple->visible = !def;
+  if (!def || old) return;
+  // The weapon's own drawing, still and untouchable, fitted where the simple one stood.
+  auto art = std::make_shared<MovieClip>(def);
+  art->name = "weaponArt";
+  art->stop();
+  art->mouseEnabled = false;
+  art->mouseChildren = false;
+  img->addChild(art);
+  auto b = shownBounds(*art, img.get());
+  if (b.empty || b.w <= 0 || b.h <= 0) return;
+  double k = std::min(540.0 / b.w, 250.0 / b.h);
+  art->scaleX = art->scaleY = k;
+  b = shownBounds(*art, img.get());
+  art->x -= b.x + b.w / 2;
+  art->y -= b.y + b.h / 2 - 10;
+}
+
+void SelectionScreen::toggleWeaponSizeTabVisibility() {
+  double y = hasVariants() ? tarvelSizeTabVisibleY : tarvelSizeTabHiddenY;
+  tw().to(selectionLengthFull, closeSpeedSelection, {{"y", y}});
+  tw().to(selectionLengthShort, closeSpeedSelection, {{"y", y}});
+}
+
+void SelectionScreen::fl_selectFullSizeTarvel() {
+  if (!doc_.canExecuteFunctionsSelection) return;
+  tarvelSize = 1;
+  toggleActiveTarvelSizeTab();
+  dismissHintAtOnce(2);
+}
+
+void SelectionScreen::fl_selectShortSizeTarvel() {
+  if (!doc_.canExecuteFunctionsSelection) return;
+  tarvelSize = 2;
+  toggleActiveTarvelSizeTab();
+  dismissHintAtOnce(2);
+}
+
+// ---------------------------------------------------------------- hints
+
+void SelectionScreen::checkForGunNameHint() {
+  displayHint01 = static_cast<int>(platform::read(*doc_.mySharedObject, keys::hint01Data));
+  if (displayHint01 == 1 && hint01Graphic && !hint01Added) {
+    hint01MC->addChild(hint01Graphic);
+    hint01Added = true;
+    hint01MC->x = 833;
+    hint01MC->y = 448.5;
+    hint01MC->alpha = 0;
+    hint01MC->visible = true;
+    tw().to(hint01MC, 1, {{"alpha", 1}}, TweenOptions{.delay = 0.5});
+  }
+  checkForVariantHint();
+}
+
+void SelectionScreen::checkForVariantHint() {
+  displayHint02 = static_cast<int>(platform::read(*doc_.mySharedObject, keys::hint02Data));
+  bool variants = hasVariants();
+  if (hint02Added && variants) {
+    hint02MC->visible = true;
+    tw().to(hint02MC, 0.3, {{"alpha", 1}});
+  }
+  if (displayHint02 == 1 && displayHint01 == 2 && variants && !hint02Added && hint02Graphic) {
+    hint02MC->addChild(hint02Graphic);
+    hint02Added = true;
+    hint02MC->x = 775;
+    hint02MC->y = 410.25;
+    hint02MC->alpha = 0;
+    hint02MC->visible = true;
+    tw().to(hint02MC, 1, {{"alpha", 1}}, TweenOptions{.delay = 0.5});
+  }
+  if (hint02Added && !variants) {
+    tw().killTweensOf(hint02MC.get());
+    std::weak_ptr<SelectionScreen> weak = weak_from_this();
+    // A transparent hint must not catch touches meant for the carousel.
+    tw().to(hint02MC, 0.3, {{"alpha", 0}}, TweenOptions{.onComplete = [weak] {
+                                              if (auto s = weak.lock(); s && s->hint02MC->alpha <= 0)
+                                                s->hint02MC->visible = false;
+                                            }});
+  }
+}
+
+void SelectionScreen::dismissHint(int which) {
+  auto& mc = which == 1 ? hint01MC : hint02MC;
+  bool& added = which == 1 ? hint01Added : hint02Added;
+  if (!added) return;
+  if (which == 1) displayHint01 = 2;
+  std::weak_ptr<SelectionScreen> weak = weak_from_this();
+  auto finish = [weak, which] {
+    auto s = weak.lock();
+    if (!s) return;
+    auto& m = which == 1 ? s->hint01MC : s->hint02MC;
+    bool& a = which == 1 ? s->hint01Added : s->hint02Added;
+    if (!a) return;
+    s->doc_.mySharedObject->setInt(which == 1 ? keys::hint01Data.key : keys::hint02Data.key, 2);
+    m->removeFromParent();
+    s->doc_.flushStore();
+    a = false;
+  };
+  if (mc->alpha <= 0 || !mc->visible) {
+    finish();
+    return;
+  }
+  tw().killTweensOf(mc.get());
+  tw().to(mc, 0.3, {{"alpha", 0}}, TweenOptions{.onComplete = finish});
+}
+
+void SelectionScreen::dismissHintAtOnce(int which) {
+  auto& mc = which == 1 ? hint01MC : hint02MC;
+  bool& added = which == 1 ? hint01Added : hint02Added;
+  if (!added) return;
+  tw().killTweensOf(mc.get());
+  doc_.mySharedObject->setInt(which == 1 ? keys::hint01Data.key : keys::hint02Data.key, 2);
+  mc->removeFromParent();
+  added = false;
+  if (which == 1) displayHint01 = 2;
+  doc_.flushStore();
+}
+
+// ---------------------------------------------------------------- leave
+
+void SelectionScreen::reverseSelectionTweens() {
+  if (left_) return;
+  left_ = true;
+  doc_.canExecuteFunctionsSelection = false;
+  auto& store = *doc_.mySharedObject;
+  if (selectionDescriptionAll->currentFrame() == selectionWeaponImgAll->currentFrame()) {
+    store.setInt(keys::lastGunSelected.key, selectionWeaponImgAll->currentFrame());
+    store.setInt(keys::tarvelSizeData.key, tarvelSize);
+    doc_.flushStore();
+    saveGunNameData();
+  }
+  const double s = closeSpeedSelection;
+  const TweenOptions backIn{.ease = Ease::BackIn};
+  tw().to(selectionBack, s, {{"x", -selectionBack->width()}});
+  tw().to(selecitonShadow01, s, {{"x", -selecitonShadow01->width()}});
+  for (const auto& o : {selectionLeftBracket, selectionRightBracket, selecitonLeftArrow, selecitonRightArrow})
+    tw().to(o, s, {{"x", tweenArrowsFrom}, {"alpha", 0}}, backIn);
+  tw().to(selectionDescriptionAll, s, {{"alpha", 0}});
+  tw().to(selectionWeaponImgAll, s, {{"alpha", 0}});
+  tw().to(viewTutorial, s, {{"alpha", 0}});
+  tw().to(gun_Title, s, {{"y", 680}, {"alpha", 0}}, backIn);
+  tw().to(selectionYellowLine, s, {{"y", 680}, {"alpha", 0}}, backIn);
+  tw().to(selectionLengthFull, s, {{"y", tarvelSizeTabHiddenY}});
+  tw().to(selectionLengthShort, s, {{"y", tarvelSizeTabHiddenY}});
+  const std::string& dest = doc_.gotoThisFrameFromSelectionMenu;
+  bool toMenu = dest == kHome || dest == kTutorials;
+  std::weak_ptr<SelectionScreen> weak = weak_from_this();
+  tw().to(homeBkgdWeapSelect, 0.3, {{"alpha", toMenu ? 1.0 : 0.0}},
+          TweenOptions{.delay = toMenu ? 0.1 : 0.3, .onComplete = [weak] {
+                         if (auto sc = weak.lock()) sc->moveToDesignatedFrame();
+                       }});
+}
+
+void SelectionScreen::moveToDesignatedFrame() {
+  hint01Added = hint02Added = false;
+  hint01MC->removeFromParent();
+  hint02MC->removeFromParent();
+  viewTutorial->stop();
+  killAllEventsOfWeaponSelectScreen();
+  if (doc_.runtime().stage->focus() == gun_Title) doc_.runtime().stage->setFocus(nullptr);
+  doc_.removeAllDisplayChildren();
+  doc_.gotoScreen(doc_.gotoThisFrameFromSelectionMenu);
+}
+
+void SelectionScreen::killAllEventsOfWeaponSelectScreen() {
+  auto* rt = platform::Runtime::current();
+  if (rt && rt->stage) rt->stage->removeListenersOf(this);
+  doc_.removeListenersOf(this);
+  for (const auto& o : {selectionBack, selecitonLeftArrow, selecitonRightArrow, selectionSave, selectionCancel,
+                        hint01MC ? hint01MC->self() : Obj{}, hint02MC ? hint02MC->self() : Obj{}})
+    if (o) o->removeListenersOf(this);
+  for (const auto& c : {viewTutorial, selectionLengthFull, selectionLengthShort})
+    if (c) c->removeListenersOf(this);
+  if (gun_Title) gun_Title->removeListenersOf(this);
+  if (auto img = boundImg_.lock()) img->removeListenersOf(this);
+}
+
+// ---------------------------------------------------------------- names
+
+void SelectionScreen::loadNames() {
+  const auto& store = *doc_.mySharedObject;
+  for (const auto& row : carousel()) {
+    doc_.gunNameArray[static_cast<std::size_t>(row.position - 1)] =
+        platform::readText(store, keys::gunNameKey(row.nameNumber), row.defaultName);
+  }
+  updateTextBox();
+}
+
+void SelectionScreen::updateTextBox() {
+  gun_Title->setText(doc_.gunNameArray[static_cast<std::size_t>(position() - 1)]);
+}
+
+void SelectionScreen::textInputHandler() {
+  if (!doc_.canExecuteFunctionsSelection) return;
+  userInteractingWithGunName = true;
+  weapSelectBlackOut->visible = true;
+  selectionSave->visible = true;
+  selectionCancel->visible = true;
+  tw().to(gun_Title, 1, {{"y", gunTitleFocusY}});
+  tw().to(selectionYellowLine, 1, {{"y", yellowStripeFocusY}});
+  tw().to(selectionSave, 1, {{"x", selectionSaveButtonVisibleX}, {"alpha", 1}});
+  tw().to(selectionCancel, 1, {{"x", selectionCancelButtonVisibleX}, {"alpha", 1}});
+  tw().to(weapSelectBlackOut, 1, {{"alpha", 0.7}});
+  dismissHintAtOnce(1);
+  if (hint02Added) {
+    tw().killTweensOf(hint02MC.get());
+    hint02MC->alpha = 0;
+    hint02MC->visible = false;
+  }
+  doc_.runtime().stage->setFocus(gun_Title);
+  doc_.device().requestSoftKeyboard();
+}
+
+void SelectionScreen::fl_SaveNameChange() {
+  if (!userInteractingWithGunName) return;
+  doc_.gunNameArray[static_cast<std::size_t>(position() - 1)] = gun_Title->text();
+  saveGunNameData();
+  unTweenCancelAndSaveButtons();
+}
+
+void SelectionScreen::fl_CancelNameChange() {
+  if (!userInteractingWithGunName) return;
+  updateTextBox();
+  unTweenCancelAndSaveButtons();
+}
+
+void SelectionScreen::userDeactivatedSoftKeyboard() {
+  if (!doc_.canExecuteFunctionsSelection) return;
+  doc_.gunNameArray[static_cast<std::size_t>(position() - 1)] = gun_Title->text();
+  saveGunNameData();
+  unTweenCancelAndSaveButtons();
+}
+
+void SelectionScreen::unTweenCancelAndSaveButtons() {
+  bool wasRenaming = userInteractingWithGunName;
+  userInteractingWithGunName = false;
+  std::weak_ptr<SelectionScreen> weak = weak_from_this();
+  if (wasRenaming || selectionSave->visible) {
+    tw().to(selectionSave, 0.3, {{"x", selectionButtonsHiddenX}, {"alpha", 0}},
+            TweenOptions{.onComplete = [weak] {
+              if (auto s = weak.lock()) s->selectionSave->visible = false;
+            }});
+    tw().to(selectionCancel, 0.3, {{"x", selectionButtonsHiddenX}, {"alpha", 0}},
+            TweenOptions{.onComplete = [weak] {
+              if (auto s = weak.lock()) s->selectionCancel->visible = false;
+            }});
+    tw().to(weapSelectBlackOut, 0.3, {{"alpha", 0}}, TweenOptions{.onComplete = [weak] {
+                                                         if (auto s = weak.lock()) s->weapSelectBlackOut->visible = false;
+                                                       }});
+    tw().to(gun_Title, 0.3, {{"y", gunTitleInitialY}});
+    tw().to(selectionYellowLine, 0.3, {{"y", yellowStripeInitialY}});
+  }
+  // Closing the rename closes the keyboard; its closing notice then finds nothing to do.
+  if (doc_.runtime().stage->focus() == gun_Title) doc_.runtime().stage->setFocus(nullptr);
+}
+
+void SelectionScreen::saveGunNameData() {
+  auto& store = *doc_.mySharedObject;
+  for (const auto& row : carousel())
+    store.setText(keys::gunNameKey(row.nameNumber), doc_.gunNameArray[static_cast<std::size_t>(row.position - 1)]);
+  doc_.flushStore();
+}
+
+}  // namespace tarvels::app

@@ -1,0 +1,100 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app_document.hpp"
+
+namespace tarvels::app {
+
+// The weapon selection carousel with its length tabs, hints and the user's
+// weapon names: one weapon at a time, stepped by arrows or swipes (wrapping),
+// opened by a tap on its picture.
+class SelectionScreen : public ScreenController, public std::enable_shared_from_this<SelectionScreen> {
+ public:
+  using Clip = std::shared_ptr<platform::MovieClip>;
+  using Obj = std::shared_ptr<platform::DisplayObject>;
+
+  static std::shared_ptr<SelectionScreen> build(AppDocument& doc);
+  ~SelectionScreen() override;
+
+  // Placed parts.
+  Obj homeBkgdWeapSelect, selectionBack, selecitonShadow01, selectionLeftBracket, selectionRightBracket;
+  Clip selectionDescriptionAll, selectionWeaponImgAll;
+  Obj selecitonLeftArrow, selecitonRightArrow;
+  Clip viewTutorial, selectionLengthFull, selectionLengthShort;
+  Obj sizeTabMaskFull, sizeTabMaskShort;
+  std::shared_ptr<platform::TextField> gun_Title;
+  Obj selectionYellowLine, selectionSave, selectionCancel, weapSelectBlackOut;
+
+  // Screen state.
+  double closeSpeedSelection = 0.3;
+  double tweenArrowsFrom = 0;
+  bool userIsSwiping = false;
+  bool trackSwipeMouseMovements = false;
+  double initialUserFingerLocationX = 0, initialUserFingerLocationY = 0;
+  double swipeXthreshold = 0;
+  double fingerMoveUnselect = 25;
+  int frameToGoToOnLaunch = 1;
+  int tarvelSize = 1;
+  double tarvelSizeTabVisibleY = 0, tarvelSizeTabHiddenY = 0;
+  std::shared_ptr<platform::Sprite> hint01MC, hint02MC;
+  Obj hint01Graphic, hint02Graphic;
+  bool hint01Added = false, hint02Added = false;
+  int displayHint01 = 1, displayHint02 = 1;
+  // Names.
+  double gunTitleInitialY = 0, yellowStripeInitialY = 0;
+  double gunTitleFocusY = 66, yellowStripeFocusY = 119;
+  double selectionSaveButtonVisibleX = 0, selectionCancelButtonVisibleX = 0;
+  double selectionButtonsHiddenX = 1200;
+  bool userInteractingWithGunName = false;
+
+  int position() const { return selectionWeaponImgAll->currentFrame(); }
+  bool hasVariants() const;
+  Clip weaponImg() const;
+
+  void gotoNextWeaponRight();
+  void gotoPrevWeaponLeft();
+  void toggleActiveTarvelSizeTab();
+  void toggleWeaponSizeTabVisibility();
+  // Shows the weapon's own drawing in place of the simple picture once it exists.
+  void dressWeaponImg();
+  void fl_selectFullSizeTarvel();
+  void fl_selectShortSizeTarvel();
+  void checkForGunNameHint();
+  void checkForVariantHint();
+  void dismissHint(int which);
+  void dismissHintAtOnce(int which);
+  void reverseSelectionTweens();
+  void moveToDesignatedFrame();
+  // Names.
+  void updateTextBox();
+  void textInputHandler();
+  void fl_SaveNameChange();
+  void fl_CancelNameChange();
+  void userDeactivatedSoftKeyboard();
+  void unTweenCancelAndSaveButtons();
+  void saveGunNameData();
+
+ private:
+  explicit SelectionScreen(AppDocument& doc) : doc_(doc) {}
+  void bindParts();
+  void enter();
+  void loadNames();
+  void afterStep();
+  void bindWeaponImg();
+  void onWeaponImgRelease();
+  void tweenInSelectionControls();
+  void killAllEventsOfWeaponSelectScreen();
+  void onStagePress(const platform::TouchEvent& e);
+  void onStageMove(const platform::TouchEvent& e);
+  void onStageRelease();
+  template <class F>
+  void on(const Obj& target, const char* type, const std::string& name, F fn);
+
+  AppDocument& doc_;
+  platform::TweenEngine& tw();
+  bool left_ = false;
+  std::weak_ptr<platform::DisplayObject> boundImg_;
+};
+
+}  // namespace tarvels::app

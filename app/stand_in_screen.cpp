@@ -1,0 +1,90 @@
+#include "stand_in_screen.hpp"
+
+#include <algorithm>
+
+#include "platform/base/log.hpp"
+#include "platform/store/default_read.hpp"
+#include "store_keys.hpp"
+
+namespace tarvels::app {
+
+using platform::DisplayObject;
+
+namespace {
+// The user's name for the weapon, as the carousel shows it.
+std::string titleFor(const AppDocument& doc, const WeaponScreenRow& row) {
+  for (const auto& c : carousel()) {
+    if (c.label != row.label && c.shortLabel != row.label) continue;
+    std::string def(c.defaultName);
+    return doc.mySharedObject ? platform::readText(*doc.mySharedObject, keys::gunNameKey(c.nameNumber), def) : def;
+  }
+  return std::string(row.weapon);
+}
+}  // namespace
+
+std::shared_ptr<StandInScreen> StandInScreen::build(AppDocument& doc, const WeaponScreenRow& row) {
+  std::shared_ptr<StandInScreen> s(new StandInScreen(doc, row));
+  s->setUp();
+  return s;
+}
+
+StandInScreen::~StandInScreen() { removeListeners(); }
+
+void StandInScreen::setUp() {
+  auto& rt = doc_.runtime();
+  auto clip = doc_.slot(std::string(row_.clipSlot));
+  // A plain centred layout: the whole clip inside 880 x 420 around the stage centre.
+  if (clip) {
+    auto b = shownBounds(*clip, &doc_);
+    if (!b.empty && b.w > 0 && b.h > 0) {
+      double s = std::min(820.0 / b.w, 380.0 / b.h);
+      clip->scaleX *= s;
+      clip->scaleY *= s;
+      b = shownBounds(*clip, &doc_);
+      clip->x += 512 - (b.x + b.w / 2);
+      clip->y += 300 - (b.y + b.h / 2);
+    }
+  }
+
+  std::shared_ptr<DisplayObject> bar;
+  if (rt.symbols.has("app_WeaponStandIn")) bar = rt.classes.create("app_WeaponStandIn");
+  if (auto* c = bar ? bar->asContainer() : nullptr) {
+    bar->name = "weaponStandIn";
+    doc_.addChild(bar);
+    if (auto t = std::dynamic_pointer_cast<platform::TextField>(c->findByPath("standInTitle"))) {
+      t->setText(titleFor(doc_, row_));
+      t->mouseEnabled = false;
+    }
+    back_ = c->findByPath("standInBack");
+  }
+
+  std::weak_ptr<StandInScreen> weak = weak_from_this();
+  if (back_) {
+    back_->addEventListener(platform::MouseEvents::CLICK, this, "standInBack", [weak](platform::Event&) {
+      if (auto s = weak.lock()) s->leave();
+    });
+  }
+  rt.stage->addEventListener(platform::KeyboardEvent::KEY_DOWN, this, "standInKeys",
+                             [weak](platform::Event& e) {
+                               auto s = weak.lock();
+                               auto* k = dynamic_cast<platform::KeyboardEvent*>(&e);
+                               if (!s || !k || k->key != platform::Key::Back) return;
+                               k->preventDefault();
+                               k->stopImmediatePropagation();
+                               s->leave();
+                             });
+}
+
+void StandInScreen::removeListeners() {
+  if (auto* rt = platform::Runtime::current(); rt && rt->stage) rt->stage->removeListenersOf(this);
+  if (back_) back_->removeListenersOf(this);
+}
+
+void StandInScreen::leave() {
+  if (!active_) return;
+  active_ = false;
+  auto keep = shared_from_this();
+  doc_.leaveWeaponScreen([this] { removeListeners(); });
+}
+
+}  // namespace tarvels::app

@@ -1,0 +1,72 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/store/default_read.hpp"
+#include "platform/store/settings_store.hpp"
+
+// Every key the shell reads or writes, with its default and the range a stored
+// value must lie in to count. A value out of range or of another kind reads as
+// the default, so nothing read from the store can index outside a list.
+namespace tarvels::app::keys {
+
+inline constexpr std::string_view kStoreName = "tarvels";
+
+// SettingCode: 1 on, 2 off. EquipCode runs the other way: 1 off, 2 on.
+inline constexpr std::int64_t kSettingOn = 1;
+inline constexpr std::int64_t kSettingOff = 2;
+inline constexpr std::int64_t kEquipOff = 1;
+inline constexpr std::int64_t kEquipOn = 2;
+
+inline constexpr int kCarouselSize = 22;
+
+// Orientation codes: 1 rotated right, 2 rotated left, 3 upside down, 4 default.
+inline const platform::IntSetting rotate180Data{"rotate180Data", 1, 1, 4};
+// Stored as count + 1, so a first visit (absent) reads 0.
+inline const platform::IntSetting visitCounter{"visitCounter", 0, 0, 1'000'000'000};
+inline const platform::BoolSetting hasRated{"hasRated", false};
+inline const platform::BoolSetting hasClickedTundroData{"hasClickedTundroData", false};
+inline const platform::BoolSetting hasClickedLumorData{"hasClickedLumorData", false};
+// Hints: 1 show, 2 dismissed.
+inline const platform::IntSetting hint01Data{"hint01Data", 1, 1, 2};
+inline const platform::IntSetting hint02Data{"hint02Data", 1, 1, 2};
+inline const platform::IntSetting lastGunSelected{"lastGunSelected", 1, 1, kCarouselSize};
+// 1 full length, 2 short.
+inline const platform::IntSetting tarvelSizeData{"tarvelSizeData", 1, 1, 2};
+
+// "gun01Name" .. "gun22Name": the number is the weapon's screen label number.
+std::string gunNameKey(int labelNumber);
+
+// The per-weapon part of a screen's keys, in screen-label order of the tags.
+inline constexpr std::array<std::string_view, 25> kWeaponTags = {
+    "Pistol", "SMG",  "Grenade",  "Revolver", "Shotty",    "M4V2",     "M4ShortV2",
+    "AKS",    "AKSShort", "M249", "M249Short", "M700",     "M9",       "DeagleV2",
+    "Glock23", "Derringer", "Kim1911", "AUG", "Crossbow", "P90",      "MP5",
+    "MP9",    "M134", "RPG7",     "C4"};
+// Accessory panels write their own tag: the M4 panel writes "M4", the M4 screen "M4V2".
+inline constexpr std::array<std::string_view, 9> kPanelTags = {
+    "AUG", "Glock23", "Kim1911", "M134", "M4", "MP5", "MP9", "P90", "RPG7"};
+
+// family + tag + "Data", e.g. ("unlimitedAmmo", "Pistol") -> "unlimitedAmmoPistolData".
+std::string perWeapon(std::string_view family, std::string_view tag);
+
+// The tags each switch of the home settings menu writes.
+inline constexpr std::array<std::string_view, 24> kTorchFlashTags = {
+    "Pistol", "SMG", "Grenade", "Revolver", "Shotty", "M4V2", "M4ShortV2", "AKS",
+    "AKSShort", "M249", "M249Short", "M700", "M9", "DeagleV2", "Glock23", "Derringer",
+    "Kim1911", "AUG", "MP9", "MP5", "P90", "M134", "RPG7", "C4"};
+inline constexpr std::array<std::string_view, 13> kFlickerFlashTags = {
+    "SMG", "M4V2", "M4ShortV2", "AKS", "AKSShort", "M249", "M249Short",
+    "Glock23", "AUG", "MP9", "MP5", "P90", "M134"};
+inline constexpr std::array<std::string_view, 22> kSmokeTags = {
+    "Pistol", "SMG", "Revolver", "Shotty", "M4V2", "M4ShortV2", "AKS", "AKSShort",
+    "M249", "M249Short", "M700", "M9", "DeagleV2", "Glock23", "Derringer", "Kim1911",
+    "AUG", "MP9", "MP5", "P90", "M134", "RPG7"};
+
+inline constexpr std::string_view kEnableCameraFlash = "enableCameraFlash";
+inline constexpr std::string_view kEnableFlickerFlash = "enableFlickerFlash";
+inline constexpr std::string_view kSmokeEffects = "smokeEffects";
+
+}  // namespace tarvels::app::keys

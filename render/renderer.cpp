@@ -1,0 +1,675 @@
+#include "renderer.hpp"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+#include "draw.hpp"
+#include "platform/core/stage.hpp"
+
+namespace tarvels::render {
+
+using namespace platform;
+
+namespace {
+
+cairo_matrix_t toCairo(const Matrix& m) {
+  cairo_matrix_t c;
+  cairo_matrix_init(&c, m.a, m.b, m.c, m.d, m.tx, m.ty);
+  return c;
+}
+
+void setMatrix(cairo_t* cr, const Matrix& m) {
+  cairo_matrix_t c = toCairo(m);
+  cairo_set_matrix(cr, &c);
+}
+
+bool finite(const Matrix& m) {
+  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
+         std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
+Rect intersection(const Rect& a, const Rect& b) {
+  if (a.empty || b.empty) return {};
+  double x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+  double r = std::min(a.right(), b.right()), btm = std::min(a.bottom(), b.bottom());
+  if (r < x || btm < y) return {};
+  return Rect{x, y, r - x, btm - y, false};
+}
+
+// A brightness-style colour transform on premultiplied pixels: c' = m c + o a.
+struct Tint {
+  double m = 1, o = 0;
+  bool identity() const { return std::abs(m - 1) < 1e-6 && std::abs(o) < 1e-6; }
+  bool same(const Tint& t) const { return std::abs(m - t.m) < 1.0 / 1024 && std::abs(o - t.o) < 1.0 / 1024; }
+  // This transform after the object's own brightness b.
+  Tint withChild(double b) const {
+    b = std::isfinite(b) ? std::clamp(b, -1.0, 1.0) : 0;
+    Tint c = b >= 0 ? Tint{1 - b, b} : Tint{1 + b, 0};
+    return {c.m * m, c.o * m + o};
+  }
+};
+
+// Paints the tint over what the group holds so far (alpha unchanged).
+void applyTint(cairo_t* cr, const Tint& t) {
+  if (t.identity()) return;
+  double k = std::clamp(1 - t.m, 0.0, 1.0);
+  double s = k > 0 ? std::clamp(t.o / k, 0.0, 1.0) : 0;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+  cairo_set_source_rgba(cr, s, s, s, k);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+struct Projection {
+  Point center;    // stage units
+  double focal = 0;
+};
+
+Projection makeProjection(const PerspectiveProjectionData& p, Point centerOnStage, double stageWidth) {
+  double fov = std::clamp(std::isfinite(p.fieldOfView) ? p.fieldOfView : 55.0, 1.0, 179.0);
+  return {centerOnStage, stageWidth / 2 / std::tan(fov * M_PI / 360.0)};
+}
+
+// Least-squares affine map of the points from[i] onto to[i].
+bool fitAffine(const Point* from, const Point* to, int n, Matrix& out) {
+  double suu = 0, suv = 0, svv = 0, su = 0, sv = 0;
+  double sxu = 0, sxv = 0, sx = 0, syu = 0, syv = 0, sy = 0;
+  for (int i = 0; i < n; ++i) {
+    double u = from[i].x, v = from[i].y;
+    suu += u * u, suv += u * v, svv += v * v, su += u, sv += v;
+    sxu += to[i].x * u, sxv += to[i].x * v, sx += to[i].x;
+    syu += to[i].y * u, syv += to[i].y * v, sy += to[i].y;
+  }
+  // Normal equations [suu suv su; suv svv sv; su sv n] p = rhs, by Cramer's rule.
+  double a11 = suu, a12 = suv, a13 = su, a22 = svv, a23 = sv, a33 = n;
+  double det = a11 * (a22 * a33 - a23 * a23) - a12 * (a12 * a33 - a23 * a13) + a13 * (a12 * a23 - a22 * a13);
+  if (std::abs(det) < 1e-12) return false;
+  auto solve = [&](double r1, double r2, double r3, double& p1, double& p2, double& p3) {
+    p1 = (r1 * (a22 * a33 - a23 * a23) - a12 * (r2 * a33 - a23 * r3) + a13 * (r2 * a23 - a22 * r3)) / det;
+    p2 = (a11 * (r2 * a33 - a23 * r3) - r1 * (a12 * a33 - a23 * a13) + a13 * (a12 * r3 - r2 * a13)) / det;
+    p3 = (a11 * (a22 * r3 - r2 * a23) - a12 * (a12 * r3 - r2 * a13) + r1 * (a12 * a23 - a22 * a13)) / det;
+  };
+  solve(sxu, sxv, sx, out.a, out.c, out.tx);
+  solve(syu, syv, sy, out.b, out.d, out.ty);
+  return finite(out);
+}
+
+bool has3D(const DisplayObject& o) { return o.z != 0 || o.rotationX != 0 || o.rotationY != 0; }
+
+// The object's place in the stage when turned in 3D under the parent's stage matrix P.
+bool projectedMatrix(const DisplayObject& o, const Matrix& P, const Projection& proj, Matrix& out) {
+  Rect b = o.localBounds();
+  if (b.empty || b.w <= 0 || b.h <= 0) b = Rect::of(b.empty ? 0 : b.x, b.empty ? 0 : b.y, 100, 100);
+  Point corners[4] = {{b.x, b.y}, {b.right(), b.y}, {b.right(), b.bottom()}, {b.x, b.bottom()}};
+  Point projected[4];
+  double rx = o.rotationX * M_PI / 180, ry = o.rotationY * M_PI / 180, rz = o.rotation() * M_PI / 180;
+  double zScale = std::sqrt(std::abs(P.determinant()));
+  for (int i = 0; i < 4; ++i) {
+    // Scale, then turn about x, y and z, then move: the object's pose in the parent's 3D space.
+    double px = o.scaleX * corners[i].x, py = o.scaleY * corners[i].y, pz = 0;
+    double y1 = py * std::cos(rx) - pz * std::sin(rx), z1 = py * std::sin(rx) + pz * std::cos(rx);
+    double x2 = px * std::cos(ry) + z1 * std::sin(ry), z2 = -px * std::sin(ry) + z1 * std::cos(ry);
+    double x3 = x2 * std::cos(rz) - y1 * std::sin(rz), y3 = x2 * std::sin(rz) + y1 * std::cos(rz);
+    Point q = P.apply({x3 + o.x, y3 + o.y});
+    double zs = (z2 + o.z) * zScale;
+    double depth = proj.focal + zs;
+    if (depth <= 1e-6 || !std::isfinite(depth)) return false;  // at or behind the eye
+    double k = proj.focal / depth;
+    projected[i] = {proj.center.x + (q.x - proj.center.x) * k, proj.center.y + (q.y - proj.center.y) * k};
+  }
+  return fitAffine(corners, projected, 4, out) && out.invertible();
+}
+
+struct TextKey {
+  std::string font;
+  double size = 0;
+  Color color;
+  bool bold = false;
+  TextFormatDef::Align align = TextFormatDef::Align::Left;
+  double w = 0, h = 0;
+  bool multiline = false;
+  bool operator==(const TextKey&) const = default;
+};
+
+TextKey textKeyOf(const DisplayObject& o) {
+  TextKey k;
+  if (auto* t = dynamic_cast<const TextField*>(&o)) {
+    k = {t->format.font, t->format.size, t->format.color, t->format.bold, t->format.align,
+         t->boxWidth, t->boxHeight, t->multiline};
+  }
+  return k;
+}
+
+std::size_t shapeCountOf(const DisplayObject& o) {
+  auto* s = ownShapes(o);
+  return s ? s->size() : 0;
+}
+
+double columnLength(double a, double b) { return std::hypot(a, b); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- the cache
+
+struct Renderer::Impl {
+  struct Entry {
+    std::weak_ptr<const EventDispatcher> owner;
+    std::uint64_t version = 0;
+    std::size_t shapeCount = 0;
+    TextKey text;
+    Tint tint;
+    Matrix raster;       // own units -> raster pixels
+    Matrix linear;       // the device pose's linear part at raster time
+    double phaseX = 0, phaseY = 0;  // its sub-pixel offset
+    int x0 = 0, y0 = 0;  // raster origin relative to the whole-pixel device offset
+    cairo_surface_t* surface = nullptr;  // null: nothing to draw
+    int w = 0, h = 0;
+    bool drawn = false;
+    std::uint64_t lastUsed = 0;
+    Matrix previousPose;
+    std::uint64_t previousFrame = 0;
+  };
+
+  struct State {
+    Matrix stage;  // own units -> stage
+    double alpha = 1;
+    Tint tint;
+    const Projection* projection = nullptr;
+  };
+
+  enum class Mode { Normal, Mask, Alone };
+
+  RenderOptions& opt;
+  RenderStats& stats;
+  std::unordered_map<const DisplayObject*, Entry> cache;
+  std::size_t bytes = 0;
+  std::uint64_t frame = 0;
+  int settleBudget = 0;
+  std::deque<Projection> projections;
+  std::vector<const DisplayObject*> activeMasks;
+  Matrix toTarget;  // stage -> target pixels
+  Rect targetRect;  // the target's pixels
+
+  Impl(RenderOptions& o, RenderStats& s) : opt(o), stats(s) {}
+  ~Impl() { clear(); }
+
+  void clear() {
+    for (auto& [k, e] : cache)
+      if (e.surface) cairo_surface_destroy(e.surface);
+    cache.clear();
+    bytes = 0;
+  }
+
+  void freeEntry(Entry& e) {
+    if (e.surface) {
+      bytes -= static_cast<std::size_t>(e.w) * e.h * 4;
+      cairo_surface_destroy(e.surface);
+      e.surface = nullptr;
+    }
+  }
+
+  void beginFrame(const Matrix& stageToTarget, int w, int h) {
+    ++frame;
+    stats = RenderStats{};
+    settleBudget = opt.settlesPerFrame;
+    projections.clear();
+    activeMasks.clear();
+    toTarget = stageToTarget;
+    targetRect = Rect::of(0, 0, w, h);
+  }
+
+  void endFrame() {
+    for (auto it = cache.begin(); it != cache.end();) {
+      Entry& e = it->second;
+      bool gone = e.owner.expired() || e.lastUsed + static_cast<std::uint64_t>(std::max(0, opt.idleFramesKept)) < frame;
+      if (gone) {
+        freeEntry(e);
+        it = cache.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (bytes > opt.cacheBudgetBytes) {
+      std::vector<std::pair<std::uint64_t, const DisplayObject*>> order;
+      for (auto& [k, e] : cache) order.push_back({e.lastUsed, k});
+      std::sort(order.begin(), order.end());
+      for (auto& [used, k] : order) {
+        if (bytes <= opt.cacheBudgetBytes) break;
+        auto it = cache.find(k);
+        freeEntry(it->second);
+        cache.erase(it);
+      }
+    }
+    stats.cacheEntries = cache.size();
+    stats.cacheBytes = bytes;
+  }
+
+  // ------------------------------------------------------------ poses
+
+  const Projection* rootProjection(const DisplayObject& root) {
+    double sw = 1024, sh = 600;
+    if (auto* s = dynamic_cast<const Stage*>(&root)) sw = s->stageWidth, sh = s->stageHeight;
+    if (root.perspectiveProjection) {
+      projections.push_back(makeProjection(*root.perspectiveProjection, root.perspectiveProjection->projectionCenter, sw));
+    } else {
+      projections.push_back(makeProjection(PerspectiveProjectionData{}, {sw / 2, sh / 2}, sw));
+    }
+    return &projections.back();
+  }
+
+  double rootStageWidth(const DisplayObject& o) {
+    auto* s = dynamic_cast<const Stage*>(o.root());
+    return s ? s->stageWidth : 1024;
+  }
+
+  // The child's state under its parent's; false when it cannot be drawn (a
+  // degenerate or non-finite pose, or turned behind the eye).
+  bool childState(const DisplayObject& o, const State& parent, State& s, bool isRoot) {
+    s = parent;
+    if (isRoot) {
+      s.stage = Matrix{};
+    } else if (has3D(o)) {
+      if (!projectedMatrix(o, parent.stage, *parent.projection, s.stage)) return false;
+    } else {
+      s.stage = parent.stage * o.localMatrix();
+    }
+    if (!finite(s.stage) || !s.stage.invertible()) return false;
+    double a = std::isfinite(o.alpha) ? std::clamp(o.alpha, 0.0, 1.0) : 0.0;
+    s.alpha = parent.alpha * a;
+    s.tint = parent.tint.withChild(o.colorTransform.brightness);
+    if (o.perspectiveProjection && !isRoot) {
+      projections.push_back(makeProjection(*o.perspectiveProjection,
+                                           s.stage.apply(o.perspectiveProjection->projectionCenter),
+                                           rootStageWidth(o)));
+      s.projection = &projections.back();
+    }
+    return true;
+  }
+
+  // The state of o as it stands in its tree (alpha and tint included).
+  bool stateOf(const DisplayObject& o, State& out) {
+    std::vector<const DisplayObject*> chain;
+    for (const DisplayObject* p = &o; p; p = p->parent()) chain.push_back(p);
+    std::reverse(chain.begin(), chain.end());
+    State s;
+    s.projection = rootProjection(*chain.front());
+    State next;
+    childState(*chain.front(), s, next, true);
+    s = next;
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+      if (!childState(*chain[i], s, next, false)) return false;
+      s = next;
+    }
+    out = s;
+    return true;
+  }
+
+  // The state a child of o's parent starts from (o's parent's, or the root's).
+  bool parentStateOf(const DisplayObject& o, State& out) {
+    if (o.parent()) return stateOf(*o.parent(), out);
+    out = State{};
+    out.projection = rootProjection(o);
+    return true;
+  }
+
+  // ------------------------------------------------------------ own drawings
+
+  bool rasterise(Entry& e, const DisplayObject& o, const Matrix& pose, const Tint& tint) {
+    Rect b = ownDrawingBounds(o);
+    e.owner = o.weak_from_this();
+    e.version = o.drawVersion();
+    e.shapeCount = shapeCountOf(o);
+    e.text = textKeyOf(o);
+    e.tint = tint;
+    e.drawn = true;
+    e.linear = {pose.a, pose.b, pose.c, pose.d, 0, 0};
+    e.phaseX = pose.tx - std::floor(pose.tx);
+    e.phaseY = pose.ty - std::floor(pose.ty);
+    Matrix sub{pose.a, pose.b, pose.c, pose.d, e.phaseX, e.phaseY};
+    Rect r = sub.applyToRect(b);
+    if (r.empty) {
+      freeEntry(e);
+      return true;
+    }
+    int x0 = static_cast<int>(std::floor(r.x)) - 1, y0 = static_cast<int>(std::floor(r.y)) - 1;
+    int x1 = static_cast<int>(std::ceil(r.right())) + 1, y1 = static_cast<int>(std::ceil(r.bottom())) + 1;
+    long w = x1 - x0, h = y1 - y0;
+    if (!std::isfinite(r.w) || !std::isfinite(r.h) || w > opt.maxCachedSide || h > opt.maxCachedSide) {
+      freeEntry(e);
+      e.drawn = false;
+      return false;
+    }
+    if (!e.surface || e.w != w || e.h != h) {
+      freeEntry(e);
+      e.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h));
+      if (cairo_surface_status(e.surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(e.surface);
+        e.surface = nullptr;
+        e.drawn = false;
+        return false;
+      }
+      e.w = static_cast<int>(w);
+      e.h = static_cast<int>(h);
+      bytes += static_cast<std::size_t>(w) * h * 4;
+    }
+    e.x0 = x0;
+    e.y0 = y0;
+    e.raster = Matrix::translate(-x0, -y0) * sub;
+    cairo_t* cr = cairo_create(e.surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    setMatrix(cr, e.raster);
+    drawOwn(cr, o);
+    applyTint(cr, tint);
+    cairo_destroy(cr);
+    ++stats.rasterised;
+    return true;
+  }
+
+  void drawOwnDirect(cairo_t* cr, const DisplayObject& o, const Matrix& pose, double alpha, const Tint& tint) {
+    ++stats.direct;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    bool group = alpha < 1 || !tint.identity();
+    if (group) {
+      Rect r = intersection(pose.applyToRect(ownDrawingBounds(o)).inflated(2), targetRect);
+      if (r.empty) {
+        cairo_restore(cr);
+        return;
+      }
+      cairo_rectangle(cr, std::floor(r.x), std::floor(r.y), std::ceil(r.right()) - std::floor(r.x),
+                      std::ceil(r.bottom()) - std::floor(r.y));
+      cairo_clip(cr);
+      cairo_push_group(cr);
+    }
+    setMatrix(cr, pose);
+    drawOwn(cr, o);
+    if (group) {
+      applyTint(cr, tint);
+      cairo_pop_group_to_source(cr);
+      cairo_identity_matrix(cr);
+      cairo_paint_with_alpha(cr, alpha);
+    }
+    cairo_restore(cr);
+  }
+
+  void drawOwnDrawing(cairo_t* cr, const DisplayObject& o, const Matrix& pose, double alpha, const Tint& tint) {
+    if (!hasOwnDrawing(o)) return;
+    auto owner = o.weak_from_this();
+    if (!opt.cache || owner.expired()) {
+      drawOwnDirect(cr, o, pose, alpha, tint);
+      return;
+    }
+    Entry& e = cache[&o];
+    bool valid = e.drawn && e.version == o.drawVersion() && !e.owner.expired() &&
+                 e.owner.lock().get() == owner.lock().get() && e.shapeCount == shapeCountOf(o) &&
+                 e.tint.same(tint) && e.text == textKeyOf(o);
+    bool exactPose = false;
+    if (valid) {
+      double k = std::max(1e-9, std::max({std::abs(pose.a), std::abs(pose.b), std::abs(pose.c), std::abs(pose.d)}));
+      double tol = 1e-7 * k;
+      exactPose = std::abs(pose.a - e.linear.a) <= tol && std::abs(pose.b - e.linear.b) <= tol &&
+                  std::abs(pose.c - e.linear.c) <= tol && std::abs(pose.d - e.linear.d) <= tol &&
+                  std::abs(pose.tx - std::floor(pose.tx) - e.phaseX) < 1.0 / 256 &&
+                  std::abs(pose.ty - std::floor(pose.ty) - e.phaseY) < 1.0 / 256;
+      if (!exactPose) {
+        double f = std::max(1.0, opt.rescaleFactor);
+        double sx = columnLength(pose.a, pose.b) / std::max(1e-12, columnLength(e.linear.a, e.linear.b));
+        double sy = columnLength(pose.c, pose.d) / std::max(1e-12, columnLength(e.linear.c, e.linear.d));
+        bool scaleOk = sx <= f && sx >= 1 / f && sy <= f && sy >= 1 / f;
+        bool still = e.previousFrame + 1 == frame && e.previousPose.a == pose.a && e.previousPose.b == pose.b &&
+                     e.previousPose.c == pose.c && e.previousPose.d == pose.d && e.previousPose.tx == pose.tx &&
+                     e.previousPose.ty == pose.ty;
+        if (opt.exact || !scaleOk) {
+          valid = false;
+        } else if (still && settleBudget > 0) {
+          --settleBudget;
+          ++stats.settled;
+          valid = false;
+        }
+      }
+    }
+    if (!valid) {
+      if (!rasterise(e, o, pose, tint)) {
+        e.lastUsed = frame;
+        drawOwnDirect(cr, o, pose, alpha, tint);
+        return;
+      }
+      exactPose = true;
+    }
+    e.lastUsed = frame;
+    e.previousPose = pose;
+    e.previousFrame = frame;
+    if (!e.surface) return;
+    ++stats.composed;
+    if (exactPose) {
+      double ox = std::floor(pose.tx) + e.x0, oy = std::floor(pose.ty) + e.y0;
+      if (ox >= targetRect.right() || oy >= targetRect.bottom() || ox + e.w <= 0 || oy + e.h <= 0) return;
+      cairo_identity_matrix(cr);
+      cairo_set_source_surface(cr, e.surface, ox, oy);
+    } else {
+      ++stats.resampled;
+      Matrix toDevice = pose * e.raster.inverse();
+      Rect r = toDevice.applyToRect(Rect::of(0, 0, e.w, e.h));
+      if (r.empty || !r.intersects(targetRect)) return;
+      setMatrix(cr, toDevice);
+      cairo_set_source_surface(cr, e.surface, 0, 0);
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+      cairo_identity_matrix(cr);
+    }
+    if (alpha >= 1) cairo_paint(cr);
+    else cairo_paint_with_alpha(cr, alpha);
+  }
+
+  // ------------------------------------------------------------ the tree
+
+  void drawNode(cairo_t* cr, const DisplayObject& o, const State& parent, Mode mode, const DisplayObject* drawRoot,
+                bool isTreeRoot) {
+    bool isDrawRoot = &o == drawRoot;
+    if (!isDrawRoot && (!o.visible || o.isMask())) return;
+    ++stats.objects;
+    State s;
+    if (!childState(o, parent, s, isTreeRoot)) return;
+    if (mode == Mode::Mask) {
+      s.alpha = 1;
+      s.tint = Tint{};
+    } else if (isDrawRoot && mode == Mode::Alone) {
+      s.alpha = 1;
+      s.tint = Tint{};
+    }
+    if (s.alpha <= 0.5 / 255) return;
+    auto mask = o.mask();
+    if (mask && std::find(activeMasks.begin(), activeMasks.end(), mask.get()) == activeMasks.end() &&
+        mask.get() != &o) {
+      drawMasked(cr, o, s, *mask, mode);
+      return;
+    }
+    drawContent(cr, o, s, mode, drawRoot);
+  }
+
+  void drawContent(cairo_t* cr, const DisplayObject& o, const State& s, Mode mode, const DisplayObject* drawRoot) {
+    drawOwnDrawing(cr, o, toTarget * s.stage, s.alpha, s.tint);
+    if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o)) {
+      for (const auto& k : c->children()) drawNode(cr, *k, s, mode, drawRoot, false);
+    }
+  }
+
+  void drawMasked(cairo_t* cr, const DisplayObject& o, const State& s, const DisplayObject& mask, Mode mode) {
+    ++stats.masked;
+    State maskParent;
+    if (!parentStateOf(mask, maskParent)) return;
+    State maskState;
+    if (!childState(mask, maskParent, maskState, mask.parent() == nullptr)) return;
+    // Nothing shows outside the mask's box: work only there.
+    Rect area = intersection((toTarget * maskState.stage).applyToRect(mask.localBounds()).inflated(2), targetRect);
+    area = intersection(area, (toTarget * s.stage).applyToRect(o.localBounds()).inflated(2));
+    if (area.empty) return;
+    double x0 = std::floor(area.x), y0 = std::floor(area.y);
+    double x1 = std::ceil(area.right()), y1 = std::ceil(area.bottom());
+    if (x1 <= x0 || y1 <= y0) return;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    cairo_clip(cr);
+    activeMasks.push_back(&mask);
+    cairo_push_group(cr);
+    drawContent(cr, o, s, mode, &o);
+    cairo_pattern_t* content = cairo_pop_group(cr);
+    cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+    drawNode(cr, mask, maskParent, Mode::Mask, &mask, mask.parent() == nullptr);
+    cairo_pattern_t* coverage = cairo_pop_group(cr);
+    activeMasks.pop_back();
+    cairo_identity_matrix(cr);
+    cairo_set_source(cr, content);
+    cairo_mask(cr, coverage);
+    cairo_pattern_destroy(content);
+    cairo_pattern_destroy(coverage);
+    cairo_restore(cr);
+  }
+
+  void drawTree(cairo_t* cr, const DisplayObject& root) {
+    State s;
+    s.projection = rootProjection(root);
+    drawNode(cr, root, s, Mode::Normal, nullptr, true);
+  }
+};
+
+// ---------------------------------------------------------------- Renderer
+
+Renderer::Renderer(RenderOptions options) : options_(options), impl_(std::make_unique<Impl>(options_, stats_)) {}
+
+Renderer::~Renderer() = default;
+
+std::size_t Renderer::cacheEntries() const { return impl_->cache.size(); }
+std::size_t Renderer::cacheBytes() const { return impl_->bytes; }
+void Renderer::clearCache() { impl_->clear(); }
+
+void Renderer::render(const DisplayObject& root, Surface& target, const Matrix& stageToTarget) {
+  if (target.empty()) return;
+  impl_->beginFrame(stageToTarget, target.width(), target.height());
+  cairo_t* cr = cairo_create(target.cairoSurface());
+  const Color& bg = options_.background;
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, bg.r, bg.g, bg.b, bg.a);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  impl_->drawTree(cr, root);
+  cairo_destroy(cr);
+  impl_->endFrame();
+}
+
+void Renderer::render(const DisplayObject& root, Surface& target, const ScreenMapping& mapping) {
+  if (target.empty()) return;
+  impl_->beginFrame(mapping.stageToWindow(), target.width(), target.height());
+  cairo_t* cr = cairo_create(target.cairoSurface());
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  const Color& lb = options_.letterbox;
+  cairo_set_source_rgba(cr, lb.r, lb.g, lb.b, lb.a);
+  cairo_paint(cr);
+  // The picture's box on whole pixels, so the clip stays a plain rectangle.
+  Rect pic = mapping.pictureRect();
+  double x0 = std::round(pic.x), y0 = std::round(pic.y), x1 = std::round(pic.right()), y1 = std::round(pic.bottom());
+  cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+  cairo_clip(cr);
+  const Color& bg = options_.background;
+  cairo_set_source_rgba(cr, bg.r, bg.g, bg.b, bg.a);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  impl_->drawTree(cr, root);
+  cairo_destroy(cr);
+  impl_->endFrame();
+}
+
+Surface Renderer::renderStage(const DisplayObject& root, double scale) {
+  double sw = 1024, sh = 600;
+  if (auto* s = dynamic_cast<const Stage*>(&root)) sw = s->stageWidth, sh = s->stageHeight;
+  if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+  Surface out(static_cast<int>(std::ceil(sw * scale - 1e-9)), static_cast<int>(std::ceil(sh * scale - 1e-9)));
+  render(root, out, Matrix::scale(scale, scale));
+  return out;
+}
+
+bool Renderer::pixelsOverlap(const DisplayObject& a, const DisplayObject& b, int alphaThreshold) {
+  int threshold = std::clamp(alphaThreshold, 1, 255);
+  Impl& im = *impl_;
+  im.beginFrame(Matrix{}, 0, 0);
+  Impl::State pa, pb, sa, sb;
+  bool ok = im.parentStateOf(a, pa) && im.parentStateOf(b, pb) && im.childState(a, pa, sa, a.parent() == nullptr) &&
+            im.childState(b, pb, sb, b.parent() == nullptr);
+  Rect area;
+  if (ok) area = intersection(sa.stage.applyToRect(a.localBounds()), sb.stage.applyToRect(b.localBounds()));
+  bool hit = false;
+  if (ok && !area.empty) {
+    double x0 = std::floor(area.x), y0 = std::floor(area.y);
+    double x1 = std::ceil(area.right()), y1 = std::ceil(area.bottom());
+    // A huge common box is looked at in its first 4096 x 4096 pixels.
+    x1 = std::min(x1, x0 + 4096);
+    y1 = std::min(y1, y0 + 4096);
+    int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+    if (w > 0 && h > 0) {
+      cairo_surface_t* buf[2] = {cairo_image_surface_create(CAIRO_FORMAT_A8, w, h),
+                                 cairo_image_surface_create(CAIRO_FORMAT_A8, w, h)};
+      const DisplayObject* objs[2] = {&a, &b};
+      const Impl::State* parents[2] = {&pa, &pb};
+      for (int i = 0; i < 2; ++i) {
+        im.toTarget = Matrix::translate(-x0, -y0);
+        im.targetRect = Rect::of(0, 0, w, h);
+        cairo_t* cr = cairo_create(buf[i]);
+        im.drawNode(cr, *objs[i], *parents[i], Impl::Mode::Alone, objs[i], objs[i]->parent() == nullptr);
+        cairo_destroy(cr);
+        cairo_surface_flush(buf[i]);
+      }
+      const unsigned char* da = cairo_image_surface_get_data(buf[0]);
+      const unsigned char* db = cairo_image_surface_get_data(buf[1]);
+      int stride = cairo_image_surface_get_stride(buf[0]);
+      for (int y = 0; y < h && !hit; ++y) {
+        const unsigned char* ra = da + static_cast<std::ptrdiff_t>(y) * stride;
+        const unsigned char* rb = db + static_cast<std::ptrdiff_t>(y) * stride;
+        for (int x = 0; x < w; ++x)
+          if (ra[x] >= threshold && rb[x] >= threshold) {
+            hit = true;
+            break;
+          }
+      }
+      cairo_surface_destroy(buf[0]);
+      cairo_surface_destroy(buf[1]);
+    }
+  }
+  im.endFrame();
+  return hit;
+}
+
+namespace {
+Renderer& overlapRenderer() {
+  static thread_local Renderer r([] {
+    RenderOptions o;
+    o.exact = true;
+    o.cacheBudgetBytes = std::size_t{32} << 20;
+    return o;
+  }());
+  return r;
+}
+}  // namespace
+
+bool pixelsOverlap(const DisplayObject& a, const DisplayObject& b, int alphaThreshold) {
+  return overlapRenderer().pixelsOverlap(a, b, alphaThreshold);
+}
+
+Matrix stageMatrixOf(const DisplayObject& o) {
+  RenderOptions opts;
+  RenderStats stats;
+  Renderer::Impl im(opts, stats);
+  Renderer::Impl::State s;
+  if (!im.stateOf(o, s)) return Matrix{0, 0, 0, 0, 0, 0};
+  return s.stage;
+}
+
+}  // namespace tarvels::render

@@ -1,0 +1,119 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/core/display.hpp"
+#include "screen_mapping.hpp"
+#include "surface.hpp"
+
+namespace tarvels::render {
+
+struct RenderOptions {
+  platform::Color background{1, 1, 1, 1};  // the stage's colour
+  platform::Color letterbox{0, 0, 0, 1};   // the bars around a letterboxed picture
+  // Cache each object's own drawing (see Renderer); false draws everything afresh each frame.
+  bool cache = true;
+  // Exact: a cached drawing is only reused where it lands on whole pixels in the
+  // pose it was drawn in; anything else is drawn afresh. Otherwise (the default,
+  // for the screen) an object that moves, turns or scales a little is composed
+  // from its cached drawing by bilinear resampling, and drawn afresh, sharp, in the
+  // first frame it stands still (at most settlesPerFrame of them a frame).
+  bool exact = false;
+  int settlesPerFrame = 64;
+  // A cached drawing is redrawn when the object's scale has changed by more than this factor.
+  double rescaleFactor = 1.25;
+  std::size_t cacheBudgetBytes = std::size_t{128} << 20;  // least recently drawn are freed first
+  int idleFramesKept = 120;   // drawings of objects not drawn for this many frames are freed
+  int maxCachedSide = 4096;   // an object's drawing larger than this (pixels) is drawn directly
+};
+
+// What the last frame cost, for tests and the benchmark.
+struct RenderStats {
+  int objects = 0;     // display objects visited
+  int composed = 0;    // own drawings composed from the cache
+  int rasterised = 0;  // own drawings drawn into the cache
+  int settled = 0;     // of those: redrawn sharp after the object stood still
+  int resampled = 0;   // composed with resampling (moving, turning, scaling)
+  int direct = 0;      // drawn straight onto the target (no cache, or too large)
+  int masked = 0;      // masked objects drawn
+  std::size_t cacheEntries = 0, cacheBytes = 0;
+};
+
+// Draws a display tree with cairo.
+//
+// Each object's own drawing (a Shape's shapes, a clip's frame drawing, a text
+// field's text; never its children) is rasterised once into a cached surface, in
+// the object's device pose, and frames are composed from those surfaces with
+// the objects' transforms, alpha and masks. A drawing is drawn again when its
+// drawVersion(), shape count, text format, brightness or scale changes (see
+// RenderOptions::exact for poses). Entries of objects that were freed, or not
+// drawn for a while, are dropped, and the cache is kept within its budget.
+//
+// Drawing rules: invisible objects and their children are skipped; alpha is
+// clamped to 0..1 and multiplied down the tree (each child is drawn with the
+// product, as the original platform does); brightness is a colour transform
+// (-1 black .. 0 as drawn .. 1 white) combined down the tree; a masked object
+// is drawn only where its mask's drawing covers (with antialiased edges; the
+// mask's own alpha and visibility are ignored), and a mask is never drawn
+// itself.
+//
+// 3D: an object with rotationX, rotationY or z is projected with the nearest
+// perspectiveProjection among its ancestors (the root's, else field of view 55
+// and the stage centre). The projection is approximated by one affine transform
+// per such object: the least-squares fit of the projected corners of its bounds.
+// The part is foreshortened and sheared as seen, but straight lines stay
+// parallel within it (no taper inside a part); children of a turned part turn
+// with it.
+class Renderer {
+ public:
+  explicit Renderer(RenderOptions options = {});
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Clears the target to the background and draws the tree, the root's space
+  // (the stage's) mapped onto the target by stageToTarget. The root's own
+  // transform is not applied: it is the host's screen mapping.
+  void render(const platform::DisplayObject& root, Surface& target, const Matrix& stageToTarget);
+  // The window's picture: letterbox bars, the stage's background, the orientation.
+  void render(const platform::DisplayObject& root, Surface& target, const ScreenMapping& mapping);
+  // The same for an upright window the size of the target.
+  void render(const platform::DisplayObject& root, Surface& target) {
+    render(root, target, ScreenMapping(target.width(), target.height()));
+  }
+  // The stage alone on a surface of its own: 1024 x stage height units (600 when
+  // the root is not a Stage) at scale pixels a unit.
+  Surface renderStage(const platform::DisplayObject& root, double scale = 1);
+
+  // See render::pixelsOverlap; this one uses this renderer's cache.
+  bool pixelsOverlap(const platform::DisplayObject& a, const platform::DisplayObject& b, int alphaThreshold);
+
+  const RenderStats& stats() const { return stats_; }
+  std::size_t cacheEntries() const;
+  std::size_t cacheBytes() const;
+  void clearCache();
+  RenderOptions& options() { return options_; }
+
+  struct Impl;
+
+ private:
+  RenderOptions options_;
+  RenderStats stats_;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Pixel-exact overlap of two drawn objects: both are drawn in stage space at
+// one pixel a unit, into a buffer covering the intersection of their bounds,
+// and they overlap when some pixel has both alphas >= alphaThreshold (0..255;
+// values below 1 count as 1, so untouched pixels never overlap; above 255 as
+// 255). Each object is drawn with its own drawing and children (their alpha,
+// visibility and masks honoured) in its stage pose (3D included), and with its
+// own mask; its own and its ancestors' alpha and visibility are ignored, so an
+// invisible hit box still hits. Uses a renderer of the calling thread, in exact mode.
+bool pixelsOverlap(const platform::DisplayObject& a, const platform::DisplayObject& b, int alphaThreshold);
+
+// From the object's units to the stage's, as drawn (3D projection included).
+Matrix stageMatrixOf(const platform::DisplayObject& o);
+
+}  // namespace tarvels::render

@@ -1,0 +1,194 @@
+// The cache of drawn parts: what is drawn again, when, and what is freed.
+#include "render_fixtures.hpp"
+
+using namespace tarvels::render;
+using namespace tarvels::render::testing;
+
+namespace {
+
+struct Scene {
+  Runtime rt;
+  std::vector<std::shared_ptr<Shape>> parts;
+  explicit Scene(int n = 10) {
+    for (int i = 0; i < n; ++i) {
+      auto s = shapeOf({circle(0, 0, 8, kRed)}, 20 + 15 * i, 30);
+      s->setRotation(7 * i);
+      parts.push_back(rt.stage->addChild(s));
+    }
+  }
+};
+
+}  // namespace
+
+TEST(RenderCache, AStillSceneIsComposedWithoutDrawing) {
+  Scene sc;
+  Renderer r;
+  Surface s(200, 100);
+  r.render(*sc.rt.stage, s, Matrix{});
+  EXPECT_EQ(r.stats().rasterised, 10);
+  EXPECT_EQ(r.stats().composed, 10);
+  r.render(*sc.rt.stage, s, Matrix{});
+  EXPECT_EQ(r.stats().rasterised, 0);
+  EXPECT_EQ(r.stats().composed, 10);
+  EXPECT_EQ(r.stats().resampled, 0);
+  EXPECT_EQ(r.cacheEntries(), 10u);
+}
+
+TEST(RenderCache, OnlyTheChangedDrawingIsDrawnAgain) {
+  Scene sc;
+  Renderer r;
+  Surface s(200, 100);
+  r.render(*sc.rt.stage, s, Matrix{});
+  sc.parts[3]->graphics[0].fill = Paint::solid(kBlue);
+  sc.parts[3]->touchDrawing();
+  r.render(*sc.rt.stage, s, Matrix{});
+  EXPECT_EQ(r.stats().rasterised, 1);
+  EXPECT_TRUE(near(rgba(s, 65, 30), 0, 0, 255)) << str(rgba(s, 65, 30));
+
+  // A new shape count is seen even without touchDrawing().
+  sc.parts[4]->graphics.push_back(rect(-2, -2, 4, 4, kBlack));
+  r.render(*sc.rt.stage, s, Matrix{});
+  EXPECT_EQ(r.stats().rasterised, 1);
+
+  // Alpha needs no drawing: it is applied when composing.
+  sc.parts[5]->alpha = 0.5;
+  r.render(*sc.rt.stage, s, Matrix{});
+  EXPECT_EQ(r.stats().rasterised, 0);
+  EXPECT_TRUE(near(rgba(s, 95, 30), 255, 128, 128)) << str(rgba(s, 95, 30));
+
+  // Brightness is drawn into the cached picture.
+  sc.parts[6]->colorTransform.brightness = -1;
+  r.render(*sc.rt.stage, s, Matrix{});
+  EXPECT_EQ(r.stats().rasterised, 1);
+  EXPECT_TRUE(near(rgba(s, 110, 30), 0, 0, 0)) << str(rgba(s, 110, 30));
+}
+
+TEST(RenderCache, FramesAndTextAreDrawnAgain) {
+  DemoStage demo;
+  Renderer r;
+  Surface s(1024, 600);
+  r.render(*demo.rt.stage, s, Matrix{});
+  auto box = demo.scene->part<MovieClip>("cb_Light");
+  box->gotoAndStop("on");
+  r.render(*demo.rt.stage, s, Matrix{});
+  EXPECT_GE(r.stats().rasterised, 1);  // the tick
+  EXPECT_LE(r.stats().rasterised, 2);  // the tick and the box's frame drawing at most
+
+  auto caption = demo.scene->part<TextField>("caption");
+  caption->setText("Beretta 92FS");
+  r.render(*demo.rt.stage, s, Matrix{});
+  EXPECT_EQ(r.stats().rasterised, 1);
+  caption->format.color = {1, 0, 0, 1};  // no touchDrawing(): the format is compared too
+  r.render(*demo.rt.stage, s, Matrix{});
+  EXPECT_EQ(r.stats().rasterised, 1);
+}
+
+TEST(RenderCache, MovingPartsAreResampledThenDrawnSharpWhenStill) {
+  Scene sc;
+  Renderer r;
+  Surface s(200, 100);
+  r.render(*sc.rt.stage, s, Matrix{});
+  sc.parts[0]->x += 0.4;
+  sc.parts[1]->setRotation(sc.parts[1]->rotation() + 20);
+  r.render(*sc.rt.stage, s, Matrix{});
+  EXPECT_EQ(r.stats().rasterised, 0);
+  EXPECT_EQ(r.stats().resampled, 2);
+  // Standing still for a frame, they are drawn afresh in their new pose.
+  r.render(*sc.rt.stage, s, Matrix{});
+  EXPECT_EQ(r.stats().settled, 2);
+  EXPECT_EQ(r.stats().rasterised, 2);
+  r.render(*sc.rt.stage, s, Matrix{});
+  EXPECT_EQ(r.stats().rasterised, 0);
+  EXPECT_EQ(r.stats().resampled, 0);
+  // Then the picture is what a fresh renderer draws.
+  Renderer fresh;
+  Surface t(200, 100);
+  fresh.render(*sc.rt.stage, t, Matrix{});
+  EXPECT_EQ(comparePictures(s, t, 0).pixelsOverTolerance, 0);
+
+  // A large change of scale is drawn afresh at once.
+  sc.parts[2]->scaleX = sc.parts[2]->scaleY = 2;
+  r.render(*sc.rt.stage, s, Matrix{});
+  EXPECT_EQ(r.stats().rasterised, 1);
+  EXPECT_EQ(r.stats().resampled, 0);
+}
+
+TEST(RenderCache, ExactModeDrawsEveryNewPose) {
+  Scene sc;
+  RenderOptions o;
+  o.exact = true;
+  Renderer r(o);
+  Surface s(200, 100);
+  r.render(*sc.rt.stage, s, Matrix{});
+  sc.parts[0]->x += 0.4;
+  r.render(*sc.rt.stage, s, Matrix{});
+  EXPECT_EQ(r.stats().rasterised, 1);
+  EXPECT_EQ(r.stats().resampled, 0);
+  // Whole-pixel moves reuse the drawing.
+  sc.parts[0]->x += 3;
+  sc.parts[0]->y -= 2;
+  r.render(*sc.rt.stage, s, Matrix{});
+  EXPECT_EQ(r.stats().rasterised, 0);
+}
+
+TEST(RenderCache, TheCacheIsInvisible) {
+  DemoStage demo;
+  demo.scene->part("mc_Pistol")->setRotation(3);
+  RenderOptions none;
+  none.cache = false;
+  Renderer cached, direct(none);
+  Surface a(1024, 600), b(1024, 600);
+  cached.render(*demo.rt.stage, a, Matrix::scale(1, 1));
+  cached.render(*demo.rt.stage, a, Matrix::scale(1, 1));
+  direct.render(*demo.rt.stage, b, Matrix::scale(1, 1));
+  EXPECT_EQ(direct.cacheEntries(), 0u);
+  auto d = comparePictures(a, b, 2);
+  EXPECT_LE(d.pixelsOverTolerance, 50) << "largest difference " << d.maxChannelDifference;
+}
+
+TEST(RenderCache, EntriesOfRemovedObjectsAreFreed) {
+  Scene sc;
+  Renderer r;
+  Surface s(200, 100);
+  r.render(*sc.rt.stage, s, Matrix{});
+  EXPECT_EQ(r.cacheEntries(), 10u);
+  for (int i = 0; i < 4; ++i) sc.rt.stage->removeChild(sc.parts[static_cast<std::size_t>(i)]);
+  sc.parts.erase(sc.parts.begin(), sc.parts.begin() + 4);  // the last owners let go
+  r.render(*sc.rt.stage, s, Matrix{});
+  EXPECT_EQ(r.cacheEntries(), 6u);
+  EXPECT_EQ(r.stats().cacheEntries, 6u);
+
+  // Kept but not drawn: freed after idleFramesKept frames.
+  r.options().idleFramesKept = 3;
+  sc.parts[0]->visible = false;
+  for (int i = 0; i < 3; ++i) r.render(*sc.rt.stage, s, Matrix{});
+  EXPECT_EQ(r.cacheEntries(), 6u);
+  r.render(*sc.rt.stage, s, Matrix{});
+  EXPECT_EQ(r.cacheEntries(), 5u);
+}
+
+TEST(RenderCache, TheCacheKeepsWithinItsBudget) {
+  Runtime rt;
+  for (int i = 0; i < 20; ++i) rt.stage->addChild(shapeOf({rect(0, 0, 100, 100, kRed)}, 5 * i, 0));
+  RenderOptions o;
+  o.cacheBudgetBytes = 5 * 104 * 104 * 4;  // room for five of them
+  Renderer r(o);
+  Surface s(300, 150);
+  r.render(*rt.stage, s, Matrix{});
+  EXPECT_LE(r.cacheBytes(), o.cacheBudgetBytes);
+  EXPECT_LE(r.cacheEntries(), 5u);
+  // Still drawn right.
+  EXPECT_TRUE(near(rgba(s, 150, 50), 255, 0, 0));
+}
+
+TEST(RenderCache, HugeDrawingsAreDrawnDirectly) {
+  Runtime rt;
+  auto big = rt.stage->addChild(shapeOf({rect(0, 0, 100, 100, kRed)}));
+  big->scaleX = big->scaleY = 100;  // 10000 pixels a side
+  Renderer r;
+  Surface s(100, 100);
+  r.render(*rt.stage, s, Matrix{});
+  EXPECT_EQ(r.stats().direct, 1);
+  EXPECT_EQ(r.cacheBytes(), 0u);
+  EXPECT_TRUE(near(rgba(s, 50, 50), 255, 0, 0));
+}

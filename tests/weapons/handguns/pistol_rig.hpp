@@ -1,0 +1,128 @@
+#pragma once
+#include "weapon_test_support.hpp"
+#include "weapons/handguns/pistol_1911.hpp"
+
+namespace tarvels::weapons::test {
+
+// A pistol of the 1911 family on a headless stage, placed as its screen
+// places it, with a scripted accelerometer and random source.
+template <class Clip>
+struct PistolRig {
+  platform::Harness h;
+  std::shared_ptr<platform::ScriptedAccelerometer> accel;
+  std::shared_ptr<TestDocument> doc;
+  std::shared_ptr<Clip> gun;
+  ScriptedRandom random;
+
+  explicit PistolRig(const std::string& slot, double shownWidth = 720) {
+    accel = std::make_shared<platform::ScriptedAccelerometer>(h.runtime().clock);
+    setAccelerometerSource(accel);
+    loadWeaponAssets(h);
+    random.install(h.runtime().random);
+    doc = std::make_shared<TestDocument>(h.runtime().clock);
+    h.stage().addChild(doc);
+    gun = std::dynamic_pointer_cast<Clip>(h.runtime().classes.create(Clip::kClassName));
+    if (!gun) throw std::runtime_error("clip class not created");
+    doc->addChildAt(gun, 0);
+    doc->slots[slot] = gun;
+    gun->setUp();
+    gun->setWidth(shownWidth);
+    gun->scaleY = gun->scaleX;
+    gun->x = 620;
+    gun->y = 330;
+    gun->updateTarvelStageX();
+  }
+  ~PistolRig() { setAccelerometerSource(nullptr); }
+
+  double now() const { return h.nowMs(); }
+  void advance(double ms) { h.advance(ms); }
+  std::vector<std::string> sounds() { return h.audio().played(); }
+  void clearSounds() { h.audio().clear(); doc->torch.clear(); }
+
+  void tapOn(const platform::DisplayObject& o, int id = 1) {
+    auto c = centre(o);
+    h.touchDown(id, c.x, c.y);
+    h.touchUp(id, c.x, c.y);
+  }
+  // The screen's start: magazine out, chamber empty, hammer down, "safe".
+  void screenStart(int capacity) {
+    gun->magazineCapacity = capacity;
+    advance(200);
+    gun->autoReload = false;
+    gun->bulletCount = 0;
+    gun->unloadMagazine();
+    gun->mc_ChamberRound->y = gun->stagingBulletY;
+    gun->mc_ChamberRound->gotoAndStop(2);
+    advance(1000);
+    gun->bulletCount = 0;
+    gun->roundHasEjected = true;
+    clearSounds();
+  }
+  void seatMagazine() {
+    tapOn(*gun->mc_hitbox_Reload);
+    advance(400);
+  }
+  // Slides a finger from the current position's area onto another's.
+  void select(const std::string& mode) {
+    auto area = [&](const std::string& m) {
+      return m == "safe" ? gun->mc_hitbox_Safe : m == "semi" ? gun->mc_hitbox_Semi : gun->mc_hitbox_Auto;
+    };
+    auto a = centre(*area(gun->firingMode)), b = centre(*area(mode));
+    h.touchDown(7, a.x, a.y);
+    h.touchMove(7, b.x, b.y);
+    h.touchUp(7, b.x, b.y);
+    advance(150);
+  }
+  // Draws the slide back by `units` of the clip's own travel and lets go.
+  void rack(double units, bool letGo = true) {
+    // The rear of the slide, where the serrations are (its middle is the port).
+    auto own = gun->mc_ChargingHandle->contentBounds();
+    platform::Point c = gun->mc_ChargingHandle->localToGlobal({own.x + own.w * 0.25, own.y + own.h * 0.3});
+    double scale = std::abs(gun->scaleX);
+    h.touchDown(3, c.x, c.y);
+    int steps = 10;
+    for (int i = 1; i <= steps; ++i) {
+      h.touchMove(3, c.x - units * scale * i / steps, c.y);
+      advance(16);
+    }
+    if (letGo) {
+      h.touchUp(3, c.x - units * scale, c.y);
+      advance(400);
+    }
+  }
+  void letGoOfSlide() {
+    auto p = h.stage().touchPosition(3);
+    h.touchUp(3, p->x, p->y);
+    advance(400);
+  }
+  void press() {
+    auto c = centre(*gun->mc_hitbox_Trigger);
+    h.touchDown(5, c.x, c.y);
+  }
+  void release() {
+    auto c = centre(*gun->mc_hitbox_Trigger);
+    h.touchUp(5, c.x, c.y);
+  }
+  void shoot() {
+    press();
+    advance(120);
+    release();
+    advance(300);
+  }
+  // Ready to fire: magazine seated, "semi", a round chambered, hammer cocked.
+  void ready(int capacity) {
+    screenStart(capacity);
+    seatMagazine();
+    select("semi");
+    rack(-(gun->chargingHandleOpen - gun->chargingHandleClosed));
+    clearSounds();
+  }
+  bool chambered() const {
+    return gun->bulletCount > 0 && !gun->boltReleaseEngaged &&
+           gun->mc_ChamberRound->currentFrameLabel() == "pistol1911_Full" &&
+           gun->mc_ChamberRound->y < gun->stagingBulletY &&
+           gun->mc_ChargingHandle->x == gun->chargingHandleClosed;
+  }
+};
+
+}  // namespace tarvels::weapons::test

@@ -1,0 +1,88 @@
+#pragma once
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/harness/harness.hpp"
+#include "platform/sensors/scripted_accelerometer.hpp"
+#include "platform/symbols/symbol_loader.hpp"
+#include "weapons/effects/accelerometer_pair.hpp"
+#include "weapons/effects/weapon_document.hpp"
+#include "weapons/handguns/register_handguns.hpp"
+
+namespace tarvels::weapons::test {
+
+// A stand-in for the app's document: it holds the weapon's slot and records
+// the torch calls with their times.
+class TestDocument : public platform::Sprite, public WeaponDocument {
+ public:
+  struct TorchCall {
+    bool on;
+    double ms;
+  };
+  explicit TestDocument(platform::Scheduler& clock) : clock_(clock) {}
+  void turnOnFlash() override { torch.push_back({true, clock_.now() / 1000.0}); }
+  void turnOffFlash() override { torch.push_back({false, clock_.now() / 1000.0}); }
+  std::shared_ptr<platform::DisplayObject> slotObject(const std::string& slot) const override {
+    auto it = slots.find(slot);
+    return it == slots.end() ? nullptr : it->second.lock();
+  }
+  std::vector<TorchCall> torch;
+  std::map<std::string, std::weak_ptr<platform::DisplayObject>> slots;
+
+ private:
+  platform::Scheduler& clock_;
+};
+
+// Loads the weapon drawings into the harness and registers the clip classes.
+inline void loadWeaponAssets(platform::Harness& h) {
+  std::vector<platform::SymbolSource> sources;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(TARVELS_ASSET_DIR) / "symbols")) {
+    auto name = e.path().filename().string();
+    if (name.rfind("weapons_", 0) != 0 || e.path().extension() != ".json") continue;
+    std::ifstream in(e.path());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    sources.push_back({e.path().string(), ss.str()});
+  }
+  registerHandgunClips(h.runtime().classes);
+  auto r = platform::loadSymbolSources(sources, h.runtime().symbols, &h.runtime().classes);
+  ASSERT_TRUE(r.ok()) << r.message();
+}
+
+// Random draws scripted in order, then a steady value.
+class ScriptedRandom {
+ public:
+  void install(platform::Random& r) {
+    r.setSource([this] {
+      if (queue_.empty()) return rest;
+      double v = queue_.front();
+      queue_.pop_front();
+      return v;
+    });
+  }
+  void push(std::initializer_list<double> values) { queue_.insert(queue_.end(), values); }
+  double rest = 0.5;
+
+ private:
+  std::deque<double> queue_;
+};
+
+inline platform::Point centre(const platform::DisplayObject& o) {
+  auto b = o.getBounds(nullptr);
+  return {b.x + b.w / 2, b.y + b.h / 2};
+}
+
+inline std::vector<std::string> names(const platform::RecorderBackend& audio) { return audio.played(); }
+
+inline int count(const std::vector<std::string>& v, const std::string& s) {
+  return static_cast<int>(std::count(v.begin(), v.end(), s));
+}
+
+}  // namespace tarvels::weapons::test

@@ -1,0 +1,104 @@
+#include "accelerometer_pair.hpp"
+
+#include <cmath>
+
+#include "platform/services/services.hpp"
+
+namespace tarvels::weapons {
+namespace {
+std::shared_ptr<const platform::AccelerometerSource>& sourceSlot() {
+  static std::shared_ptr<const platform::AccelerometerSource> s;
+  return s;
+}
+double orZero(const std::optional<double>& v) { return v.value_or(0); }
+bool differs(const std::optional<double>& now, const std::optional<double>& last, double by) {
+  return now && std::abs(*now - orZero(last)) > by;
+}
+}  // namespace
+
+void setAccelerometerSource(std::shared_ptr<const platform::AccelerometerSource> source) {
+  sourceSlot() = std::move(source);
+}
+std::shared_ptr<const platform::AccelerometerSource> accelerometerSource() {
+  if (sourceSlot()) return sourceSlot();
+  // Otherwise the device's own, from the running app's services.
+  auto* services = platform::Services::current();
+  return services ? services->accelerometer : nullptr;
+}
+
+AccelerometerPair::~AccelerometerPair() { removeListeners(); }
+
+void AccelerometerPair::create(platform::Scheduler& clock, std::function<void()> onMainReading) {
+  auto src = accelerometerSource();
+  if (!src || !src->isSupported()) return;
+  onMain_ = std::move(onMainReading);
+  main_ = std::make_shared<platform::Accelerometer>(clock, src);
+  second_ = std::make_shared<platform::Accelerometer>(clock, src);
+  main_->addEventListener(platform::AccelerometerEvent::UPDATE, this, "fl_LoadWithAccelerometer",
+                          [this](platform::Event& e) {
+                            fl_LoadWithAccelerometer(static_cast<platform::AccelerometerEvent&>(e));
+                          });
+  second_->addEventListener(
+      platform::AccelerometerEvent::UPDATE, this, "fl_GetConstantsFromAccelerometer",
+      [this](platform::Event& e) {
+        fl_GetConstantsFromAccelerometer(static_cast<platform::AccelerometerEvent&>(e));
+      });
+  idle();
+}
+
+void AccelerometerPair::setIntervals(std::int64_t mainMs, std::int64_t secondMs) {
+  clearReadings();
+  if (!exists()) return;
+  accelUpdateInterval = mainMs;
+  accelUpdateInterval2 = secondMs;
+  main_->setRequestedUpdateInterval(mainMs);
+  second_->setRequestedUpdateInterval(secondMs);
+}
+
+void AccelerometerPair::arm() { setIntervals(kMainArmedMs, kSecondArmedMs); }
+void AccelerometerPair::idle() { setIntervals(kIdleMs, kIdleMs); }
+
+void AccelerometerPair::clearReadings() {
+  currentXAcceleration.reset();
+  currentYAcceleration.reset();
+  currentZAcceleration.reset();
+  lastXAcceleration.reset();
+  lastYAcceleration.reset();
+  lastZAcceleration.reset();
+}
+
+void AccelerometerPair::removeListeners() {
+  if (main_) main_->removeListenersOf(this);
+  if (second_) second_->removeListenersOf(this);
+  main_.reset();
+  second_.reset();
+  onMain_ = nullptr;
+}
+
+bool AccelerometerPair::shaken() const {
+  return differs(currentXAcceleration, lastXAcceleration, 0.3) &&
+         differs(currentYAcceleration, lastYAcceleration, 0.3) &&
+         differs(currentZAcceleration, lastZAcceleration, 0.3);
+}
+
+bool AccelerometerPair::jolted() const {
+  return differs(currentZAcceleration, lastZAcceleration, 1.2);
+}
+
+void AccelerometerPair::fl_LoadWithAccelerometer(const platform::AccelerometerEvent& e) {
+  currentXAcceleration = e.accelerationX;
+  currentYAcceleration = e.accelerationY;
+  currentZAcceleration = e.accelerationZ;
+  if (onMain_) {
+    auto fn = onMain_;  // the handler may clean the pair up
+    fn();
+  }
+}
+
+void AccelerometerPair::fl_GetConstantsFromAccelerometer(const platform::AccelerometerEvent& e) {
+  lastXAcceleration = e.accelerationX;
+  lastYAcceleration = e.accelerationY;
+  lastZAcceleration = e.accelerationZ;
+}
+
+}  // namespace tarvels::weapons

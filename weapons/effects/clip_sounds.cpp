@@ -1,0 +1,23 @@
+#include "clip_sounds.hpp"
+
+#include "platform/services/services.hpp"
+
+namespace tarvels::weapons {
+
+void ClipSounds::create(const std::vector<std::string>& names) {
+  for (const auto& n : names) get(n);
+}
+
+const platform::Sound& ClipSounds::get(const std::string& name) {
+  auto it = sounds_.find(name);
+  if (it != sounds_.end()) return it->second;
+  platform::Sound s;
+  if (auto* services = platform::Services::current()) s = services->sounds.create(name);
+  return sounds_.emplace(name, s).first->second;
+}
+
+std::shared_ptr<platform::SoundChannel> ClipSounds::play(const std::string& name) {
+  return get(name).play();
+}
+
+}  // namespace tarvels::weapons

@@ -1,0 +1,91 @@
+#pragma once
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tarvels::weapons {
+
+// The numbers that shape one kind of case throw (fired or racked by hand).
+struct ShellThrowProfile {
+  double ejectSpeedUp = 0;  // time factor of the rising phase
+  double minY = 0, maxY = 0;  // peak y range; minY also divides the rising time
+  double minX = 0, maxX = 0;  // x at the peak
+  double spinStart = -30, spinEnd = 0;  // spin of the rising phase, drawn between them
+  double rotateCount = 0;     // the fall spins this many times as far
+};
+
+// A muzzle puff: where it is made, its size and how far it drifts in 0.6 s.
+struct MuzzlePuff {
+  double x = 0, y = 0, width = 0, height = 0, drift = 0;
+};
+
+// Recoil of the whole clip: times out and back, width divisor and rotation with
+// and without a steadying grip.
+struct RecoilKick {
+  double outTime = 0, backTime = 0;
+  double divisorGrip = 0, divisorNoGrip = 0;
+  double rotationGrip = 0, rotationNoGrip = 0;
+};
+
+enum class TorchRule {
+  SingleShot,   // off at the recoil's turning point
+  Automatic,    // off by the burst rule (flicker flash, trigger up, mode, rounds, jam)
+  PumpShotgun,  // off 0.075 s after the shot
+  OwnRule,      // the clip's own (M134, grenade, C4)
+  None,         // no torch (crossbow)
+};
+
+enum class CaseFlight {
+  TwoPhase,  // rises, then falls (ShellThrowProfile)
+  DropDown,  // one downward tween, numbers given by the clip's own mechanism
+  None,      // cases leave by other means (revolver, derringer) or not at all
+};
+
+// Start of a throw: x = chamber x + dx; y = chamber y + dy - caseHeights x the case's height.
+struct CaseStart {
+  double dx = 0, dy = 0, caseHeights = 0;
+};
+
+enum class SmokeStacking { OnTop, AboveReceiver, AtBolt };
+
+// Ejection-port smoke: where it is made, where its inner part drifts to and how fast.
+struct PortSmoke {
+  double x = 0, y = 0;
+  SmokeStacking stacking = SmokeStacking::AboveReceiver;
+  double targetX0 = 700, targetX1 = 0;     // x = targetX0 + r (targetX1 - targetX0)
+  double targetY0 = -400, targetY1 = -200;
+  double time = 0.5;
+  std::optional<double> width, height;     // sized only where stated
+};
+
+// Everything that the shared firing effects need to know about one clip class.
+struct EffectProfile {
+  std::string_view clipClass;
+  // The muzzle puffs; the first is the usual one. The derringer lists its upper
+  // then its lower barrel, the RPG-7 its front then its rear blast.
+  std::vector<MuzzlePuff> puffs;
+  // The M134 takes its puff x from its barrel smoke and its height from the drawing.
+  bool puffFromBarrelSmoke = false;
+  RecoilKick recoil;
+  CaseFlight caseFlight = CaseFlight::None;
+  std::string_view caseClip;
+  ShellThrowProfile fired, racked;
+  CaseStart start;
+  // The Glock's start when the stroke did not begin on the slide.
+  std::optional<CaseStart> startOffSlide;
+  // The pump shotgun throws from its shell part's own position.
+  bool startAtShellPart = false;
+  double fallY = 1000;
+  double trailFactor = 2;
+  double trailDelay = 0;  // seconds from the throw to the first trail puff
+  std::optional<PortSmoke> chamberSmoke;
+  TorchRule torch = TorchRule::SingleShot;
+  // The revolver hides its flash at the turning point instead of fading it.
+  bool flashHidesAtTurn = false;
+};
+
+// Every clip's row; null for a class with no firing effects (grenade, crossbow, C4).
+const EffectProfile* effectProfile(std::string_view clipClass);
+const std::vector<EffectProfile>& effectProfiles();
+
+}  // namespace tarvels::weapons

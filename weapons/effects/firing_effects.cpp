@@ -1,0 +1,419 @@
+#include "firing_effects.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/core/runtime.hpp"
+#include "weapon_clip.hpp"
+#include "weapon_document.hpp"
+#include "weapon_registry.hpp"
+
+namespace tarvels::weapons {
+
+using platform::Ease;
+using platform::Runtime;
+using platform::Timeline;
+using platform::TweenOptions;
+
+namespace {
+platform::TweenEngine& tweens() { return Runtime::get().tweens; }
+double rnd() { return Runtime::get().random.next(); }
+
+std::shared_ptr<platform::MovieClip> makeClip(std::string_view className) {
+  auto o = Runtime::get().classes.create(std::string(className));
+  auto mc = std::dynamic_pointer_cast<platform::MovieClip>(o);
+  if (!mc) throw std::runtime_error("effect clip missing: " + std::string(className));
+  mc->mouseEnabled = false;
+  mc->mouseChildren = false;
+  return mc;
+}
+
+// Tween and delayed-call callbacks run only while the clip lives.
+template <class F>
+auto guarded(std::weak_ptr<WeaponClip> w, F f) {
+  return [w = std::move(w), f = std::move(f)]() {
+    if (auto c = w.lock()) f(*c);
+  };
+}
+}  // namespace
+
+int bounceSoundIndex(double r) {
+  double n = 100 - 99 * r;
+  return n <= 33 ? 0 : n <= 66 ? 1 : 2;
+}
+
+struct FiringEffects::FlyingCase {
+  std::shared_ptr<platform::MovieClip> mc;
+  bool flying = true;
+  double counter = 1;  // trail counter: 1, 1.25, ... each puff narrower
+};
+
+const EffectProfile& FiringEffects::profileOf(std::string_view clipClass) {
+  const EffectProfile* p = effectProfile(clipClass);
+  if (!p) throw std::invalid_argument("no firing effects for " + std::string(clipClass));
+  return *p;
+}
+
+void FiringEffects::attach(WeaponClip& clip, std::shared_ptr<platform::MovieClip> fireBurst,
+                           std::shared_ptr<platform::MovieClip> barrelSmoke) {
+  clip_ = &clip;
+  weak_ = clip.weakClip();
+  fireBurst_ = std::move(fireBurst);
+  barrelSmoke_ = std::move(barrelSmoke);
+  if (fireBurst_) {
+    fireBurst_->stop();
+    fireBurst_->alpha = 0;
+  }
+  drawnWidth_ = clip.localBounds().w;
+  if (profile_.chamberSmoke) {
+    chamberSmokeX = profile_.chamberSmoke->x;
+    chamberSmokeY = profile_.chamberSmoke->y;
+  }
+  stopBarrelSmokeAnimation();
+}
+
+// ---------------------------------------------------------------- recoil
+
+std::shared_ptr<platform::DisplayObject> FiringEffects::recoilTarget() const {
+  if (!clip_) return nullptr;
+  if (auto* doc = clip_->document()) {
+    if (const auto* info = weaponClassInfo(profile_.clipClass); info && !info->slot.empty())
+      if (auto o = doc->slotObject(std::string(info->slot))) return o;
+  }
+  return clip_->self();
+}
+
+void FiringEffects::updateLeftFlipState() {
+  auto slot = recoilTarget();
+  if (!slot) return;
+  if (slot->scaleX > 0) recoilDirection = 1;
+  if (slot->scaleX < 0) recoilDirection = -1;
+  // The weapon's own drawing at its present scale: puffs and cases in flight
+  // must not change the kick.
+  double shown = drawnWidth_ * std::abs(slot->scaleX);
+  const auto& r = profile_.recoil;
+  double divisor = clip_->holdingGrip ? r.divisorGrip : r.divisorNoGrip;
+  double rotation = clip_->holdingGrip ? r.rotationGrip : r.rotationNoGrip;
+  recoilDistance = divisor != 0 ? shown / divisor * recoilDirection : 0;
+  recoilRotation = rotation * recoilDirection;
+}
+
+void FiringEffects::updateTarvelStageX() {
+  if (!clip_ || !clip_->parent()) return;
+  if (auto slot = recoilTarget()) stageGunX = slot->x;
+}
+
+void FiringEffects::shot(std::size_t puffIndex) {
+  if (!clip_) return;
+  auto slot = recoilTarget();
+  TweenOptions out;
+  out.onComplete = guarded(weak_, [this](WeaponClip&) { forwardRecoil(); });
+  tweens().to(slot, profile_.recoil.outTime,
+              {{"x", stageGunX - recoilDistance}, {"rotation", recoilRotation}}, out);
+
+  bool suppressed = clip_->silencerEquiped;
+  if (fireBurst_) tweens().killTweensOf(fireBurst_.get());
+  turnOnFlash();
+  if (profile_.torch == TorchRule::PumpShotgun && clip_->enableCameraFlash && active_)
+    tweens().delayedCall(0.075, guarded(weak_, [this](WeaponClip&) { turnOffFlash(); }),
+                         key("turnOffFlash"));
+  if (clip_->simulateSmokeEffects && !suppressed) addMuzzlePuff(puffIndex);
+  if (fireBurst_ && !suppressed) {
+    fireBurst_->play();
+    fireBurst_->alpha = 1 - 0.65 * rnd();
+    fireBurst_->visible = true;
+  }
+  stopBarrelSmokeAnimation();
+}
+
+void FiringEffects::forwardRecoil() {
+  if (!clip_) return;
+  auto slot = recoilTarget();
+  tweens().to(slot, profile_.recoil.backTime, {{"x", stageGunX}, {"rotation", stageGunRotation}});
+  if (fireBurst_) {
+    if (profile_.flashHidesAtTurn) {
+      fireBurst_->alpha = 0;
+      fireBurst_->visible = false;
+    } else {
+      tweens().to(fireBurst_, 0.03, {{"alpha", 0}});
+    }
+    fireBurst_->stop();
+  }
+  if (clip_->enableCameraFlash) {
+    switch (profile_.torch) {
+      case TorchRule::SingleShot:
+        turnOffFlash();
+        break;
+      case TorchRule::Automatic:
+        if (clip_->enableFlashPulsate || !clip_->repeatCycle || clip_->firingMode != "auto" ||
+            clip_->bulletCount < 1 || clip_->rifleIsJammed)
+          turnOffFlashForMode();
+        break;
+      default:
+        break;
+    }
+  }
+  stopBarrelSmokeAnimation();
+  if (clip_->simulateSmokeEffects && active_)
+    tweens().delayedCall(1, guarded(weak_, [this](WeaponClip&) { startBarrelSmokeAnimation(); }),
+                         key("startBarrelSmokeAnimation"));
+}
+
+void FiringEffects::addMuzzlePuff(std::size_t puffIndex) {
+  if (!clip_ || profile_.puffs.empty()) return;
+  const MuzzlePuff& puffRow = profile_.puffs[std::min(puffIndex, profile_.puffs.size() - 1)];
+  auto puff = makeClip("muzzleSmoke_PuffRight");
+  clip_->addChildAt(puff, 0);
+  double px = puffRow.x;
+  double height = puffRow.height;
+  if (profile_.puffFromBarrelSmoke && barrelSmoke_) {
+    px = barrelSmoke_->x;
+    height = puff->height();
+  }
+  puff->x = px;
+  puff->y = puffRow.y;
+  puff->setWidth(puffRow.width);
+  if (height > 0) puff->setHeight(height);
+  puff->alpha = 1 - 0.5 * rnd();
+  puff->scaleY *= smokeScaleY;
+  smokeScaleY = -smokeScaleY;
+  tweens().killTweensOf(puff.get());
+  puff->gotoAndPlay(1);
+  Timeline tl;
+  tl.to(puff, 0.6, {{"x", platform::by(puffRow.drift)}}, 0, Ease::Linear);
+  tl.to(puff, 0.2, {{"alpha", 0}}, 0.4, Ease::Linear);
+  platform::TimelineOptions o;
+  std::weak_ptr<platform::MovieClip> wp = puff;
+  o.onComplete = guarded(weak_, [wp](WeaponClip& c) {
+    auto p = wp.lock();
+    if (!p || !c.parent()) return;
+    p->visible = false;
+    c.removeChild(p.get());
+  });
+  tweens().play(std::move(tl), o);
+}
+
+// ---------------------------------------------------------------- torch
+
+void FiringEffects::turnOnFlash() {
+  if (!clip_ || !clip_->enableCameraFlash) return;
+  if (auto* doc = clip_->document()) doc->turnOnFlash();
+}
+
+void FiringEffects::turnOffFlash() {
+  if (!clip_ || !clip_->enableCameraFlash) return;
+  if (auto* doc = clip_->document()) doc->turnOffFlash();
+}
+
+void FiringEffects::turnOffFlashWithDelay() {
+  if (!active_) {
+    turnOffFlash();
+    return;
+  }
+  torchOffPending_ = true;
+  tweens().delayedCall(0.1, guarded(weak_, [this](WeaponClip&) {
+                         torchOffPending_ = false;
+                         turnOffFlash();
+                       }),
+                       key("turnOffFlashWithDelay"));
+}
+
+void FiringEffects::shutDown() {
+  stopBarrelSmokeAnimation();
+  active_ = false;
+  tweens().killDelayedCallsTo(key("turnOffFlash"));
+  if (torchOffPending_) {
+    tweens().killDelayedCallsTo(key("turnOffFlashWithDelay"));
+    torchOffPending_ = false;
+    turnOffFlash();
+  }
+}
+
+void FiringEffects::turnOffFlashForMode() {
+  if (!clip_) return;
+  if (clip_->firingMode == "auto") turnOffFlash();
+  else if (clip_->firingMode == "semi") turnOffFlashWithDelay();
+}
+
+// ---------------------------------------------------------------- barrel smoke
+
+void FiringEffects::startBarrelSmokeAnimation() {
+  if (!barrelSmoke_) return;
+  stopBarrelSmokeAnimation();
+  barrelSmoke_->alpha = 0;
+  TweenOptions o;
+  o.onComplete = guarded(weak_, [this](WeaponClip&) { fadeDownSmokeAnimation(); });
+  tweens().to(barrelSmoke_, 3, {{"alpha", 0.4}}, o);
+  smokeAnimationActive = true;
+  barrelSmoke_->visible = true;
+  playBarrelSmokeAnimation();
+}
+
+void FiringEffects::playBarrelSmokeAnimation() {
+  if (!barrelSmoke_ || !smokeAnimationActive) return;
+  if (barrelSmoke_->currentFrameLabel() == "last") barrelSmoke_->gotoAndStop(1);
+  else barrelSmoke_->nextFrame();
+  tweens().delayedCall(barrelSmokeFPS,
+                       guarded(weak_, [this](WeaponClip&) { playBarrelSmokeAnimation(); }),
+                       key("playBarrelSmokeAnimation"));
+}
+
+void FiringEffects::fadeDownSmokeAnimation() {
+  if (!barrelSmoke_) return;
+  if (!smokeAnimationActive) {
+    barrelSmoke_->alpha = 0;
+    return;
+  }
+  TweenOptions o;
+  o.delay = 1;
+  o.onComplete = guarded(weak_, [this](WeaponClip&) { stopBarrelSmokeAnimation(); });
+  tweens().to(barrelSmoke_, 2, {{"alpha", 0}}, o);
+}
+
+void FiringEffects::stopBarrelSmokeAnimation() {
+  smokeAnimationActive = false;
+  for (const char* n : {"playBarrelSmokeAnimation", "startBarrelSmokeAnimation",
+                        "fadeDownSmokeAnimation", "stopBarrelSmokeAnimation"})
+    tweens().killDelayedCallsTo(key(n));
+  if (!barrelSmoke_) return;
+  barrelSmoke_->visible = false;
+  barrelSmoke_->alpha = 0;
+  tweens().killTweensOf(barrelSmoke_.get());
+}
+
+// ---------------------------------------------------------------- thrown case
+
+void FiringEffects::ejectShell(bool handStroke, bool strokeOnSlide) {
+  if (!clip_ || profile_.caseFlight != CaseFlight::TwoPhase) return;
+  WeaponClip& clip = *clip_;
+  if (handStroke) clip.sounds.play(roundEjectSound);
+
+  auto fc = std::make_shared<FlyingCase>();
+  fc->mc = makeClip(profile_.caseClip);
+  auto& mc = fc->mc;
+  clip.addChild(mc);
+  std::string label = clip.mc_ChamberRound ? clip.mc_ChamberRound->currentFrameLabel() : "";
+  if (!label.empty()) mc->gotoAndStop(label);
+  else if (clip.mc_ChamberRound) mc->gotoAndStop(clip.mc_ChamberRound->currentFrame());
+
+  clip.bulletCount -= 1;
+  if (clip.bulletCount > 0 && clip.mc_ChamberRound) clip.mc_ChamberRound->gotoAndStop("pistol1911_Full");
+  if (clip.bulletCount < 0) clip.bulletCount = 0;
+
+  const ShellThrowProfile& p = clip.manualEject ? profile_.racked : profile_.fired;
+  double r1 = rnd(), r2 = rnd(), r3 = rnd();
+  double peakX = p.minX + r1 * (p.maxX - p.minX);
+  double spin = p.spinStart + r2 * (p.spinEnd - p.spinStart);
+  double peakY = p.minY + r3 * (p.maxY - p.minY);
+  double rise = peakY / p.minY * p.ejectSpeedUp;
+  double step = peakX - clip.chamberBulletX;
+
+  double drawnHeight = mc->height();
+  if (clip.chamberBulletHeight > 0) {
+    mc->setHeight(clip.chamberBulletHeight);
+    mc->scaleX = std::copysign(mc->scaleY, mc->scaleX == 0 ? 1.0 : mc->scaleX);
+  }
+  const CaseStart& s = (!strokeOnSlide && profile_.startOffSlide) ? *profile_.startOffSlide : profile_.start;
+  mc->x = clip.chamberBulletX + s.dx;
+  mc->y = clip.chamberBulletY + s.dy - s.caseHeights * drawnHeight;
+
+  Timeline up;
+  up.to(mc, rise, {{"y", peakY}, {"alpha", 0.8}}, 0, Ease::SineOut);
+  up.to(mc, std::max(0.0, rise - 0.01), {{"rotation", platform::by(spin)}}, 0.01, Ease::Linear);
+  up.to(mc, rise, {{"x", peakX}}, 0, Ease::Linear);
+  platform::TimelineOptions upOpts;
+  double fallY = profile_.fallY, fallSpin = spin * p.rotateCount;
+  upOpts.onComplete = guarded(weak_, [this, fc, fallY, fallSpin, step](WeaponClip&) {
+    Timeline down;
+    down.to(fc->mc, 0.6, {{"y", fallY}, {"alpha", 0}}, 0, Ease::SineIn);
+    down.to(fc->mc, 0.6, {{"rotation", platform::by(fallSpin)}}, 0, Ease::Linear);
+    down.to(fc->mc, 0.6, {{"x", platform::by(step)}}, 0, Ease::Linear);
+    platform::TimelineOptions o;
+    o.onComplete = guarded(weak_, [this, fc](WeaponClip&) { landCase(fc); });
+    tweens().play(std::move(down), o);
+  });
+  tweens().play(std::move(up), upOpts);
+
+  // The trail and the port smoke go with the throw itself, so they are seen
+  // while the case is in the air. A live round and a jammed case do not smoke.
+  if (label == "pistol1911_Spent" && !clip.rifleIsJammed && clip.simulateSmokeEffects) {
+    if (profile_.trailDelay > 0 && active_)
+      tweens().delayedCall(profile_.trailDelay,
+                           guarded(weak_, [this, fc](WeaponClip&) { addTrailPuff(fc); }));
+    else
+      addTrailPuff(fc);
+    makeChamberSmoke();
+  }
+  clip.jamPerecentage = 0;
+  clip.rifleIsJammed = false;
+}
+
+void FiringEffects::landCase(const std::shared_ptr<FlyingCase>& c) {
+  c->flying = false;
+  if (clip_->parent()) clip_->removeChild(c->mc.get());
+  clip_->playOnMain(ejectSFXArray[static_cast<std::size_t>(bounceSoundIndex(rnd()))]);
+}
+
+void FiringEffects::addTrailPuff(const std::shared_ptr<FlyingCase>& c) {
+  if (!clip_->parent() || !c->flying) return;
+  auto dot = makeClip("bullet_Smoke_Dot");
+  ++bulletSmokesStage;
+  clip_->addChild(dot);
+  dot->x = c->mc->x;
+  dot->y = c->mc->y;
+  dot->setRotation(c->mc->rotation());
+  dot->setWidth(c->mc->width() * profile_.trailFactor / c->counter);
+  dot->scaleY = dot->scaleX / 2;
+  dot->alpha = 0;
+  c->counter += 0.25;
+  TweenOptions in;
+  in.onComplete = guarded(weak_, [this, c, dot](WeaponClip& clip) {
+    if (!clip.parent()) return;
+    TweenOptions out;
+    out.onComplete = guarded(weak_, [this, dot](WeaponClip& cl) {
+      --bulletSmokesStage;
+      if (cl.parent()) cl.removeChild(dot.get());
+    });
+    tweens().to(dot, 0.25, {{"alpha", 0}, {"scaleX", dot->scaleX * 2}, {"scaleY", dot->scaleY * 2}},
+                out);
+    auto* doc = clip.document();
+    double maxSpawned = doc ? doc->bulletsSpawnedLimit() : 4;
+    double maxLive = doc ? doc->smokePuffsShellsLimit() : 10;
+    if (c->flying && c->counter < maxSpawned && bulletSmokesStage <= maxLive) addTrailPuff(c);
+  });
+  tweens().to(dot, 0.01, {{"alpha", 0.75}}, in);
+}
+
+void FiringEffects::makeChamberSmoke() {
+  if (!clip_ || !profile_.chamberSmoke) return;
+  const PortSmoke& s = *profile_.chamberSmoke;
+  auto smoke = makeClip("m4_SmokeEffect");
+  smoke->x = chamberSmokeX;
+  smoke->y = chamberSmokeY;
+  if (s.width) smoke->setWidth(*s.width);
+  if (s.height) smoke->setHeight(*s.height);
+  int n = clip_->numChildren();
+  switch (s.stacking) {
+    case SmokeStacking::OnTop:
+      clip_->addChild(smoke);
+      break;
+    case SmokeStacking::AboveReceiver:
+      clip_->addChildAt(smoke, std::clamp(receiverIndex + 1, 0, n));
+      break;
+    case SmokeStacking::AtBolt:
+      clip_->addChildAt(smoke, std::clamp(receiverIndex, 0, n));
+      break;
+  }
+  auto child = smoke->part<platform::MovieClip>("mc_ChamberSmokeChild");
+  double tx = s.targetX0 + rnd() * (s.targetX1 - s.targetX0);
+  double ty = s.targetY0 + rnd() * (s.targetY1 - s.targetY0);
+  TweenOptions o;
+  std::weak_ptr<platform::MovieClip> ws = smoke;
+  o.onComplete = guarded(weak_, [ws](WeaponClip& c) {
+    if (auto sm = ws.lock(); sm && c.parent()) c.removeChild(sm.get());
+  });
+  tweens().to(child, s.time, {{"x", tx}, {"y", ty}, {"alpha", 0}}, o);
+}
+
+}  // namespace tarvels::weapons

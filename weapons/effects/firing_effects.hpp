@@ -1,0 +1,101 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/display.hpp"
+#include "platform/tween/tween_types.hpp"
+#include "effect_profile.hpp"
+
+namespace tarvels::weapons {
+
+class WeaponClip;
+
+// Which of the three bounce sounds a landing case plays for a draw r in [0, 1):
+// n = 100 - 99 r; up to 33 the first, up to 66 the second, else the third.
+int bounceSoundIndex(double r);
+
+// The consequences of a shot that every firearm clip shares: recoil of the
+// clip in its slot, muzzle flash and puff, torch, barrel smoke loop, thrown
+// cases with their trails and the ejection-port smoke. A member of its clip,
+// driven by the clip's EffectProfile row; the mechanism decides when.
+class FiringEffects {
+ public:
+  explicit FiringEffects(const EffectProfile& profile) : profile_(profile) {}
+  // For a clip class with a row in the profile table (throws otherwise).
+  static const EffectProfile& profileOf(std::string_view clipClass);
+
+  // At set-up: binds the clip and its flash and barrel smoke parts, stops both,
+  // and records the clip's own drawn width (the recoil scales with it).
+  void attach(WeaponClip& clip, std::shared_ptr<platform::MovieClip> fireBurst,
+              std::shared_ptr<platform::MovieClip> barrelSmoke);
+
+  const EffectProfile& profile() const { return profile_; }
+
+  // ---- state
+  double stageGunX = 0, stageGunRotation = 0;
+  double recoilDirection = 1, recoilDistance = 0, recoilRotation = 0;
+  double smokeScaleY = 1;
+  int bulletSmokesStage = 0;  // this clip's trail puffs alive now
+  bool smokeAnimationActive = false;
+  double barrelSmokeFPS = 0.05;
+  double chamberSmokeX = 0, chamberSmokeY = 0;
+  int receiverIndex = -1;  // stacking index of the part the port smoke sits above
+  std::vector<std::string> ejectSFXArray{"NineMM_Shell_Bounce_01", "NineMM_Shell_Bounce_02",
+                                         "NineMM_Shell_Bounce_03"};
+  std::string roundEjectSound = "m4_RoundEject";
+  double drawnWidth() const { return drawnWidth_; }
+
+  // ---- recoil
+  void updateLeftFlipState();
+  // Takes the slot's x as the rest x; only while the clip has a parent.
+  void updateTarvelStageX();
+  // The object the recoil moves: the clip's slot in the document, else the clip.
+  std::shared_ptr<platform::DisplayObject> recoilTarget() const;
+
+  // ---- a shot: recoil, flash tweens cancelled, torch on, puff, flash, barrel smoke stopped
+  void shot(std::size_t puffIndex = 0);
+  void forwardRecoil();
+  void addMuzzlePuff(std::size_t puffIndex = 0);
+
+  // ---- torch
+  void turnOnFlash();
+  void turnOffFlash();
+  void turnOffFlashWithDelay();  // 0.1 s later
+  // The automatic rule's "off now in auto, 0.1 s later in semi".
+  void turnOffFlashForMode();
+
+  // ---- barrel smoke loop
+  void startBarrelSmokeAnimation();
+  void playBarrelSmokeAnimation();
+  void fadeDownSmokeAnimation();
+  void stopBarrelSmokeAnimation();
+
+  // ---- thrown case
+  // Throws the chamber round out: counts it out, flies it by the fired or
+  // racked profile, trails smoke from a fired case and clears a jam.
+  // handStroke plays the round-eject sound; strokeOnSlide picks the Glock's start.
+  void ejectShell(bool handStroke, bool strokeOnSlide = true);
+  void makeChamberSmoke();
+
+  // Cleanup: stops the barrel smoke and schedules nothing further; a pending
+  // delayed torch-off is done at once. Effects in flight finish by themselves.
+  void shutDown();
+  bool active() const { return active_; }
+
+ private:
+  struct FlyingCase;
+  void addTrailPuff(const std::shared_ptr<FlyingCase>& c);
+  void landCase(const std::shared_ptr<FlyingCase>& c);
+  platform::CallKey key(const char* name) const { return {this, name}; }
+
+  const EffectProfile& profile_;
+  WeaponClip* clip_ = nullptr;
+  std::weak_ptr<WeaponClip> weak_;
+  std::shared_ptr<platform::MovieClip> fireBurst_, barrelSmoke_;
+  double drawnWidth_ = 0;
+  bool active_ = true;
+  bool torchOffPending_ = false;
+};
+
+}  // namespace tarvels::weapons

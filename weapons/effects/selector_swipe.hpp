@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/display.hpp"
+
+namespace tarvels::weapons {
+
+// A selector worked by sliding a finger from one position's touch area onto
+// another's: a touch must begin on one of the areas, and any touch that ends
+// anywhere on the stage ends the gesture.
+class SelectorSwipe {
+ public:
+  struct Position {
+    std::string mode;                                 // "safe", "semi", "auto"
+    std::shared_ptr<platform::DisplayObject> area;    // mc_hitbox_Safe, ...
+  };
+  using Engage = std::function<void(const std::string& mode)>;
+
+  // Listener names follow the mode: fl_EngageSafeSetTrue / fl_EngageSafe, ...
+  // onEngage must guard its own lifetime (it is kept by the areas' listeners).
+  void bind(const void* owner, std::vector<Position> positions,
+            std::shared_ptr<platform::DisplayObject> stage, Engage onEngage);
+  void unbind();
+
+  // A touch that began on a selector area is down.
+  bool touchBegainOnSelector() const { return *down_; }
+
+ private:
+  // Shared with the listeners, so a stage listener left behind by a clip that
+  // was never cleaned up touches no freed memory.
+  std::shared_ptr<bool> down_ = std::make_shared<bool>(false);
+  const void* owner_ = nullptr;
+  std::vector<Position> positions_;
+  std::weak_ptr<platform::DisplayObject> stage_;
+};
+
+}  // namespace tarvels::weapons

@@ -1,0 +1,23 @@
+#include "weapon_clip.hpp"
+
+#include "weapon_document.hpp"
+
+namespace tarvels::weapons {
+
+WeaponDocument* findWeaponDocument(const platform::DisplayObject& o) {
+  for (auto* p = o.parent(); p; p = p->parent())
+    if (auto* d = dynamic_cast<WeaponDocument*>(p)) return d;
+  return nullptr;
+}
+
+WeaponClip::WeaponClip(const std::string& symbolName) : platform::MovieClip(symbolName) {}
+WeaponClip::~WeaponClip() = default;
+
+WeaponDocument* WeaponClip::document() const {
+  if (auto d = explicitDocument_.lock()) return d.get();
+  return findWeaponDocument(*this);
+}
+
+void WeaponClip::playOnMain(const std::string& sound) { SoundChannel1 = sounds.play(sound); }
+
+}  // namespace tarvels::weapons

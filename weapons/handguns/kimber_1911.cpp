@@ -1,0 +1,211 @@
+#include "kimber_1911.hpp"
+
+#include "platform/core/runtime.hpp"
+
+namespace tarvels::weapons {
+
+using platform::Runtime;
+using platform::TweenOptions;
+
+namespace {
+platform::TweenEngine& tweens() { return Runtime::get().tweens; }
+}  // namespace
+
+Kimber1911::Kimber1911() : Pistol1911(kClassName, FiringEffects::profileOf(kClassName)) {
+  acc_Flashlight01_All = part<AccessoryWidget>("acc_Flashlight01_All");
+  acc_Compensator = part<platform::MovieClip>("mc_ChargingHandle.acc_Compensator");
+  mc_Slide_Text_All = part<platform::MovieClip>("mc_ChargingHandle.mc_Slide_Text_All");
+  txt_Slide_Engraving_Main = mc_Slide_Text_All->part<platform::TextField>("txt_Slide_Engraving_Main");
+  txt_Slide_Engraving_Highlight =
+      mc_Slide_Text_All->part<platform::TextField>("txt_Slide_Engraving_Highlight");
+  txt_Slide_Engraving_Shadow = mc_Slide_Text_All->part<platform::TextField>("txt_Slide_Engraving_Shadow");
+
+  soundNames.fireSound = "kim1911_Fire";
+  soundNames.boltLockForwardSound = "kim1911_SideForward";
+  soundNames.boltRackBackSound = "kim1911_SideBack";
+  soundNames.fireSelectSound = "kim1911_FireSelector";
+  soundNames.magEjectSound = "kim1911_MagOut";
+  soundNames.magInsertSound = "kim1911_MagIn";
+  soundNames.dryFireSound = "kim1911_DryFire";
+  soundNames.cockingGunSound = "kim1911_CockHammer";
+  soundNames.decockingGunSound = "kim1911_HammerDrop";
+
+  geometry.chargingHandleLock = -250;
+  geometry.dragSpeedMultiplier = 1;
+  geometry.bulletOffsetToBolt = 0;
+  geometry.magazineStagingAbsolute = true;
+  geometry.magazineStagingDX = -819.25;
+  geometry.magazineStagingDY = 1291.65;
+  geometry.hammerCockAngle = 69;
+  geometry.selectorSafe = 0;
+  geometry.selectorSemi = 15;
+  geometry.selectorAuto = 30;
+  geometry.jamRoundDX = 220;
+  geometry.jamSlideDX = 330;
+  geometry.jamBoltDX = 430;
+  geometry.seeThroughOutAlpha = 0.5;
+  geometry.seeThroughInDelay = 0.7;
+  geometry.fadeMainChannelBeforeShot = false;
+}
+
+void Kimber1911::applyDefaults() {
+  magazineInGun = true;
+  enableCameraFlash = true;
+  holdingGrip = false;
+}
+
+void Kimber1911::setUpLight() { acc_Flashlight01_All->setUp(); }
+void Kimber1911::cleanUpLight() {
+  acc_Flashlight01_All->killAllEventMonitorsAccessory();
+  // Not left to land on a clip that its owner has switched off.
+  tweens().killDelayedCallsTo({this, "lockDownSlideAfterTween"});
+}
+
+void Kimber1911::updateTarvelStageX() {
+  if (auto slot = effects.recoilTarget()) effects.stageGunX = slot->x;
+}
+
+void Kimber1911::setGuardedHitboxesVisible(bool shown) {
+  mc_hitbox_CockingHandle->visible = shown;
+  mc_hitbox_Safe->visible = shown;
+  mc_hitbox_Semi->visible = shown;
+}
+
+bool Kimber1911::safeSelectable() const { return mc_ChargingHandle->x >= chargingHandleClosed - 10; }
+
+void Kimber1911::cockHandle() {
+  if (firingMode == "safe") return;
+  Pistol1911::cockHandle();
+}
+
+void Kimber1911::decockHandle() {
+  if (firingMode == "safe") return;
+  Pistol1911::decockHandle();
+}
+
+void Kimber1911::fl_CockandDecock() {
+  if (!isCocked) {
+    cockHandle();
+    playOnMain(soundNames.cockingGunSound);
+  } else if (mc_ChargingHandle->x >= chargingHandleClosed - 10) {
+    decockHandle();
+    playOnMain(soundNames.decockingGunSound);
+  }
+}
+
+void Kimber1911::fl_DragChargingHandleEnd(const platform::TouchEvent& e) {
+  if (startedOnChargingHandle) playOnMain(soundNames.letGoSound);
+  startedOnChargingHandle = false;
+  mc_ChargingHandle->stopTouchDrag(e.touchPointID);
+  monitorBoltActivity();
+  // With the slide stop engaged the slide stays where the stop holds it.
+  if (!boltReleaseEngaged) tweenChargingHandleClosed();
+}
+
+void Kimber1911::tweenChargingHandleClosed() {
+  triggerTouched = false;
+  if (mc_ChargingHandle->x < chargingHandleLock - 10 && bulletCount <= 0 && magazineInGun) {
+    boltFollowChargingHandle = true;
+    tweens().to(mc_ChargingHandle, 0.1, {{"x", chargingHandleLock}});
+    tweens().to(mc_Bolt, 0.1, {{"x", boltLockX}});
+    tweens().delayedCall(0.11,
+                         [w = weakClip()] {
+                           if (auto c = w.lock()) static_cast<Kimber1911&>(*c).lockDownSlideAfterTween();
+                         },
+                         {this, "lockDownSlideAfterTween"});
+    setGuardedHitboxesVisible(false);
+  } else if (!boltReleaseEngaged || !magazineInGun) {
+    boltReleaseEngaged = false;
+    TweenOptions o;
+    o.onComplete = [w = weakClip()] {
+      if (auto c = w.lock()) static_cast<Kimber1911&>(*c).shutOffTimer();
+    };
+    tweens().to(mc_ChargingHandle, 0.2, {{"x", chargingHandleClosed}}, o);
+    if (mc_Bolt->x < boltClosedX) playOnMain(soundNames.boltLockForwardSound);
+    boltTimer->start();
+    monitorBoltActivity();
+    setGuardedHitboxesVisible(true);
+  }
+}
+
+void Kimber1911::lockDownSlideAfterTween() {
+  if (bulletCount <= 0 && magazineInGun) {
+    setBoltRelease("BoltReleaseOpen");
+    boltReleaseEngaged = true;
+  }
+}
+
+void Kimber1911::monitorBoltActivity() {
+  auto& slide = *mc_ChargingHandle;
+  auto& bolt = *mc_Bolt;
+  auto& round = *mc_ChamberRound;
+  // 1, 2: the bolt moves with the slide; the round rides at the bolt's own x.
+  if (boltFollowChargingHandle)
+    bolt.x = boltClosedX + (slide.x - chargingHandleClosed) * dragSpeedMultiplier;
+  round.x = bolt.x + bulletOffsetToBolt;
+  // 3: feed and eject point.
+  if (round.x <= chamberBulletX + 30) {
+    if (magazineInGun) roundCanTweenUp = true;
+    if (roundRising_) {
+      tweens().killTweensOf(&round);
+      roundRising_ = false;
+    }
+    round.y = stagingBulletY;
+    round.setRotation(stagingBulletRotation);
+    if (!roundHasEjected) {
+      effects.ejectShell(!triggerTouched && bolt.x < boltClosedX);
+      round.alpha = 0;
+      roundHasEjected = true;
+    }
+  }
+  // 4: chambering on the way forward.
+  if (round.x > chamberBulletX + 50 && roundCanTweenUp && magazineInGun) {
+    round.alpha = 1;
+    if (bulletCount > 0 && !boltReleaseEngaged) {
+      roundToChamber();
+      roundHasEjected = false;
+    }
+    roundCanTweenUp = false;
+  }
+  // 5: the stroke cocks the hammer (not on "safe").
+  if (slide.x <= chargingHandleClosed - 40) cockHandle();
+  // 6: lock on the last round.
+  if (round.x <= chamberBulletX && bulletCount <= 0 && triggerTouched && magazineInGun) {
+    boltFollowChargingHandle = true;
+    setBoltRelease("BoltReleaseOpen");
+    boltReleaseEngaged = true;
+    slide.x = chargingHandleLock;
+    bolt.x = boltLockX;
+    setGuardedHitboxesVisible(false);
+  }
+  // 7: the slide stop drops when the slide is drawn 10 behind the lock point.
+  if ((boltReleaseEngaged && slide.x <= chargingHandleLock - 10) ||
+      (slide.x < chargingHandleLock - 10 && !magazineInGun)) {
+    boltFollowChargingHandle = true;
+    setBoltRelease("BoltReleaseClosed");
+    boltReleaseEngaged = false;
+  }
+  // 8: held open at the lock point.
+  if (bolt.x >= boltLockX && boltReleaseEngaged) {
+    slide.x = chargingHandleLock;
+    bolt.x = boltLockX;
+    setBoltRelease("BoltReleaseOpen");
+    setGuardedHitboxesVisible(false);
+  }
+  // 9: as on the 1911; this slide never reaches the threshold.
+  if (rifleIsJammed && slide.x <= geometry.jamClearX) {
+    boltFollowChargingHandle = true;
+    roundToChamber();
+  }
+  // 10: the slide-back sound.
+  if (!triggerTouched) {
+    if (bolt.x < boltOpenX + 10 && canPlayBoltSounds) {
+      playOnMain(soundNames.boltRackBackSound);
+      canPlayBoltSounds = false;
+    }
+    if (bolt.x > boltOpenX + 10 && bolt.x < boltClosedX - 10) canPlayBoltSounds = true;
+    if (bolt.x > boltClosedX - 10) canPlayBoltSounds = false;
+  }
+}
+
+}  // namespace tarvels::weapons

@@ -1,0 +1,20 @@
+#include "register_handguns.hpp"
+
+#include "kimber_1911.hpp"
+#include "pistol_1911.hpp"
+#include "pistol_1911_puppet.hpp"
+#include "platform/core/display.hpp"
+#include "weapons/effects/accessory_widget.hpp"
+#include "weapons/effects/weapon_registry.hpp"
+
+namespace tarvels::weapons {
+
+void registerHandgunClips(platform::ClassRegistry& registry) {
+  registerAccessoryWidgets(registry);
+  registerWeaponClass(registry, Pistol1911::kClassName, [] { return std::make_shared<Pistol1911>(); });
+  registerWeaponClass(registry, Kimber1911::kClassName, [] { return std::make_shared<Kimber1911>(); });
+  registerWeaponClass(registry, Pistol1911Puppet::kClassName,
+                      [] { return std::make_shared<Pistol1911Puppet>(); });
+}
+
+}  // namespace tarvels::weapons
