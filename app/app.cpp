@@ -13,13 +13,6 @@ App::App(platform::Services& services, AppOptions options) : services_(services)
     ownedDevice_ = std::make_unique<PlatformDevice>(services.device, *services.torch);
     device_ = ownedDevice_.get();
   }
-  // The shell's drawings, unless the services bundle has loaded them already.
-  auto symbolDir = services.assetDir() / "symbols";
-  if (!services.assetDir().empty() && !services.runtime.symbols.has("AppDocument") &&
-      std::filesystem::is_directory(symbolDir)) {
-    auto result = platform::loadSymbolFolder(symbolDir, services.runtime.symbols, &services.runtime.classes);
-    if (!result.ok()) platform::trace("drawings: " + result.message());
-  }
   addModuleRows(registry_);
   if (options.extraRows) options.extraRows(registry_);
 

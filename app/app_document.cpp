@@ -1,5 +1,7 @@
 #include "app_document.hpp"
 
+#include "document_screen_host.hpp"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -439,6 +441,26 @@ void AppDocument::leaveWeaponScreen(const std::function<void()>& removeScreenLis
   }
   removeAllDisplayChildren();
   gotoScreen(std::string(kWeaponSelect));
+}
+
+}  // namespace tarvels::app
+
+namespace tarvels::app {
+
+namespace {
+struct HeldScreen : ScreenController {
+  explicit HeldScreen(std::shared_ptr<void> c) : controller(std::move(c)) {}
+  std::shared_ptr<void> controller;
+};
+}  // namespace
+
+void AppDocument::holdScreen(std::shared_ptr<void> controller) {
+  screen_ = std::make_shared<HeldScreen>(std::move(controller));
+}
+
+DocumentScreenHost& AppDocument::screenHost() {
+  if (!screenHost_) screenHost_ = std::make_unique<DocumentScreenHost>(*this);
+  return *screenHost_;
 }
 
 }  // namespace tarvels::app

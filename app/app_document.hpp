@@ -26,6 +26,7 @@ class ScreenController {
 
 class HomeScreen;
 class SelectionScreen;
+class DocumentScreenHost;
 class TutorialBrowser;
 
 struct AppContext {
@@ -143,6 +144,9 @@ class AppDocument : public platform::MovieClip, public weapons::WeaponDocument {
   const ScreenRegistry& registry() const { return *ctx_.registry; }
   const Links& links() const { return ctx_.links; }
   ScreenController* screen() const { return screen_.get(); }
+  // A weapon screen's controller, kept until the screen is left.
+  void holdScreen(std::shared_ptr<void> controller);
+  DocumentScreenHost& screenHost();
   HomeScreen* homeScreen() const;
   SelectionScreen* selectionScreen() const;
   TutorialBrowser* tutorialBrowser() const;
@@ -169,6 +173,7 @@ class AppDocument : public platform::MovieClip, public weapons::WeaponDocument {
   std::unique_ptr<platform::SettingsStore> store_;
   std::unique_ptr<platform::Timer> splashTimer_;
   std::shared_ptr<ScreenController> screen_;
+  std::unique_ptr<DocumentScreenHost> screenHost_;
   std::map<std::string, std::shared_ptr<platform::DisplayObject>> slots_;
   // Slots filled by the current weapon frame, in creation order, with their factories.
   struct MadePart {

@@ -1,5 +1,8 @@
 #include "platform/core/runtime.hpp"
+#include "app_document.hpp"
+#include "document_screen_host.hpp"
 #include "screen_registry.hpp"
+#include "screens/handgun_screens.hpp"
 #include "weapons/effects/weapon_clip.hpp"
 #include "weapons/effects/weapon_registry.hpp"
 #include "weapons/handguns/register_handguns.hpp"
@@ -29,6 +32,9 @@ void addModuleRows(ScreenRegistry& registry) {
     std::string name(info.className);
     if (classes.hasClass(name)) registry.addClip(name, weaponClipRow(name));
   }
+  // Screens whose clips are built; the others keep the shell's stand-in.
+  registry.addBuilder("weapon01", [](AppDocument& d) { screens::pistolMenuBuild(d.screenHost()); });
+  registry.addBuilder("weapon14", [](AppDocument& d) { screens::Kim1911MenuBuild(d.screenHost()); });
 }
 
 }  // namespace tarvels::app

@@ -266,6 +266,12 @@ bool TextField::backspace() {
 
 // ---------------------------------------------------------------- DisplayObjectContainer
 
+DisplayObjectContainer::~DisplayObjectContainer() {
+  // Children that outlive their container (held elsewhere) must not point back at it.
+  for (auto& c : children_)
+    if (c->parent_ == this) c->parent_ = nullptr;
+}
+
 DisplayObjectContainer::Ptr DisplayObjectContainer::addChild(Ptr child) {
   return addChildAt(std::move(child), numChildren() - (child && child->parent_ == this ? 1 : 0));
 }

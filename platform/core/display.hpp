@@ -181,6 +181,7 @@ class TextField : public DisplayObject {
 class DisplayObjectContainer : public DisplayObject {
  public:
   using Ptr = std::shared_ptr<DisplayObject>;
+  ~DisplayObjectContainer() override;
 
   bool mouseChildren = true;
   // Drawing of the container itself, under its children (a MovieClip's frame drawing).

@@ -7,6 +7,7 @@
 #include "platform/device/recording_torch.hpp"
 #include "platform/sensors/scripted_accelerometer.hpp"
 #include "platform/sound/recorder_backend.hpp"
+#include "platform/symbols/symbol_loader.hpp"
 
 namespace tarvels::platform {
 namespace {
@@ -55,6 +56,12 @@ Services& Services::get() {
 
 void Services::loadAssets() {
   if (assetDir_.empty()) return;
+  auto symbolDir = assetDir_ / "symbols";
+  if (std::filesystem::is_directory(symbolDir)) {
+    auto result = loadSymbolFolder(symbolDir, runtime.symbols, &runtime.classes);
+    for (const auto& e : result.errors) loadErrors_.push_back(e);
+    if (!result.ok()) trace("drawings: " + result.message());
+  }
   auto soundDir = assetDir_ / "sounds";
   if (std::filesystem::is_directory(soundDir)) {
     try {

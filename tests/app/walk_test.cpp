@@ -61,6 +61,13 @@ TEST_F(WalkTest, EveryScreenOfTheShell) {
   h->advance(800);
   if (label() == "weapon01") {
     shot("05c_weapon01");
+    // A weapon screen leaves by BACK only while its menu is open.
+    h->key(platform::Key::Back);
+    h->advance(100);
+    ASSERT_EQ(label(), "weapon01");
+    h->key(platform::Key::Menu);
+    h->advance(300);
+    shot("05d_weapon01_menu");
     h->key(platform::Key::Back);
     h->advance(1500);
   }

@@ -42,6 +42,8 @@ class TestDocument : public platform::Sprite, public WeaponDocument {
 
 // Loads the weapon drawings into the harness and registers the clip classes.
 inline void loadWeaponAssets(platform::Harness& h) {
+  registerHandgunClips(h.runtime().classes);
+  if (h.runtime().symbols.has("pistol1911All_1p4")) return;  // the services loaded the folder
   std::vector<platform::SymbolSource> sources;
   for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(TARVELS_ASSET_DIR) / "symbols")) {
     auto name = e.path().filename().string();
@@ -51,7 +53,6 @@ inline void loadWeaponAssets(platform::Harness& h) {
     ss << in.rdbuf();
     sources.push_back({e.path().string(), ss.str()});
   }
-  registerHandgunClips(h.runtime().classes);
   auto r = platform::loadSymbolSources(sources, h.runtime().symbols, &h.runtime().classes);
   ASSERT_TRUE(r.ok()) << r.message();
 }

@@ -1,0 +1,114 @@
+#include "screen_settings.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/store/default_read.hpp"
+#include "screen_keys.hpp"
+
+namespace tarvels::screens {
+
+using platform::SettingsStore;
+
+namespace {
+
+// Layout members must be finite and positive; far beyond the stage is not a layout.
+constexpr double kLayoutMin = std::numeric_limits<double>::min();
+constexpr double kLayoutMax = 1e6;
+
+int readCode(const SettingsStore& store, std::string_view key, int def, int max = 2) {
+  return static_cast<int>(platform::readInt(store, key, def, 1, max));
+}
+
+ZoomLayout readLayout(const SettingsStore& store, const std::array<std::string_view, 5>& families,
+                      const std::string& tag, const ZoomLayout& preset) {
+  std::array<double, 5> v{};
+  for (std::size_t i = 0; i < families.size(); ++i) {
+    auto got = platform::findSetNumber(store, keys::perWeapon(families[i], tag), kLayoutMin, kLayoutMax);
+    if (!got) return preset;  // the group is read as a whole
+    v[i] = *got;
+  }
+  return {v[0], v[1], v[2], v[3], v[4]};
+}
+
+}  // namespace
+
+ScreenSettings loadScreenSettings(const SettingsStore& store, const WeaponMenuConfig& row,
+                                  double stageWidth, double defaultWarningY) {
+  ScreenSettings s;
+  s.showHints = readCode(store, keys::kShowHints, 1);
+  s.dimGear = readCode(store, keys::kDimGear, 2);
+  s.leftyFlip = readCode(store, keys::kLeftyFlip, 2);
+  s.rotate180 = readCode(store, keys::kRotate180, 1, 4);
+  s.tight = readLayout(store, keys::kTightFamilies, row.weaponTag, row.tight.layout(stageWidth));
+  s.wide = readLayout(store, keys::kWideFamilies, row.weaponTag, row.wide.layout(stageWidth));
+
+  constexpr double big = 1e6;
+  auto wx = platform::findSetNumber(store, keys::perWeapon(keys::kWarningSymbolX, row.weaponTag), -big, big);
+  if (wx) {
+    s.warningSymbolX = *wx;
+    s.warningSymbolY = platform::readNumber(
+        store, keys::perWeapon(keys::kWarningSymbolY, row.weaponTag), defaultWarningY, -big, big);
+  } else {
+    s.warningSymbolX = row.statusX;
+    s.warningSymbolY = defaultWarningY;
+  }
+  for (const auto& o : row.options)
+    s.options[o.option] = readCode(store, keys::perWeapon(optionInfo(o.option).family, row.weaponTag), o.def);
+  return s;
+}
+
+void writeOptionKeys(SettingsStore& store, const WeaponMenuConfig& row, const ScreenSettings& s) {
+  store.setInt(keys::kShowHints, s.showHints);
+  store.setInt(keys::kDimGear, s.dimGear);
+  store.setInt(keys::kLeftyFlip, s.leftyFlip);
+  store.setInt(keys::kRotate180, s.rotate180);
+  static constexpr Option kSaveOrder[] = {Option::UnlimitedAmmo, Option::EnableCameraFlash,
+                                          Option::SimulateJams,  Option::AutoReload,
+                                          Option::SmokeEffects,  Option::UseAccelerometer};
+  auto write = [&](Option o) {
+    if (row.hasOption(o))
+      store.setInt(keys::perWeapon(optionInfo(o).family, row.weaponTag), s.option(o));
+  };
+  for (Option o : kSaveOrder) write(o);
+  write(Option::EnableFlickerFlash);  // extra rows after the standard ones
+}
+
+void writeLayoutKeys(SettingsStore& store, const WeaponMenuConfig& row, bool tight,
+                     const ZoomLayout& l) {
+  const auto& f = tight ? keys::kTightFamilies : keys::kWideFamilies;
+  const double v[5] = {l.x, l.flippedX, l.y, l.width, l.height};
+  for (std::size_t i = 0; i < f.size(); ++i) store.setNumber(keys::perWeapon(f[i], row.weaponTag), v[i]);
+}
+
+void writeOverlayKeys(SettingsStore& store, const WeaponMenuConfig& row, double x, double y) {
+  store.setNumber(keys::perWeapon(keys::kWarningSymbolX, row.weaponTag), x);
+  store.setNumber(keys::perWeapon(keys::kWarningSymbolY, row.weaponTag), y);
+}
+
+bool roundChambered(const weapons::WeaponClip& clip) {
+  const auto& r = clip.mc_ChamberRound;
+  return r && r->visible && r->currentLabel() == "pistol1911_Full" && r->y < clip.stagingBulletY;
+}
+
+int normalCapacityOf(const WeaponMenuConfig& row, int extendedMag) {
+  if (row.ammo == AmmoPolicy::PanelMagazine) return extendedMag == 2 ? 31 : 15;
+  return row.normalCapacity;
+}
+
+void applyMagazineAmmunition(weapons::WeaponClip& clip, const WeaponMenuConfig& row,
+                             int unlimitedSetting, int extendedMag) {
+  if (unlimitedSetting == keys::kOff) {
+    clip.magazineCapacity = normalCapacityOf(row, extendedMag);
+    // A full magazine with a round chambered holds capacity + 1; keep that round.
+    double limit = clip.magazineCapacity + (roundChambered(clip) ? 1 : 0);
+    if (clip.magazineInGun && clip.bulletCount > limit) clip.bulletCount = limit;
+  } else if (unlimitedSetting == keys::kOn) {
+    clip.magazineCapacity = row.unlimitedCapacity;
+    bool refill = clip.magazineInGun;
+    if (row.ammo == AmmoPolicy::MagazineRefillWhileLoaded) refill = refill && clip.bulletCount > 0;
+    if (refill) clip.bulletCount = row.unlimitedCapacity;
+  }
+}
+
+}  // namespace tarvels::screens

@@ -1,0 +1,47 @@
+#pragma once
+#include <map>
+
+#include "platform/store/settings_store.hpp"
+#include "weapon_menu_config.hpp"
+#include "weapons/effects/weapon_clip.hpp"
+
+namespace tarvels::screens {
+
+// What the settings menu shows: the stored settings as loaded, then edited.
+struct ScreenSettings {
+  int showHints = 1, dimGear = 2, leftyFlip = 2, rotate180 = 1;
+  std::map<Option, int> options;  // only the row's options
+  ZoomLayout tight, wide;
+  double warningSymbolX = 0, warningSymbolY = 0;
+
+  int option(Option o) const {
+    auto it = options.find(o);
+    return it == options.end() ? 0 : it->second;
+  }
+  const ZoomLayout& layout(bool tightInUse) const { return tightInUse ? tight : wide; }
+  ZoomLayout& layout(bool tightInUse) { return tightInUse ? tight : wide; }
+};
+
+// Reads every setting of the screen, with the default rule: a missing, falsy,
+// out-of-range or wrongly kinded value takes its default. A layout group falls
+// back to its preset as a whole when any member is not finite and positive.
+ScreenSettings loadScreenSettings(const platform::SettingsStore& store, const WeaponMenuConfig& row,
+                                  double stageWidth, double defaultWarningY);
+
+// Writes the globals and the row's options (Save's first step); no flush.
+void writeOptionKeys(platform::SettingsStore& store, const WeaponMenuConfig& row,
+                     const ScreenSettings& s);
+void writeLayoutKeys(platform::SettingsStore& store, const WeaponMenuConfig& row, bool tight,
+                     const ZoomLayout& layout);
+void writeOverlayKeys(platform::SettingsStore& store, const WeaponMenuConfig& row, double x, double y);
+
+// A live round stands in the closed chamber: the clip counts it in bulletCount.
+bool roundChambered(const weapons::WeaponClip& clip);
+
+// The unlimited-ammunition step for the magazine policies. extendedMag is the
+// companion panel's choice (1 standard, 2 extended; anything else: standard).
+void applyMagazineAmmunition(weapons::WeaponClip& clip, const WeaponMenuConfig& row,
+                             int unlimitedSetting, int extendedMag);
+int normalCapacityOf(const WeaponMenuConfig& row, int extendedMag);
+
+}  // namespace tarvels::screens

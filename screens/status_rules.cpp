@@ -1,0 +1,73 @@
+#include "status_rules.hpp"
+
+#include <cmath>
+
+namespace tarvels::screens {
+
+namespace {
+
+std::string countText(double count) { return std::to_string(static_cast<long long>(std::llround(count))); }
+
+IconState roundsIcon(double count, bool unlimitedOn) {
+  if (count <= 0) return {1, std::string(), std::nullopt};
+  return {2, unlimitedOn ? std::string() : countText(count), std::nullopt};
+}
+
+bool chambered(const weapons::WeaponClip& c, double slideTolerance) {
+  if (!c.mc_ChamberRound || !c.mc_ChargingHandle) return false;
+  const double slideX = c.mc_ChargingHandle->x;
+  bool slideClosed = slideTolerance > 0 ? slideX >= c.chargingHandleClosed - slideTolerance
+                                        : slideX == c.chargingHandleClosed;
+  return c.bulletCount > 0 && !c.boltReleaseEngaged &&
+         c.mc_ChamberRound->currentLabel() == "pistol1911_Full" &&
+         c.mc_ChamberRound->y < c.stagingBulletY && slideClosed;
+}
+
+IconState frameOf(bool ready) { return {ready ? 2 : 1, std::nullopt, std::nullopt}; }
+
+}  // namespace
+
+IconStates pistolStatus(const weapons::WeaponClip& c, StatusRule rule, bool unlimitedOn) {
+  IconStates s;
+  if (rule == StatusRule::Glock23) {
+    // No safety and no hammer on this pistol: rounds, chambered, jam.
+    s[1] = roundsIcon(c.bulletCount, unlimitedOn);
+    s[2] = frameOf(chambered(c, 10));
+    s[3] = frameOf(!c.rifleIsJammed);
+    return s;
+  }
+  s[0] = frameOf(c.firingMode != "safe");
+  s[1] = roundsIcon(c.bulletCount, unlimitedOn);
+  s[2] = frameOf(chambered(c, rule == StatusRule::PistolSlideTolerance ? 10 : 0));
+  s[3] = frameOf(c.isCocked);
+  s[4] = frameOf(!c.rifleIsJammed);
+  return s;
+}
+
+IconStates revolverStatus(const RevolverView& v, bool unlimitedOn) {
+  IconStates s;
+  if (v.useAllRounds) {
+    int idx = v.currentRoundActive >= 0 && v.currentRoundActive < 6 ? v.currentRoundActive : 0;
+    s[2] = {v.roundFrames[static_cast<std::size_t>(idx)] == 1 ? 2 : 1, std::nullopt, true};
+  } else {
+    s[2].visible = false;
+  }
+  s[0] = frameOf(!v.cylinderIsOpen);
+  int live = 0;
+  for (int f : v.roundFrames) live += f == 1;
+  s[1] = roundsIcon(live, unlimitedOn);
+  return s;
+}
+
+IconStates derringerStatus(const DerringerView& v, bool unlimitedOn) {
+  IconStates s;
+  s[0] = frameOf(v.firingMode != "safe");
+  int loaded = int(v.topLoaded()) + int(v.bottomLoaded());
+  s[1] = roundsIcon(loaded, unlimitedOn);
+  s[2] = frameOf(v.activeRound == 1 ? v.topLoaded() : v.activeRound == 2 && v.bottomLoaded());
+  s[3] = frameOf(v.isCocked);
+  s[4] = frameOf(!v.leverOpen && !v.barrelOpen);
+  return s;
+}
+
+}  // namespace tarvels::screens

@@ -1,0 +1,899 @@
+#include "weapon_screen_controller.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/log.hpp"
+#include "platform/device/device_services.hpp"
+#include "platform/store/default_read.hpp"
+#include "screen_keys.hpp"
+
+namespace tarvels::screens {
+
+using platform::DisplayObject;
+using platform::Event;
+using platform::KeyboardEvent;
+using platform::MovieClip;
+using platform::TouchEvent;
+namespace TE = platform::TouchEvents;
+
+namespace {
+
+constexpr double kLayoutSeconds = 0.2;
+constexpr double kTurnSeconds = 0.3;
+constexpr double kReOrientDelay = 0.25;
+
+std::shared_ptr<DisplayObject> findNamed(const DisplayObject& root, const std::string& name) {
+  auto* c = const_cast<DisplayObject&>(root).asContainer();
+  if (!c) return nullptr;
+  for (const auto& ch : c->children())
+    if (ch->name == name) return ch;
+  for (const auto& ch : c->children())
+    if (auto f = findNamed(*ch, name)) return f;
+  return nullptr;
+}
+
+const char* kMenuPartNames[] = {
+    "settings_tab_01", "settings_tab_02", "settings_tab_Options_01", "settings_tab_Options_02",
+    "settings_btn_Save", "settings_btn_Cancel", "settings_btn_Back", "settings_btn_Hints",
+    "settings_btn_Dim", "settings_btn_Lefty", "settings_txt_Lefty_Flip", "settings_btn_ScaleUp",
+    "settings_btn_ScaleDown", "settings_btn_rotation_01", "settings_btn_rotation_02",
+    "settings_btn_rotation_03", "settings_btn_rotation_04", "rotationOption01txt",
+    "rotationOption02txt", "rotationOption03txt", "rotationOption04txt", "settings_art_Message",
+    "settings_btn_UnlimitedAmmo", "settings_btn_Jams", "settings_btn_Flash", "settings_txt_Flash",
+    "settings_txt_Performance", "settings_btn_AutoReload", "settings_btn_Smoke", "settings_btn_Accel",
+    "settings_btn_Flicker_Flash", "settings_txt_Flicker_Flash"};
+
+}  // namespace
+
+std::shared_ptr<WeaponScreenController> WeaponScreenController::create(ScreenHost& host,
+                                                                       const WeaponMenuConfig& row,
+                                                                       ClipAccess access) {
+  return std::shared_ptr<WeaponScreenController>(new WeaponScreenController(host, row, std::move(access)));
+}
+
+WeaponScreenController::WeaponScreenController(ScreenHost& host, const WeaponMenuConfig& row,
+                                               ClipAccess access)
+    : host_(host), row_(row), access_(std::move(access)), rt_(host.runtime()) {}
+
+// Its callbacks hold the controller weakly, so a controller gone without its
+// exit (the app shutting down) leaves nothing that acts; the host and the
+// runtime may already be gone then, so only its own listeners are dropped.
+WeaponScreenController::~WeaponScreenController() { removeListeners(); }
+
+template <class F>
+void WeaponScreenController::on(const std::shared_ptr<DisplayObject>& target, const char* type,
+                                const std::string& name, F fn) {
+  if (!target) return;
+  std::weak_ptr<WeaponScreenController> w = weak_from_this();
+  target->addEventListener(type, this, name, [w, fn](Event& e) {
+    if (auto c = w.lock()) fn(*c, e);
+  });
+  registrations_.push_back({target, type, name});
+}
+
+void WeaponScreenController::removeListeners() {
+  for (auto& r : registrations_)
+    if (auto t = r.target.lock()) t->removeEventListener(r.type, this, r.name);
+  registrations_.clear();
+}
+
+std::shared_ptr<DisplayObject> WeaponScreenController::menuPart(const std::string& name) const {
+  for (const auto& [n, o] : menuParts_)
+    if (n == name) return o;
+  return nullptr;
+}
+
+void WeaponScreenController::setFrame(const std::string& part, int frame) {
+  if (auto m = std::dynamic_pointer_cast<MovieClip>(menuPart(part))) m->gotoAndStop(frame);
+}
+
+void WeaponScreenController::setVisible(const std::string& part, bool v) {
+  if (auto o = menuPart(part)) o->visible = v;
+}
+
+bool WeaponScreenController::menuOpen() const { return settingsMenu_ && settingsMenu_->visible; }
+
+double WeaponScreenController::gunWidth() const {
+  return stageGun_ ? naturalWidth_ * std::abs(stageGun_->scaleX) : 0;
+}
+double WeaponScreenController::gunHeight() const {
+  return stageGun_ ? naturalHeight_ * std::abs(stageGun_->scaleY) : 0;
+}
+double WeaponScreenController::minGunWidth() const {
+  return 0.25 * std::min(row_.tight.width, row_.wide.width);
+}
+double WeaponScreenController::maxGunWidth() const {
+  return 2.5 * std::max(row_.tight.width, row_.wide.width);
+}
+
+platform::Rect WeaponScreenController::stageBounds() const {
+  const auto& st = *rt_.stage;
+  return platform::Rect::of(0, 0, st.stageWidth, st.stageHeight);
+}
+
+void WeaponScreenController::turnToFullCircle(const std::shared_ptr<DisplayObject>& o) {
+  if (!o) return;
+  rt_.tweens.to(o, kTurnSeconds, {{"rotation", 360}});
+}
+
+// ---------------------------------------------------------------- build
+
+void WeaponScreenController::build() {
+  if (built_) return;
+  built_ = true;
+  auto self = shared_from_this();
+  auto& doc = host_.display();
+
+  // 1. Bind the placed instances and the clip.
+  settingsMenu_ = std::dynamic_pointer_cast<MovieClip>(doc.getChildByName(row_.settingsMenu));
+  gearSettings_ = doc.getChildByName("gear_Settings");
+  zoomIn_Btn_ = doc.getChildByName("zoomIn");
+  zoomOut_Btn_ = doc.getChildByName("zoomOut");
+  lockOutOverlay_ = doc.getChildByName("lockOutOverlay");
+  warningSymbols_ = std::dynamic_pointer_cast<MovieClip>(doc.getChildByName(row_.statusOverlay));
+  stageGun_ = std::dynamic_pointer_cast<weapons::WeaponClip>(host_.slot(row_.weaponSlot));
+  if (row_.companion.kind != CompanionKind::None) {
+    qdGame_ = doc.getChildByName("qdGame");
+    companion_ = host_.companion(row_.companion.slot);
+  }
+  if (!settingsMenu_ || !gearSettings_ || !zoomIn_Btn_ || !zoomOut_Btn_ || !lockOutOverlay_ ||
+      !warningSymbols_ || !stageGun_) {
+    platform::trace("weapon screen " + row_.label + ": " +
+                    (stageGun_ ? "its drawing of menu, buttons and status icons is missing"
+                               : "no weapon clip in " + row_.weaponSlot) +
+                    "; back to weapon selection");
+    canExecuteFunctions_ = true;
+    removeEverythingAndGoBack();
+    return;
+  }
+  for (const char* n : kMenuPartNames)
+    if (auto o = findNamed(*settingsMenu_, n)) menuParts_.emplace_back(n, o);
+  // The layout is measured on the weapon's own drawing as set up, so a dropped
+  // magazine or a flying case never changes its size.
+  auto b = stageGun_->localBounds();
+  naturalWidth_ = b.w > 0 ? b.w : 1;
+  naturalHeight_ = b.h > 0 ? b.h : 1;
+
+  // 2-8.
+  stageGun_->mouseChildren = true;
+  zoomedOnGun_ = row_.zoomTightAtStart;
+  settingsMenu_->visible = false;
+  canExecuteFunctions_ = true;
+  if (auto msg = std::dynamic_pointer_cast<MovieClip>(menuPart("settings_art_Message"))) msg->stop();
+  for (int i = 1; i <= 4; ++i)
+    if (auto t = menuPart("rotationOption0" + std::to_string(i) + "txt")) t->mouseEnabled = false;
+  if (!host_.torchSupported())
+    for (const char* n : {"settings_btn_Flash", "settings_txt_Flash", "settings_txt_Performance",
+                          "settings_btn_Flicker_Flash", "settings_txt_Flicker_Flash"})
+      setVisible(n, false);
+  activeTab_ = 1;
+  switchTabs();
+
+  // 9.
+  on(gearSettings_, TE::TOUCH_TAP, "clickToLoadMenu", [](auto& c, Event&) { c.clickToLoadMenu(); });
+  on(menuPart("settings_tab_01"), TE::TOUCH_BEGIN, "switchToTab01", [](auto& c, Event&) { c.switchToTab(1); });
+  on(menuPart("settings_tab_02"), TE::TOUCH_BEGIN, "switchToTab02", [](auto& c, Event&) { c.switchToTab(2); });
+
+  // 10.
+  std::weak_ptr<WeaponScreenController> w = self;
+  rt_.tweens.delayedCall(0.25, [w] {
+    if (auto c = w.lock(); c && c->canExecuteFunctions_) c->updateRestPosition();
+  }, {this, "updateTarvelStageX"});
+
+  // 11-13.
+  loadSharedObjects();
+  UpdateSizeAndLocation();
+  UpdateCheckboxes();
+
+  // 14.
+  on(menuPart("settings_btn_Hints"), TE::TOUCH_BEGIN, "switchShowHints", [](auto& c, Event&) { c.switchShowHints(); });
+  on(menuPart("settings_btn_Dim"), TE::TOUCH_BEGIN, "switchDimGear", [](auto& c, Event&) { c.switchDimGear(); });
+  on(menuPart("settings_btn_Lefty"), TE::TOUCH_BEGIN, "switchLeftyFlip", [](auto& c, Event&) { c.switchLeftyFlip(); });
+  for (int i = 1; i <= 4; ++i)
+    on(menuPart("settings_btn_rotation_0" + std::to_string(i)), TE::TOUCH_BEGIN,
+       "switchRotation0" + std::to_string(i), [i](auto& c, Event&) { c.switchRotation(i); });
+  for (const auto& o : row_.options) {
+    const auto& info = optionInfo(o.option);
+    Option opt = o.option;
+    on(menuPart(std::string(info.button)), TE::TOUCH_BEGIN, std::string("switch_") + std::string(info.family),
+       [opt](auto& c, Event&) {
+         if (opt == Option::EnableCameraFlash)
+           c.switchEnableCamera();
+         else
+           c.toggleOption(opt);
+       });
+  }
+
+  // 15-16, and the companion button after the zoom buttons.
+  on(zoomIn_Btn_, TE::TOUCH_BEGIN, "clickToZoomIn", [](auto& c, Event&) { c.clickToZoomIn(); });
+  on(zoomOut_Btn_, TE::TOUCH_BEGIN, "clickToZoomOut", [](auto& c, Event&) { c.clickToZoomOut(); });
+  on(qdGame_, TE::TOUCH_BEGIN, "clickToLaunchQD", [](auto& c, Event&) { c.clickToLaunchQD(); });
+  for (bool up : {true, false}) {
+    auto btn = menuPart(up ? "settings_btn_ScaleUp" : "settings_btn_ScaleDown");
+    std::string n = up ? "scaleUpGun" : "scaleDownGun";
+    on(btn, TE::TOUCH_BEGIN, n + "Start", [up](auto& c, Event&) { c.scaleGunStart(up); });
+    on(btn, TE::TOUCH_END, n + "Stop", [](auto& c, Event&) { c.scaleGunStop(); });
+    on(btn, TE::TOUCH_ROLL_OUT, n + "StopOut", [](auto& c, Event&) { c.scaleGunStop(); });
+  }
+
+  // 17.
+  scaleTimer_ = std::make_unique<platform::Timer>(rt_.clock, 50, 0);
+  scaleTimer_->addEventListener(platform::TimerEvent::TIMER, this, "scaleUpAndDown", [w](Event&) {
+    if (auto c = w.lock()) c->scaleUpAndDown();
+  });
+
+  // 18. The three drags, each only while the menu is open.
+  auto dragOf = [this](const std::shared_ptr<DisplayObject>& o, const std::string& n) {
+    std::weak_ptr<DisplayObject> wo = o;
+    on(o, TE::TOUCH_BEGIN, "dragStart" + n, [wo](auto& c, Event& e) {
+      auto obj = std::dynamic_pointer_cast<platform::Sprite>(wo.lock());
+      auto* t = dynamic_cast<TouchEvent*>(&e);
+      if (!obj || !t || !c.menuOpen() || !obj->visible) return;
+      obj->startTouchDrag(t->touchPointID, false, c.stageBounds());
+    });
+    auto stop = [wo](auto&, Event& e) {
+      auto obj = std::dynamic_pointer_cast<platform::Sprite>(wo.lock());
+      if (auto* t = dynamic_cast<TouchEvent*>(&e); obj && t) obj->stopTouchDrag(t->touchPointID);
+    };
+    on(o, TE::TOUCH_END, "dragEnd" + n, stop);
+    on(o, TE::TOUCH_ROLL_OUT, "dragEndOut" + n, stop);
+  };
+  dragOf(stageGun_, "StageGun");
+  dragOf(warningSymbols_, "WarningSymbols");
+  dragOf(settingsMenu_, "SettingsMenu");
+
+  // 19.
+  on(menuPart("settings_btn_Save"), TE::TOUCH_TAP, "saveOptions", [](auto& c, Event&) { c.saveOptions(); });
+  on(menuPart("settings_btn_Cancel"), TE::TOUCH_TAP, "cancelOptions", [](auto& c, Event&) { c.cancelOptions(); });
+  on(menuPart("settings_btn_Back"), TE::TOUCH_TAP, "backToSelectionScreen",
+     [](auto& c, Event&) { c.backToSelectionScreen(); });
+
+  // 20-21. The latch is also cleared when the app comes back, since a key-up
+  // lost in the background would otherwise leave the keys dead.
+  menuIsActive_ = false;
+  keysRegistered_ = true;
+  host_.keyEvents().addEventListener(KeyboardEvent::KEY_DOWN, this, "onKeyDown", [w](Event& e) {
+    auto c = w.lock();
+    if (auto* k = dynamic_cast<KeyboardEvent*>(&e); c && k) c->onKeyDown(*k);
+  });
+  host_.keyEvents().addEventListener(KeyboardEvent::KEY_UP, this, "onMenuKeyUp", [w](Event& e) {
+    auto c = w.lock();
+    if (auto* k = dynamic_cast<KeyboardEvent*>(&e); c && k) c->onMenuKeyUp(*k);
+  });
+  host_.deviceEvents().addEventListener(platform::DeviceEvents::ACTIVATE, this, "clearKeyLatch",
+                                        [w](Event&) {
+                                          if (auto c = w.lock()) c->menuIsActive_ = false;
+                                        });
+
+  // 22.
+  if (row_.start == StartAction::UnloadMagazine)
+    rt_.tweens.delayedCall(0.2, [w] {
+      if (auto c = w.lock()) c->unloadMagOnStart();
+    }, {this, "unloadMagOnStart"});
+
+  // 23.
+  on(std::static_pointer_cast<DisplayObject>(host_.display().self()), platform::DisplayEvents::ENTER_FRAME,
+     "fl_warningSymbols", [](auto& c, Event&) { c.runStatusRule(); });
+
+  // Companion: its close button, then its body passes touches while its children take them.
+  if (companion_) {
+    on(companion_->closeButton(), TE::TOUCH_TAP, "equipButtonHidesAccMenu",
+       [](auto& c, Event&) { c.equipButtonHidesAccMenu(); });
+    if (auto d = companion_->display()) {
+      d->mouseEnabled = false;
+      if (auto* cont = d->asContainer()) cont->mouseChildren = true;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- settings
+
+void WeaponScreenController::loadSharedObjects() {
+  settings_ = loadScreenSettings(host_.store(), row_, rt_.stage->stageWidth, host_.warningSymbolDefaultY());
+  applyStoredCompanionState();
+}
+
+void WeaponScreenController::UpdateCheckboxes() {
+  if (!stageGun_) return;
+  auto& gun = *stageGun_;
+  const auto& s = settings_;
+
+  // 1. Hints.
+  if (s.showHints == keys::kOff || s.showHints == keys::kOn) {
+    warningSymbols_->visible = s.showHints == keys::kOn;
+    setFrame("settings_btn_Hints", s.showHints == keys::kOn ? 2 : 1);
+  }
+  // 2. Dim.
+  if (s.dimGear == keys::kOff || s.dimGear == keys::kOn) {
+    double a = s.dimGear == keys::kOn ? 0.2 : 1;
+    for (auto* o : {&gearSettings_, &zoomIn_Btn_, &zoomOut_Btn_, &qdGame_})
+      if (*o) (*o)->alpha = a;
+    setFrame("settings_btn_Dim", s.dimGear == keys::kOn ? 2 : 1);
+  }
+  // 3. Hand.
+  if (s.leftyFlip == keys::kOff || s.leftyFlip == keys::kOn) {
+    left_ = s.leftyFlip == keys::kOn;
+    if ((gun.scaleX < 0) != left_) gun.scaleX = -gun.scaleX;
+    for (const auto& path : row_.mirroredTextParts)
+      if (auto p = gun.findByPath(path); p && (p->scaleX < 0) != left_) p->scaleX = -p->scaleX;
+    double col = left_ ? row_.buttonColumnLeft : row_.buttonColumnRight;
+    for (auto* o : {&gearSettings_, &zoomIn_Btn_, &zoomOut_Btn_, &qdGame_})
+      if (*o) (*o)->x = col;
+    placeCompanion(left_);
+    const auto& l = s.layout(zoomedOnGun_);
+    gun.x = left_ ? l.flippedX : l.x;
+    setFrame("settings_btn_Lefty", left_ ? 2 : 1);
+  }
+  // 4. Orientation.
+  if (s.rotate180 >= 1 && s.rotate180 <= 4) {
+    host_.applyOrientation(s.rotate180);
+    for (int i = 1; i <= 4; ++i) setFrame("settings_btn_rotation_0" + std::to_string(i), i == s.rotate180 ? 2 : 1);
+    std::weak_ptr<WeaponScreenController> w = weak_from_this();
+    rt_.tweens.delayedCall(kReOrientDelay, [w] {
+      if (auto c = w.lock()) c->reOrientSettingsMenu();
+    }, {this, "reOrientSettingsMenu"});
+  }
+  // While a shoot/don't-shoot game runs, its difficulty owns the ammunition,
+  // jams and auto reload; the menu still shows the screen's settings.
+  const bool gameOwnsAmmo = gameInProgress();
+  auto codeStep = [&](Option o, bool& field) {
+    if (!row_.hasOption(o)) return;
+    int v = s.option(o);
+    if (v != keys::kOn && v != keys::kOff) return;
+    if (!(gameOwnsAmmo && (o == Option::SimulateJams || o == Option::AutoReload))) field = v == keys::kOn;
+    setFrame(std::string(optionInfo(o).button), v == keys::kOn ? 2 : 1);
+  };
+  // 5-6.
+  if (!gameOwnsAmmo) applyAmmunition();
+  setFrame("settings_btn_UnlimitedAmmo", s.option(Option::UnlimitedAmmo) == keys::kOn ? 2 : 1);
+  applyTorch();
+  // 7-10.
+  codeStep(Option::SimulateJams, gun.simulateJams);
+  codeStep(Option::AutoReload, gun.autoReload);
+  codeStep(Option::SmokeEffects, gun.simulateSmokeEffects);
+  codeStep(Option::UseAccelerometer, gun.useAccelerometer);
+
+  // End of the settings: the game's snapshot holds what was just applied.
+  if (companion_ && row_.companion.kind == CompanionKind::ShootDontShootGame && !gameOwnsAmmo)
+    companion_->updateSnapshot();
+}
+
+void WeaponScreenController::applyAmmunition() {
+  auto& gun = *stageGun_;
+  int v = settings_.option(Option::UnlimitedAmmo);
+  switch (row_.ammo) {
+    case AmmoPolicy::Magazine:
+    case AmmoPolicy::MagazineRefillWhileLoaded:
+    case AmmoPolicy::PanelMagazine:
+      applyMagazineAmmunition(gun, row_, v, companion_ ? companion_->extendedMagEquiped() : 0);
+      break;
+    case AmmoPolicy::ClipFlag:
+    case AmmoPolicy::ClipFlagLiveRounds:
+      if (v != keys::kOn && v != keys::kOff) break;
+      gun.unlimitedAmmo = v == keys::kOn;
+      if (v == keys::kOn && row_.ammo == AmmoPolicy::ClipFlagLiveRounds)
+        for (const char* p : {"mc_ChamberRound_Top.mc_ChamberRound_Swipable",
+                              "mc_ChamberRound_Bottom.mc_ChamberRound_Swipable"})
+          if (auto r = std::dynamic_pointer_cast<MovieClip>(gun.findByPath(p))) r->gotoAndStop("pistol1911_Full");
+      break;
+  }
+}
+
+void WeaponScreenController::applyTorch() {
+  auto& gun = *stageGun_;
+  int v = settings_.option(Option::EnableCameraFlash);
+  if (v == keys::kOn || v == keys::kOff) {
+    bool on = v == keys::kOn;
+    gun.enableCameraFlash = on;
+    if (host_.torchSupported()) {
+      if (on)
+        host_.fl_makeFlashCall();
+      else
+        host_.fl_killFlashCall();
+      host_.setCameraHeld(on);
+      if (row_.hasOption(Option::EnableFlickerFlash)) {
+        setVisible("settings_btn_Flicker_Flash", on);
+        setVisible("settings_txt_Flicker_Flash", on);
+      }
+      if (row_.hasOption(Option::EnableFlickerFlash) || row_.performanceNoteFollowsTorch)
+        setVisible("settings_txt_Performance", !on);
+    }
+    setFrame("settings_btn_Flash", on ? 2 : 1);
+  }
+  int f = settings_.option(Option::EnableFlickerFlash);
+  if (row_.hasOption(Option::EnableFlickerFlash) && (f == keys::kOn || f == keys::kOff)) {
+    gun.enableFlashPulsate = f == keys::kOn;
+    setFrame("settings_btn_Flicker_Flash", f == keys::kOn ? 2 : 1);
+  }
+}
+
+void WeaponScreenController::toggleCode(int& code, const std::string& button) {
+  auto m = std::dynamic_pointer_cast<MovieClip>(menuPart(button));
+  int frame = m ? m->currentFrame() : (code == keys::kOn ? 2 : 1);
+  code = frame == 1 ? keys::kOn : keys::kOff;
+  UpdateCheckboxes();
+}
+
+void WeaponScreenController::toggleOption(Option o) {
+  if (!row_.hasOption(o)) return;
+  toggleCode(settings_.options[o], std::string(optionInfo(o).button));
+}
+
+void WeaponScreenController::switchEnableCamera() {
+  for (const char* n : {"settings_btn_Flash", "settings_txt_Flash"}) {
+    auto p = menuPart(n);
+    if (!p) continue;
+    rt_.tweens.killTweensOf(p.get());
+    p->alpha = 0.5;
+    rt_.tweens.to(p, 0.3, {{"alpha", 1}}, {.delay = 1});
+  }
+  toggleOption(Option::EnableCameraFlash);
+}
+
+void WeaponScreenController::switchRotation(int code) {
+  settings_.rotate180 = code;
+  UpdateCheckboxes();
+}
+
+void WeaponScreenController::switchToTab(int tab) {
+  activeTab_ = tab;
+  switchTabs();
+}
+
+void WeaponScreenController::switchTabs() {
+  bool one = activeTab_ == 1;
+  setVisible("settings_tab_Options_01", one);
+  setVisible("settings_tab_Options_02", !one);
+  if (auto t = std::dynamic_pointer_cast<MovieClip>(menuPart("settings_tab_01"))) t->gotoAndStop(one ? "Active" : "Deactive");
+  if (auto t = std::dynamic_pointer_cast<MovieClip>(menuPart("settings_tab_02"))) t->gotoAndStop(one ? "Deactive" : "Active");
+}
+
+void WeaponScreenController::reOrientSettingsMenu() {
+  if (!settingsMenu_) return;
+  settingsMenu_->x = rt_.stage->stageWidth / 2;
+  settingsMenu_->y = rt_.stage->stageHeight / 2 - 2 * (settingsMenu_->height() / 6);
+}
+
+// ---------------------------------------------------------------- menu
+
+void WeaponScreenController::activateMenu() {
+  settingsMenu_->visible = true;
+  stageGun_->mouseChildren = false;
+  if (auto msg = std::dynamic_pointer_cast<MovieClip>(menuPart("settings_art_Message"))) msg->play();
+  if (row_.barrelMenuHooks && access_.tweenBarrelClosed)
+    if (auto v = derringerView(); v && v->barrelOpen) access_.tweenBarrelClosed(*stageGun_);
+}
+
+void WeaponScreenController::deactivateMenu() {
+  settingsMenu_->visible = false;
+  stageGun_->mouseChildren = true;
+  if (auto msg = std::dynamic_pointer_cast<MovieClip>(menuPart("settings_art_Message"))) msg->stop();
+  // Nothing keeps scaling or following a finger once the menu is shut.
+  scaleGunStop();
+  stopDrags();
+  if (row_.barrelMenuHooks) {
+    if (auto v = derringerView(); v && v->barrelOpen && access_.tweenBarrelClosed)
+      access_.tweenBarrelClosed(*stageGun_);
+    if (auto v = derringerView(); v && !v->barrelOpen && v->leverOpen && stageGun_->autoReload &&
+                                  access_.tweenLeverClosed)
+      access_.tweenLeverClosed(*stageGun_);
+  }
+}
+
+void WeaponScreenController::stopDrags() {
+  for (const DisplayObject* o : {static_cast<const DisplayObject*>(stageGun_.get()),
+                                 static_cast<const DisplayObject*>(warningSymbols_.get()),
+                                 static_cast<const DisplayObject*>(settingsMenu_.get())})
+    if (o) rt_.stage->stopDragsOf(o);
+}
+
+void WeaponScreenController::clickToLoadMenu() {
+  if (!menuOpen()) {
+    activateMenu();
+  } else {
+    loadSharedObjects();
+    UpdateCheckboxes();
+    deactivateMenu();
+    UpdateSizeAndLocation();
+  }
+  turnToFullCircle(gearSettings_);
+}
+
+void WeaponScreenController::updateRestPosition() {
+  if (!stageGun_) return;
+  stageGun_->updateTarvelStageX();
+  if (row_.restYFollowsRestX) stageGun_->updateTarvelStageY();
+}
+
+void WeaponScreenController::saveOptions() {
+  auto& store = host_.store();
+  writeOptionKeys(store, row_, settings_);
+  auto& l = settings_.layout(zoomedOnGun_);
+  (left_ ? l.flippedX : l.x) = stageGun_->x;
+  l.y = stageGun_->y;
+  l.width = gunWidth();
+  l.height = gunHeight();
+  writeLayoutKeys(store, row_, zoomedOnGun_, l);
+  settings_.warningSymbolX = warningSymbols_->x;
+  settings_.warningSymbolY = warningSymbols_->y;
+  writeOverlayKeys(store, row_, settings_.warningSymbolX, settings_.warningSymbolY);
+  updateRestPosition();
+  host_.flushStore();
+  deactivateMenu();
+}
+
+void WeaponScreenController::cancelOptions() {
+  UpdateSizeAndLocation();
+  loadSharedObjects();
+  UpdateCheckboxes();
+  deactivateMenu();
+}
+
+// ---------------------------------------------------------------- keys
+
+void WeaponScreenController::onKeyDown(KeyboardEvent& e) {
+  auto self = shared_from_this();
+  switch (e.key) {
+    case platform::Key::Back:
+      e.preventDefault();
+      if (menuOpen() && !menuIsActive_) {
+        menuIsActive_ = true;
+        removeEverythingAndGoBack();
+      }
+      break;
+    case platform::Key::Menu:
+      if (menuIsActive_) break;
+      e.preventDefault();
+      if (!menuOpen()) {
+        activateMenu();
+      } else {
+        loadSharedObjects();
+        UpdateCheckboxes();
+        deactivateMenu();
+        UpdateSizeAndLocation();
+      }
+      menuIsActive_ = true;
+      turnToFullCircle(gearSettings_);
+      break;
+    case platform::Key::Search:
+      e.preventDefault();
+      if (!menuOpen() && !menuIsActive_) {
+        zoomedOnGun_ = !zoomedOnGun_;
+        UpdateSizeAndLocation();
+        menuIsActive_ = true;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void WeaponScreenController::onMenuKeyUp(KeyboardEvent& e) {
+  if (e.key == platform::Key::Menu || e.key == platform::Key::Search) menuIsActive_ = false;
+}
+
+// ---------------------------------------------------------------- start action
+
+void WeaponScreenController::unloadMagOnStart() {
+  if (!canExecuteFunctions_ || !stageGun_) return;
+  auto& gun = *stageGun_;
+  gun.autoReload = false;
+  gun.bulletCount = 0;
+  gun.unloadMagazine();
+  std::weak_ptr<WeaponScreenController> w = weak_from_this();
+  rt_.tweens.delayedCall(1.0, [w] {
+    if (auto c = w.lock()) c->resetAutoReloadValue();
+  }, {this, "resetAutoReloadValue"});
+  if (gun.mc_ChamberRound) {
+    gun.mc_ChamberRound->y = gun.stagingBulletY;
+    gun.mc_ChamberRound->gotoAndStop(2);
+  }
+}
+
+void WeaponScreenController::resetAutoReloadValue() {
+  if (!canExecuteFunctions_ || !stageGun_) return;
+  UpdateCheckboxes();
+  auto& gun = *stageGun_;
+  // A magazine seated (or a round chambered) in the first second keeps its rounds.
+  bool chambered = roundChambered(gun);
+  if (!gun.magazineInGun && !chambered) gun.bulletCount = 0;
+  if (!chambered) gun.roundHasEjected = true;
+}
+
+// ---------------------------------------------------------------- layout
+
+void WeaponScreenController::UpdateSizeAndLocation() {
+  if (!stageGun_) return;
+  const auto& l = settings_.layout(zoomedOnGun_);
+  // One scale for both axes, from the layout's width: the drawing keeps its
+  // proportions whatever the stored height says.
+  double k = l.width / naturalWidth_;
+  double sx = std::copysign(k, stageGun_->scaleX < 0 ? -1.0 : 1.0);
+  double sy = std::copysign(k, stageGun_->scaleY < 0 ? -1.0 : 1.0);
+  std::weak_ptr<WeaponScreenController> w = weak_from_this();
+  rt_.tweens.to(stageGun_, kLayoutSeconds,
+                {{"x", settings_.leftyFlip == keys::kOn ? l.flippedX : l.x},
+                 {"y", l.y},
+                 {"scaleX", sx},
+                 {"scaleY", sy}},
+                {.onComplete = [w] {
+                   if (auto c = w.lock()) c->hideLockOutAndUpdateRecoilX();
+                 }});
+  zoomIn_Btn_->visible = !zoomedOnGun_;
+  zoomOut_Btn_->visible = zoomedOnGun_;
+  zoomIn_Btn_->setRotation(0);
+  zoomOut_Btn_->setRotation(0);
+  turnToFullCircle(zoomedOnGun_ ? zoomOut_Btn_ : zoomIn_Btn_);
+  lockOutOverlay_->visible = true;
+  rt_.tweens.to(warningSymbols_, kLayoutSeconds, {{"x", settings_.warningSymbolX}, {"y", settings_.warningSymbolY}});
+}
+
+void WeaponScreenController::hideLockOutAndUpdateRecoilX() {
+  if (!canExecuteFunctions_ || !stageGun_ || !stageGun_->parent()) return;
+  lockOutOverlay_->visible = false;
+  UpdateCheckboxes();
+  updateRestPosition();
+}
+
+void WeaponScreenController::clickToZoomIn() {
+  zoomedOnGun_ = true;
+  UpdateSizeAndLocation();
+}
+
+void WeaponScreenController::clickToZoomOut() {
+  zoomedOnGun_ = false;
+  UpdateSizeAndLocation();
+}
+
+void WeaponScreenController::scaleGunStart(bool up) {
+  if (!menuOpen()) return;
+  scaleUp_ = up;
+  scaleTimer_->start();
+}
+
+void WeaponScreenController::scaleGunStop() {
+  if (scaleTimer_) scaleTimer_->stop();
+}
+
+void WeaponScreenController::scaleUpAndDown() {
+  if (!stageGun_) return;
+  double f = scaleUp_ ? 1.01 : 0.99;
+  double w = gunWidth();
+  if (w <= 0) return;
+  // Kept within sane bounds: the weapon never shrinks to nothing nor fills the world.
+  double target = std::clamp(w * f, minGunWidth(), maxGunWidth());
+  double k = target / w;
+  stageGun_->scaleX *= k;
+  stageGun_->scaleY *= k;
+}
+
+// ---------------------------------------------------------------- companion
+
+bool WeaponScreenController::gameInProgress() const {
+  return companion_ && row_.companion.kind == CompanionKind::ShootDontShootGame &&
+         companion_->activeFlag() == 2;
+}
+
+void WeaponScreenController::placeCompanion(bool left) {
+  if (!companion_) return;
+  if (auto d = companion_->display()) d->x = left ? row_.companion.xLeft : row_.companion.xRight;
+  companion_->setLeftyFlip(left);
+}
+
+void WeaponScreenController::applyStoredCompanionState() {
+  if (!companion_) return;
+  int flag = static_cast<int>(platform::readInt(host_.store(), row_.companion.storeKey, keys::kShown,
+                                                keys::kHidden, keys::kShown));
+  companionFlag_ = flag;
+  if (row_.companion.kind == CompanionKind::QuickDrawGame) {
+    if (flag == keys::kShown) {
+      showQDGameAll();
+      companion_->setActiveFlag(2);
+    } else {
+      companion_->setActiveFlag(1);
+      companion_->slowDownAccelRate();
+      hideQDGameAll();
+    }
+    return;
+  }
+  if (flag == keys::kShown)
+    showQDGameAll();
+  else
+    hideQDGameAll();
+}
+
+void WeaponScreenController::revertGameKeepingRounds() {
+  // The game's snapshot puts back the screen's ammunition and jam settings; the
+  // rounds in the weapon are the user's and stay as they are.
+  double rounds = stageGun_->bulletCount;
+  companion_->revertSnapshot();
+  stageGun_->bulletCount = rounds;
+}
+
+void WeaponScreenController::showQDGameAll() {
+  if (!companion_) return;
+  auto d = companion_->display();
+  switch (row_.companion.kind) {
+    case CompanionKind::QuickDrawGame:
+      if (d) d->visible = true;
+      companion_->readyWeaponReadout();
+      companionFlag_ = keys::kShown;
+      companion_->setActiveFlag(2);
+      break;
+    case CompanionKind::ShootDontShootGame:
+      if (companion_->activeFlag() == 2) revertGameKeepingRounds();
+      companion_->resetMainMenu();
+      if (d) d->visible = true;
+      companionFlag_ = keys::kShown;
+      break;
+    default:
+      if (d) d->visible = true;
+      companionFlag_ = keys::kShown;
+      break;
+  }
+  host_.store().setInt(row_.companion.storeKey, keys::kShown);
+  host_.flushStore();
+}
+
+void WeaponScreenController::hideQDGameAll(bool byButton) {
+  if (!companion_) return;
+  if (auto d = companion_->display()) d->visible = false;
+  companionFlag_ = keys::kHidden;
+  bool gameRan = false;
+  if (row_.companion.kind == CompanionKind::QuickDrawGame) {
+    companion_->setActiveFlag(1);
+  } else if (row_.companion.kind == CompanionKind::ShootDontShootGame) {
+    gameRan = companion_->activeFlag() == 2;
+    companion_->setActiveFlag(1);
+  }
+  host_.store().setInt(row_.companion.storeKey, keys::kHidden);
+  host_.flushStore();
+  if (byButton && gameRan) revertGameKeepingRounds();
+}
+
+void WeaponScreenController::clickToLaunchQD() {
+  if (!companion_) return;
+  bool shown = companionFlag_ == keys::kShown;
+  switch (row_.companion.kind) {
+    case CompanionKind::QuickDrawGame:
+      if (shown) {
+        companionFlag_ = keys::kHidden;
+        companion_->setActiveFlag(1);
+        companion_->slowDownAccelRate();
+        hideQDGameAll();
+        if (access_.giveTriggerBack) access_.giveTriggerBack(*stageGun_);
+      } else {
+        companionFlag_ = keys::kShown;
+        companion_->setActiveFlag(2);
+        companion_->speedUpAccelRate();
+        showQDGameAll();
+      }
+      break;
+    case CompanionKind::ShootDontShootGame:
+      if (shown)
+        hideQDGameAll(true);
+      else
+        showQDGameAll();
+      break;
+    default:
+      if (shown)
+        hideQDGameAll();
+      else
+        showQDGameAll();
+      break;
+  }
+}
+
+// ---------------------------------------------------------------- status icons
+
+std::optional<DerringerView> WeaponScreenController::derringerView() const {
+  if (!stageGun_ || !access_.derringer) return std::nullopt;
+  return access_.derringer(*stageGun_);
+}
+
+void WeaponScreenController::runStatusRule() {
+  if (!stageGun_ || !warningSymbols_) return;
+  bool unlimited = settings_.option(Option::UnlimitedAmmo) == keys::kOn;
+  IconStates icons;
+  switch (row_.status) {
+    case StatusRule::Revolver: {
+      if (!access_.revolver) return;
+      auto v = access_.revolver(*stageGun_);
+      if (!v) return;
+      icons = revolverStatus(*v, unlimited);
+      break;
+    }
+    case StatusRule::Derringer: {
+      auto v = derringerView();
+      if (!v) return;
+      icons = derringerStatus(*v, unlimited);
+      break;
+    }
+    default:
+      icons = pistolStatus(*stageGun_, row_.status, unlimited);
+      break;
+  }
+  for (std::size_t i = 0; i < icons.size(); ++i) {
+    const auto& st = icons[i];
+    if (!st.frame && !st.text && !st.visible) continue;
+    auto icon = std::dynamic_pointer_cast<MovieClip>(
+        warningSymbols_->getChildByName("warningSymbol0" + std::to_string(i + 1)));
+    if (!icon) continue;
+    if (st.visible) icon->visible = *st.visible;
+    if (st.frame && icon->currentFrame() != *st.frame) icon->gotoAndStop(*st.frame);
+    if (st.text)
+      if (auto t = std::dynamic_pointer_cast<platform::TextField>(icon->getChildByName("bulletCount_txt"));
+          t && t->text() != *st.text)
+        t->setText(*st.text);
+  }
+}
+
+// ---------------------------------------------------------------- exit
+
+void WeaponScreenController::removeEverythingAndGoBack() {
+  if (!canExecuteFunctions_) return;
+  auto self = shared_from_this();
+  auto& doc = host_.display();
+  // 1-3.
+  rt_.tweens.killAll();
+  removeListeners();
+  if (scaleTimer_) {
+    scaleTimer_->stop();
+    scaleTimer_->removeListenersOf(this);
+  }
+  stopDrags();
+  canExecuteFunctions_ = false;
+  // 4. The companion goes before the clip it reaches into.
+  if (companion_) {
+    auto d = companion_->display();
+    switch (row_.companion.kind) {
+      case CompanionKind::AccessoryPanel:
+        companion_->setGuard(false);
+        companion_->killPending(rt_.tweens);
+        companion_->cleanup();
+        break;
+      case CompanionKind::QuickDrawGame:
+        companion_->cleanup();
+        break;
+      case CompanionKind::ShootDontShootGame:
+        companion_->cleanup();
+        companion_->setActiveFlag(1);
+        companion_->killPending(rt_.tweens);
+        break;
+      case CompanionKind::None:
+        break;
+    }
+    if (d) {
+      if (auto* c = d->asContainer()) c->removeChildren();
+      d->removeFromParent();
+    }
+    host_.emptySlot(row_.companion.slot);
+    companion_.reset();
+  }
+  // 5-7.
+  if (stageGun_) {
+    stageGun_->runCleanup();
+    stageGun_->removeChildren();
+    stageGun_->removeFromParent();
+  }
+  host_.emptySlot(row_.weaponSlot);
+  // 8.
+  while (doc.numChildren() > 0) doc.removeChildAt(0);
+  // 9.
+  if (host_.cameraHeld()) {
+    host_.fl_killFlashCall();
+    host_.setCameraHeld(false);
+  }
+  // 10-11. The touch or key that brought us here is still being delivered to
+  // parts of the removed screen: they stay alive until the next tick.
+  rt_.tweens.delayedCall(0, [self] {});
+  host_.gotoWeaponSelect();
+  if (keysRegistered_) {
+    host_.keyEvents().removeListenersOf(this);
+    host_.deviceEvents().removeListenersOf(this);
+    keysRegistered_ = false;
+  }
+}
+
+}  // namespace tarvels::screens

@@ -1,0 +1,153 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/timer.hpp"
+#include "platform/core/stage.hpp"
+#include "screen_host.hpp"
+#include "screen_settings.hpp"
+#include "status_rules.hpp"
+#include "weapon_menu_config.hpp"
+
+namespace tarvels::screens {
+
+// Everything on a weapon screen but the weapon: the settings menu and its
+// stored settings, zoom and layout, left-hand mirroring, orientation, status
+// icons, hardware keys, the start action, the companion and the exit. One
+// class for every screen, set by the screen's WeaponMenuConfig row.
+class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenController> {
+ public:
+  static std::shared_ptr<WeaponScreenController> create(ScreenHost& host, const WeaponMenuConfig& row,
+                                                        ClipAccess access = {});
+  ~WeaponScreenController();
+  WeaponScreenController(const WeaponScreenController&) = delete;
+  WeaponScreenController& operator=(const WeaponScreenController&) = delete;
+
+  // The build, once. Without the screen's placed instances or its clip the
+  // screen cannot run: it is left at once for the weapon selection.
+  void build();
+
+  // ---- state, for the hosts and tests
+  const WeaponMenuConfig& row() const { return row_; }
+  const ScreenSettings& settings() const { return settings_; }
+  ScreenSettings& editSettings() { return settings_; }
+  bool zoomedOnGun() const { return zoomedOnGun_; }
+  int activeTab() const { return activeTab_; }
+  bool menuIsActive() const { return menuIsActive_; }
+  bool canExecuteFunctions() const { return canExecuteFunctions_; }
+  bool menuOpen() const;
+  bool scaling() const { return scaleTimer_ && scaleTimer_->running(); }
+  int companionShown() const { return companionFlag_; }
+  bool hasCompanion() const { return companion_ != nullptr; }
+  const std::shared_ptr<weapons::WeaponClip>& stageGun() const { return stageGun_; }
+  // The weapon's displayed size at its present scale, from its own drawing.
+  double gunWidth() const;
+  double gunHeight() const;
+
+  // ---- menu, settings and exit
+  void activateMenu();
+  void deactivateMenu();
+  void clickToLoadMenu();
+  void saveOptions();
+  void cancelOptions();
+  void backToSelectionScreen() { removeEverythingAndGoBack(); }
+  void removeEverythingAndGoBack();
+  void loadSharedObjects();
+  void UpdateCheckboxes();
+  void onKeyDown(platform::KeyboardEvent& e);
+  void onMenuKeyUp(platform::KeyboardEvent& e);
+  void unloadMagOnStart();
+  void resetAutoReloadValue();
+
+  // ---- tabs and options
+  void switchToTab(int tab);
+  void switchTabs();
+  void toggleOption(Option o);  // the toggle rule, by the button's frame
+  void switchShowHints() { toggleCode(settings_.showHints, "settings_btn_Hints"); }
+  void switchDimGear() { toggleCode(settings_.dimGear, "settings_btn_Dim"); }
+  void switchLeftyFlip() { toggleCode(settings_.leftyFlip, "settings_btn_Lefty"); }
+  void switchRotation(int code);
+  void switchEnableCamera();
+  void reOrientSettingsMenu();
+
+  // ---- layout
+  void UpdateSizeAndLocation();
+  void hideLockOutAndUpdateRecoilX();
+  void clickToZoomIn();
+  void clickToZoomOut();
+  void scaleGunStart(bool up);
+  void scaleGunStop();
+  void scaleUpAndDown();
+
+  // ---- companion
+  void showQDGameAll();
+  void hideQDGameAll(bool byButton = false);
+  void clickToLaunchQD();
+  void equipButtonHidesAccMenu() { hideQDGameAll(); }
+
+  // ---- status icons, every frame
+  void runStatusRule();
+
+  // Scale bounds: the weapon's displayed width stays within these.
+  double minGunWidth() const;
+  double maxGunWidth() const;
+
+ private:
+  WeaponScreenController(ScreenHost& host, const WeaponMenuConfig& row, ClipAccess access);
+
+  std::shared_ptr<platform::DisplayObject> menuPart(const std::string& name) const;
+  void setFrame(const std::string& part, int frame);
+  void setVisible(const std::string& part, bool v);
+  void toggleCode(int& code, const std::string& button);
+  void turnToFullCircle(const std::shared_ptr<platform::DisplayObject>& o);
+  void updateRestPosition();
+  void applyAmmunition();
+  void applyTorch();
+  void placeCompanion(bool left);
+  void applyStoredCompanionState();
+  void revertGameKeepingRounds();
+  bool gameInProgress() const;
+  std::optional<DerringerView> derringerView() const;
+  void stopDrags();
+  platform::Rect stageBounds() const;
+
+  template <class F>
+  void on(const std::shared_ptr<platform::DisplayObject>& target, const char* type,
+          const std::string& name, F fn);
+  void removeListeners();
+
+  ScreenHost& host_;
+  const WeaponMenuConfig& row_;
+  ClipAccess access_;
+  platform::Runtime& rt_;
+
+  std::shared_ptr<platform::MovieClip> settingsMenu_;
+  std::shared_ptr<platform::DisplayObject> gearSettings_, zoomIn_Btn_, zoomOut_Btn_, lockOutOverlay_;
+  std::shared_ptr<platform::DisplayObject> qdGame_;
+  std::shared_ptr<platform::MovieClip> warningSymbols_;
+  std::shared_ptr<weapons::WeaponClip> stageGun_;
+  std::shared_ptr<Companion> companion_;
+  std::vector<std::pair<std::string, std::shared_ptr<platform::DisplayObject>>> menuParts_;
+
+  ScreenSettings settings_;
+  double naturalWidth_ = 1, naturalHeight_ = 1;
+  bool zoomedOnGun_ = true;
+  int activeTab_ = 1;
+  bool scaleUp_ = true;
+  std::unique_ptr<platform::Timer> scaleTimer_;
+  bool menuIsActive_ = false;
+  bool canExecuteFunctions_ = false;
+  int companionFlag_ = 0;
+  bool built_ = false;
+  bool left_ = false;
+
+  struct Registration {
+    std::weak_ptr<platform::EventDispatcher> target;
+    std::string type, name;
+  };
+  std::vector<Registration> registrations_;
+  bool keysRegistered_ = false;
+};
+
+}  // namespace tarvels::screens

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/harness/harness.hpp"
+#include "screens/screen_keys.hpp"
+#include "screens/screen_settings.hpp"
+
+namespace tarvels::screens {
+namespace {
+
+using platform::StoreValue;
+
+struct StoreTest : ::testing::Test {
+  platform::Harness h{{.loadAssets = false}};
+  std::unique_ptr<platform::SettingsStore> store = h.services().openStore("tarvels");
+};
+
+TEST_F(StoreTest, EmptyStoreGivesTheRowsDefaults) {
+  auto s = loadScreenSettings(*store, pistolRow(), 1024, 540);
+  EXPECT_EQ(s.showHints, 1);
+  EXPECT_EQ(s.dimGear, 2);
+  EXPECT_EQ(s.leftyFlip, 2);
+  EXPECT_EQ(s.rotate180, 1);
+  EXPECT_EQ(s.option(Option::UnlimitedAmmo), 2);
+  EXPECT_EQ(s.option(Option::SimulateJams), 1);
+  EXPECT_EQ(s.option(Option::EnableCameraFlash), 2);
+  EXPECT_EQ(s.option(Option::AutoReload), 2);
+  EXPECT_EQ(s.option(Option::SmokeEffects), 2);
+  EXPECT_EQ(s.option(Option::UseAccelerometer), 1);
+  EXPECT_EQ(s.tight, (ZoomLayout{595, 429, 375, 2133.42, 2681.04}));
+  EXPECT_EQ(s.wide, (ZoomLayout{600.35, 1024 - 600.35, 295.95, 1407, 1768.2}));
+  EXPECT_DOUBLE_EQ(s.warningSymbolX, 698.1);
+  EXPECT_DOUBLE_EQ(s.warningSymbolY, 540);
+  // The revolver has no jams row at all.
+  auto r = loadScreenSettings(*store, revolverRow(), 1024, 540);
+  EXPECT_FALSE(r.options.count(Option::SimulateJams));
+}
+
+// The default rule: a falsy, out-of-range or wrongly kinded value is the default.
+TEST_F(StoreTest, DefaultRulePerOption) {
+  struct Case {
+    StoreValue stored;
+    int expectedJams;   // default 1
+    int expectedAccel;  // default 1
+    int expectedSmoke;  // default 2
+  };
+  const Case cases[] = {
+      {StoreValue(std::int64_t{0}), 1, 1, 2},  {StoreValue(false), 1, 1, 2},
+      {StoreValue(std::string()), 1, 1, 2},    {StoreValue(std::int64_t{1}), 1, 1, 1},
+      {StoreValue(std::int64_t{2}), 2, 2, 2},  {StoreValue(2.0), 2, 2, 2},
+      {StoreValue(std::int64_t{3}), 1, 1, 2},  {StoreValue(true), 1, 1, 2},
+      {StoreValue(std::numeric_limits<double>::quiet_NaN()), 1, 1, 2},
+  };
+  for (const auto& c : cases) {
+    store->set("simulateJamsPistolData", c.stored);
+    store->set("useAccelerometerPistolData", c.stored);
+    store->set("smokeEffectsPistolData", c.stored);
+    auto s = loadScreenSettings(*store, pistolRow(), 1024, 540);
+    EXPECT_EQ(s.option(Option::SimulateJams), c.expectedJams);
+    EXPECT_EQ(s.option(Option::UseAccelerometer), c.expectedAccel);
+    EXPECT_EQ(s.option(Option::SmokeEffects), c.expectedSmoke);
+  }
+}
+
+TEST_F(StoreTest, LayoutGroupIsReadWholeOrNotAtAll) {
+  auto setGroup = [&](double x, double fx, double y, double w, double hh) {
+    const double v[5] = {x, fx, y, w, hh};
+    for (int i = 0; i < 5; ++i) store->setNumber(keys::perWeapon(keys::kTightFamilies[i], "Pistol"), v[i]);
+  };
+  const ZoomLayout preset{595, 429, 375, 2133.42, 2681.04};
+  setGroup(300, 700, 200, 1000, 1200);
+  EXPECT_EQ(loadScreenSettings(*store, pistolRow(), 1024, 540).tight, (ZoomLayout{300, 700, 200, 1000, 1200}));
+  // A weapon saved at the left edge (x 0) takes the whole preset, size included.
+  setGroup(0, 700, 200, 1000, 1200);
+  EXPECT_EQ(loadScreenSettings(*store, pistolRow(), 1024, 540).tight, preset);
+  // Values that are not finite and positive never size the weapon.
+  for (double bad : {-5.0, 0.0, std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN(), 1e9}) {
+    setGroup(300, 700, 200, bad, 1200);
+    EXPECT_EQ(loadScreenSettings(*store, pistolRow(), 1024, 540).tight, preset) << bad;
+  }
+  // The wide group is untouched by the tight keys.
+  EXPECT_EQ(loadScreenSettings(*store, pistolRow(), 1024, 540).wide.x, 600.35);
+}
+
+TEST_F(StoreTest, OverlayAtXZeroReturnsToItsDefault) {
+  store->setNumber("warningSymbolXPistolData", 0.0);
+  store->setNumber("warningSymbolYPistolData", 100.0);
+  auto s = loadScreenSettings(*store, pistolRow(), 1024, 540);
+  EXPECT_DOUBLE_EQ(s.warningSymbolX, 698.1);
+  EXPECT_DOUBLE_EQ(s.warningSymbolY, 540);
+  store->setNumber("warningSymbolXPistolData", 20.0);
+  s = loadScreenSettings(*store, pistolRow(), 1024, 540);
+  EXPECT_DOUBLE_EQ(s.warningSymbolX, 20);
+  EXPECT_DOUBLE_EQ(s.warningSymbolY, 100);
+}
+
+TEST_F(StoreTest, SaveWritesTheRowsKeysOnly) {
+  auto s = loadScreenSettings(*store, revolverRow(), 1024, 540);
+  s.options[Option::UnlimitedAmmo] = 1;
+  writeOptionKeys(*store, revolverRow(), s);
+  EXPECT_EQ(store->getInt("unlimitedAmmoRevolverData"), 1);
+  EXPECT_FALSE(store->has("simulateJamsRevolverData"));
+  EXPECT_EQ(store->getInt("rotate180Data"), 1);
+  auto g = loadScreenSettings(*store, glock23Row(), 1024, 540);
+  g.options[Option::EnableFlickerFlash] = 1;
+  writeOptionKeys(*store, glock23Row(), g);
+  EXPECT_EQ(store->getInt("enableFlickerFlashGlock23Data"), 1);
+}
+
+// ---------------------------------------------------------------- ammunition
+
+struct AmmoFixture : ::testing::Test {
+  AmmoFixture() {
+    platform::SymbolDef round;
+    round.name = "ammo_Round";
+    round.frames.resize(2);
+    round.frames[0].label = "pistol1911_Full";
+    round.frames[1].label = "pistol1911_Spent";
+    h.runtime().symbols.add(round);
+  }
+  struct Clip : weapons::WeaponClip {
+    Clip() : WeaponClip("ammo_Round") {}
+    void setUp() override {}
+    void runCleanup() override {}
+  };
+  std::shared_ptr<Clip> clip(bool magazine, double count, bool chambered) {
+    auto c = std::make_shared<Clip>();
+    c->magazineInGun = magazine;
+    c->bulletCount = count;
+    c->stagingBulletY = 100;
+    c->mc_ChamberRound = std::make_shared<platform::MovieClip>(h.runtime().symbols.findShared("ammo_Round"));
+    c->mc_ChamberRound->gotoAndStop(chambered ? 1 : 2);
+    c->mc_ChamberRound->y = 50;
+    return c;
+  }
+  platform::Harness h{{.loadAssets = false}};
+};
+
+TEST_F(AmmoFixture, CapacityAndCountByScreenUnlimitedAndMagazine) {
+  struct Case {
+    const WeaponMenuConfig* row;
+    int unlimited;
+    bool magazine;
+    double count;
+    bool chambered;
+    int extendedMag;
+    int capacity;
+    double after;
+  };
+  const Case cases[] = {
+      // A full magazine and a chambered round survive every application.
+      {&pistolRow(), 2, true, 8, true, 0, 7, 8},
+      {&pistolRow(), 2, true, 8, false, 0, 7, 7},
+      {&pistolRow(), 2, true, 100000, true, 0, 7, 8},
+      {&pistolRow(), 2, false, 100000, false, 0, 7, 100000},  // no magazine: only the capacity
+      {&pistolRow(), 1, true, 3, false, 0, 100000, 100000},
+      {&pistolRow(), 1, false, 1, true, 0, 100000, 1},
+      {&m9Row(), 2, true, 16, true, 0, 15, 16},
+      {&kim1911Row(), 2, true, 100000, false, 0, 8, 8},
+      {&kim1911Row(), 1, true, 0, false, 0, 100000, 0},  // an empty seated magazine stays empty
+      {&kim1911Row(), 1, true, 2, false, 0, 100000, 100000},
+      {&glock23Row(), 2, true, 16, true, 1, 15, 16},
+      {&glock23Row(), 2, true, 32, true, 2, 31, 32},
+      {&glock23Row(), 2, true, 100000, false, 2, 31, 31},
+      {&glock23Row(), 2, true, 100000, false, 0, 15, 15},  // no panel: the standard magazine
+  };
+  for (const auto& c : cases) {
+    auto gun = clip(c.magazine, c.count, c.chambered);
+    applyMagazineAmmunition(*gun, *c.row, c.unlimited, c.extendedMag);
+    EXPECT_EQ(gun->magazineCapacity, c.capacity) << c.row->label << " " << c.count;
+    EXPECT_EQ(gun->bulletCount, c.after) << c.row->label << " " << c.count;
+  }
+}
+
+}  // namespace
+}  // namespace tarvels::screens

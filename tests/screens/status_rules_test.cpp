@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "platform/harness/harness.hpp"
+#include "screens/status_rules.hpp"
+
+namespace tarvels::screens {
+namespace {
+
+struct Clip : weapons::WeaponClip {
+  Clip() : WeaponClip("status_Round") {}
+  void setUp() override {}
+  void runCleanup() override {}
+};
+
+struct PistolRuleTest : ::testing::Test {
+  PistolRuleTest() {
+    platform::SymbolDef round;
+    round.name = "status_Round";
+    round.frames.resize(2);
+    round.frames[0].label = "pistol1911_Full";
+    round.frames[1].label = "pistol1911_Spent";
+    h.runtime().symbols.add(round);
+    gun = ready();
+  }
+  std::shared_ptr<Clip> ready() {
+    auto gun = std::make_shared<Clip>();
+    gun->mc_ChamberRound = std::make_shared<platform::MovieClip>(h.runtime().symbols.findShared("status_Round"));
+    gun->mc_ChargingHandle = std::make_shared<platform::MovieClip>();
+    gun->chargingHandleClosed = 200;
+    gun->mc_ChargingHandle->x = 200;
+    gun->stagingBulletY = 100;
+    gun->mc_ChamberRound->y = 50;
+    gun->bulletCount = 8;
+    gun->firingMode = "semi";
+    gun->isCocked = true;
+    return gun;
+  }
+  platform::Harness h{{.loadAssets = false}};
+  std::shared_ptr<Clip> gun;
+};
+
+std::vector<int> frames(const IconStates& s) {
+  std::vector<int> out;
+  for (const auto& i : s) out.push_back(i.frame.value_or(0));
+  return out;
+}
+
+TEST_F(PistolRuleTest, ReadyPistolShowsAllReady) {
+  auto s = pistolStatus(*gun, StatusRule::Pistol, false);
+  EXPECT_EQ(frames(s), (std::vector<int>{2, 2, 2, 2, 2, 0}));
+  EXPECT_EQ(s[1].text, "8");
+  EXPECT_EQ(pistolStatus(*gun, StatusRule::Pistol, true)[1].text, "");
+}
+
+TEST_F(PistolRuleTest, EachAlertByItsOwnState) {
+  struct Case {
+    const char* what;
+    std::function<void(Clip&)> change;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {"safe", [](Clip& c) { c.firingMode = "safe"; }, {1, 2, 2, 2, 2, 0}},
+      {"empty", [](Clip& c) { c.bulletCount = 0; }, {2, 1, 1, 2, 2, 0}},
+      {"slide locked", [](Clip& c) { c.boltReleaseEngaged = true; }, {2, 2, 1, 2, 2, 0}},
+      {"spent round", [](Clip& c) { c.mc_ChamberRound->gotoAndStop(2); }, {2, 2, 1, 2, 2, 0}},
+      {"round below", [](Clip& c) { c.mc_ChamberRound->y = 100; }, {2, 2, 1, 2, 2, 0}},
+      {"slide back 0.5", [](Clip& c) { c.mc_ChargingHandle->x = 199.5; }, {2, 2, 1, 2, 2, 0}},
+      {"not cocked", [](Clip& c) { c.isCocked = false; }, {2, 2, 2, 1, 2, 0}},
+      {"jammed", [](Clip& c) { c.rifleIsJammed = true; }, {2, 2, 2, 2, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    auto g = ready();
+    c.change(*g);
+    EXPECT_EQ(frames(pistolStatus(*g, StatusRule::Pistol, false)), c.expected) << c.what;
+  }
+  gun->bulletCount = 0;
+  EXPECT_EQ(pistolStatus(*gun, StatusRule::Pistol, false)[1].text, "");
+}
+
+TEST_F(PistolRuleTest, SlideToleranceOfDeagleAndGlock) {
+  for (double back : {5.0, 10.0, 11.0}) {
+    gun->mc_ChargingHandle->x = 200 - back;
+    int expected = back <= 10 ? 2 : 1;
+    EXPECT_EQ(pistolStatus(*gun, StatusRule::PistolSlideTolerance, false)[2].frame, expected) << back;
+    EXPECT_EQ(pistolStatus(*gun, StatusRule::Glock23, false)[2].frame, expected) << back;
+    EXPECT_EQ(pistolStatus(*gun, StatusRule::Pistol, false)[2].frame, 1) << back;
+  }
+  // The Glock has no safety and no hammer: rounds, chambered, jam.
+  gun->mc_ChargingHandle->x = 200;
+  gun->rifleIsJammed = true;
+  EXPECT_EQ(frames(pistolStatus(*gun, StatusRule::Glock23, false)), (std::vector<int>{0, 2, 2, 1, 0, 0}));
+}
+
+TEST(RevolverRule, CylinderRoundsAndChamberUnderHammer) {
+  RevolverView v;
+  auto s = revolverStatus(v, false);
+  EXPECT_EQ(s[0].frame, 2);
+  EXPECT_EQ(s[1].frame, 1);
+  EXPECT_EQ(s[1].text, "");
+  EXPECT_EQ(s[2].frame, 1);
+  EXPECT_EQ(s[2].visible, true);
+  v.roundFrames = {2, 1, 1, 2, 1, 1};
+  v.currentRoundActive = 1;
+  v.cylinderIsOpen = true;
+  s = revolverStatus(v, false);
+  EXPECT_EQ(s[0].frame, 1);
+  EXPECT_EQ(s[1].frame, 2);
+  EXPECT_EQ(s[1].text, "4");
+  EXPECT_EQ(s[2].frame, 2);
+  EXPECT_EQ(revolverStatus(v, true)[1].text, "");
+  v.useAllRounds = false;
+  s = revolverStatus(v, false);
+  EXPECT_EQ(s[2].visible, false);
+  EXPECT_FALSE(s[2].frame);
+}
+
+TEST(DerringerRule, BarrelsHammerAndLever) {
+  DerringerView v;
+  v.topLabel = v.bottomLabel = "pistol1911_Full";
+  auto s = derringerStatus(v, false);  // the clip's set-up: rounds live but out
+  EXPECT_EQ(frames(s), (std::vector<int>{1, 1, 1, 1, 2, 0}));
+  v.topRoundStaging = v.bottomRoundStaging = false;
+  v.bottomLabel = "pistol1911_Spent";
+  v.activeRound = 1;
+  v.firingMode = "semi";
+  v.isCocked = true;
+  v.leverOpen = true;
+  s = derringerStatus(v, false);
+  EXPECT_EQ(frames(s), (std::vector<int>{2, 2, 2, 2, 1, 0}));
+  EXPECT_EQ(s[1].text, "1");
+  v.activeRound = 2;
+  EXPECT_EQ(derringerStatus(v, false)[2].frame, 1);
+  EXPECT_EQ(derringerStatus(v, true)[1].text, "");
+}
+
+}  // namespace
+}  // namespace tarvels::screens
