@@ -1,0 +1,125 @@
+#include "event_printer.hpp"
+
+#include <charconv>
+
+#include "platform/base/log.hpp"
+
+namespace tarvels::desktop {
+
+using platform::escapeForLog;
+
+std::string EventPrinter::formatValue(const platform::StoreValue& v) {
+  struct Visit {
+    std::string operator()(std::int64_t i) const { return std::to_string(i); }
+    std::string operator()(double d) const {
+      char buf[40];
+      auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
+      std::string s(buf, ec == std::errc() ? end : buf);
+      // A whole number still reads as a number, not an integer.
+      if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
+      return s;
+    }
+    std::string operator()(bool b) const { return b ? "true" : "false"; }
+    std::string operator()(const std::string& t) const { return "\"" + escapeForLog(t) + "\""; }
+  };
+  return std::visit(Visit{}, v);
+}
+
+void EventPrinter::print(std::int64_t ms, std::string_view kind, std::string_view details) {
+  out_ << ms << ' ' << kind << ' ' << details << '\n';
+}
+
+void EventPrinter::log(std::string_view line) {
+  poll();
+  // trace() has escaped the line already.
+  print(nowMs(), "log", line);
+}
+
+void EventPrinter::poll() {
+  // A source may trace while it is being polled; that line must not poll again.
+  if (polling_) return;
+  polling_ = true;
+  pollScreens();
+  pollSounds();
+  pollTorch();
+  pollStore();
+  polling_ = false;
+}
+
+void EventPrinter::pollSounds() {
+  if (!sounds_) return;
+  const auto& entries = sounds_->entries();
+  if (entries.size() < soundsSeen_) soundsSeen_ = 0;  // cleared by its owner
+  for (; soundsSeen_ < entries.size(); ++soundsSeen_) {
+    const auto& e = entries[soundsSeen_];
+    if (e.kind == platform::RecorderBackend::Entry::Kind::Start && !e.continuation)
+      print(e.time / 1000, "sound", escapeForLog(e.name));
+  }
+}
+
+void EventPrinter::pollTorch() {
+  if (!torch_) return;
+  using Call = platform::RecordingTorch::Call;
+  const auto& entries = torch_->entries();
+  if (entries.size() < torchSeen_) torchSeen_ = 0;
+  for (; torchSeen_ < entries.size(); ++torchSeen_) {
+    const auto& e = entries[torchSeen_];
+    std::string what;
+    switch (e.call) {
+      case Call::Init: continue;  // a question, not a change of the torch
+      case Call::Acquire: what = "acquire"; break;
+      case Call::Release: what = "release"; break;
+      case Call::SetTorch: what = e.on ? "on" : "off"; break;
+    }
+    if (!e.ok) what += " failed: " + escapeForLog(e.error);
+    print(e.time / 1000, "torch", what);
+  }
+}
+
+void EventPrinter::pollScreens() {
+  const platform::MovieClip* clip = screens_ ? screens_() : nullptr;
+  if (clip != screenClip_) {
+    screenClip_ = clip;
+    screenFrame_ = 0;
+  }
+  if (!clip || clip->currentFrame() == screenFrame_) return;
+  screenFrame_ = clip->currentFrame();
+  std::string label = clip->currentFrameLabel();
+  if (!label.empty()) print(nowMs(), "screen", escapeForLog(label));
+}
+
+void EventPrinter::pollStore() {
+  const platform::SettingsStore* store = store_ ? store_() : nullptr;
+  if (store != storeSeen_) {
+    // What a store holds when it is opened was written in an earlier run.
+    storeSeen_ = store;
+    storeValues_.clear();
+    if (store)
+      for (const auto& k : store->keys()) storeValues_.emplace(k, *store->find(k));
+    storeDirty_ = store && store->hasUnflushedChanges();
+    return;
+  }
+  if (!store) return;
+  bool changed = false;
+  std::map<std::string, platform::StoreValue> now;
+  for (const auto& k : store->keys()) {
+    const auto& v = *store->find(k);
+    auto old = storeValues_.find(k);
+    if (old == storeValues_.end() || old->second != v) {
+      print(nowMs(), "store", escapeForLog(k) + "=" + formatValue(v));
+      changed = true;
+    }
+    now.emplace(k, v);
+  }
+  for (const auto& [k, v] : storeValues_)
+    if (!now.count(k)) {
+      print(nowMs(), "store", escapeForLog(k) + " removed");
+      changed = true;
+    }
+  storeValues_ = std::move(now);
+  bool dirty = store->hasUnflushedChanges();
+  if ((storeDirty_ || changed) && !dirty) print(nowMs(), "store", "flush");
+  storeDirty_ = dirty;
+}
+
+}  // namespace tarvels::desktop

@@ -1,0 +1,216 @@
+#include "headless_runner.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/app.hpp"
+#include "platform/device/recording_device_host.hpp"
+#include "platform/harness/input_driver.hpp"
+#include "platform/sensors/scripted_accelerometer.hpp"
+#include "platform/services/services.hpp"
+#include "render/renderer.hpp"
+
+namespace tarvels::desktop {
+
+using platform::RecordingDeviceHost;
+using Kind = Step::Kind;
+
+namespace {
+std::filesystem::path makeTempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tarvels-run-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary store folder");
+  return pattern;
+}
+
+std::string quoted(const std::string& t) { return "'" + platform::escapeForLog(t) + "'"; }
+}  // namespace
+
+HeadlessRunner::HeadlessRunner(RunnerOptions options, std::ostream& out)
+    : options_(std::move(options)), printer_(out) {
+  previousSink_ = platform::setLogSink([this](const std::string& line) { printer_.log(line); });
+  try {
+    if (options_.dataDir.empty()) tempData_ = makeTempFolder();
+    platform::ServicesOptions so;
+    so.seed = options_.seed;
+    so.assetDir = options_.assetDir;
+    so.dataDir = options_.dataDir.empty() ? tempData_ : options_.dataDir;
+    // Left empty, every backend is the recording one.
+    services_ = std::make_unique<platform::Services>(std::move(so));
+    auto& clock = services_->runtime.clock;
+    static_cast<platform::RecordingTorch&>(*services_->torch).setHasTorch(options_.hasTorch);
+    static_cast<platform::ScriptedAccelerometer&>(*services_->accelerometer)
+        .setSupported(options_.hasAccelerometer);
+
+    printer_.setClock(&clock);
+    printer_.watchSounds(&static_cast<const platform::RecorderBackend&>(*services_->audio));
+    printer_.watchTorch(&static_cast<const platform::RecordingTorch&>(*services_->torch));
+    printer_.watchScreens([this]() -> const platform::MovieClip* { return app_ ? &app_->document() : nullptr; });
+    printer_.watchStore([this]() -> const platform::SettingsStore* {
+      return app_ ? app_->document().mySharedObject : nullptr;
+    });
+    clock.addHook(platform::Scheduler::Phase::Render, [this] { printer_.poll(); });
+    input_ = std::make_unique<platform::InputDriver>(services_->runtime);
+    app_ = std::make_unique<app::App>(*services_);
+    printer_.poll();
+  } catch (...) {
+    app_.reset();
+    services_.reset();
+    platform::setLogSink(previousSink_);
+    throw;
+  }
+}
+
+HeadlessRunner::~HeadlessRunner() {
+  printer_.poll();
+  // The app before the bundle it runs on; the log lines of the teardown are still printed.
+  app_.reset();
+  renderer_.reset();
+  input_.reset();
+  services_.reset();
+  platform::setLogSink(previousSink_);
+  if (!tempData_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(tempData_, ec);
+  }
+}
+
+bool HeadlessRunner::quit() const {
+  const auto& host = static_cast<const RecordingDeviceHost&>(*services_->deviceHost);
+  return !host.entriesOf(RecordingDeviceHost::Kind::Quit).empty();
+}
+
+std::optional<ScriptError> HeadlessRunner::run(const std::vector<Step>& steps) {
+  for (const auto& s : steps) {
+    if (quit()) {
+      skippedFrom_ = s.line;
+      break;
+    }
+    std::optional<std::string> why;
+    try {
+      why = runStep(s);
+    } catch (const std::exception& e) {
+      why = std::string("the app failed: ") + e.what();
+    }
+    printer_.poll();
+    if (why) return ScriptError{s.line, *why};
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> HeadlessRunner::pointAt(const std::string& path, double& x, double& y) const {
+  if (!input_->find(path)) return "no object at path " + quoted(path);
+  auto c = input_->centreOf(path);
+  if (!c) return "the object at path " + quoted(path) + " has nothing drawn";
+  x = c->x;
+  y = c->y;
+  return std::nullopt;
+}
+
+std::optional<std::string> HeadlessRunner::runStep(const Step& s) {
+  auto& stage = *services_->runtime.stage;
+  auto& device = services_->device;
+  auto notDown = [&](int id) -> std::optional<std::string> {
+    if (!stage.isTouching(id)) return "touch " + std::to_string(id) + " is not down";
+    return std::nullopt;
+  };
+  auto alreadyDown = [&](int id) -> std::optional<std::string> {
+    if (stage.isTouching(id)) return "touch " + std::to_string(id) + " is already down";
+    return std::nullopt;
+  };
+  double x = 0, y = 0, x2 = 0, y2 = 0;
+  switch (s.kind) {
+    case Kind::Wait: input_->advance(s.ms); break;
+    case Kind::Down:
+      if (auto e = alreadyDown(s.id)) return e;
+      input_->down(s.id, s.x, s.y);
+      break;
+    case Kind::Move:
+      if (auto e = notDown(s.id)) return e;
+      input_->move(s.id, s.x, s.y);
+      break;
+    case Kind::Up:
+      if (auto e = notDown(s.id)) return e;
+      input_->up(s.id);
+      break;
+    case Kind::Tap:
+      if (auto e = pointAt(s.path, x, y)) return e;
+      if (stage.isTouching(1)) return std::string("touch 1 is already down");
+      input_->tap(s.path);
+      break;
+    case Kind::Drag:
+      if (auto e = alreadyDown(s.id)) return e;
+      if (auto e = pointAt(s.path, x, y)) return e;
+      input_->drag(s.id, s.path, s.x, s.y, s.ms);
+      break;
+    case Kind::Slide:
+      if (auto e = alreadyDown(s.id)) return e;
+      if (auto e = pointAt(s.path, x, y)) return e;
+      if (auto e = pointAt(s.path2, x2, y2)) return e;
+      input_->slide(s.id, s.path, s.path2, s.ms);
+      break;
+    case Kind::Key:
+      device.hardwareKeyDown(s.key);
+      device.hardwareKeyUp(s.key);
+      break;
+    case Kind::Shake: static_cast<platform::ScriptedAccelerometer&>(*services_->accelerometer).shake(); break;
+    case Kind::Tilt:
+      static_cast<platform::ScriptedAccelerometer&>(*services_->accelerometer).setReading(s.x, s.y, s.z);
+      break;
+    case Kind::Background: device.deactivate(); break;
+    case Kind::Foreground: device.activate(); break;
+    case Kind::Shot: return shot(s.file);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> HeadlessRunner::shot(const std::string& file) {
+  if (auto why = shotNameError(file)) return why;
+  std::filesystem::path dir = options_.outDir.empty() ? std::filesystem::path(".") : options_.outDir;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return "cannot make the folder " + quoted(dir.string()) + ": " + ec.message();
+  if (!renderer_) {
+    render::RenderOptions ro;
+    ro.exact = true;  // the same picture for the same script, whatever was drawn before
+    renderer_ = std::make_unique<render::Renderer>(ro);
+  }
+  auto picture = renderer_->renderStage(*services_->runtime.stage);
+  auto path = dir / file;
+  if (!picture.writePng(path.string())) return "cannot write " + quoted(path.string());
+  return std::nullopt;
+}
+
+int runScriptFile(const std::filesystem::path& script, const RunnerOptions& options, std::ostream& out,
+                  std::ostream& err) {
+  std::ifstream in(script, std::ios::binary);
+  if (!in) {
+    err << "tarvels: cannot read the script " << script.string() << "\n";
+    return 1;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  auto parsed = parseScript(text.str());
+  if (parsed.error) {
+    err << script.string() << ": " << parsed.error->message() << "\n";
+    return 1;
+  }
+  try {
+    HeadlessRunner runner(options, out);
+    auto error = runner.run(parsed.steps);
+    out.flush();
+    if (error) {
+      err << script.string() << ": " << error->message() << "\n";
+      return 1;
+    }
+    if (runner.skippedFrom())
+      err << script.string() << ": the app quit; the steps from line " << runner.skippedFrom()
+          << " on were not run\n";
+  } catch (const std::exception& e) {
+    err << "tarvels: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace tarvels::desktop

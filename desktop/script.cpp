@@ -1,0 +1,192 @@
+#include "script.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <map>
+
+#include "platform/base/log.hpp"
+
+namespace tarvels::desktop {
+namespace {
+
+using Kind = Step::Kind;
+
+// Thrown inside the parser only; becomes the line's ScriptError.
+struct BadLine {
+  std::string reason;
+};
+
+std::vector<std::string_view> tokens(std::string_view line) {
+  if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+  while (i < line.size()) {
+    while (i < line.size() && blank(line[i])) ++i;
+    std::size_t start = i;
+    while (i < line.size() && !blank(line[i])) ++i;
+    if (i > start) out.push_back(line.substr(start, i - start));
+  }
+  return out;
+}
+
+std::string quoted(std::string_view t) { return "'" + platform::escapeForLog(t) + "'"; }
+
+double number(std::string_view t, const char* what) {
+  double v = 0;
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v))
+    throw BadLine{std::string(what) + " is not a number: " + quoted(t)};
+  return v;
+}
+
+double duration(std::string_view t, const char* what) {
+  double v = number(t, what);
+  if (v < 0) throw BadLine{std::string(what) + " must not be negative: " + quoted(t)};
+  if (v > kMaxStepMs) throw BadLine{std::string(what) + " is longer than an hour: " + quoted(t)};
+  return v;
+}
+
+int touchId(std::string_view t) {
+  int v = 0;
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc() || end != t.data() + t.size() || v < 0)
+    throw BadLine{"touch id is not a whole number of 0 or more: " + quoted(t)};
+  return v;
+}
+
+std::string pathOf(std::string_view t) {
+  // Instance names joined by dots: no empty name anywhere.
+  if (t.front() == '.' || t.back() == '.' || t.find("..") != std::string_view::npos)
+    throw BadLine{"path has an empty instance name: " + quoted(t)};
+  return std::string(t);
+}
+
+platform::Key keyOf(std::string_view t) {
+  static const std::map<std::string_view, platform::Key> keys = {
+      {"BACK", platform::Key::Back},
+      {"MENU", platform::Key::Menu},
+      {"SEARCH", platform::Key::Search},
+      {"HOME", platform::Key::Home},
+  };
+  auto it = keys.find(t);
+  if (it == keys.end()) throw BadLine{"unknown key " + quoted(t) + " (BACK, MENU, SEARCH or HOME)"};
+  return it->second;
+}
+
+struct Form {
+  Kind kind;
+  std::size_t args;
+  const char* usage;
+};
+
+const std::map<std::string_view, Form>& forms() {
+  static const std::map<std::string_view, Form> f = {
+      {"wait", {Kind::Wait, 1, "wait MS"}},
+      {"down", {Kind::Down, 3, "down ID X Y"}},
+      {"move", {Kind::Move, 3, "move ID X Y"}},
+      {"up", {Kind::Up, 1, "up ID"}},
+      {"tap", {Kind::Tap, 1, "tap PATH"}},
+      {"drag", {Kind::Drag, 5, "drag ID PATH DX DY MS"}},
+      {"slide", {Kind::Slide, 4, "slide ID PATH1 PATH2 MS"}},
+      {"key", {Kind::Key, 1, "key BACK|MENU|SEARCH|HOME"}},
+      {"shake", {Kind::Shake, 0, "shake"}},
+      {"tilt", {Kind::Tilt, 3, "tilt X Y Z"}},
+      {"background", {Kind::Background, 0, "background"}},
+      {"foreground", {Kind::Foreground, 0, "foreground"}},
+      {"shot", {Kind::Shot, 1, "shot FILE.png"}},
+  };
+  return f;
+}
+
+Step parseLine(const std::vector<std::string_view>& t) {
+  auto it = forms().find(t[0]);
+  if (it == forms().end()) throw BadLine{"unknown step " + quoted(t[0])};
+  const Form& form = it->second;
+  if (t.size() - 1 != form.args)
+    throw BadLine{"expected " + std::string(form.usage) + ", got " + std::to_string(t.size() - 1) +
+                  " argument" + (t.size() == 2 ? "" : "s")};
+  Step s;
+  s.kind = form.kind;
+  switch (form.kind) {
+    case Kind::Wait: s.ms = duration(t[1], "MS"); break;
+    case Kind::Down:
+    case Kind::Move:
+      s.id = touchId(t[1]);
+      s.x = number(t[2], "X");
+      s.y = number(t[3], "Y");
+      break;
+    case Kind::Up: s.id = touchId(t[1]); break;
+    case Kind::Tap: s.path = pathOf(t[1]); break;
+    case Kind::Drag:
+      s.id = touchId(t[1]);
+      s.path = pathOf(t[2]);
+      s.x = number(t[3], "DX");
+      s.y = number(t[4], "DY");
+      s.ms = duration(t[5], "MS");
+      break;
+    case Kind::Slide:
+      s.id = touchId(t[1]);
+      s.path = pathOf(t[2]);
+      s.path2 = pathOf(t[3]);
+      s.ms = duration(t[4], "MS");
+      break;
+    case Kind::Key: s.key = keyOf(t[1]); break;
+    case Kind::Tilt:
+      s.x = number(t[1], "X");
+      s.y = number(t[2], "Y");
+      s.z = number(t[3], "Z");
+      break;
+    case Kind::Shot:
+      if (auto why = shotNameError(t[1])) throw BadLine{*why};
+      s.file = std::string(t[1]);
+      break;
+    case Kind::Shake:
+    case Kind::Background:
+    case Kind::Foreground: break;
+  }
+  return s;
+}
+
+}  // namespace
+
+std::optional<std::string> shotNameError(std::string_view name) {
+  if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos)
+    return "shot file must be a plain name without folders: " + quoted(name);
+  if (name.find("..") != std::string_view::npos) return "shot file must not hold \"..\": " + quoted(name);
+  constexpr std::string_view ext = ".png";
+  if (name.size() <= ext.size() || name.substr(name.size() - ext.size()) != ext)
+    return "shot file must be a name ending in .png: " + quoted(name);
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+      return "shot file holds a control character: " + quoted(name);
+  return std::nullopt;
+}
+
+ParsedScript parseScript(std::string_view text) {
+  ParsedScript out;
+  int lineNo = 0;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    ++lineNo;
+    auto t = tokens(line);
+    if (!t.empty()) {
+      try {
+        Step s = parseLine(t);
+        s.line = lineNo;
+        out.steps.push_back(std::move(s));
+      } catch (const BadLine& bad) {
+        out.steps.clear();
+        out.error = ScriptError{lineNo, bad.reason};
+        return out;
+      }
+    }
+    if (nl == std::string_view::npos) break;
+    pos = nl + 1;
+  }
+  return out;
+}
+
+}  // namespace tarvels::desktop

@@ -1,0 +1,20 @@
+# Runs the smoke script headless and checks the screens it went through, in order.
+file(REMOVE_RECURSE ${OUT})
+execute_process(
+  COMMAND ${TARVELS} --headless --script ${SCRIPT} --out ${OUT} --data-dir ${OUT}/data --seed 1
+  RESULT_VARIABLE rc OUTPUT_VARIABLE events ERROR_VARIABLE errors)
+file(WRITE ${OUT}/events.txt "${events}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the run failed (${rc}):\n${errors}\n${events}")
+endif()
+string(REGEX MATCHALL "[0-9]+ screen [A-Za-z0-9_]+" screens "${events}")
+string(REGEX REPLACE "[0-9]+ screen " "" screens "${screens}")
+if(NOT screens STREQUAL "home;weaponSelect;home")
+  message(FATAL_ERROR "screens entered: '${screens}', expected home, weaponSelect, home\n${events}")
+endif()
+foreach(png 01_home.png 02_selection.png 03_home_again.png)
+  if(NOT EXISTS ${OUT}/${png})
+    message(FATAL_ERROR "no picture ${OUT}/${png}")
+  endif()
+endforeach()
+message(STATUS "pictures and events in ${OUT}")

@@ -1,0 +1,135 @@
+#include "desktop/script.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tarvels::desktop {
+namespace {
+
+using Kind = Step::Kind;
+
+TEST(Script, ParsesEveryStepWithItsLineNumber) {
+  auto p = parseScript(
+      "# start\n"
+      "wait 2600\n"
+      "\n"
+      "down 1 10.5 -20   # a comment after a step\n"
+      "move 1 30 40\n"
+      "up 1\n"
+      "tap stage_Pistol.mc_hitbox_MagRelease\n"
+      "drag 2 homeSelectTarvel 100 -5 250\n"
+      "slide 3 a.b c 400\n"
+      "key SEARCH\n"
+      "shake\n"
+      "tilt 0.5 -0.25 1\n"
+      "background\n"
+      "foreground\n"
+      "\tshot home.png\r\n");
+  ASSERT_FALSE(p.error) << p.error->message();
+  ASSERT_EQ(p.steps.size(), 13u);
+  const auto& s = p.steps;
+  EXPECT_EQ(s[0].kind, Kind::Wait);
+  EXPECT_EQ(s[0].line, 2);
+  EXPECT_EQ(s[0].ms, 2600);
+  EXPECT_EQ(s[1].kind, Kind::Down);
+  EXPECT_EQ(s[1].line, 4);
+  EXPECT_EQ(s[1].id, 1);
+  EXPECT_EQ(s[1].x, 10.5);
+  EXPECT_EQ(s[1].y, -20);
+  EXPECT_EQ(s[2].kind, Kind::Move);
+  EXPECT_EQ(s[3].kind, Kind::Up);
+  EXPECT_EQ(s[4].path, "stage_Pistol.mc_hitbox_MagRelease");
+  EXPECT_EQ(s[5].kind, Kind::Drag);
+  EXPECT_EQ(s[5].id, 2);
+  EXPECT_EQ(s[5].path, "homeSelectTarvel");
+  EXPECT_EQ(s[5].x, 100);
+  EXPECT_EQ(s[5].y, -5);
+  EXPECT_EQ(s[5].ms, 250);
+  EXPECT_EQ(s[6].path, "a.b");
+  EXPECT_EQ(s[6].path2, "c");
+  EXPECT_EQ(s[6].ms, 400);
+  EXPECT_EQ(s[7].key, platform::Key::Search);
+  EXPECT_EQ(s[8].kind, Kind::Shake);
+  EXPECT_EQ(s[9].z, 1);
+  EXPECT_EQ(s[9].y, -0.25);
+  EXPECT_EQ(s[10].kind, Kind::Background);
+  EXPECT_EQ(s[11].kind, Kind::Foreground);
+  EXPECT_EQ(s[12].file, "home.png");
+  EXPECT_EQ(s[12].line, 15);
+}
+
+TEST(Script, EmptyAndCommentOnlyScriptsHaveNoSteps) {
+  for (const char* text : {"", "\n\n", "# nothing\n   # more\n", "   \t  "}) {
+    auto p = parseScript(text);
+    EXPECT_FALSE(p.error) << text;
+    EXPECT_TRUE(p.steps.empty()) << text;
+  }
+}
+
+struct BadCase {
+  const char* line;
+  const char* reason;  // a fragment of the reason given
+};
+
+TEST(Script, ABadLineGivesItsNumberAndReason) {
+  const BadCase cases[] = {
+      {"jump 3", "unknown step 'jump'"},
+      {"WAIT 10", "unknown step 'WAIT'"},
+      {"wait", "expected wait MS, got 0 arguments"},
+      {"wait 10 20", "expected wait MS, got 2 arguments"},
+      {"wait ten", "MS is not a number: 'ten'"},
+      {"wait 10ms", "MS is not a number: '10ms'"},
+      {"wait -1", "MS must not be negative"},
+      {"wait nan", "MS is not a number"},
+      {"wait inf", "MS is not a number"},
+      {"wait 3600001", "longer than an hour"},
+      {"down 1 10", "expected down ID X Y, got 2 arguments"},
+      {"down x 10 10", "touch id is not a whole number"},
+      {"down -1 10 10", "touch id is not a whole number"},
+      {"down 1.5 10 10", "touch id is not a whole number"},
+      {"down 99999999999 10 10", "touch id is not a whole number"},
+      {"move 1 10 y", "Y is not a number: 'y'"},
+      {"up", "expected up ID"},
+      {"tap", "expected tap PATH"},
+      {"tap a..b", "path has an empty instance name"},
+      {"tap .a", "path has an empty instance name"},
+      {"tap a.", "path has an empty instance name"},
+      {"drag 1 p 10 10", "expected drag ID PATH DX DY MS"},
+      {"drag 1 p 10 z 100", "DY is not a number"},
+      {"drag 1 p 10 10 -5", "MS must not be negative"},
+      {"slide 1 a b", "expected slide ID PATH1 PATH2 MS"},
+      {"key back", "unknown key 'back'"},
+      {"key ENTER", "unknown key 'ENTER'"},
+      {"shake now", "expected shake, got 1 argument"},
+      {"tilt 1 2", "expected tilt X Y Z"},
+      {"background 1", "expected background"},
+      {"shot", "expected shot FILE.png"},
+      {"shot ../escape.png", "without folders"},
+      {"shot /tmp/x.png", "without folders"},
+      {"shot dir\\x.png", "without folders"},
+      {"shot a..png", "must not hold \"..\""},
+      {"shot picture.jpg", "ending in .png"},
+      {"shot .png", "ending in .png"},
+      {"shot a\x01.png", "control character"},
+  };
+  for (const auto& c : cases) {
+    // The bad line is the third: the count is of lines, comments and blanks included.
+    std::string text = std::string("wait 10\n# a comment\n") + c.line + "\nwait 10\n";
+    auto p = parseScript(text);
+    ASSERT_TRUE(p.error) << c.line;
+    EXPECT_EQ(p.error->line, 3) << c.line;
+    EXPECT_NE(p.error->reason.find(c.reason), std::string::npos)
+        << c.line << " gave: " << p.error->reason;
+    EXPECT_TRUE(p.steps.empty()) << c.line;
+    EXPECT_EQ(p.error->message().rfind("line 3: ", 0), 0u);
+  }
+}
+
+TEST(Script, ReasonsNeverCarryRawControlCharacters) {
+  auto p = parseScript("tap x\ntap\x1b[2J\n");
+  ASSERT_TRUE(p.error);
+  EXPECT_EQ(p.error->line, 2);
+  for (char ch : p.error->reason) EXPECT_GE(static_cast<unsigned char>(ch), 0x20);
+}
+
+}  // namespace
+}  // namespace tarvels::desktop
