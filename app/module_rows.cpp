@@ -3,9 +3,13 @@
 #include "document_screen_host.hpp"
 #include "screen_registry.hpp"
 #include "screens/handgun_screens.hpp"
+#include "screens/status_rules.hpp"
 #include "weapons/effects/weapon_clip.hpp"
 #include "weapons/effects/weapon_registry.hpp"
 #include "weapons/handguns/register_handguns.hpp"
+#include "weapons/revolvers/derringer_all.hpp"
+#include "weapons/revolvers/revolver_all.hpp"
+#include "weapons/revolvers/revolver_register.hpp"
 
 namespace tarvels::app {
 namespace {
@@ -21,6 +25,43 @@ PartFactory weaponClipRow(std::string className) {
       },
   };
 }
+// How the screens read and drive the clips whose members go beyond the common contract.
+screens::ClipAccess handgunClipAccess() {
+  screens::ClipAccess a;
+  a.revolver = [](const weapons::WeaponClip& c) -> std::optional<screens::RevolverView> {
+    auto* r = dynamic_cast<const weapons::RevolverAll*>(&c);
+    if (!r) return std::nullopt;
+    screens::RevolverView v;
+    for (std::size_t i = 0; i < v.roundFrames.size() && i < r->bulletArray.size(); ++i)
+      if (r->bulletArray[i]) v.roundFrames[i] = r->bulletArray[i]->currentFrame();
+    v.currentRoundActive = r->currentRoundActive;
+    v.cylinderIsOpen = r->cylinderIsOpen;
+    v.useAllRounds = r->useAllRounds;
+    return v;
+  };
+  a.derringer = [](const weapons::WeaponClip& c) -> std::optional<screens::DerringerView> {
+    auto* d = dynamic_cast<const weapons::DerringerAll*>(&c);
+    if (!d) return std::nullopt;
+    screens::DerringerView v;
+    if (d->topRound) v.topLabel = d->topRound->currentFrameLabel();
+    if (d->bottomRound) v.bottomLabel = d->bottomRound->currentFrameLabel();
+    v.topRoundStaging = d->topRoundStaging;
+    v.bottomRoundStaging = d->bottomRoundStaging;
+    v.activeRound = d->activeRound;
+    v.firingMode = d->firingMode;
+    v.isCocked = d->isCocked;
+    v.barrelOpen = d->barrelOpen;
+    v.leverOpen = d->leverOpen;
+    return v;
+  };
+  a.tweenBarrelClosed = [](weapons::WeaponClip& c) {
+    if (auto* d = dynamic_cast<weapons::DerringerAll*>(&c)) d->tweenBarrelClosed();
+  };
+  a.tweenLeverClosed = [](weapons::WeaponClip& c) {
+    if (auto* d = dynamic_cast<weapons::DerringerAll*>(&c)) d->tweenLeverClosed();
+  };
+  return a;
+}
 }  // namespace
 
 // Each weapon, screen, link, accessory, game and tutorial module adds its rows
@@ -28,6 +69,7 @@ PartFactory weaponClipRow(std::string className) {
 void addModuleRows(ScreenRegistry& registry) {
   auto& classes = platform::Runtime::get().classes;
   weapons::registerHandgunClips(classes);
+  weapons::registerRevolverClips(classes);
   for (const auto& info : weapons::weaponClasses()) {
     std::string name(info.className);
     if (classes.hasClass(name)) registry.addClip(name, weaponClipRow(name));
@@ -35,6 +77,12 @@ void addModuleRows(ScreenRegistry& registry) {
   // Screens whose clips are built; the others keep the shell's stand-in.
   registry.addBuilder("weapon01", [](AppDocument& d) { screens::pistolMenuBuild(d.screenHost()); });
   registry.addBuilder("weapon14", [](AppDocument& d) { screens::Kim1911MenuBuild(d.screenHost()); });
+  registry.addBuilder("weapon04", [](AppDocument& d) {
+    screens::revolverMenuBuild(d.screenHost(), handgunClipAccess());
+  });
+  registry.addBuilder("weapon13", [](AppDocument& d) {
+    screens::DerringerMenuBuild(d.screenHost(), handgunClipAccess());
+  });
 }
 
 }  // namespace tarvels::app

@@ -1,0 +1,86 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/runtime.hpp"
+#include "platform/harness/harness.hpp"
+#include "weapons/effects/accelerometer_pair.hpp"
+#include "weapons/effects/weapon_document.hpp"
+
+namespace tarvels::testing {
+
+// The part of the app's document a weapon clip talks to: its slot and the torch.
+class TestDocument : public platform::Sprite, public weapons::WeaponDocument {
+ public:
+  void turnOnFlash() override { torch.push_back("on"); }
+  void turnOffFlash() override { torch.push_back("off"); }
+  std::shared_ptr<platform::DisplayObject> slotObject(const std::string& s) const override {
+    auto it = slots.find(s);
+    return it == slots.end() ? nullptr : it->second;
+  }
+  std::map<std::string, std::shared_ptr<platform::DisplayObject>> slots;
+  std::vector<std::string> torch;
+};
+
+// A weapon clip set up in its slot of a document on a harness stage.
+template <class Clip>
+struct ClipFixture {
+  explicit ClipFixture(const std::string& slot, double fps, double scale = 0.5, double x = 560,
+                       double y = 420, bool accelerometer = true)
+      : h(platform::HarnessOptions{.fps = fps, .hasAccelerometer = accelerometer}) {
+    weapons::setAccelerometerSource(h.services().accelerometer);
+    doc = std::make_shared<TestDocument>();
+    h.stage().addChild(doc);
+    clip = std::make_shared<Clip>();
+    clip->name = slot;
+    clip->x = x;
+    clip->y = y;
+    clip->scaleX = clip->scaleY = scale;
+    doc->addChild(clip);
+    doc->slots[slot] = clip;
+    clip->setUp();
+    clip->updateTarvelStageX();
+    clip->updateTarvelStageY();
+    h.clearRecords();
+  }
+  ~ClipFixture() { weapons::setAccelerometerSource(nullptr); }
+
+  // Stage point of a point in an object's own units.
+  platform::Point at(const platform::DisplayObject& o, double lx, double ly) const {
+    return o.localToGlobal({lx, ly});
+  }
+  void down(int id, const platform::DisplayObject& o, double lx, double ly) {
+    auto p = at(o, lx, ly);
+    h.touchDown(id, p.x, p.y);
+  }
+  void move(int id, const platform::DisplayObject& o, double lx, double ly) {
+    auto p = at(o, lx, ly);
+    h.touchMove(id, p.x, p.y);
+  }
+  void up(int id, const platform::DisplayObject& o, double lx, double ly) {
+    auto p = at(o, lx, ly);
+    h.touchUp(id, p.x, p.y);
+  }
+  // A touch on an object's centre.
+  void tapCentre(const platform::DisplayObject& o, int id = 1) {
+    auto b = o.getBounds(nullptr);
+    h.touchDown(id, b.x + b.w / 2, b.y + b.h / 2);
+    h.touchUp(id);
+  }
+  int count(const std::string& sound) const {
+    auto s = h.soundsPlayed();
+    return static_cast<int>(std::count(s.begin(), s.end(), sound));
+  }
+  bool played(const std::string& sound) const { return count(sound) > 0; }
+
+  platform::Harness h;
+  std::shared_ptr<TestDocument> doc;
+  std::shared_ptr<Clip> clip;
+};
+
+}  // namespace tarvels::testing

@@ -1,0 +1,170 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/stage.hpp"
+#include "platform/sensors/accelerometer.hpp"
+#include "revolver_listeners.hpp"
+#include "weapons/effects/firing_effects.hpp"
+#include "weapons/effects/weapon_clip.hpp"
+
+namespace tarvels::weapons {
+
+// The two-barrel break-action derringer of the "weapon13" screen: a locking
+// lever, a barrel block that tips open, two rimfire rounds swiped in and out
+// of their chambers, an ejector rod, a hammer worked by swipes, a safety and a
+// barrel choice that changes at every cocking.
+class DerringerAll : public WeaponClip {
+ public:
+  static constexpr const char* kClassName = "derringer_All";
+  static constexpr double kBarrelsOpen = -130, kBarrelsAjar = -10;
+  static constexpr double kLeverTurn = -195;
+  static constexpr double kLeverHitOpenX = 7, kLeverHitClosedX = -251;
+  static constexpr double kHammerCocked = -33, kTriggerPulled = 10;
+  static constexpr std::int64_t kIdleMs = 100000, kLockedMs = 1000000, kMainArmedMs = 25,
+                                kSecondArmedMs = 50;
+
+  DerringerAll();
+
+  // ---- parts
+  std::shared_ptr<platform::MovieClip> mc_Frame, mc_Barrels, mc_Ejector_Rod;
+  std::shared_ptr<platform::MovieClip> mc_Lever_All, mc_Lever_Closed, mc_Lever_Open;
+  std::shared_ptr<platform::DisplayObject> mc_hitbox_Lever;
+  std::shared_ptr<platform::MovieClip> mc_ChamberRound_Top, mc_ChamberRound_Bottom;
+  std::shared_ptr<platform::MovieClip> topRound, bottomRound;  // the holders' swipable rounds
+  std::shared_ptr<platform::MovieClip> mc_Hammer, mc_Behind_Hammer, mc_Safety, mc_Trigger;
+  std::shared_ptr<platform::DisplayObject> mc_hitbox_Hammer, mc_hitbox_Safety, mc_hitbox_Trigger;
+  std::shared_ptr<platform::MovieClip> mc_FireBurst, mc_BarrelSmoke;
+
+  // ---- lever and barrels
+  bool leverOpen = false;
+  bool leverIsAnimating = false;
+  bool barrelOpen = false;  // open or ajar
+  bool barrelIsAnimating = false;
+  bool barrelLockedIn = true;
+  // ---- rounds
+  bool topRoundStaging = true, bottomRoundStaging = true;
+  bool smokeEjectedTop = true, smokeEjectedBottom = true;
+  double stagingBulletRotation = 0;
+  double chamberRoundChamberedX = 0, chamberRoundPeekX = 0, chamberRoundStagingX = 0,
+         chamberRoundUnloadedX = 0;
+  double ejectorRodStagingX = 0;
+  double chamberSmokeChamberedX = 0, chamberSmokeWidth = 0, chamberSmokeHeight = 0;
+  // ---- firing
+  int activeRound = 2;  // 1 top, 2 bottom: the barrel the next drop fires
+  double topBarrelFireY = 0, topBarrelSmokeY = 0;
+  double bottomBarrelFireY = -170, bottomBarrelSmokeY = -159;
+  std::optional<double> stageGunY;
+  // ---- gestures
+  std::optional<double> initialLeverFingerLocation;
+  bool userTouchedHandle = false;
+  // Shared by the barrel block, both rounds and the hammer.
+  std::optional<double> initialBarrelFingerLocation;
+  bool userTouchedBarrels = false;
+  std::optional<double> initialEjectorRodFingerLocation;
+  bool userTouchingEjectorRod = false;
+  // ---- accelerometers
+  std::int64_t accelUpdateInterval = kIdleMs, accelUpdateInterval2 = kIdleMs;
+  std::optional<double> lastXAcceleration, lastYAcceleration, lastZAcceleration;
+
+  FiringEffects effects;
+
+  // ---- contract
+  void setUp() override;
+  void runCleanup() override { killAllEventMonitors(); }
+  void updateTarvelStageX() override { effects.updateTarvelStageX(); }
+  void updateTarvelStageY() override;
+  void updateLeftFlipState() override { effects.updateLeftFlipState(); }
+  void stopBarrelSmokeAnimation() override { effects.stopBarrelSmokeAnimation(); }
+  void killAllEventMonitors();
+  double stageGunX() const { return effects.stageGunX; }
+  bool barrelsAjar() const { return barrelAjar_; }
+
+  // ---- lever
+  void openLever();
+  void tweenLeverOpen();
+  void tweenLeverClosed();
+  void setLeverAnimatingFalse() { leverIsAnimating = false; }
+  // ---- barrels
+  void openBarrel();
+  void tweenBarrelOpen();
+  void setBarrelAnimatingUpVariables();
+  void tweenBarrelClosed();
+  void setBarrelAnimatingFalse();
+  void setChamberRoundInvisible();
+  void tweenStageWeaponDown();
+  void tweenStageWeaponUp();
+  // ---- rounds and rod
+  void tweenTopRoundStaging();
+  void tweenTopRoundChambered();
+  void resetTopRound();
+  void tweenBottomRoundStaging();
+  void tweenBottomRoundChambered();
+  void resetBottomRound();
+  void chamberRoundsForAutoLoad();
+  void tweenEjectorRodForward();
+  void tweenEjectorRodBack();
+  void setTopRoundSmokeInvisible();
+  void setBottomRoundSmokeInvisible();
+  // ---- safety, hammer, trigger, shot
+  void toggleSafety();
+  void cockHammer();
+  void decockHammer();
+  void dropHammer();
+  void checkActivePin() { activeRound = activeRound == 1 ? 2 : 1; }
+  void pullTrigger();
+  void releaseTrigger();
+  void fireBarrels();
+  // ---- accelerometers
+  void fl_LoadWithAccelerometer(const platform::AccelerometerEvent& e);
+  void fl_GetConstantsFromAccelerometer(const platform::AccelerometerEvent& e);
+  bool hasAccelerometers() const { return main_Accelerometer != nullptr; }
+
+  // ---- gestures (touch handlers)
+  void fl_RegisterInitialLeverTouch(const platform::TouchEvent& e);
+  void fl_ResetInitialLeverTouch();
+  void fl_FingerMovesDownOnLever(const platform::TouchEvent& e);
+  void fl_RegisterInitialBarrelTouch(const platform::TouchEvent& e);
+  void fl_ResetInitialBarrelTouch();
+  void fl_FingerMovesUpOrDownBarrels(const platform::TouchEvent& e);
+  void fl_RegisterInitialTopBulletTouch(const platform::TouchEvent& e);
+  void fl_ResetInitialTopBullet() { fl_ResetInitialBarrelTouch(); }
+  void fl_FingerMovesUpOrDownTopBullet(const platform::TouchEvent& e);
+  void fl_RegisterInitialBottomBulletTouch(const platform::TouchEvent& e);
+  void fl_ResetInitialBottomBullet() { fl_ResetInitialBarrelTouch(); }
+  void fl_FingerMovesUpOrDownBottomBullet(const platform::TouchEvent& e);
+  void fl_RegisterInitialEjectorRodTouch(const platform::TouchEvent& e);
+  void fl_ResetInitialEjectorRod();
+  void fl_FingerMovesUpOrDownEjectorRod(const platform::TouchEvent& e);
+  void fl_RegisterInitialHammerTouch(const platform::TouchEvent& e);
+  void fl_ResetInitialHammer() { fl_ResetInitialBarrelTouch(); }
+  void fl_FingerMovesUpOrDownHammer(const platform::TouchEvent& e);
+
+  std::size_t setUpListenerCount() const { return listeners_.size(); }
+
+ private:
+  template <class F>
+  platform::Listener wrap(F handler);
+  void setAccelIntervals(std::int64_t mainMs, std::int64_t secondMs);
+  void roundRegister(const platform::TouchEvent& e, bool staging);
+  void showChamberSmoke(bool top);
+  std::shared_ptr<platform::DisplayObject> slot() const;
+
+  std::shared_ptr<platform::Accelerometer> main_Accelerometer, constants_Accelerometer;
+  ClipListeners listeners_{this};
+  bool barrelAjar_ = false;
+  // The block's movement in progress is an opening (else a closing).
+  bool barrelOpening_ = false;
+  bool cleanedUp_ = false;
+};
+
+template <class F>
+platform::Listener DerringerAll::wrap(F handler) {
+  std::weak_ptr<WeaponClip> w = weakClip();
+  return [w, handler](platform::Event& e) {
+    if (auto c = w.lock()) handler(static_cast<DerringerAll&>(*c), e);
+  };
+}
+
+}  // namespace tarvels::weapons

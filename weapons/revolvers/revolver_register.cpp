@@ -1,0 +1,15 @@
+#include "revolver_register.hpp"
+
+#include "derringer_all.hpp"
+#include "platform/core/display.hpp"
+#include "revolver_all.hpp"
+#include "weapons/effects/weapon_registry.hpp"
+
+namespace tarvels::weapons {
+
+void registerRevolverClips(platform::ClassRegistry& registry) {
+  registerWeaponClass(registry, RevolverAll::kClassName, [] { return std::make_shared<RevolverAll>(); });
+  registerWeaponClass(registry, DerringerAll::kClassName, [] { return std::make_shared<DerringerAll>(); });
+}
+
+}  // namespace tarvels::weapons

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace tarvels::platform {
+class ClassRegistry;
+}
+
+namespace tarvels::weapons {
+
+// Registers the two magazine-less handguns: the revolver and the derringer.
+void registerRevolverClips(platform::ClassRegistry& registry);
+
+}  // namespace tarvels::weapons
