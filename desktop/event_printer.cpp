@@ -88,38 +88,25 @@ void EventPrinter::pollScreens() {
   if (!label.empty()) print(nowMs(), "screen", escapeForLog(label));
 }
 
+EventPrinter::~EventPrinter() { *alive_ = false; }
+
 void EventPrinter::pollStore() {
-  const platform::SettingsStore* store = store_ ? store_() : nullptr;
-  if (store != storeSeen_) {
-    // What a store holds when it is opened was written in an earlier run.
-    storeSeen_ = store;
-    storeValues_.clear();
-    if (store)
-      for (const auto& k : store->keys()) storeValues_.emplace(k, *store->find(k));
-    storeDirty_ = store && store->hasUnflushedChanges();
-    return;
-  }
+  platform::SettingsStore* store = store_ ? store_() : nullptr;
+  if (store == storeSeen_) return;
+  // What a store holds when it is opened was written in an earlier run; from
+  // now on every write and flush is printed as it happens.
+  storeSeen_ = store;
   if (!store) return;
-  bool changed = false;
-  std::map<std::string, platform::StoreValue> now;
-  for (const auto& k : store->keys()) {
-    const auto& v = *store->find(k);
-    auto old = storeValues_.find(k);
-    if (old == storeValues_.end() || old->second != v) {
-      print(nowMs(), "store", escapeForLog(k) + "=" + formatValue(v));
-      changed = true;
-    }
-    now.emplace(k, v);
-  }
-  for (const auto& [k, v] : storeValues_)
-    if (!now.count(k)) {
-      print(nowMs(), "store", escapeForLog(k) + " removed");
-      changed = true;
-    }
-  storeValues_ = std::move(now);
-  bool dirty = store->hasUnflushedChanges();
-  if ((storeDirty_ || changed) && !dirty) print(nowMs(), "store", "flush");
-  storeDirty_ = dirty;
+  std::weak_ptr<bool> alive = alive_;
+  store->setObserver(
+      {[this, alive](std::string_view key, const platform::StoreValue* v) {
+         if (alive.expired()) return;
+         print(nowMs(), "store", escapeForLog(key) + (v ? "=" + formatValue(*v) : std::string(" removed")));
+       },
+       [this, alive](bool ok) {
+         if (alive.expired()) return;
+         print(nowMs(), "store", ok ? "flush" : "flush failed");
+       }});
 }
 
 }  // namespace tarvels::desktop

@@ -34,7 +34,9 @@ class EventPrinter {
   void watchTorch(const platform::RecordingTorch* torch) { torch_ = torch; }
   // The clip whose frame labels are screens, and the store; either may be null for a while.
   void watchScreens(std::function<const platform::MovieClip*()> screens) { screens_ = std::move(screens); }
-  void watchStore(std::function<const platform::SettingsStore*()> store) { store_ = std::move(store); }
+  // Writes and flushes are printed as they happen, through the store's observer.
+  void watchStore(std::function<platform::SettingsStore*()> store) { store_ = std::move(store); }
+  ~EventPrinter();
 
   void poll();
   // A line from the log sink (already escaped by trace()).
@@ -56,13 +58,13 @@ class EventPrinter {
   const platform::RecorderBackend* sounds_ = nullptr;
   const platform::RecordingTorch* torch_ = nullptr;
   std::function<const platform::MovieClip*()> screens_;
-  std::function<const platform::SettingsStore*()> store_;
+  std::function<platform::SettingsStore*()> store_;
   std::size_t soundsSeen_ = 0, torchSeen_ = 0;
   const platform::MovieClip* screenClip_ = nullptr;
   int screenFrame_ = 0;
-  const platform::SettingsStore* storeSeen_ = nullptr;
-  std::map<std::string, platform::StoreValue> storeValues_;
-  bool storeDirty_ = false;
+  platform::SettingsStore* storeSeen_ = nullptr;
+  // Cleared when the printer goes, so a store that outlives it prints nothing.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool polling_ = false;
 };
 

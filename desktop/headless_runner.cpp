@@ -46,7 +46,7 @@ HeadlessRunner::HeadlessRunner(RunnerOptions options, std::ostream& out)
     printer_.watchSounds(&static_cast<const platform::RecorderBackend&>(*services_->audio));
     printer_.watchTorch(&static_cast<const platform::RecordingTorch&>(*services_->torch));
     printer_.watchScreens([this]() -> const platform::MovieClip* { return app_ ? &app_->document() : nullptr; });
-    printer_.watchStore([this]() -> const platform::SettingsStore* {
+    printer_.watchStore([this]() -> platform::SettingsStore* {
       return app_ ? app_->document().mySharedObject : nullptr;
     });
     clock.addHook(platform::Scheduler::Phase::Render, [this] { printer_.poll(); });

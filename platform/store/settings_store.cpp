@@ -233,21 +233,26 @@ void SettingsStore::set(std::string_view key, StoreValue value) {
     if (it->second == value) return;
     it->second = std::move(value);
   } else {
-    values_.emplace(std::move(k), std::move(value));
+    it = values_.emplace(std::move(k), std::move(value)).first;
   }
   dirty_ = true;
+  notifyChanged(it->first, &it->second);
 }
 
 bool SettingsStore::remove(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) return false;
+  std::string k = it->first;
   values_.erase(it);
   dirty_ = true;
+  notifyChanged(k, nullptr);
   return true;
 }
 
 bool SettingsStore::clear() {
+  auto old = std::move(values_);
   values_.clear();
+  for (const auto& [k, v] : old) notifyChanged(k, nullptr);
   dirty_ = true;  // also rewrites a file that holds only ignored entries
   return flush();
 }
@@ -271,6 +276,12 @@ std::string SettingsStore::serialize() const {
 }
 
 bool SettingsStore::flush() {
+  bool ok = writeOut();
+  if (observer_.flushed) observer_.flushed(ok);
+  return ok;
+}
+
+bool SettingsStore::writeOut() {
   if (!dirty_) return true;
   const fs::path path = file();
   std::error_code ec;

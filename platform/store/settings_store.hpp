@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -42,6 +43,12 @@ std::filesystem::path defaultStoreFolder();
 // "<name>.json.broken-<n>" (kept, never deleted), logged once, and the store
 // starts empty. Entries of other JSON types (null, arrays, objects) are ignored
 // and logged once; the next flush drops them.
+// Told of every change as it happens (the headless runner prints them).
+struct StoreObserver {
+  std::function<void(std::string_view key, const StoreValue* value)> changed;  // null: removed
+  std::function<void(bool ok)> flushed;                                        // every flush call
+};
+
 class SettingsStore {
  public:
   // Opens the store `name` in defaultStoreFolder().
@@ -90,6 +97,8 @@ class SettingsStore {
   // Whether there are writes that no successful flush has made durable.
   bool hasUnflushedChanges() const { return dirty_; }
 
+  void setObserver(StoreObserver o) { observer_ = std::move(o); }
+
   // --- typed reads ---
   // A value of another kind, or out of [min, max], reads as missing. Integers
   // read as numbers; a number reads as an integer only when it is whole and
@@ -106,12 +115,17 @@ class SettingsStore {
 
  private:
   void load();
+  bool writeOut();
+  void notifyChanged(std::string_view key, const StoreValue* value) const {
+    if (observer_.changed) observer_.changed(key, value);
+  }
   std::string serialize() const;
 
   std::filesystem::path folder_;
   std::string name_;
   std::map<std::string, StoreValue, std::less<>> values_;
   bool dirty_ = false;
+  StoreObserver observer_;
   // The file could not be loaded and could not be moved aside either: it is
   // tried again before a flush would replace it.
   bool brokenInPlace_ = false;

@@ -55,7 +55,7 @@ TEST_F(EventPrinterTest, StoreWritesAndFlushesAreSeenBetweenPolls) {
   store->setBool("smoke", true);
   store->setText("name", "My\ngun");
   store->flush();
-  EXPECT_EQ(take(), "100 store name=\"My\\x0agun\"\n100 store smoke=true\n100 store flush\n");
+  EXPECT_EQ(take(), "100 store smoke=true\n100 store name=\"My\\x0agun\"\n100 store flush\n");
 
   // The same value again changes nothing; a removal shows.
   store->setInt("shots", 3);

@@ -512,3 +512,24 @@ TEST(SettingsStore, StoresOfOtherNamesAreSeparate) {
   EXPECT_EQ(listFolder(dir.path()),
             (std::vector<std::string>{"tarvels-test.json", "tarvels.json"}));
 }
+
+TEST(SettingsStoreObserver, SeesEveryChangeAndFlushAsItHappens) {
+  TempFolder dir;
+  SettingsStore store(dir.path(), "observed");
+  std::vector<std::string> seen;
+  store.setObserver({[&](std::string_view key, const StoreValue* v) {
+                       seen.push_back(std::string(key) + (v ? "=set" : " removed"));
+                     },
+                     [&](bool ok) { seen.push_back(ok ? "flush" : "flush failed"); }});
+  store.setInt("a", 1);
+  store.setInt("a", 1);  // no change, no notice
+  store.setInt("a", 2);
+  store.setText("b", "x");
+  store.remove("a");
+  store.remove("missing");
+  ASSERT_TRUE(store.flush());
+  ASSERT_TRUE(store.flush());  // nothing to write: still a flush call
+  ASSERT_TRUE(store.clear());
+  EXPECT_EQ(seen, (std::vector<std::string>{"a=set", "a=set", "b=set", "a removed", "flush", "flush",
+                                            "b removed", "flush"}));
+}
