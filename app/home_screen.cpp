@@ -349,6 +349,13 @@ void HomeScreen::leaveHome() {
   if (!doc_.canExecuteFunctionsHome) return;
   doc_.canExecuteFunctionsHome = false;
   messageTimer->stop();
+  // An entrance tween still waiting out its delay would start later, take the
+  // property over from the closing tween and drop its completion, leaving the
+  // screen stranded: the closing animation wins over what is left of the entrance.
+  for (const auto& o : std::initializer_list<Obj>{homeSelectTarvel, homeCloseApp, homeFacebook, homeTwitter,
+                                                  homeRate, homeHero, homeShadow01, homeShadow02, homeShadow03,
+                                                  homeLeftBracket, homeRightBracket, gear_Settings, homeMsg01})
+    if (o) tw().killTweensOf(o.get());
   const double s = closeAnimationSpeed;
   for (const auto& b : {homeSelectTarvel, homeCloseApp, homeFacebook, homeTwitter, homeRate})
     tw().to(b, s, {{"x", -b->width()}});

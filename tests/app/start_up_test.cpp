@@ -272,4 +272,18 @@ TEST_F(AppTest, DeviceTurningNeverChangesTheOrientation) {
 }
 
 }  // namespace
+// A leave started while the entrance is still playing (its delayed parts not yet
+// begun) must still reach the next screen.
+TEST_F(AppTest, LeavingDuringTheEntranceStillReachesTheNextScreen) {
+  for (double at : {2600.0, 3000.0, 3500.0, 3900.0}) {
+    restart();
+    start();
+    h->advanceTo(at);
+    ASSERT_EQ(label(), "home");
+    h->tap("homeSelectTarvel");
+    h->advance(1500);
+    EXPECT_EQ(label(), "weaponSelect") << "leave at " << at << " ms";
+  }
+}
+
 }  // namespace tarvels::app::testing
