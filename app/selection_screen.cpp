@@ -1,5 +1,7 @@
 #include "selection_screen.hpp"
 
+#include "weak_listener.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,10 +25,7 @@ platform::TweenEngine& SelectionScreen::tw() { return doc_.runtime().tweens; }
 
 template <class F>
 void SelectionScreen::on(const Obj& target, const char* type, const std::string& n, F fn) {
-  std::weak_ptr<SelectionScreen> weak = weak_from_this();
-  target->addEventListener(type, this, n, [weak, fn](platform::Event& e) {
-    if (auto self = weak.lock()) fn(*self, e);
-  });
+  listenWeakly(*this, target, type, n, std::move(fn));
 }
 
 std::shared_ptr<SelectionScreen> SelectionScreen::build(AppDocument& doc) {

@@ -1,5 +1,7 @@
 #include "tutorial_browser.hpp"
 
+#include "weak_listener.hpp"
+
 #include "platform/base/log.hpp"
 #include "platform/store/default_read.hpp"
 #include "store_keys.hpp"
@@ -15,10 +17,7 @@ platform::TweenEngine& TutorialBrowser::tw() { return doc_.runtime().tweens; }
 
 template <class F>
 void TutorialBrowser::on(const Obj& target, const char* type, const std::string& n, F fn) {
-  std::weak_ptr<TutorialBrowser> weak = weak_from_this();
-  target->addEventListener(type, this, n, [weak, fn](platform::Event& e) {
-    if (auto self = weak.lock()) fn(*self, e);
-  });
+  listenWeakly(*this, target, type, n, std::move(fn));
 }
 
 std::shared_ptr<TutorialBrowser> TutorialBrowser::build(AppDocument& doc) {
