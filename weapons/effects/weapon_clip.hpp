@@ -1,8 +1,10 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/core/display.hpp"
+#include "platform/core/runtime.hpp"
 #include "platform/core/stage.hpp"
 #include "platform/sound/sound_channel.hpp"
 #include "clip_sounds.hpp"
@@ -91,6 +93,16 @@ class WeaponClip : public platform::MovieClip {
 
   // Plays a sound on the main channel.
   void playOnMain(const std::string& sound);
+
+  // The running app's tweens and delayed calls.
+  static platform::TweenEngine& tweens() { return platform::Runtime::get().tweens; }
+  // A callback that runs f on this clip, as its own class, only while the clip lives.
+  template <class Clip, class F>
+  std::function<void()> ifAlive(F f) {
+    return [w = weakClip(), f = std::move(f)] {
+      if (auto c = w.lock()) f(static_cast<Clip&>(*c));
+    };
+  }
 
  private:
   std::weak_ptr<WeaponDocument> explicitDocument_;

@@ -7,10 +7,6 @@ namespace tarvels::weapons {
 using platform::Runtime;
 using platform::TweenOptions;
 
-namespace {
-platform::TweenEngine& tweens() { return Runtime::get().tweens; }
-}  // namespace
-
 Kimber1911::Kimber1911() : Pistol1911(kClassName, FiringEffects::profileOf(kClassName)) {
   acc_Flashlight01_All = part<AccessoryWidget>("acc_Flashlight01_All");
   acc_Compensator = part<platform::MovieClip>("mc_ChargingHandle.acc_Compensator");

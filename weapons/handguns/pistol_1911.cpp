@@ -15,7 +15,6 @@ using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
 
 namespace {
-platform::TweenEngine& tweens() { return Runtime::get().tweens; }
 bool same(double a, double b) { return std::abs(a - b) < 1e-9; }
 }  // namespace
 

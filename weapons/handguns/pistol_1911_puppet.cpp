@@ -13,7 +13,6 @@ using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
 
 namespace {
-platform::TweenEngine& tweens() { return Runtime::get().tweens; }
 const std::vector<std::string> kSounds = {"M9Shot",        "CockHandle1911",       "DecockHandle1911",
                                           "DryFire1911",   "FlashLightButton1911", "Reload1911",
                                           "SlideBack1911", "SlideForward1911"};

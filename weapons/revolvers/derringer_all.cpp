@@ -18,14 +18,7 @@ namespace TE = platform::TouchEvents;
 namespace DS = derringer_sounds;
 
 namespace {
-platform::TweenEngine& tweens() { return Runtime::get().tweens; }
 
-template <class F>
-std::function<void()> later(std::weak_ptr<WeaponClip> w, F f) {
-  return [w = std::move(w), f = std::move(f)] {
-    if (auto c = w.lock()) f(static_cast<DerringerAll&>(*c));
-  };
-}
 
 void untouchable(platform::DisplayObject& o) {
   o.mouseEnabled = false;
@@ -225,7 +218,7 @@ void DerringerAll::fl_FingerMovesDownOnLever(const TouchEvent& e) {
     openLever();
   } else if (!leverOpen) {
     openLever();
-    tweens().delayedCall(0.55, later(weakClip(), [](DerringerAll& d) { d.tweenBarrelOpen(); }),
+    tweens().delayedCall(0.55, ifAlive<DerringerAll>([](DerringerAll& d) { d.tweenBarrelOpen(); }),
                          {this, "tweenBarrelOpen"});
   }
 }
@@ -336,7 +329,7 @@ void DerringerAll::openLever() {
 void DerringerAll::tweenLeverOpen() {
   playOnMain(DS::leverSwingOpenSound);
   TweenOptions o;
-  o.onComplete = later(weakClip(), [](DerringerAll& d) { d.setLeverAnimatingFalse(); });
+  o.onComplete = ifAlive<DerringerAll>([](DerringerAll& d) { d.setLeverAnimatingFalse(); });
   tweens().to(mc_Lever_All, 0.5, {{"rotation", platform::by(kLeverTurn)}}, o);
   tweens().to(mc_Lever_Closed, 0.3, {{"alpha", 0}}, {.ease = Ease::CircIn});
   tweens().to(mc_Lever_Open, 0.3, {{"alpha", 1}}, {.ease = Ease::CircOut});
@@ -350,7 +343,7 @@ void DerringerAll::tweenLeverOpen() {
 void DerringerAll::tweenLeverClosed() {
   playOnMain(DS::leverSwingClosedSound);
   TweenOptions o;
-  o.onComplete = later(weakClip(), [](DerringerAll& d) { d.setLeverAnimatingFalse(); });
+  o.onComplete = ifAlive<DerringerAll>([](DerringerAll& d) { d.setLeverAnimatingFalse(); });
   tweens().to(mc_Lever_All, 0.5, {{"rotation", platform::by(-kLeverTurn)}}, o);
   tweens().to(mc_Lever_Open, 0.3, {{"alpha", 0}}, {.ease = Ease::CircIn});
   tweens().to(mc_Lever_Closed, 0.3, {{"alpha", 1}}, {.ease = Ease::CircOut});
@@ -385,7 +378,7 @@ void DerringerAll::tweenBarrelOpen() {
   if (cleanedUp_) return;
   playOnMain(DS::barrelSwingOpenSound);
   TweenOptions o;
-  o.onComplete = later(weakClip(), [](DerringerAll& d) { d.setBarrelAnimatingUpVariables(); });
+  o.onComplete = ifAlive<DerringerAll>([](DerringerAll& d) { d.setBarrelAnimatingUpVariables(); });
   tweens().to(mc_Barrels, 0.4, {{"rotation", kBarrelsOpen}}, o);
   barrelIsAnimating = true;
   barrelOpening_ = true;
@@ -399,7 +392,7 @@ void DerringerAll::setBarrelAnimatingUpVariables() {
   mc_ChamberRound_Top->visible = true;
   mc_ChamberRound_Bottom->visible = true;
   TweenOptions top;
-  top.onComplete = later(weakClip(), [](DerringerAll& d) { d.setBarrelAnimatingFalse(); });
+  top.onComplete = ifAlive<DerringerAll>([](DerringerAll& d) { d.setBarrelAnimatingFalse(); });
   tweens().to(topRound, 0.1, {{"x", topRoundStaging ? chamberRoundStagingX : chamberRoundPeekX}}, top);
   tweens().to(bottomRound, 0.1, {{"x", bottomRoundStaging ? chamberRoundStagingX : chamberRoundPeekX}});
   if (simulateSmokeEffects) {
@@ -420,7 +413,7 @@ void DerringerAll::showChamberSmoke(bool isTop) {
   TweenOptions o;
   o.ease = Ease::CircOut;
   o.delay = isTop ? 0.1 : 0;
-  o.onComplete = later(weakClip(), [isTop](DerringerAll& d) {
+  o.onComplete = ifAlive<DerringerAll>([isTop](DerringerAll& d) {
     if (isTop) d.setTopRoundSmokeInvisible();
     else d.setBottomRoundSmokeInvisible();
   });
@@ -438,7 +431,7 @@ void DerringerAll::setBottomRoundSmokeInvisible() {
 
 void DerringerAll::tweenBarrelClosed() {
   TweenOptions top;
-  top.onComplete = later(weakClip(), [](DerringerAll& d) { d.setChamberRoundInvisible(); });
+  top.onComplete = ifAlive<DerringerAll>([](DerringerAll& d) { d.setChamberRoundInvisible(); });
   tweens().to(topRound, 0.1, {{"x", topRoundStaging ? chamberRoundUnloadedX : chamberRoundChamberedX}, {"rotation", 0}},
               top);
   tweens().to(bottomRound, 0.1,
@@ -446,7 +439,7 @@ void DerringerAll::tweenBarrelClosed() {
   playOnMain(DS::barrelSwingClosedSound);
   TweenOptions o;
   o.delay = 0.11;
-  o.onComplete = later(weakClip(), [](DerringerAll& d) { d.setBarrelAnimatingFalse(); });
+  o.onComplete = ifAlive<DerringerAll>([](DerringerAll& d) { d.setBarrelAnimatingFalse(); });
   if (leverOpen) {
     tweens().to(mc_Barrels, 0.4, {{"rotation", 0}}, o);
     barrelOpen = false;
@@ -499,7 +492,7 @@ void DerringerAll::tweenTopRoundStaging() {
   userTouchedBarrels = false;
   topRoundStaging = true;
   TweenOptions o;
-  o.onComplete = later(weakClip(), [](DerringerAll& d) { d.resetTopRound(); });
+  o.onComplete = ifAlive<DerringerAll>([](DerringerAll& d) { d.resetTopRound(); });
   tweens().to(topRound, 0.2, {{"x", chamberRoundStagingX}, {"rotation", stagingBulletRotation}}, o);
 }
 
@@ -508,7 +501,7 @@ void DerringerAll::tweenBottomRoundStaging() {
   userTouchedBarrels = false;
   bottomRoundStaging = true;
   TweenOptions o;
-  o.onComplete = later(weakClip(), [](DerringerAll& d) { d.resetBottomRound(); });
+  o.onComplete = ifAlive<DerringerAll>([](DerringerAll& d) { d.resetBottomRound(); });
   tweens().to(bottomRound, 0.2, {{"x", chamberRoundStagingX}, {"rotation", stagingBulletRotation}}, o);
 }
 
@@ -517,7 +510,7 @@ void DerringerAll::tweenTopRoundChambered() {
   userTouchedBarrels = false;
   topRoundStaging = false;
   TweenOptions o;
-  if (autoReload) o.onComplete = later(weakClip(), [](DerringerAll& d) {
+  if (autoReload) o.onComplete = ifAlive<DerringerAll>([](DerringerAll& d) {
     if (d.autoReload && !(d.barrelIsAnimating && !d.barrelOpening_)) d.tweenBarrelClosed();
   });
   tweens().to(topRound, 0.2, {{"x", chamberRoundChamberedX}, {"rotation", 0}}, o);
@@ -528,7 +521,7 @@ void DerringerAll::tweenBottomRoundChambered() {
   userTouchedBarrels = false;
   bottomRoundStaging = false;
   TweenOptions o;
-  if (autoReload) o.onComplete = later(weakClip(), [](DerringerAll& d) {
+  if (autoReload) o.onComplete = ifAlive<DerringerAll>([](DerringerAll& d) {
     if (d.autoReload && !(d.barrelIsAnimating && !d.barrelOpening_)) d.tweenBarrelClosed();
   });
   tweens().to(bottomRound, 0.2, {{"x", chamberRoundChamberedX}, {"rotation", 0}}, o);
@@ -567,7 +560,7 @@ void DerringerAll::chamberRoundsForAutoLoad() {
   if (!autoReload) return;
   // One request at a time: both refreshes may ask in the same moment.
   tweens().killDelayedCallsTo({this, "chamberRoundsForAutoLoad"});
-  tweens().delayedCall(0.1, later(weakClip(), [](DerringerAll& d) {
+  tweens().delayedCall(0.1, ifAlive<DerringerAll>([](DerringerAll& d) {
                          d.tweenTopRoundChambered();
                          d.tweenBottomRoundChambered();
                        }),
@@ -579,7 +572,7 @@ void DerringerAll::chamberRoundsForAutoLoad() {
 void DerringerAll::tweenEjectorRodForward() {
   playOnMain(DS::ejectorRodSound);
   TweenOptions o;
-  o.onComplete = later(weakClip(), [](DerringerAll& d) { d.tweenEjectorRodBack(); });
+  o.onComplete = ifAlive<DerringerAll>([](DerringerAll& d) { d.tweenEjectorRodBack(); });
   tweens().to(mc_Ejector_Rod, 0.2, {{"x", ejectorRodStagingX - 50}}, o);
 }
 

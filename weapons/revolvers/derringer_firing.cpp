@@ -8,9 +8,6 @@ namespace tarvels::weapons {
 using platform::Runtime;
 namespace DS = derringer_sounds;
 
-namespace {
-platform::TweenEngine& tweens() { return Runtime::get().tweens; }
-}  // namespace
 
 void DerringerAll::toggleSafety() {
   playOnMain(DS::safetyPushSound);

@@ -13,9 +13,6 @@ using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
 namespace RS = revolver_sounds;
 
-namespace {
-platform::TweenEngine& tweens() { return Runtime::get().tweens; }
-}  // namespace
 
 RevolverAll::RevolverAll() : WeaponClip(kClassName), effects(FiringEffects::profileOf(kClassName)) {
   using platform::MovieClip;

@@ -17,14 +17,7 @@ namespace TE = platform::TouchEvents;
 namespace RS = revolver_sounds;
 
 namespace {
-platform::TweenEngine& tweens() { return Runtime::get().tweens; }
 
-template <class F>
-std::function<void()> later(std::weak_ptr<WeaponClip> w, F f) {
-  return [w = std::move(w), f = std::move(f)] {
-    if (auto c = w.lock()) f(static_cast<RevolverAll&>(*c));
-  };
-}
 }  // namespace
 
 // ---------------------------------------------------------------- open and close
@@ -48,14 +41,14 @@ void RevolverAll::openCylinder(bool withSoundAndWatch) {
   revolver_ArmAndCylinder->gotoAndPlay("openCylinderAnimation");
   nudgeReloadButton(0.1);
   TweenOptions o;
-  o.onComplete = later(weakClip(), [](RevolverAll& r) { r.showBullets(); });
+  o.onComplete = ifAlive<RevolverAll>([](RevolverAll& r) { r.showBullets(); });
   tweens().to(revolver_EjectorRod, 0.2, {{"y", kRodOpenY}}, o);
   cylinderIsOpen = true;
 }
 
 void RevolverAll::nudgeReloadButton(double seconds) {
   TweenOptions o;
-  o.onComplete = later(weakClip(), [](RevolverAll& r) { r.tweenReloadButtonBack(); });
+  o.onComplete = ifAlive<RevolverAll>([](RevolverAll& r) { r.tweenReloadButtonBack(); });
   tweens().to(revolver_ReloadButton, seconds, {{"x", initialReloadX + 20}}, o);
 }
 
@@ -165,7 +158,7 @@ void RevolverAll::fl_ClickToLoadSL() {
     playOn(revSoundChannel2, RS::revShellsSlideIn);
     TweenOptions o;
     o.ease = Ease::Linear;
-    o.onComplete = later(weakClip(), [](RevolverAll& r) { r.hideAllSLRounds(); });
+    o.onComplete = ifAlive<RevolverAll>([](RevolverAll& r) { r.hideAllSLRounds(); });
     tweens().to(revolver_Speed_All, 0.25, {{"x", kSpeedLoaderLoadX}}, o);
     resetAllInitialRounds();
     resetAllCylinderRounds();
@@ -348,7 +341,7 @@ void RevolverAll::startOfAutoReloadFunction() {
   playOn(revSoundChannel2, RS::revCylinderOpenButton);
   if (!cylinderIsOpen) openCylinder(false);
   ejectSoundHasPlayed = false;
-  tweens().delayedCall(0.21, later(weakClip(), [](RevolverAll& r) { r.tweenEjectorRod(); }),
+  tweens().delayedCall(0.21, ifAlive<RevolverAll>([](RevolverAll& r) { r.tweenEjectorRod(); }),
                        {this, "tweenEjectorRod"});
 }
 
@@ -358,7 +351,7 @@ void RevolverAll::tweenEjectorRod() {
   resetAllInitialRounds();
   showAllSLRounds();
   TweenOptions o;
-  o.onComplete = later(weakClip(), [](RevolverAll& r) { r.returnEjectorRodToOriginalX(); });
+  o.onComplete = ifAlive<RevolverAll>([](RevolverAll& r) { r.returnEjectorRodToOriginalX(); });
   tweens().to(revolver_EjectorRod, 0.2, {{"x", kEjectorPushedX}}, o);
   playOn(revSoundChannel2, RS::revEjectorRodBeingPress);
 }
@@ -366,7 +359,7 @@ void RevolverAll::tweenEjectorRod() {
 void RevolverAll::returnEjectorRodToOriginalX() {
   if (cleanedUp_) return;
   TweenOptions o;
-  o.onComplete = later(weakClip(), [](RevolverAll& r) { r.autoLoadSpeedLoader(); });
+  o.onComplete = ifAlive<RevolverAll>([](RevolverAll& r) { r.autoLoadSpeedLoader(); });
   tweens().to(revolver_EjectorRod, 0.5, {{"x", kEjectorRestX}}, o);
   playOn(revSoundChannel2, RS::revEjectorRodBeingRelease);
 }
@@ -375,7 +368,7 @@ void RevolverAll::autoLoadSpeedLoader() {
   if (cleanedUp_) return;
   TweenOptions o;
   o.ease = Ease::CubicOut;
-  o.onComplete = later(weakClip(), [](RevolverAll& r) { r.hideAllSLRounds(); });
+  o.onComplete = ifAlive<RevolverAll>([](RevolverAll& r) { r.hideAllSLRounds(); });
   tweens().to(revolver_Speed_All, 1, {{"x", kSpeedLoaderLoadX}, {"alpha", 1}}, o);
   resetAllInitialRounds();
   resetAllCylinderRounds();
@@ -383,9 +376,9 @@ void RevolverAll::autoLoadSpeedLoader() {
   revolver_Cylinder_All->gotoAndStop(1);
   tweens().to(revolver_Speed_Push, 0.25, {{"x", originalSLPushX + 60}});
   playOn(revSoundChannel2, RS::revShellsSlideIn);
-  tweens().delayedCall(1, later(weakClip(), [](RevolverAll& r) { r.TweenSLOffStage(); }),
+  tweens().delayedCall(1, ifAlive<RevolverAll>([](RevolverAll& r) { r.TweenSLOffStage(); }),
                        {this, "TweenSLOffStage"});
-  tweens().delayedCall(1.5, later(weakClip(), [](RevolverAll& r) { r.closeCylinderUnTween(); }),
+  tweens().delayedCall(1.5, ifAlive<RevolverAll>([](RevolverAll& r) { r.closeCylinderUnTween(); }),
                        {this, "closeCylinderUnTween"});
 }
 
