@@ -6,6 +6,7 @@
 #include "screens/status_rules.hpp"
 #include "weapons/effects/weapon_clip.hpp"
 #include "weapons/effects/weapon_registry.hpp"
+#include "weapons/handguns/m9_all.hpp"
 #include "weapons/handguns/register_handguns.hpp"
 #include "weapons/revolvers/derringer_all.hpp"
 #include "weapons/revolvers/revolver_all.hpp"
@@ -60,6 +61,9 @@ screens::ClipAccess handgunClipAccess() {
   a.tweenLeverClosed = [](weapons::WeaponClip& c) {
     if (auto* d = dynamic_cast<weapons::DerringerAll*>(&c)) d->tweenLeverClosed();
   };
+  a.giveTriggerBack = [](weapons::WeaponClip& c) {
+    if (auto* m = dynamic_cast<weapons::M9All*>(&c)) m->gunCanFire = true;
+  };
   return a;
 }
 }  // namespace
@@ -77,6 +81,9 @@ void addModuleRows(ScreenRegistry& registry) {
   // Screens whose clips are built; the others keep the shell's stand-in.
   registry.addBuilder("weapon01", [](AppDocument& d) { screens::pistolMenuBuild(d.screenHost()); });
   registry.addBuilder("weapon14", [](AppDocument& d) { screens::Kim1911MenuBuild(d.screenHost()); });
+  registry.addBuilder("weapon10", [](AppDocument& d) { screens::M9MenuBuild(d.screenHost(), handgunClipAccess()); });
+  registry.addBuilder("weapon11", [](AppDocument& d) { screens::deagleMenuBuild(d.screenHost()); });
+  registry.addBuilder("weapon12", [](AppDocument& d) { screens::glock23MenuBuild(d.screenHost()); });
   registry.addBuilder("weapon04", [](AppDocument& d) {
     screens::revolverMenuBuild(d.screenHost(), handgunClipAccess());
   });

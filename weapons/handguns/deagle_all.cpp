@@ -1,0 +1,104 @@
+#include "deagle_all.hpp"
+
+#include "platform/core/runtime.hpp"
+#include "weapons/effects/weapon_document.hpp"
+
+namespace tarvels::weapons {
+
+DeagleAll::DeagleAll() : HammerPistolGen2(kClassName, FiringEffects::profileOf(kClassName)) {
+  soundNames.fireSound = "Deagle_Fire";
+  soundNames.boltLockForwardSound = "Deagle_Slide_Forward";
+  soundNames.boltRackBackSound = "Deagle_Slide_Back";
+  soundNames.boltReleaseDownSound = "Deagle_Slide_Release";
+  soundNames.fireSelectSound = "Deagle_Fire_Selector";
+  soundNames.magEjectSound = "Deagle_Magazine_Out";
+  soundNames.magInsertSound = "Deagle_Magazine_In";
+  // Gen2Geometry's defaults are this pistol's numbers.
+}
+
+void DeagleAll::applyDefaults() {
+  magazineCapacity = 7;
+  simulateSmokeEffects = false;
+  jamFrequency = 40;
+  doubleAction = false;
+  firingMode = "safe";
+}
+
+void DeagleAll::monitorBoltActivity() {
+  auto& slide = *mc_ChargingHandle;
+  auto& round = *mc_ChamberRound;
+  const double open = chargingHandleOpen;
+  // 1, 2: the bolt moves with the slide and the round rides on it.
+  followSlide();
+  // 3: in the ejection window the round drops below the chamber and the case leaves.
+  if (roundInEjectionWindow()) {
+    if (magazineInGun) {
+      roundCanTweenUp = true;
+      if (bulletCount > 0) round.alpha = 1;
+    }
+    tweens().killTweensOf(&round);
+    round.y = stagingBulletY;
+    round.setRotation(stagingBulletRotation);
+    if (!roundHasEjected) {
+      effects.ejectShell(!triggerTouched && mc_Bolt->x < boltClosedX, startedOnChargingHandle);
+      if (bulletCount <= 0) round.alpha = 0;
+      else if (magazineInGun) round.alpha = 1;
+      roundHasEjected = true;
+    }
+  }
+  // 4: the next round rises from the magazine.
+  if (slide.x >= open + 70 && roundCanTweenUp && magazineInGun) {
+    if (bulletCount > 0 && !boltReleaseEngaged) {
+      tweens().to(mc_ChamberRound, 0.1, {{"y", stagingBulletY - 20}, {"rotation", -20}});
+      roundHasEjected = false;
+    }
+    roundCanTweenUp = false;
+  }
+  // 5: and is pushed into the chamber.
+  if (slide.x >= open + 100 && magazineInGun && bulletCount > 0) roundToChamber();
+  // 6: the stroke cocks the hammer.
+  if (slide.x <= chargingHandleClosed - 40) cockHandle();
+  // 7: the slide stop holds the slide after the last shot, and keeps holding it.
+  if ((slide.x <= chargingHandleLock && bulletCount <= 0 && triggerTouched && magazineInGun) ||
+      (slide.x > chargingHandleLock && boltReleaseEngaged))
+    holdOnSlideStop(true);
+  // 8 to 11.
+  dropSlideStop();
+  pinSlideAtLock();
+  straightenJammedRound();
+  rackSounds();
+}
+
+void DeagleAll::fl_FireTheGun() {
+  repeatCycle = true;
+  updateLeftFlipState();
+  triggerTouched = true;
+  manualEject = false;
+  if (firingMode == "semi") {
+    turnTrigger(15);
+    cycleTheBolt();
+  }
+  if (firingMode != "safe" && !rifleIsJammed) {
+    turnTrigger(15);
+    if (hammerCanFall()) scheduleHammerFall();
+  }
+  if (firingMode == "safe" || bulletCount < 1 || rifleIsJammed || !isCocked) {
+    play(soundNames.dryFireSound);
+    turnTrigger(5);
+  }
+}
+
+void DeagleAll::fl_StopFire() {
+  repeatCycle = false;
+  boltTimer->stop();
+  turnTrigger(0);
+}
+
+void DeagleAll::reportShot() {
+  auto* doc = document();
+  if (!doc) return;
+  auto* game = dynamic_cast<ShootDontShootGame*>(doc->slotObject(kGameSlot).get());
+  if (game && game->GameActive == 2) game->traceTimerResults();
+}
+
+}  // namespace tarvels::weapons

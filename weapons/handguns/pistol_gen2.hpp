@@ -1,0 +1,266 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/timer.hpp"
+#include "weapons/effects/accelerometer_pair.hpp"
+#include "weapons/effects/firing_effects.hpp"
+#include "weapons/effects/selector_swipe.hpp"
+#include "weapons/effects/weapon_clip.hpp"
+
+namespace tarvels::weapons {
+
+// The two reaction games as the pistols that report to them see them. A game
+// object held in the document's slot (FoF_Game_All, QD_Game_All) implements
+// one; an empty slot, or an object that is not such a game, gets no report.
+class ShootDontShootGame {
+ public:
+  virtual ~ShootDontShootGame() = default;
+  int GameActive = 1;  // 2 from Play until the game is reset
+  virtual void traceTimerResults() = 0;
+};
+
+class QuickDrawGame {
+ public:
+  virtual ~QuickDrawGame() = default;
+  int QDGameActive = 1;  // 2 while the game is shown and active
+  virtual void traceTimerResults() = 0;
+};
+
+// The sound classes of a second-generation pistol. Empty names are never played.
+struct Gen2Sounds {
+  std::string fireSound, fireSilencedSound;
+  std::string boltLockForwardSound, boltRackBackSound, boltReleaseDownSound;
+  std::string fireSelectSound, magEjectSound, magInsertSound;
+  std::string dryFireSound = "DryFire1911";
+  std::string dryFireLoadedSound;
+  std::string cockingGunSound = "CockHandle1911";
+  std::string decockingGunSound = "DecockHandle1911";
+  std::string magReleaseSound = "m4_Mag_Release";
+  std::string grabSound = "m4_ChargingHandle_Grab";
+  std::string letGoSound = "m4_ChargingHandle_Release";
+  std::string gunJamSound = "m4_Gun_Jam";
+  std::vector<std::string> all() const;
+};
+
+// The numbers in which the second-generation pistols differ where their rules agree.
+struct Gen2Geometry {
+  double chargingHandleTravel = -385.1;
+  double chargingHandleLock = -498;      // absolute: where the slide stop holds the slide
+  double dragSpeedMultiplier = 1;
+  double bulletOffsetToBolt = -20;
+  std::optional<double> stagingBulletDY = 50;  // below the chamber; none: 1.5 round heights
+  double stagingBulletRotation = -5;
+  double magazineStagingX = -786.7, magazineStagingY = 898.85;  // absolute
+  double jammedBulletRotation = 10;
+  double jamClearX = -530;               // absolute: a jammed round straightens behind this
+  double ejectionWindowDX = 20;          // the round is thrown out at chamberBulletX + this
+  double holdOpenDX = 0;                 // a let-go slide holds open behind chamberBulletX + this
+  double jamSlideDX = 130, jamSlideTime = 0.04;
+  bool forwardJolt = true;
+  double joltTime = 0.2;
+  std::map<std::string, double> selectorRotation{{"safe", 0}, {"semi", -30}};
+  // Hammer: cocked at rest minus this; the trigger's rest with the hammer cocked.
+  double hammerCockAngle = 58;
+  double triggerCockedRest = 0;
+};
+
+// The mechanism that the Desert Eagle, the M9 and the Glock 23 share: the 1911
+// model with the slide-driven feed, a slide-mounted selector, a slide stop
+// that holds the slide forward of its full stroke and a settable jam roll.
+// Each pistol writes out its own mechanism monitor and trigger; the steps on
+// which they agree are here, with their numbers in Gen2Geometry.
+class PistolGen2 : public WeaponClip {
+ public:
+  // ---- parts
+  std::shared_ptr<platform::MovieClip> mc_Slide;             // inside the slide
+  std::shared_ptr<platform::DisplayObject> mc_Slide_Hitbox;  // inside the slide
+  std::shared_ptr<platform::MovieClip> mc_Bolt, mc_Magazine_All, mc_MagazineRound;
+  std::shared_ptr<platform::DisplayObject> mc_MagWipe_HitBox, mc_hitbox_Reload;
+  std::shared_ptr<platform::DisplayObject> mc_LowerFrame01;
+  std::shared_ptr<platform::MovieClip> pistol1911LowerSeeThrough, mc_BoltRelease;
+  std::shared_ptr<platform::DisplayObject> mc_hitbox_BoltRelease;
+  std::shared_ptr<platform::MovieClip> mc_FireSelector;      // inside the slide
+  std::shared_ptr<platform::DisplayObject> mc_hitbox_Semi;   // inside the slide
+  std::shared_ptr<platform::DisplayObject> mc_hitbox_Auto;   // on the clip; nothing listens
+  std::shared_ptr<platform::MovieClip> mc_Trigger;
+  std::shared_ptr<platform::DisplayObject> mc_hitbox_Trigger;
+  std::shared_ptr<platform::MovieClip> mc_FireBurst, mc_BarrelSmoke;
+
+  // ---- geometry recorded at set-up
+  double chargingHandleYBound = 0, chargingHandleTravel = 0, chargingHandleLock = 0;
+  double dragSpeedMultiplier = 0, boltLockX = 0, bulletOffsetToBolt = 0;
+  double stagingBulletRotation = 0, jammedBulletRotation = 10;
+
+  // ---- mechanism state
+  bool magazineIsAnimating = false;
+  bool boltFollowChargingHandle = true;
+  bool userManuallyLockingBolt = false;
+  bool roundCanTweenUp = false;
+  bool canPlayBoltSounds = false;
+  bool startedOnChargingHandle = false;
+  std::optional<double> initialMagFingerLocation;
+
+  FiringEffects effects;
+  AccelerometerPair accelerometer;
+  SelectorSwipe selector;
+  std::shared_ptr<platform::Timer> boltTimer;
+  Gen2Sounds soundNames;
+  Gen2Geometry geometry;
+
+  // ---- contract
+  void setUp() override;
+  void runCleanup() override { killAllEventMonitorsPistol(); }
+  void unloadMagazine() override;
+  void reloadMagazine() override;
+  void updateTarvelStageX() override { effects.updateTarvelStageX(); }
+  void updateLeftFlipState() override { effects.updateLeftFlipState(); }
+  void stopBarrelSmokeAnimation() override { effects.stopBarrelSmokeAnimation(); }
+  void turnOffFlashWithDelay() { effects.turnOffFlashWithDelay(); }
+  void killAllEventMonitorsPistol();
+
+  // ---- slide, slide stop and magazine
+  virtual void monitorBoltActivity() = 0;
+  void tweenChargingHandleClosed();
+  void shutOffTimer();
+  void gunSpringBackAfterForwardRecoil();
+  void refillMagazine();
+  virtual void lockMagazine();
+  void releaseBolt();
+
+  // ---- firing cycle; true when a shot started
+  bool cycleTheBolt();
+  void shutBolt();
+  virtual void endOfCycle();
+
+  // ---- touch handlers
+  void fl_DragChargingHandleBegin(const platform::TouchEvent& e);
+  void fl_DragChargingHandleBeginSound();
+  void fl_DragChargingHandleEnd(const platform::TouchEvent& e);
+  void fl_ReloadMagazine();
+  void fl_RegisterInitialMagTouch(const platform::TouchEvent& e);
+  void fl_ResetInitialMagTouch();
+  void fl_FingerMovesUpOnMagazine(const platform::TouchEvent& e);
+  void fl_BoltReleaseFunction();
+  void fl_ManualBoltLock();
+  virtual void fl_EngageMode(const std::string& mode);
+  virtual void fl_FireTheGun() = 0;
+  virtual void fl_StopFire() = 0;
+  void onAccelerometerReading();
+
+  // ---- positions along the slide's travel
+  double slideX() const { return mc_ChargingHandle->x; }
+  bool slideForwardEnoughToFire() const { return slideX() >= chargingHandleClosed - 10; }
+  bool roundInEjectionWindow() const;
+  bool roundAtStaging() const;
+
+ protected:
+  PistolGen2(const std::string& symbolName, const EffectProfile& profile);
+
+  // Set-up steps of one pistol: its defaults, its own parts and listeners.
+  virtual void applyDefaults() = 0;
+  virtual void setUpOwnParts() {}
+  virtual std::vector<SelectorSwipe::Position> selectorPositions() = 0;
+  virtual void cleanUpOwn() {}
+
+  // Steps of the shared rules that one pistol changes or adds to.
+  virtual void onSlideLetGo() {}       // first thing when the slide is let go
+  virtual void onSlideRunsForward() {} // as the slide-forward sound plays
+  virtual void reportShot() {}         // first thing of a live shot
+  virtual bool shotNeedsCockedHammer() const { return true; }
+  virtual std::string shotSound() const { return soundNames.fireSound; }
+  virtual void jamTheGun();
+  virtual void beforeSlideCloses() {}  // shutBolt, before anything else
+  virtual void onSlideClosingAfterShot() {}
+  virtual void onEmptyAfterShot() {}
+  // Whether a drop also takes a round that waits under the chamber.
+  virtual bool dropTakesWaitingRound() const { return true; }
+  virtual bool keepsRoundOnDrop() const;
+  virtual bool slideStopFeeds() const { return true; }
+  virtual bool seatShowsWaitingRound() const { return true; }
+  // N of the jam roll: the shot jams when round(N - r N) is 5.
+  virtual double jamRollN() const = 0;
+
+  // ---- rules of the mechanism monitor that the pistols share
+  void followSlide();            // the bolt follows the slide; the round rides on the bolt
+  void holdOnSlideStop(bool hideMagazineRound);
+  void dropSlideStop();
+  void pinSlideAtLock();
+  void straightenJammedRound();
+  void rackSounds();
+  void roundToChamber(double seconds = 0.2);
+
+  void startForwardJolt();
+  void rotateJammedBullet();
+  void setBoltRelease(const char* label) { mc_BoltRelease->gotoAndStop(label); }
+  virtual void turnTrigger(double degrees, double seconds = 0.1);
+  void play(const std::string& sound) {
+    if (!sound.empty()) playOnMain(sound);
+  }
+  platform::CallKey callKey(const char* name) const { return {this, name}; }
+  // A delayed call that runs only while the clip lives and is not cleaned up.
+  void later(double seconds, const char* name, std::function<void(PistolGen2&)> f);
+
+  template <class F>
+  void listen(const std::shared_ptr<platform::EventDispatcher>& target, const char* type,
+              const char* name, F handler);
+
+  // False once cleaned up: a stroke still in flight ends there.
+  bool cycleLive_ = true;
+  std::vector<std::string> delayedCallNames_;
+
+ private:
+  struct Registration {
+    std::weak_ptr<platform::EventDispatcher> target;
+    std::string type, name;
+  };
+  std::vector<Registration> registrations_;
+};
+
+// The hammer of the Desert Eagle and the M9: cocked by the slide or a tap,
+// lowered by a tap (not on "safe") and falling on a trigger pull that finds no
+// round to fire.
+class HammerPistolGen2 : public PistolGen2 {
+ public:
+  std::shared_ptr<platform::MovieClip> mc_CockingHandle;
+  std::shared_ptr<platform::DisplayObject> mc_hitbox_CockingHandle;
+  std::shared_ptr<platform::DisplayObject> mc_hitbox_Safe;  // inside the slide
+  double cockingHandleInitialRotation = 0;
+  bool doubleAction = false;
+  // The M9 sounds the lowering at every fall, also one that finds nothing to do.
+  bool fallPlaysLoweringSound = false;
+
+  void fl_CockandDecock();
+  virtual void cockHandle();
+  void decockHandle();
+  virtual void slamCockingHandle();
+  void cancelHammerFalls();
+  double cockedRotation() const;
+
+ protected:
+  HammerPistolGen2(const std::string& symbolName, const EffectProfile& profile);
+  void setUpOwnParts() override;
+  std::vector<SelectorSwipe::Position> selectorPositions() override;
+  void onSlideClosingAfterShot() override;
+  void scheduleHammerFall();
+  // The fall's own conditions: cocked, the slide forward, and no round to fire.
+  bool hammerCanFall() const;
+};
+
+template <class F>
+void PistolGen2::listen(const std::shared_ptr<platform::EventDispatcher>& target, const char* type,
+                        const char* name, F handler) {
+  std::weak_ptr<WeaponClip> w = weakClip();
+  target->addEventListener(type, this, name, [w, handler](platform::Event& e) {
+    auto c = w.lock();
+    if (!c) return;
+    handler(static_cast<PistolGen2&>(*c), e);
+  });
+  registrations_.push_back({target, type, name});
+}
+
+}  // namespace tarvels::weapons
