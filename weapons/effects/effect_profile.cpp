@@ -80,7 +80,7 @@ std::vector<EffectProfile> build() {
     p.caseClip = "bullet40cal";
     p.fired = throwOf(0.2, -906, -770, -559, -105, -360, 2);
     p.racked = throwOf(0.15, -680, -560, -811, -144, -220, 3);
-    p.startOffSlide = CaseStart{0, 0, 2};
+    p.startOffSlide = CaseStart{0, 0, 2, -30, -1};
     p.chamberSmoke = smokeAt(-578.2, -344.9);
     p.torch = TorchRule::Automatic;
     add(p);

@@ -43,7 +43,9 @@ enum class CaseFlight {
 
 // Start of a throw: x = chamber x + dx; y = chamber y + dy - caseHeights x the case's height.
 struct CaseStart {
-  double dx = 0, dy = 0, caseHeights = 0;
+  double dx = 0, dy = 0, caseHeights = 0;  // caseHeights: times the case's height as thrown
+  // A turn drawn uniformly from (turnFrom, turnTo] degrees; none when both are 0.
+  double turnFrom = 0, turnTo = 0;
 };
 
 enum class SmokeStacking { OnTop, AboveReceiver, AtBolt };

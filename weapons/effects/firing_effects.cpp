@@ -131,7 +131,9 @@ void FiringEffects::forwardRecoil() {
   if (!clip_) return;
   auto slot = recoilTarget();
   tweens().to(slot, profile_.recoil.backTime, {{"x", stageGunX}, {"rotation", stageGunRotation}});
-  if (fireBurst_) {
+  // A fitted suppressor shows no flash to fade and leaves the barrel smoke alone.
+  const bool suppressed = clip_->silencerEquiped;
+  if (fireBurst_ && !suppressed) {
     if (profile_.flashHidesAtTurn) {
       fireBurst_->alpha = 0;
       fireBurst_->visible = false;
@@ -154,6 +156,7 @@ void FiringEffects::forwardRecoil() {
         break;
     }
   }
+  if (suppressed) return;
   stopBarrelSmokeAnimation();
   if (clip_->simulateSmokeEffects && active_)
     tweens().delayedCall(1, guarded(weak_, [this](WeaponClip&) { startBarrelSmokeAnimation(); }),
@@ -309,14 +312,15 @@ void FiringEffects::ejectShell(bool handStroke, bool strokeOnSlide) {
   double rise = peakY / p.minY * p.ejectSpeedUp;
   double step = peakX - clip.chamberBulletX;
 
-  double drawnHeight = mc->height();
+  // The case takes the chamber round's height first, so its start offset counts in that height.
   if (clip.chamberBulletHeight > 0) {
     mc->setHeight(clip.chamberBulletHeight);
     mc->scaleX = std::copysign(mc->scaleY, mc->scaleX == 0 ? 1.0 : mc->scaleX);
   }
   const CaseStart& s = (!strokeOnSlide && profile_.startOffSlide) ? *profile_.startOffSlide : profile_.start;
   mc->x = clip.chamberBulletX + s.dx;
-  mc->y = clip.chamberBulletY + s.dy - s.caseHeights * drawnHeight;
+  mc->y = clip.chamberBulletY + s.dy - s.caseHeights * mc->height();
+  if (s.turnFrom != 0 || s.turnTo != 0) mc->setRotation(s.turnTo + rnd() * (s.turnFrom - s.turnTo));
 
   Timeline up;
   up.to(mc, rise, {{"y", peakY}, {"alpha", 0.8}}, 0, Ease::SineOut);

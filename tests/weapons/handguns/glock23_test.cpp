@@ -191,6 +191,32 @@ TEST(Glock23All, SuppressedShotHasNoFlashNoPuffAndTheLighterKick) {
   r.advance(500);
   EXPECT_EQ(count(r.sounds(), "Glock23_Fire_Silenced"), 1);
   EXPECT_EQ(count(r.sounds(), "Glock23_Fire"), 0);
+  // No barrel smoke curls from the suppressor after the shot.
+  r.advance(1500);
+  EXPECT_FALSE(g.mc_BarrelSmoke->visible && g.mc_BarrelSmoke->alpha > 0);
+}
+
+// A case thrown by the pistol's own stroke starts two case heights up and turned
+// by a draw from (-30, -1] degrees.
+TEST(Glock23All, ACaseThrownOffTheSlideStartsTurned) {
+  Rig r("stage_Glock23");
+  auto& g = *r.gun;
+  r.loaded(15);
+  r.advance(1000);
+  r.press();
+  // Caught in the frame it appears, before its throw has turned it.
+  std::shared_ptr<platform::DisplayObject> thrown;
+  for (int frame = 0; frame < 30 && !thrown; ++frame) {
+    for (const auto& c : g.children()) {
+      auto mc = std::dynamic_pointer_cast<platform::MovieClip>(c);
+      if (mc && mc != g.mc_ChamberRound && mc->symbol() && mc->symbol()->name == "bullet40cal") thrown = mc;
+    }
+    if (!thrown) r.advance(1);
+  }
+  ASSERT_TRUE(thrown);
+  EXPECT_LE(thrown->rotation(), -1);
+  EXPECT_GT(thrown->rotation(), -30);
+  r.release();
 }
 
 TEST(Glock23All, TheBarrelGoesBackTenUnitsThenTilts) {
