@@ -135,36 +135,7 @@ void Kimber1911::monitorBoltActivity() {
   auto& slide = *mc_ChargingHandle;
   auto& bolt = *mc_Bolt;
   auto& round = *mc_ChamberRound;
-  // 1, 2: the bolt moves with the slide; the round rides at the bolt's own x.
-  if (boltFollowChargingHandle)
-    bolt.x = boltClosedX + (slide.x - chargingHandleClosed) * dragSpeedMultiplier;
-  round.x = bolt.x + bulletOffsetToBolt;
-  // 3: feed and eject point.
-  if (round.x <= chamberBulletX + 30) {
-    if (magazineInGun) roundCanTweenUp = true;
-    if (roundRising_) {
-      tweens().killTweensOf(&round);
-      roundRising_ = false;
-    }
-    round.y = stagingBulletY;
-    round.setRotation(stagingBulletRotation);
-    if (!roundHasEjected) {
-      effects.ejectShell(!triggerTouched && bolt.x < boltClosedX);
-      round.alpha = 0;
-      roundHasEjected = true;
-    }
-  }
-  // 4: chambering on the way forward.
-  if (round.x > chamberBulletX + 50 && roundCanTweenUp && magazineInGun) {
-    round.alpha = 1;
-    if (bulletCount > 0 && !boltReleaseEngaged) {
-      roundToChamber();
-      roundHasEjected = false;
-    }
-    roundCanTweenUp = false;
-  }
-  // 5: the stroke cocks the hammer (not on "safe").
-  if (slide.x <= chargingHandleClosed - 40) cockHandle();
+  followSlideFeedAndCock();  // 1-5 as on the 1911 (this hammer does not cock on "safe")
   // 6: lock on the last round.
   if (round.x <= chamberBulletX && bulletCount <= 0 && triggerTouched && magazineInGun) {
     boltFollowChargingHandle = true;

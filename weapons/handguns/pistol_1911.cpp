@@ -188,7 +188,9 @@ void Pistol1911::roundToChamber() {
   tweens().to(mc_ChamberRound, 0.2, {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}}, o);
 }
 
-void Pistol1911::monitorBoltActivity() {
+// Steps 1 to 5 of the mechanism monitor, the same on the 1911 and the Kimber:
+// the bolt and round follow the slide, the round feeds and ejects, the stroke cocks.
+void Pistol1911::followSlideFeedAndCock() {
   auto& slide = *mc_ChargingHandle;
   auto& bolt = *mc_Bolt;
   auto& round = *mc_ChamberRound;
@@ -222,6 +224,13 @@ void Pistol1911::monitorBoltActivity() {
   }
   // 5: the stroke cocks the hammer.
   if (slide.x <= chargingHandleClosed - 40) cockHandle();
+}
+
+void Pistol1911::monitorBoltActivity() {
+  auto& slide = *mc_ChargingHandle;
+  auto& bolt = *mc_Bolt;
+  auto& round = *mc_ChamberRound;
+  followSlideFeedAndCock();
   // 6: lock on the last round.
   if (round.x <= chamberBulletX && bulletCount <= 0 && triggerTouched && magazineInGun) {
     boltFollowChargingHandle = true;

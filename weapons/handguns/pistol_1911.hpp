@@ -104,6 +104,7 @@ class Pistol1911 : public WeaponClip {
   void killAllEventMonitorsPistol();
 
   // ---- slide and magazine
+  void followSlideFeedAndCock();
   virtual void monitorBoltActivity();
   virtual void tweenChargingHandleClosed();
   void shutOffTimer();
