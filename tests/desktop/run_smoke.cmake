@@ -1,4 +1,9 @@
-# Runs the smoke script headless and checks the screens it went through, in order.
+# Runs a script headless and checks the screens it went through, in order, the
+# sounds it must have played and the pictures it must have written.
+# SCREENS, SOUNDS and PNGS are lists written with commas (SOUNDS may be empty).
+foreach(list SCREENS SOUNDS PNGS)
+  string(REPLACE "," ";" ${list} "${${list}}")
+endforeach()
 file(REMOVE_RECURSE ${OUT})
 execute_process(
   COMMAND ${TARVELS} --headless --script ${SCRIPT} --out ${OUT} --data-dir ${OUT}/data --seed 1
@@ -9,10 +14,15 @@ if(NOT rc EQUAL 0)
 endif()
 string(REGEX MATCHALL "[0-9]+ screen [A-Za-z0-9_]+" screens "${events}")
 string(REGEX REPLACE "[0-9]+ screen " "" screens "${screens}")
-if(NOT screens STREQUAL "home;weaponSelect;home")
-  message(FATAL_ERROR "screens entered: '${screens}', expected home, weaponSelect, home\n${events}")
+if(NOT screens STREQUAL "${SCREENS}")
+  message(FATAL_ERROR "screens entered: '${screens}', expected '${SCREENS}'\n${events}")
 endif()
-foreach(png 01_home.png 02_selection.png 03_home_again.png)
+foreach(sound ${SOUNDS})
+  if(NOT events MATCHES "[0-9]+ sound ${sound}\n")
+    message(FATAL_ERROR "the sound ${sound} was not played\n${events}")
+  endif()
+endforeach()
+foreach(png ${PNGS})
   if(NOT EXISTS ${OUT}/${png})
     message(FATAL_ERROR "no picture ${OUT}/${png}")
   endif()
