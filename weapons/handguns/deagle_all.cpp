@@ -26,26 +26,11 @@ void DeagleAll::applyDefaults() {
 
 void DeagleAll::monitorBoltActivity() {
   auto& slide = *mc_ChargingHandle;
-  auto& round = *mc_ChamberRound;
   const double open = chargingHandleOpen;
   // 1, 2: the bolt moves with the slide and the round rides on it.
   followSlide();
   // 3: in the ejection window the round drops below the chamber and the case leaves.
-  if (roundInEjectionWindow()) {
-    if (magazineInGun) {
-      roundCanTweenUp = true;
-      if (bulletCount > 0) round.alpha = 1;
-    }
-    tweens().killTweensOf(&round);
-    round.y = stagingBulletY;
-    round.setRotation(stagingBulletRotation);
-    if (!roundHasEjected) {
-      effects.ejectShell(!triggerTouched && mc_Bolt->x < boltClosedX, startedOnChargingHandle);
-      if (bulletCount <= 0) round.alpha = 0;
-      else if (magazineInGun) round.alpha = 1;
-      roundHasEjected = true;
-    }
-  }
+  ejectInWindowKeepingTheNextRound();
   // 4: the next round rises from the magazine.
   if (slide.x >= open + 70 && roundCanTweenUp && magazineInGun) {
     if (bulletCount > 0 && !boltReleaseEngaged) {

@@ -103,21 +103,7 @@ void Glock23All::monitorBoltActivity() {
   // 1, 2.
   followSlide();
   // 3: the ejection window ends at the chamber round's drawn x.
-  if (roundInEjectionWindow()) {
-    if (magazineInGun) {
-      roundCanTweenUp = true;
-      if (bulletCount > 0) round.alpha = 1;
-    }
-    tweens().killTweensOf(&round);
-    round.y = stagingBulletY;
-    round.setRotation(stagingBulletRotation);
-    if (!roundHasEjected) {
-      effects.ejectShell(!triggerTouched && mc_Bolt->x < boltClosedX, startedOnChargingHandle);
-      if (bulletCount <= 0) round.alpha = 0;
-      else if (magazineInGun) round.alpha = 1;
-      roundHasEjected = true;
-    }
-  }
+  ejectInWindowKeepingTheNextRound();
   // 4: the next round rises once the round has left the window.
   if (round.x > chamberBulletX + 10 && roundCanTweenUp && magazineInGun) {
     if (bulletCount > 0 && !boltReleaseEngaged) {

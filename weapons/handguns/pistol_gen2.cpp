@@ -201,6 +201,24 @@ bool PistolGen2::roundInEjectionWindow() const {
 
 bool PistolGen2::roundAtStaging() const { return same(mc_ChamberRound->y, stagingBulletY); }
 
+void PistolGen2::ejectInWindowKeepingTheNextRound() {
+  if (!roundInEjectionWindow()) return;
+  auto& round = *mc_ChamberRound;
+  if (magazineInGun) {
+    roundCanTweenUp = true;
+    if (bulletCount > 0) round.alpha = 1;
+  }
+  tweens().killTweensOf(&round);
+  round.y = stagingBulletY;
+  round.setRotation(stagingBulletRotation);
+  if (!roundHasEjected) {
+    effects.ejectShell(!triggerTouched && mc_Bolt->x < boltClosedX, startedOnChargingHandle);
+    if (bulletCount <= 0) round.alpha = 0;
+    else if (magazineInGun) round.alpha = 1;
+    roundHasEjected = true;
+  }
+}
+
 void PistolGen2::followSlide() {
   if (boltFollowChargingHandle)
     mc_Bolt->x = boltClosedX + (slideX() - chargingHandleClosed) * dragSpeedMultiplier;

@@ -187,6 +187,9 @@ class PistolGen2 : public WeaponClip {
 
   // ---- rules of the mechanism monitor that the pistols share
   void followSlide();            // the bolt follows the slide; the round rides on the bolt
+  // In the ejection window: the round drops below the chamber and the case leaves, while
+  // a round left in the magazine stays shown (the Desert Eagle's and the Glock's rule).
+  void ejectInWindowKeepingTheNextRound();
   void holdOnSlideStop(bool hideMagazineRound);
   void dropSlideStop();
   void pinSlideAtLock();
