@@ -159,20 +159,7 @@ void Kimber1911::monitorBoltActivity() {
     setBoltRelease("BoltReleaseOpen");
     setGuardedHitboxesVisible(false);
   }
-  // 9: as on the 1911; this slide never reaches the threshold.
-  if (rifleIsJammed && slide.x <= geometry.jamClearX) {
-    boltFollowChargingHandle = true;
-    roundToChamber();
-  }
-  // 10: the slide-back sound.
-  if (!triggerTouched) {
-    if (bolt.x < boltOpenX + 10 && canPlayBoltSounds) {
-      playOnMain(soundNames.boltRackBackSound);
-      canPlayBoltSounds = false;
-    }
-    if (bolt.x > boltOpenX + 10 && bolt.x < boltClosedX - 10) canPlayBoltSounds = true;
-    if (bolt.x > boltClosedX - 10) canPlayBoltSounds = false;
-  }
+  straightenJamAndPlayRack();  // 9, 10 as on the 1911 (this slide never reaches the jam threshold)
 }
 
 }  // namespace tarvels::weapons

@@ -226,6 +226,26 @@ void Pistol1911::followSlideFeedAndCock() {
   if (slide.x <= chargingHandleClosed - 40) cockHandle();
 }
 
+// Steps 9 and 10 of the mechanism monitor, the same on the 1911 and the Kimber.
+void Pistol1911::straightenJamAndPlayRack() {
+  auto& slide = *mc_ChargingHandle;
+  auto& bolt = *mc_Bolt;
+  // 9: a jammed case straightens when the slide is drawn far back.
+  if (rifleIsJammed && slide.x <= geometry.jamClearX) {
+    boltFollowChargingHandle = true;
+    roundToChamber();
+  }
+  // 10: the slide-back sound, once per hand stroke that reaches the back.
+  if (!triggerTouched) {
+    if (bolt.x < boltOpenX + 10 && canPlayBoltSounds) {
+      playOnMain(soundNames.boltRackBackSound);
+      canPlayBoltSounds = false;
+    }
+    if (bolt.x > boltOpenX + 10 && bolt.x < boltClosedX - 10) canPlayBoltSounds = true;
+    if (bolt.x > boltClosedX - 10) canPlayBoltSounds = false;
+  }
+}
+
 void Pistol1911::monitorBoltActivity() {
   auto& slide = *mc_ChargingHandle;
   auto& bolt = *mc_Bolt;
@@ -252,20 +272,7 @@ void Pistol1911::monitorBoltActivity() {
     bolt.x = boltLockX;
     setBoltRelease("BoltReleaseOpen");
   }
-  // 9: a jammed case straightens when the slide is drawn far back.
-  if (rifleIsJammed && slide.x <= geometry.jamClearX) {
-    boltFollowChargingHandle = true;
-    roundToChamber();
-  }
-  // 10: the slide-back sound, once per hand stroke that reaches the back.
-  if (!triggerTouched) {
-    if (bolt.x < boltOpenX + 10 && canPlayBoltSounds) {
-      playOnMain(soundNames.boltRackBackSound);
-      canPlayBoltSounds = false;
-    }
-    if (bolt.x > boltOpenX + 10 && bolt.x < boltClosedX - 10) canPlayBoltSounds = true;
-    if (bolt.x > boltClosedX - 10) canPlayBoltSounds = false;
-  }
+  straightenJamAndPlayRack();
 }
 
 void Pistol1911::shutOffTimer() {

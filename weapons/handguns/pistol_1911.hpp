@@ -105,6 +105,7 @@ class Pistol1911 : public WeaponClip {
 
   // ---- slide and magazine
   void followSlideFeedAndCock();
+  void straightenJamAndPlayRack();
   virtual void monitorBoltActivity();
   virtual void tweenChargingHandleClosed();
   void shutOffTimer();
