@@ -11,6 +11,7 @@
 #include "weapons/revolvers/derringer_all.hpp"
 #include "weapons/revolvers/revolver_all.hpp"
 #include "weapons/revolvers/revolver_register.hpp"
+#include "weapons/smg/register_smg.hpp"
 
 namespace tarvels::app {
 namespace {
@@ -74,6 +75,7 @@ void addModuleRows(ScreenRegistry& registry) {
   auto& classes = platform::Runtime::get().classes;
   weapons::registerHandgunClips(classes);
   weapons::registerRevolverClips(classes);
+  weapons::registerSmgClips(classes);
   for (const auto& info : weapons::weaponClasses()) {
     std::string name(info.className);
     if (classes.hasClass(name)) registry.addClip(name, weaponClipRow(name));

@@ -235,8 +235,9 @@ void FiringEffects::shutDown() {
 
 void FiringEffects::turnOffFlashForMode() {
   if (!clip_) return;
+  // "safe" reached mid-burst ends the burst as "semi" does; the torch must not stay lit.
   if (clip_->firingMode == "auto") turnOffFlash();
-  else if (clip_->firingMode == "semi") turnOffFlashWithDelay();
+  else turnOffFlashWithDelay();
 }
 
 // ---------------------------------------------------------------- barrel smoke

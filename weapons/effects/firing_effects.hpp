@@ -62,7 +62,7 @@ class FiringEffects {
   void turnOnFlash();
   void turnOffFlash();
   void turnOffFlashWithDelay();  // 0.1 s later
-  // The automatic rule's "off now in auto, 0.1 s later in semi".
+  // The automatic rule: off now in "auto", 0.1 s later in "semi" (and in "safe").
   void turnOffFlashForMode();
 
   // ---- barrel smoke loop

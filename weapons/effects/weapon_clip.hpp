@@ -85,6 +85,9 @@ class WeaponClip : public platform::MovieClip {
   virtual void updateTarvelStageY() {}
   virtual void updateLeftFlipState() {}
   virtual void stopBarrelSmokeAnimation() {}
+  // Lets go of a held trigger or a dragged part, as if the finger had lifted
+  // (the menu opens over the weapon while a finger is still down).
+  virtual void releaseHeldControls() {}
 
   // The document object this clip works with: an explicit one, else the nearest
   // ancestor that is one; null when there is none (a clip on a bare stage).

@@ -1,0 +1,76 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvels::weapons {
+
+// The sound classes of one automatic weapon, by the role they play.
+struct AutomaticSounds {
+  std::string fireSound, fireSilencedSound;
+  std::string boltLockForwardSound, boltRackBackSound;
+  std::string boltReleaseDownSound, boltReleaseUpSound;
+  std::string fireSelectSound, magEjectSound, magInsertSound, magReleaseButtonSound;
+  std::string gunJamSound = "m4_Gun_Jam";
+  std::string roundEjectSound = "m4_RoundEject";
+  std::string dryFireSound;
+  std::string chargingHandleGrabSound = "m4_ChargingHandle_Grab";
+  std::string chargingHandleReleaseSound = "m4_ChargingHandle_Release";
+  std::vector<std::string> bounceSounds{"NineMM_Shell_Bounce_01", "NineMM_Shell_Bounce_02",
+                                        "NineMM_Shell_Bounce_03"};
+  // Every name above that is not empty, once.
+  std::vector<std::string> all() const;
+};
+
+// The numbers in which the automatic weapons differ where their rules agree:
+// one row per clip class. Recoil, puffs and case flights are the clip's
+// EffectProfile row; what differs in steps rather than numbers is a hook of
+// AutomaticWeaponClip.
+struct AutomaticConstants {
+  std::string_view clipClass;
+  std::string_view cleanup;
+
+  // ---- charging handle and bolt
+  double chargingHandleTravel = -185;  // signed: backwards is towards smaller x
+  double dragSpeedMultiplier = 1;
+  bool handleHasRod = true;
+  // The notch: within notchWindow of full travel a finger moving more than
+  // notchFingerTravel up locks the handle back, as far down unlocks it.
+  bool handleNotch = true;
+  double notchWindow = 10, notchFingerTravel = 20;
+  double handleReturnTime = 0.125;
+  double boltOpenShort = 30;        // a shot's bolt stroke stops this short of full travel
+  double bulletOffsetToBolt = 90;   // the chamber round rides this far ahead of the bolt
+  double stagingHeights = 0.5;      // a staged round lies this many round heights below the chamber
+  double stagingBulletRotation = -3;
+  double ejectPointDX = 30, feedPointDX = 50;  // from the drawn chamber round's x
+  double feedTime = 0.2;
+  double jamClearBack = 60;         // handle this far behind rest picks up a jammed bolt
+
+  // ---- selector and trigger
+  double selectorSafeRotation = 0, selectorSemiRotation = -23, selectorAutoRotation = -88;
+  double selectorTime = 0.1;
+  double triggerPulledRotation = 10, triggerTime = 0.1;
+
+  // ---- fire cycle and jam
+  double boltBackTime = 0.03, boltForwardTime = 0.035;
+  double jamN = 150;
+  double jamBoltDX = 110, jamBoltTime = 0.04;  // from boltOpenX
+  double jamCaseDX = 200, jamCaseDY = -15, jamCaseRotation = 7, jamCaseTime = 0.1;
+  double torchOffDelay = 0.1;
+
+  // ---- magazine
+  int normalCapacity = 30;
+  double magazineStagingX = 593.65, magazineStagingY = 269.35, magazineStagingRotation = -10;
+  double magazineDropTime = 0.5, magazineInsertTime = 0.5;
+  double magReleaseRotation = -20, magReleaseTime = 0.2;
+  double swipeDistance = 50, swipeWindow = 30;
+
+  AutomaticSounds sounds;
+};
+
+// The row of a clip class; throws std::invalid_argument for one without a row.
+const AutomaticConstants& automaticConstants(std::string_view clipClass);
+const std::vector<AutomaticConstants>& automaticConstantRows();
+
+}  // namespace tarvels::weapons

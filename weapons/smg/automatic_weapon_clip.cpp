@@ -1,0 +1,597 @@
+#include "automatic_weapon_clip.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/runtime.hpp"
+#include "weapons/effects/jam_roll.hpp"
+
+namespace tarvels::weapons {
+
+using platform::Runtime;
+using platform::TouchEvent;
+using platform::TweenOptions;
+namespace TE = platform::TouchEvents;
+
+namespace {
+const char* kFull = "pistol1911_Full";
+const char* kSpent = "pistol1911_Spent";
+
+TouchEvent& touch(platform::Event& e) { return static_cast<TouchEvent&>(e); }
+}  // namespace
+
+AutomaticWeaponClip::AutomaticWeaponClip(const std::string& symbolName, const AutomaticConstants& row,
+                                         const EffectProfile& profile)
+    : WeaponClip(symbolName), effects(profile), constants(row) {
+  mc_ChargingHandle = part<platform::MovieClip>("mc_ChargingHandle");
+  if (row.handleHasRod) mc_ChargingHandle_Rod = part<platform::MovieClip>("mc_ChargingHandle_Rod");
+  mc_Bolt = part<platform::MovieClip>("mc_Bolt");
+  mc_ChamberRound = part<platform::MovieClip>("mc_ChamberRound");
+  mc_FireBurst = part<platform::MovieClip>("mc_FireBurst");
+  mc_BarrelSmoke = part<platform::MovieClip>("mc_BarrelSmoke");
+  mc_FireSelector = part<platform::MovieClip>("mc_FireSelector");
+  mc_Mag_Release = part<platform::MovieClip>("mc_Mag_Release");
+  mc_Magazine_All = part<platform::MovieClip>("mc_Magazine_All");
+  mc_MagazineRound = part<platform::MovieClip>("mc_Magazine_All.mc_MagazineRound");
+  mc_Receiver = part<platform::MovieClip>("mc_Receiver");
+  mc_Trigger = part<platform::MovieClip>("mc_Trigger");
+  mc_hitbox_Safe = part("mc_hitbox_Safe");
+  mc_hitbox_Semi = part("mc_hitbox_Semi");
+  mc_hitbox_Auto = part("mc_hitbox_Auto");
+  mc_hitbox_ChargingHandle = part("mc_hitbox_ChargingHandle");
+  mc_hitbox_Reload = part("mc_hitbox_Reload");
+  mc_hitbox_Trigger = part("mc_hitbox_Trigger");
+}
+
+// ---------------------------------------------------------------- set-up and cleanup
+
+void AutomaticWeaponClip::setUp() {
+  const AutomaticConstants& k = constants;
+  stop();
+  sounds.create(k.sounds.all());
+  effects.ejectSFXArray = k.sounds.bounceSounds;
+  effects.roundEjectSound = k.sounds.roundEjectSound;
+  effects.attach(*this, mc_FireBurst, mc_BarrelSmoke);
+  mc_BarrelSmoke->stop();
+  mc_ChamberRound->gotoAndStop(kSpent);
+  // The receiver takes no touches itself so that the parts it holds can.
+  mc_Receiver->mouseEnabled = false;
+
+  boltReleaseEngaged = roundHasEjected = roundCanTweenUp = false;
+  boltFollowChargingHandle = true;
+  magazineInGun = true;
+  magazineIsAnimating = canLockUpChargingHandle = chargingHandleFingerYAccuired = false;
+  triggerTouched = canPlayBoltSounds = startedOnChargingHandle = false;
+  magazineCapacity = 0;
+  autoReload = false;
+  simulateJams = simulateSmokeEffects = useAccelerometer = true;
+  enableCameraFlash = enableFlashPulsate = true;
+  holdingGrip = silencerEquiped = false;
+  jamPerecentage = 0;
+  rifleIsJammed = false;
+  firingMode = "safe";
+
+  chargingHandleClosed = mc_ChargingHandle->x;
+  chargingHandleYBound = mc_ChargingHandle->y;
+  chargingHandleTravel = k.chargingHandleTravel;
+  chargingHandleOpen = chargingHandleClosed + chargingHandleTravel;
+  dragSpeedMultiplier = k.dragSpeedMultiplier;
+  boltClosedX = mc_Bolt->x;
+  chargingToBoltDistance = chargingHandleClosed - boltClosedX;
+  boltOpenX = boltClosedX + chargingHandleTravel + k.boltOpenShort;
+  boltLockX = boltClosedX + chargingHandleTravel;
+  triggerInitialX = mc_Trigger->x;
+  chamberBulletX = mc_ChamberRound->x;
+  chamberBulletY = mc_ChamberRound->y;
+  chamberBulletHeight = mc_ChamberRound->height();
+  chamberBulletRotation = mc_ChamberRound->rotation();
+  stagingBulletY = chamberBulletY + k.stagingHeights * chamberBulletHeight;
+  stagingBulletRotation = k.stagingBulletRotation;
+  bulletOffsetToBolt = k.bulletOffsetToBolt;
+  bulletCount = 0;
+  magazineInitialX = mc_Magazine_All->x;
+  magazineInitialY = mc_Magazine_All->y;
+  magazineInitialRotation = mc_Magazine_All->rotation();
+  magazineStagingX = k.magazineStagingX;
+  magazineStagingY = k.magazineStagingY;
+  magazineStagingRotation = k.magazineStagingRotation;
+  jammedBulletRotation = k.jamCaseRotation;
+  effects.receiverIndex = getChildIndex(mc_Receiver.get());
+  effects.smokeScaleY = 1;
+  effects.bulletSmokesStage = 0;
+  effects.stageGunRotation = 0;
+  repeatCycle = false;
+  setUpOwnParts();
+
+  auto begin = [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_DragChargingHandleBegin(touch(e)); };
+  auto end = [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_DragChargingHandleEnd(touch(e)); };
+  listen(mc_hitbox_ChargingHandle, TE::TOUCH_BEGIN, "fl_DragChargingHandleBegin", begin);
+  listen(mc_hitbox_ChargingHandle, TE::TOUCH_MOVE, "fl_DragChargingHandleBegin", begin);
+  listen(mc_hitbox_ChargingHandle, TE::TOUCH_BEGIN, "fl_DragChargingHandleBeginSound",
+         [](AutomaticWeaponClip& c, platform::Event&) { c.fl_DragChargingHandleBeginSound(); });
+  for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT, TE::TOUCH_ROLL_OUT})
+    listen(mc_hitbox_ChargingHandle, type, "fl_DragChargingHandleEnd", end);
+
+  boltTimer = std::make_shared<platform::Timer>(Runtime::get().clock, 10);
+  listen(boltTimer, platform::TimerEvent::TIMER, "updateControls",
+         [](AutomaticWeaponClip& c, platform::Event&) { c.monitorBoltActivity(); });
+
+  listen(mc_hitbox_Reload, TE::TOUCH_BEGIN, "fl_ReloadMagazine",
+         [](AutomaticWeaponClip& c, platform::Event&) { c.fl_ReloadMagazine(); });
+  for (const char* type : {TE::TOUCH_BEGIN, TE::TOUCH_ROLL_OVER})
+    listen(mc_Magazine_All, type, "fl_RegisterInitialMagTouch",
+           [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_RegisterInitialMagTouch(touch(e)); });
+  listen(mc_Magazine_All, TE::TOUCH_MOVE, "fl_FingerMovesUpOnMagazine",
+         [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_FingerMovesUpOnMagazine(touch(e)); });
+
+  std::weak_ptr<WeaponClip> w = weakClip();
+  accelerometer.create(Runtime::get().clock, [w] {
+    if (auto c = w.lock()) static_cast<AutomaticWeaponClip&>(*c).onAccelerometerReading();
+  });
+
+  platform::DisplayObject* top = root();
+  std::shared_ptr<platform::DisplayObject> stage = top ? top->self() : nullptr;
+  // The selector's own stage listener is keyed by the selector, the trigger's by the clip.
+  selector.bind(&selector, selectorPositions(), stage, [w](const std::string& mode) {
+    if (auto c = w.lock()) static_cast<AutomaticWeaponClip&>(*c).fl_EngageMode(mode);
+  });
+  if (stage)
+    listen(stage, TE::TOUCH_END, "fl_endSelectorTouch",
+           [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_endSelectorTouch(touch(e)); });
+
+  listen(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "fl_FireTheGun",
+         [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_FireTheGun(touch(e)); });
+  for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT, TE::TOUCH_ROLL_OUT})
+    listen(mc_hitbox_Trigger, type, "fl_StopFire",
+           [](AutomaticWeaponClip& c, platform::Event&) { c.fl_StopFire(); });
+
+  effects.barrelSmokeFPS = 0.05;
+  effects.smokeAnimationActive = false;
+
+  // The weapon starts empty. The chamber counts as already thrown out, so a
+  // rack before the screen's restore throws no phantom case.
+  mc_MagazineRound->visible = false;
+  mc_ChamberRound->gotoAndStop(kSpent);
+  mc_ChamberRound->alpha = 0;
+  roundHasEjected = true;
+}
+
+void AutomaticWeaponClip::killAllEventMonitors() {
+  effects.shutDown();
+  cleanUpOwn();
+  for (const auto& r : registrations_)
+    if (auto t = r.target.lock()) t->removeEventListener(r.type, this, r.name);
+  registrations_.clear();
+  selector.unbind();
+  accelerometer.removeListeners();
+  if (boltTimer) boltTimer->stop();
+  stopHandleDrag();
+  for (const auto& n : delayedCallNames_) tweens().killDelayedCallsTo({this, n});
+  // A burst in flight ends with its present stroke.
+  repeatCycle = false;
+  touchID.reset();
+  live_ = false;
+}
+
+void AutomaticWeaponClip::releaseHeldControls() {
+  if (touchID || repeatCycle) {
+    touchID.reset();
+    repeatCycle = false;
+    if (boltTimer) boltTimer->stop();
+    turnTrigger(0);
+  }
+  if (handleTouch_) {
+    showSelectorAreas(true);
+    if (startedOnChargingHandle) play(constants.sounds.chargingHandleReleaseSound);
+    startedOnChargingHandle = false;
+    stopHandleDrag();
+    if (boltTimer) boltTimer->stop();
+    tweenChargingHandleClosed();
+    monitorBoltActivity();
+  }
+}
+
+void AutomaticWeaponClip::stopHandleDrag() {
+  if (!handleTouch_) return;
+  mc_ChargingHandle->stopTouchDrag(*handleTouch_);
+  handleTouch_.reset();
+}
+
+void AutomaticWeaponClip::later(double seconds, const char* name,
+                                std::function<void(AutomaticWeaponClip&)> f) {
+  if (!live_) return;
+  if (std::find(delayedCallNames_.begin(), delayedCallNames_.end(), name) == delayedCallNames_.end())
+    delayedCallNames_.push_back(name);
+  tweens().delayedCall(seconds,
+                       [w = weakClip(), f = std::move(f)] {
+                         auto c = w.lock();
+                         if (!c) return;
+                         auto& a = static_cast<AutomaticWeaponClip&>(*c);
+                         if (a.live_) f(a);
+                       },
+                       {this, name});
+}
+
+std::function<void()> AutomaticWeaponClip::whileAlive(std::function<void(AutomaticWeaponClip&)> f) {
+  return [w = weakClip(), f = std::move(f)] {
+    if (auto c = w.lock()) f(static_cast<AutomaticWeaponClip&>(*c));
+  };
+}
+
+bool AutomaticWeaponClip::liveRoundChambered() const {
+  const auto& r = *mc_ChamberRound;
+  return r.currentFrameLabel() == kFull && r.y < stagingBulletY && r.alpha == 1;
+}
+
+// ---------------------------------------------------------------- handle and bolt
+
+void AutomaticWeaponClip::monitorBoltActivity() {
+  auto& round = *mc_ChamberRound;
+  double hx = mc_ChargingHandle->x;
+  if (boltFollowChargingHandle && !boltReleaseEngaged) {
+    mc_Bolt->x = boltClosedX + (hx - chargingHandleClosed) * dragSpeedMultiplier;
+    if (mc_ChargingHandle_Rod) mc_ChargingHandle_Rod->x = hx;
+  }
+  round.x = mc_Bolt->x + bulletOffsetToBolt;
+
+  if (round.x <= ejectPointX()) {
+    if (magazineInGun) roundCanTweenUp = true;
+    tweens().killTweensOf(&round);
+    round.y = stagingBulletY;
+    round.setRotation(stagingBulletRotation);
+    if (!roundHasEjected) {
+      ejectShell();
+      round.alpha = 0;
+      roundHasEjected = true;
+    }
+  }
+  if (round.x > feedPointX() && roundCanTweenUp && magazineInGun) feedRound();
+
+  if (rifleIsJammed) {
+    if (hx <= chargingHandleClosed - constants.jamClearBack) {
+      boltFollowChargingHandle = true;
+      bool settled = round.y == chamberBulletY && round.rotation() == chamberBulletRotation;
+      if (!settled && !tweens().isTweening(&round))
+        tweens().to(mc_ChamberRound, constants.feedTime,
+                    {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}});
+    } else {
+      boltFollowChargingHandle = false;
+    }
+  }
+
+  if (!triggerTouched) {
+    if (hx <= chargingHandleOpen + 10 && canPlayBoltSounds) {
+      play(constants.sounds.boltRackBackSound);
+      canPlayBoltSounds = false;
+    } else if (hx >= chargingHandleClosed - 10 && canPlayBoltSounds) {
+      play(constants.sounds.boltLockForwardSound);
+      canPlayBoltSounds = false;
+    } else if (hx > chargingHandleOpen + 10 && hx < chargingHandleClosed - 10) {
+      canPlayBoltSounds = true;
+    }
+  }
+}
+
+void AutomaticWeaponClip::feedRound() {
+  mc_ChamberRound->alpha = 1;
+  if (bulletCount > 0) {
+    tweens().to(mc_ChamberRound, constants.feedTime,
+                {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}});
+    roundHasEjected = false;
+  }
+  roundCanTweenUp = false;
+}
+
+void AutomaticWeaponClip::fl_DragChargingHandleBegin(const TouchEvent& e) {
+  showSelectorAreas(false);
+  triggerTouched = false;
+  manualEject = true;
+  if (!handleLockedUp()) {
+    monitorBoltActivity();
+    if (live_) boltTimer->start();
+    platform::Rect bounds = platform::Rect::of(chargingHandleClosed, chargingHandleYBound, chargingHandleTravel, 0);
+    mc_ChargingHandle->startTouchDrag(e.touchPointID, false, bounds);
+    handleTouch_ = e.touchPointID;
+  }
+  if (!constants.handleNotch) return;
+  double y = e.localIn(*mc_hitbox_ChargingHandle).y;
+  if (mc_ChargingHandle->x < chargingHandleOpen + constants.notchWindow) {
+    canLockUpChargingHandle = true;
+    if (!chargingHandleFingerYAccuired) {
+      chargingHandleFingerY = y;
+      chargingHandleFingerYAccuired = true;
+    }
+  } else {
+    canLockUpChargingHandle = false;
+    chargingHandleFingerY.reset();
+    chargingHandleFingerYAccuired = false;
+  }
+  if (!canLockUpChargingHandle || !chargingHandleFingerY) return;
+  double travel = constants.notchFingerTravel;
+  if (y < *chargingHandleFingerY - travel) {
+    if (!handleLockedUp()) play(constants.sounds.boltReleaseUpSound);
+    mc_ChargingHandle->gotoAndStop("handleUp");
+    stopHandleDrag();
+    armAccelerometers();
+    chargingHandleFingerY = y;
+  } else if (y > *chargingHandleFingerY + travel) {
+    if (handleLockedUp()) play(constants.sounds.boltReleaseDownSound);
+    mc_ChargingHandle->gotoAndStop("handleDown");
+    if (live_) boltTimer->start();
+    platform::Rect bounds = platform::Rect::of(chargingHandleClosed, chargingHandleYBound, chargingHandleTravel, 0);
+    mc_ChargingHandle->startTouchDrag(e.touchPointID, false, bounds);
+    handleTouch_ = e.touchPointID;
+    idleAccelerometers();
+    chargingHandleFingerY = y;
+  }
+}
+
+void AutomaticWeaponClip::fl_DragChargingHandleBeginSound() {
+  play(constants.sounds.chargingHandleGrabSound);
+  startedOnChargingHandle = true;
+  if (handleLockedUp()) {
+    mc_ChargingHandle->gotoAndStop("handleDown");
+    play(constants.sounds.boltReleaseDownSound);
+    triggerTouched = false;
+    boltReleaseEngaged = false;
+  }
+}
+
+void AutomaticWeaponClip::fl_DragChargingHandleEnd(const TouchEvent& e) {
+  showSelectorAreas(true);
+  if (startedOnChargingHandle) play(constants.sounds.chargingHandleReleaseSound);
+  startedOnChargingHandle = false;
+  mc_ChargingHandle->stopTouchDrag(e.touchPointID);
+  if (handleTouch_ == e.touchPointID) handleTouch_.reset();
+  boltTimer->stop();
+  tweenChargingHandleClosed();
+  monitorBoltActivity();
+}
+
+void AutomaticWeaponClip::tweenChargingHandleClosed() {
+  monitorBoltActivity();
+  triggerTouched = false;
+  if (boltReleaseEngaged || handleLockedUp() || rifleIsJammed) return;
+  double t = constants.handleReturnTime;
+  TweenOptions handle;
+  handle.onComplete = whileAlive([](AutomaticWeaponClip& c) { c.shutOffTimer(); });
+  tweens().to(mc_ChargingHandle, t, {{"x", chargingHandleClosed}}, handle);
+  if (mc_ChargingHandle_Rod) tweens().to(mc_ChargingHandle_Rod, t, {{"x", chargingHandleClosed}});
+  TweenOptions bolt;
+  bolt.onComplete = whileAlive([](AutomaticWeaponClip& c) { c.relinkBoltAndChargingHandle(); });
+  tweens().to(mc_Bolt, t, {{"x", boltClosedX}}, bolt);
+  monitorBoltActivity();
+  if (live_) boltTimer->start();
+}
+
+void AutomaticWeaponClip::shutOffTimer() {
+  boltTimer->stop();
+  monitorBoltActivity();
+}
+
+// ---------------------------------------------------------------- magazine
+
+void AutomaticWeaponClip::fl_ReloadMagazine() {
+  play(constants.sounds.magReleaseButtonSound);
+  if (magazineInGun && !magazineIsAnimating) {
+    unloadMagazine();
+    tweenMagReleasePush();
+  }
+  if (!magazineInGun && !magazineIsAnimating) reloadMagazine();
+}
+
+void AutomaticWeaponClip::tweenMagReleasePush() {
+  const auto& k = constants;
+  TweenOptions push;
+  push.onComplete = whileAlive([](AutomaticWeaponClip& c) {
+    TweenOptions back;
+    back.delay = c.constants.magReleaseTime;
+    tweens().to(c.mc_Mag_Release, c.constants.magReleaseTime, {{"rotation", 0}}, back);
+  });
+  tweens().to(mc_Mag_Release, k.magReleaseTime, {{"rotation", k.magReleaseRotation}}, push);
+}
+
+void AutomaticWeaponClip::unloadMagazine() {
+  roundCanTweenUp = false;
+  magazineInGun = false;
+  armAccelerometers();
+  play(constants.sounds.magEjectSound);
+  TweenOptions o;
+  o.onComplete = whileAlive([](AutomaticWeaponClip& c) { c.refillMagazine(); });
+  tweens().to(mc_Magazine_All, constants.magazineDropTime,
+              {{"x", magazineStagingX}, {"y", magazineStagingY}, {"rotation", magazineStagingRotation}}, o);
+  magazineIsAnimating = true;
+  if (bulletCount < 1) mc_MagazineRound->visible = false;
+  // A live round at the chamber, or already on its way up from the magazine,
+  // stays in the weapon when the magazine leaves.
+  bulletCount = (bulletCount >= 1 && liveRoundChambered()) ? 1 : 0;
+}
+
+void AutomaticWeaponClip::refillMagazine() {
+  magazineIsAnimating = false;
+  mc_MagazineRound->visible = true;
+  if (!rifleIsJammed) mc_ChamberRound->gotoAndStop(kFull);
+  if (autoReload) reloadMagazine();
+}
+
+void AutomaticWeaponClip::reloadMagazine() {
+  play(constants.sounds.magInsertSound);
+  TweenOptions o;
+  o.onComplete = whileAlive([](AutomaticWeaponClip& c) { c.lockMagazine(); });
+  tweens().to(mc_Magazine_All, constants.magazineInsertTime,
+              {{"x", magazineInitialX}, {"y", magazineInitialY}, {"rotation", magazineInitialRotation}}, o);
+  magazineIsAnimating = true;
+  if (!rifleIsJammed) mc_ChamberRound->gotoAndStop(kFull);
+  tweenMagReleasePush();
+}
+
+void AutomaticWeaponClip::lockMagazine() {
+  if (!boltReleaseEngaged && !handleLockedUp()) idleAccelerometers();
+  magazineIsAnimating = false;
+  bulletCount += magazineCapacity;
+  magazineInGun = true;
+}
+
+void AutomaticWeaponClip::fl_RegisterInitialMagTouch(const TouchEvent& e) {
+  initialMagFingerLocation = e.stageY - constants.swipeDistance;
+  magTouchRecorded_ = true;
+}
+
+void AutomaticWeaponClip::fl_FingerMovesUpOnMagazine(const TouchEvent& e) {
+  if (!magTouchRecorded_) return;
+  if (e.stageY < initialMagFingerLocation && !magazineIsAnimating &&
+      mc_Magazine_All->y > magazineStagingY - constants.swipeWindow)
+    reloadMagazine();
+}
+
+void AutomaticWeaponClip::onAccelerometerReading() {
+  if (!useAccelerometer) return;
+  if (accelerometer.shaken() && !magazineIsAnimating && !magazineInGun) reloadMagazine();
+  if (accelerometer.jolted() && magazineInGun && (boltReleaseEngaged || handleLockedUp())) releaseBolt();
+}
+
+void AutomaticWeaponClip::releaseBolt() {
+  if (magazineInGun) {
+    mc_ChargingHandle->gotoAndStop("handleDown");
+    play(constants.sounds.boltReleaseDownSound);
+    idleAccelerometers();
+  }
+  boltReleaseEngaged = false;
+  tweenChargingHandleClosed();
+}
+
+// ---------------------------------------------------------------- selector
+
+std::vector<SelectorSwipe::Position> AutomaticWeaponClip::selectorPositions() {
+  return {{"safe", mc_hitbox_Safe}, {"semi", mc_hitbox_Semi}, {"auto", mc_hitbox_Auto}};
+}
+
+double AutomaticWeaponClip::selectorRotation(const std::string& mode) const {
+  const auto& k = constants;
+  return mode == "auto" ? k.selectorAutoRotation : mode == "semi" ? k.selectorSemiRotation : k.selectorSafeRotation;
+}
+
+void AutomaticWeaponClip::fl_EngageMode(const std::string& mode) {
+  tweens().to(mc_FireSelector, constants.selectorTime, {{"rotation", selectorRotation(mode)}});
+  if (mode != firingMode) play(constants.sounds.fireSelectSound);
+  firingMode = mode;
+}
+
+void AutomaticWeaponClip::showSelectorAreas(bool shown) {
+  for (auto* a : {mc_hitbox_Safe.get(), mc_hitbox_Semi.get(), mc_hitbox_Auto.get()}) a->visible = shown;
+}
+
+// ---------------------------------------------------------------- fire cycle
+
+void AutomaticWeaponClip::turnTrigger(double degrees) {
+  tweens().to(mc_Trigger, constants.triggerTime, {{"rotation", degrees}});
+}
+
+void AutomaticWeaponClip::fl_FireTheGun(const TouchEvent& e) {
+  touchID = e.touchPointID;
+  updateLeftFlipState();
+  repeatCycle = true;
+  manualEject = false;
+  bool shot = false;
+  if (firingMode == "semi" || firingMode == "auto") shot = cycleTheBolt();
+  bool safe = firingMode == "safe";
+  if (!safe && !rifleIsJammed && bulletCount >= 1) turnTrigger(constants.triggerPulledRotation);
+  // A shot that jams has made its sound; the click is for a pull that fires nothing.
+  if (!shot && (safe || bulletCount < 1 || rifleIsJammed)) play(constants.sounds.dryFireSound);
+}
+
+void AutomaticWeaponClip::fl_StopFire() {
+  repeatCycle = false;
+  boltTimer->stop();
+  turnTrigger(0);
+}
+
+void AutomaticWeaponClip::fl_endSelectorTouch(const TouchEvent& e) {
+  if (touchID && *touchID == e.touchPointID) {
+    repeatCycle = false;
+    boltTimer->stop();
+    touchID.reset();
+  }
+  turnTrigger(0);
+}
+
+bool AutomaticWeaponClip::cycleTheBolt() {
+  if (bulletCount <= 0 || boltReleaseEngaged || !liveRoundChambered() ||
+      mc_Bolt->x < boltClosedX - 20 || !repeatCycle)
+    return false;
+  monitorBoltActivity();
+  triggerTouched = true;
+  shutOffTimer();
+  mc_ChamberRound->gotoAndStop(kSpent);
+  effects.shot();
+  play(silencerEquiped ? constants.sounds.fireSilencedSound : constants.sounds.fireSound);
+  if (simulateJams) {
+    jamPerecentage = rollJam(Runtime::get().random, constants.jamN);
+    if (rollJams(jamPerecentage)) {
+      jam();
+      return true;
+    }
+  }
+  TweenOptions o;
+  o.onComplete = whileAlive([](AutomaticWeaponClip& c) { c.shutBolt(); });
+  tweens().to(mc_Bolt, constants.boltBackTime, {{"x", boltOpenX}}, o);
+  boltFollowChargingHandle = false;
+  monitorBoltActivity();
+  return true;
+}
+
+void AutomaticWeaponClip::jam() {
+  const auto& k = constants;
+  rifleIsJammed = true;
+  tweens().to(mc_Bolt, k.jamBoltTime, {{"x", boltOpenX + k.jamBoltDX}});
+  monitorBoltActivity();
+  tweens().to(mc_ChamberRound, k.jamCaseTime,
+              {{"x", boltOpenX + k.jamCaseDX}, {"y", chamberBulletY + k.jamCaseDY}, {"rotation", jammedBulletRotation}});
+  boltTimer->stop();
+  play(k.sounds.gunJamSound);
+  boltFollowChargingHandle = false;
+}
+
+void AutomaticWeaponClip::shutBolt() {
+  monitorBoltActivity();
+  TweenOptions o;
+  o.onComplete = whileAlive([](AutomaticWeaponClip& c) { c.endOfCycle(); });
+  tweens().to(mc_Bolt, constants.boltForwardTime, {{"x", boltClosedX}}, o);
+  if (magazineInGun && bulletCount > 0) mc_ChamberRound->gotoAndStop(kFull);
+  if (!triggerTouched) play(constants.sounds.boltLockForwardSound);
+  if (bulletCount <= 0) {
+    play(constants.sounds.boltLockForwardSound);
+    monitorBoltActivity();
+    if (enableCameraFlash) effects.turnOffFlashWithDelay();
+  }
+}
+
+void AutomaticWeaponClip::endOfCycle() {
+  monitorBoltActivity();
+  relinkBoltAndChargingHandle();
+  if (bulletCount > 0) {
+    mc_ChamberRound->gotoAndStop(kFull);
+    bool next = false;
+    if (firingMode == "auto" && repeatCycle && magazineInGun) {
+      tweens().killTweensOf(mc_ChamberRound.get());
+      mc_ChamberRound->alpha = 1;
+      mc_ChamberRound->y = chamberBulletY;
+      mc_ChamberRound->setRotation(chamberBulletRotation);
+      next = cycleTheBolt();
+    }
+    if (!next && enableCameraFlash) effects.turnOffFlashForMode();
+  }
+  if (bulletCount < 1) {
+    mc_ChamberRound->alpha = 0;
+    repeatCycle = false;
+    if (triggerTouched) play(constants.sounds.boltLockForwardSound);
+  }
+  shutOffTimer();
+}
+
+void AutomaticWeaponClip::ejectShell() {
+  effects.ejectShell(!triggerTouched && mc_Bolt->x < boltClosedX);
+  afterCountDrops();
+}
+
+}  // namespace tarvels::weapons

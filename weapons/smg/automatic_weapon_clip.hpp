@@ -1,0 +1,165 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "automatic_constants.hpp"
+#include "platform/base/timer.hpp"
+#include "platform/core/stage.hpp"
+#include "weapons/effects/accelerometer_pair.hpp"
+#include "weapons/effects/firing_effects.hpp"
+#include "weapons/effects/selector_swipe.hpp"
+#include "weapons/effects/weapon_clip.hpp"
+
+namespace tarvels::weapons {
+
+// The closed-bolt automatic engine: a charging handle dragged by a finger
+// (with a notch that holds it back), a bolt linked to it by hand and driven by
+// short tweens when firing, a magazine dropped by a button and put back by a
+// button, a swipe or a shake, a three-position selector, jams, cases, recoil,
+// smoke and torch. Automatic fire is a chain of bolt tweens: the end of one
+// shot's forward stroke fires the next while the trigger's finger is down.
+//
+// A weapon is its AutomaticConstants row, its EffectProfile row, its drawing
+// and, where its steps differ, the hooks at the end of this class.
+class AutomaticWeaponClip : public WeaponClip {
+ public:
+  // ---- parts
+  std::shared_ptr<platform::MovieClip> mc_Bolt, mc_ChargingHandle_Rod, mc_FireBurst, mc_BarrelSmoke;
+  std::shared_ptr<platform::MovieClip> mc_FireSelector, mc_Mag_Release, mc_Magazine_All, mc_MagazineRound;
+  std::shared_ptr<platform::MovieClip> mc_Receiver, mc_Trigger;
+  std::shared_ptr<platform::DisplayObject> mc_hitbox_Safe, mc_hitbox_Semi, mc_hitbox_Auto;
+  std::shared_ptr<platform::DisplayObject> mc_hitbox_ChargingHandle, mc_hitbox_Reload, mc_hitbox_Trigger;
+
+  // ---- geometry recorded at set-up
+  double chargingHandleYBound = 0, chargingHandleTravel = 0, dragSpeedMultiplier = 1;
+  double chargingToBoltDistance = 0, boltLockX = 0;
+  double stagingBulletRotation = 0, bulletOffsetToBolt = 0, jammedBulletRotation = 7;
+
+  // ---- mechanism state
+  bool magazineIsAnimating = false;
+  bool boltFollowChargingHandle = true;
+  bool roundCanTweenUp = false;
+  bool canPlayBoltSounds = false;
+  bool startedOnChargingHandle = false;
+  bool canLockUpChargingHandle = false;
+  std::optional<double> chargingHandleFingerY;
+  bool chargingHandleFingerYAccuired = false;
+  std::optional<int> touchID;  // the touch point that last pressed the trigger
+  double initialMagFingerLocation = 0;
+
+  FiringEffects effects;
+  AccelerometerPair accelerometer;
+  SelectorSwipe selector;
+  std::shared_ptr<platform::Timer> boltTimer;
+  const AutomaticConstants& constants;
+
+  // ---- contract
+  void setUp() override;
+  void runCleanup() override { killAllEventMonitors(); }
+  void unloadMagazine() override;
+  void reloadMagazine() override;
+  void updateTarvelStageX() override { effects.updateTarvelStageX(); }
+  void updateLeftFlipState() override { effects.updateLeftFlipState(); }
+  void stopBarrelSmokeAnimation() override { effects.stopBarrelSmokeAnimation(); }
+  // Lets go of a held trigger and a dragged handle, as if their fingers had lifted.
+  void releaseHeldControls() override;
+  // Removes every listener; the clip stays posable. Idempotent.
+  void killAllEventMonitors();
+  bool cleanedUp() const { return !live_; }
+
+  // ---- handle and bolt
+  void monitorBoltActivity();
+  void tweenChargingHandleClosed();
+  void relinkBoltAndChargingHandle() { boltFollowChargingHandle = true; }
+  void shutOffTimer();
+  void fl_DragChargingHandleBegin(const platform::TouchEvent& e);
+  void fl_DragChargingHandleBeginSound();
+  void fl_DragChargingHandleEnd(const platform::TouchEvent& e);
+
+  // ---- magazine, accelerometers and selector
+  void fl_ReloadMagazine();
+  void tweenMagReleasePush();
+  void refillMagazine();
+  void lockMagazine();
+  void fl_RegisterInitialMagTouch(const platform::TouchEvent& e);
+  void fl_FingerMovesUpOnMagazine(const platform::TouchEvent& e);
+  void onAccelerometerReading();
+  void releaseBolt();
+  void fl_EngageMode(const std::string& mode);
+
+  // ---- fire cycle
+  void fl_FireTheGun(const platform::TouchEvent& e);
+  void fl_StopFire();
+  void fl_endSelectorTouch(const platform::TouchEvent& e);
+  // True when a shot started.
+  bool cycleTheBolt();
+  void shutBolt();
+  void endOfCycle();
+  void ejectShell();
+
+  // ---- what the mechanism tests
+  bool handleLockedUp() const { return mc_ChargingHandle->currentFrameLabel() == "handleUp"; }
+  // A live, shown round in the chamber, ready to fire.
+  bool liveRoundChambered() const;
+  double ejectPointX() const { return chamberBulletX + constants.ejectPointDX; }
+  double feedPointX() const { return chamberBulletX + constants.feedPointDX; }
+
+ protected:
+  AutomaticWeaponClip(const std::string& symbolName, const AutomaticConstants& row,
+                      const EffectProfile& profile);
+
+  // ---- hooks where a weapon's steps differ
+  virtual void setUpOwnParts() {}
+  virtual void cleanUpOwn() {}
+  virtual std::vector<SelectorSwipe::Position> selectorPositions();
+  virtual double selectorRotation(const std::string& mode) const;
+  // After a case is counted out (the round indicators of some magazines).
+  virtual void afterCountDrops() {}
+
+  void play(const std::string& sound) {
+    if (!sound.empty()) sounds.play(sound);
+  }
+  void turnTrigger(double degrees);
+  void jam();
+  void armAccelerometers() { accelerometer.arm(); }
+  void idleAccelerometers() { accelerometer.idle(); }
+  void showSelectorAreas(bool shown);
+  // A delayed call that runs only while the clip lives and is not cleaned up.
+  void later(double seconds, const char* name, std::function<void(AutomaticWeaponClip&)> f);
+  // A tween completion that runs only while the clip lives.
+  std::function<void()> whileAlive(std::function<void(AutomaticWeaponClip&)> f);
+
+  template <class F>
+  void listen(const std::shared_ptr<platform::EventDispatcher>& target, const char* type,
+              const char* name, F handler);
+
+ private:
+  void feedRound();
+  void stopHandleDrag();
+
+  bool live_ = true;
+  bool magTouchRecorded_ = false;  // a move with no recorded start does nothing
+  std::optional<int> handleTouch_;  // the touch point dragging the handle
+  std::vector<std::string> delayedCallNames_;
+  struct Registration {
+    std::weak_ptr<platform::EventDispatcher> target;
+    std::string type, name;
+  };
+  std::vector<Registration> registrations_;
+};
+
+template <class F>
+void AutomaticWeaponClip::listen(const std::shared_ptr<platform::EventDispatcher>& target,
+                                 const char* type, const char* name, F handler) {
+  target->addEventListener(type, this, name, [w = weakClip(), handler](platform::Event& e) {
+    auto c = w.lock();
+    if (!c) return;
+    handler(static_cast<AutomaticWeaponClip&>(*c), e);
+  });
+  registrations_.push_back({target, type, name});
+}
+
+}  // namespace tarvels::weapons

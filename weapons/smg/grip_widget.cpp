@@ -1,0 +1,40 @@
+#include "grip_widget.hpp"
+
+#include "platform/core/stage.hpp"
+#include "weapons/effects/weapon_clip.hpp"
+
+namespace tarvels::weapons {
+
+namespace TE = platform::TouchEvents;
+
+GripWidget::GripWidget() : platform::MovieClip(kClassName) {
+  mc_hitbox_Grip = part("mc_hitbox_Grip");
+}
+
+void GripWidget::setUp() {
+  stop();
+  std::weak_ptr<GripWidget> w = std::static_pointer_cast<GripWidget>(shared_from_this());
+  mc_hitbox_Grip->addEventListener(TE::TOUCH_BEGIN, this, "fl_HoldGrip", [w](platform::Event&) {
+    if (auto g = w.lock()) g->hold(true);
+  });
+  for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT, TE::TOUCH_OUT})
+    mc_hitbox_Grip->addEventListener(type, this, "fl_ReleaseGrip", [w](platform::Event&) {
+      if (auto g = w.lock()) g->hold(false);
+    });
+}
+
+void GripWidget::hold(bool held) {
+  holdingGrip = held;
+  if (gripAlreadyHeld) return;
+  for (auto* p = parent(); p; p = p->parent()) {
+    if (auto* clip = dynamic_cast<WeaponClip*>(p)) {
+      clip->holdingGrip = held;
+      clip->updateLeftFlipState();
+      return;
+    }
+  }
+}
+
+void GripWidget::killAllEventMonitorsAccessory() { mc_hitbox_Grip->removeListenersOf(this); }
+
+}  // namespace tarvels::weapons

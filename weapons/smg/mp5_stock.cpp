@@ -1,0 +1,58 @@
+#include "mp5_stock.hpp"
+
+#include "platform/core/stage.hpp"
+
+namespace tarvels::weapons {
+
+namespace TE = platform::TouchEvents;
+
+namespace {
+const char* kSqueeze = "m4_FS_Squeeze";
+const char* kRelease = "m4_FS_Release";
+}  // namespace
+
+MP5StockCol::MP5StockCol() : platform::MovieClip(kClassName) {
+  mc_Stock_All = part<platform::MovieClip>("mc_Stock_All");
+  mc_Stock_Cap = part("mc_Stock_Cap");
+  // The stock is placed by its holder's frame, not by code that could set it
+  // up; it does so itself once it stands in the tree. The listener is its own.
+  addEventListener(platform::DisplayEvents::ADDED, this, "setUp", [this](platform::Event& e) {
+    if (e.target == this) setUp();
+  });
+}
+
+void MP5StockCol::setUp() {
+  if (setUp_) return;
+  setUp_ = true;
+  sounds_.create({kSqueeze, kRelease});
+  stockDragClosed = mc_Stock_All->x;
+  stockDragYBound = mc_Stock_All->y;
+  stockDragTravel = -475;
+  mcStockDragBounds = platform::Rect::of(stockDragClosed, stockDragYBound, stockDragTravel, 0);
+  touchBeganOnStock = false;
+  mc_Stock_Cap->mouseEnabled = false;
+  if (auto* c = mc_Stock_Cap->asContainer()) c->mouseChildren = false;
+
+  std::weak_ptr<MP5StockCol> w = std::static_pointer_cast<MP5StockCol>(shared_from_this());
+  mc_Stock_All->addEventListener(TE::TOUCH_BEGIN, this, "fl_DragStockBegin", [w](platform::Event& e) {
+    if (auto s = w.lock()) s->fl_DragStockBegin(static_cast<platform::TouchEvent&>(e).touchPointID);
+  });
+  for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT})
+    mc_Stock_All->addEventListener(type, this, "fl_DragStockEnd", [w](platform::Event& e) {
+      if (auto s = w.lock()) s->fl_DragStockEnd(static_cast<platform::TouchEvent&>(e).touchPointID);
+    });
+}
+
+void MP5StockCol::fl_DragStockBegin(int touchPointID) {
+  touchBeganOnStock = true;
+  mc_Stock_All->startTouchDrag(touchPointID, false, mcStockDragBounds);
+  SoundChannel1 = sounds_.play(kSqueeze);
+}
+
+void MP5StockCol::fl_DragStockEnd(int touchPointID) {
+  mc_Stock_All->stopTouchDrag(touchPointID);
+  if (touchBeganOnStock) SoundChannel1 = sounds_.play(kRelease);
+  touchBeganOnStock = false;
+}
+
+}  // namespace tarvels::weapons

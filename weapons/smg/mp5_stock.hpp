@@ -1,0 +1,37 @@
+#pragma once
+#include <memory>
+#include <optional>
+
+#include "platform/core/display.hpp"
+#include "platform/sound/sound_channel.hpp"
+#include "weapons/effects/clip_sounds.hpp"
+
+namespace tarvels::weapons {
+
+// The MP5's collapsible stock: its sliding part is dragged straight back by up
+// to 475 units and stays wherever it is let go. It sets itself up when it is
+// placed (each time the stock holder shows its frame) and has no cleanup: its
+// listeners belong to its own part and go with it.
+class MP5StockCol : public platform::MovieClip {
+ public:
+  static constexpr const char* kClassName = "MP5_Stock_Col_All_815";
+  MP5StockCol();
+
+  std::shared_ptr<platform::MovieClip> mc_Stock_All;
+  std::shared_ptr<platform::DisplayObject> mc_Stock_Cap;
+  std::shared_ptr<platform::SoundChannel> SoundChannel1;
+  double stockDragClosed = 0, stockDragYBound = 0, stockDragTravel = -475;
+  platform::Rect mcStockDragBounds;
+  bool touchBeganOnStock = false;
+  bool isSetUp() const { return setUp_; }
+
+  void fl_DragStockBegin(int touchPointID);
+  void fl_DragStockEnd(int touchPointID);
+
+ private:
+  void setUp();
+  bool setUp_ = false;
+  ClipSounds sounds_;
+};
+
+}  // namespace tarvels::weapons

@@ -1,0 +1,17 @@
+#include "register_smg.hpp"
+
+#include "mp5_all.hpp"
+#include "mp5_stock.hpp"
+#include "weapons/effects/weapon_registry.hpp"
+
+namespace tarvels::weapons {
+
+void registerSmgClips(platform::ClassRegistry& registry) {
+  registry.add(MP5All::kLightClass,
+               [] { return std::make_shared<AccessoryWidget>(MP5All::kLightClass, "FlashLightButton1911"); });
+  registry.add(GripWidget::kClassName, [] { return std::make_shared<GripWidget>(); });
+  registry.add(MP5StockCol::kClassName, [] { return std::make_shared<MP5StockCol>(); });
+  registerWeaponClass(registry, MP5All::kClassName, [] { return std::make_shared<MP5All>(); });
+}
+
+}  // namespace tarvels::weapons
