@@ -273,8 +273,9 @@ void AutomaticWeaponClip::monitorBoltActivity() {
 }
 
 void AutomaticWeaponClip::feedRound() {
-  mc_ChamberRound->alpha = 1;
+  // Only a round that is there is shown: an empty weapon keeps its port empty.
   if (bulletCount > 0) {
+    mc_ChamberRound->alpha = 1;
     tweens().to(mc_ChamberRound, constants.feedTime,
                 {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}});
     roundHasEjected = false;

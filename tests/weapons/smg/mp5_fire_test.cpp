@@ -54,6 +54,12 @@ TEST(MP5Fire, AutoHeldFiresThirtyRoundsAndClosesOnTheEmptyChamber) {
   ASSERT_EQ(offs.size(), 1u);
   EXPECT_NEAR(offs[0], lastStrokeForward + onFrames(100), 0.01);
   r.release();
+
+  // Racked empty, the port stays empty: no round is shown that is not there.
+  r.advance(1000);
+  r.fullStroke();
+  EXPECT_EQ(g.mc_ChamberRound->alpha, 0);
+  EXPECT_EQ(g.bulletCount, 0);
 }
 
 TEST(MP5Fire, ModesAndHowLongTheFingerStays) {
