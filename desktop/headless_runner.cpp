@@ -123,7 +123,11 @@ std::optional<std::string> HeadlessRunner::runStep(const Step& s) {
     case Kind::Wait: input_->advance(s.ms); break;
     case Kind::Down:
       if (auto e = alreadyDown(s.id)) return e;
-      input_->down(s.id, s.x, s.y);
+      x = s.x;
+      y = s.y;
+      if (!s.path.empty())
+        if (auto e = pointAt(s.path, x, y)) return e;
+      input_->down(s.id, x, y);
       break;
     case Kind::Move:
       if (auto e = notDown(s.id)) return e;

@@ -1,5 +1,6 @@
 #include "script.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -83,7 +84,7 @@ struct Form {
 const std::map<std::string_view, Form>& forms() {
   static const std::map<std::string_view, Form> f = {
       {"wait", {Kind::Wait, 1, "wait MS"}},
-      {"down", {Kind::Down, 3, "down ID X Y"}},
+      {"down", {Kind::Down, 3, "down ID X Y or down ID PATH"}},
       {"move", {Kind::Move, 3, "move ID X Y"}},
       {"up", {Kind::Up, 1, "up ID"}},
       {"tap", {Kind::Tap, 1, "tap PATH"}},
@@ -103,6 +104,16 @@ Step parseLine(const std::vector<std::string_view>& t) {
   auto it = forms().find(t[0]);
   if (it == forms().end()) throw BadLine{"unknown step " + quoted(t[0])};
   const Form& form = it->second;
+  // "down ID PATH" presses at the centre of a drawn part and leaves the finger there.
+  if (form.kind == Kind::Down && t.size() == 3) {
+    bool named = std::isalpha(static_cast<unsigned char>(t[2].front())) || t[2].front() == '_';
+    if (!named) throw BadLine{"expected " + std::string(form.usage) + ": " + quoted(t[2]) + " is not a path"};
+    Step s;
+    s.kind = Kind::Down;
+    s.id = touchId(t[1]);
+    s.path = pathOf(t[2]);
+    return s;
+  }
   if (t.size() - 1 != form.args)
     throw BadLine{"expected " + std::string(form.usage) + ", got " + std::to_string(t.size() - 1) +
                   " argument" + (t.size() == 2 ? "" : "s")};

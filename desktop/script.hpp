@@ -11,6 +11,7 @@ namespace tarvels::desktop {
 // One line of a headless run's script. Which fields count depends on the kind:
 //   wait MS                     ms
 //   down ID X Y, move ID X Y    id, x, y
+//   down ID PATH                id, path (at the centre of the part; the finger stays down)
 //   up ID                       id
 //   tap PATH                    path
 //   drag ID PATH DX DY MS       id, path, x (dx), y (dy), ms

@@ -56,6 +56,7 @@ TEST_F(RunnerTest, AStepThatCannotRunGivesItsLine) {
       {"up 4\n", "line 1: touch 4 is not down"},
       {"move 2 10 10\n", "line 1: touch 2 is not down"},
       {"down 1 5 5\ndown 1 6 6\n", "line 2: touch 1 is already down"},
+      {"wait 3000\ndown 2 no_such_object\n", "line 2: no object at path 'no_such_object'"},
       {"wait 3000\nslide 1 homeSelectTarvel nowhere 100\n", "line 2: no object at path 'nowhere'"},
   };
   for (const auto& [script, message] : cases) EXPECT_EQ(run(script), message) << script;
