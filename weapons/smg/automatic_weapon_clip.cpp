@@ -166,7 +166,6 @@ void AutomaticWeaponClip::killAllEventMonitors() {
   accelerometer.removeListeners();
   if (boltTimer) boltTimer->stop();
   stopHandleDrag();
-  for (const auto& n : delayedCallNames_) tweens().killDelayedCallsTo({this, n});
   // A burst in flight ends with its present stroke.
   repeatCycle = false;
   touchID.reset();
@@ -195,21 +194,6 @@ void AutomaticWeaponClip::stopHandleDrag() {
   if (!handleTouch_) return;
   mc_ChargingHandle->stopTouchDrag(*handleTouch_);
   handleTouch_.reset();
-}
-
-void AutomaticWeaponClip::later(double seconds, const char* name,
-                                std::function<void(AutomaticWeaponClip&)> f) {
-  if (!live_) return;
-  if (std::find(delayedCallNames_.begin(), delayedCallNames_.end(), name) == delayedCallNames_.end())
-    delayedCallNames_.push_back(name);
-  tweens().delayedCall(seconds,
-                       [w = weakClip(), f = std::move(f)] {
-                         auto c = w.lock();
-                         if (!c) return;
-                         auto& a = static_cast<AutomaticWeaponClip&>(*c);
-                         if (a.live_) f(a);
-                       },
-                       {this, name});
 }
 
 std::function<void()> AutomaticWeaponClip::whileAlive(std::function<void(AutomaticWeaponClip&)> f) {

@@ -127,8 +127,6 @@ class AutomaticWeaponClip : public WeaponClip {
   void armAccelerometers() { accelerometer.arm(); }
   void idleAccelerometers() { accelerometer.idle(); }
   void showSelectorAreas(bool shown);
-  // A delayed call that runs only while the clip lives and is not cleaned up.
-  void later(double seconds, const char* name, std::function<void(AutomaticWeaponClip&)> f);
   // A tween completion that runs only while the clip lives.
   std::function<void()> whileAlive(std::function<void(AutomaticWeaponClip&)> f);
 
@@ -143,7 +141,6 @@ class AutomaticWeaponClip : public WeaponClip {
   bool live_ = true;
   bool magTouchRecorded_ = false;  // a move with no recorded start does nothing
   std::optional<int> handleTouch_;  // the touch point dragging the handle
-  std::vector<std::string> delayedCallNames_;
   struct Registration {
     std::weak_ptr<platform::EventDispatcher> target;
     std::string type, name;
