@@ -389,5 +389,82 @@ TEST(MP5Cleanup, NothingReachesTheClipAfterItTwiceIsHarmless) {
   }
 }
 
+
+TEST(MP5Effects, SuppressorTakesFlashPuffAndBarrelSmokeButNotCasesOrPortSmoke) {
+  for (bool suppressed : {false, true}) {
+    SCOPED_TRACE(suppressed ? "suppressed" : "bare");
+    MP5Rig r;
+    auto& g = *r.gun;
+    r.loaded();
+    g.silencerEquiped = suppressed;
+    r.select("semi");
+    r.clear();
+    r.press();
+    r.advance(20);
+    EXPECT_EQ(g.mc_FireBurst->visible && g.mc_FireBurst->alpha > 0, !suppressed);
+    EXPECT_EQ(r.childrenOf("muzzleSmoke_PuffRight"), suppressed ? 0 : 1);
+    r.advance(60);
+    EXPECT_EQ(r.childrenOf("m4_SmokeEffect"), 1) << "the port smokes either way";
+    EXPECT_EQ(r.childrenOf("bullet9mm"), 1) << "the case is in the air";
+    EXPECT_EQ(count(r.sounds(), suppressed ? "MP5_Fire_Suppressed" : "MP5_Fire"), 1);
+    r.release();
+    // Barrel smoke rises 1 s after the recoil turns, and only without a suppressor.
+    r.advance(1100);
+    EXPECT_EQ(g.mc_BarrelSmoke->visible, !suppressed);
+  }
+}
+
+TEST(MP5Torch, FlickerFlashBlinksWithEveryShotOfABurst) {
+  MP5Rig r;
+  r.loaded();
+  r.gun->enableFlashPulsate = true;
+  r.select("auto");
+  r.clear();
+  r.press();
+  r.advance(400);
+  r.release();
+  r.advance(300);
+  int shots = count(r.sounds(), "MP5_Fire");
+  int on = 0, off = 0;
+  for (const auto& c : r.doc->torch) (c.on ? on : off)++;
+  EXPECT_EQ(on, shots);
+  EXPECT_GE(off, shots) << "off after every shot, not only at the end";
+  for (std::size_t i = 1; i < r.doc->torch.size(); ++i)
+    if (r.doc->torch[i].on) {
+      EXPECT_FALSE(r.doc->torch[i - 1].on) << "lit twice without going off, at " << i;
+    }
+}
+
+TEST(MP5Recoil, HoldingTheFittedGripSteadiesTheNextShot) {
+  MP5Rig r;
+  auto& g = *r.gun;
+  r.loaded();
+  g.acc_Grip->visible = true;
+  r.select("semi");
+  double rest = g.x, width = g.width();
+  auto shotKick = [&] {
+    r.press();
+    r.advance(onFrames(30));
+    double kick = rest - g.x;
+    r.release();
+    r.advance(400);
+    return kick;
+  };
+  auto grip = centre(*g.acc_Grip->mc_hitbox_Grip);
+  r.h.touchDown(4, grip.x, grip.y);
+  EXPECT_TRUE(g.holdingGrip);
+  EXPECT_NEAR(shotKick(), width / 150, 1e-6);
+  r.h.touchUp(4, grip.x, grip.y);
+  EXPECT_FALSE(g.holdingGrip);
+  EXPECT_NEAR(shotKick(), width / 100, 1e-6);
+
+  // Already held by the panel (a suppressor): the grip changes nothing.
+  g.holdingGrip = true;
+  g.acc_Grip->gripAlreadyHeld = true;
+  r.h.touchDown(4, grip.x, grip.y);
+  r.h.touchUp(4, grip.x, grip.y);
+  EXPECT_TRUE(g.holdingGrip);
+}
+
 }  // namespace
 }  // namespace tarvels::weapons::test
