@@ -114,8 +114,12 @@ class AutomaticWeaponClip : public WeaponClip {
   // ---- hooks where a weapon's steps differ
   virtual void setUpOwnParts() {}
   virtual void cleanUpOwn() {}
+  // The three-area slide selector; a tap safety or a rotary selector binds its own.
+  virtual void bindSelector();
   virtual std::vector<SelectorSwipe::Position> selectorPositions();
   virtual double selectorRotation(const std::string& mode) const;
+  // The trigger's touches; a two-stage trigger also follows the finger's moves.
+  virtual void bindTrigger();
   // After a case is counted out (the round indicators of some magazines).
   virtual void afterCountDrops() {}
 
