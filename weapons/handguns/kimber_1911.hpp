@@ -22,7 +22,7 @@ class Kimber1911 : public Pistol1911 {
   void updateTarvelStageX() override;
   void monitorBoltActivity() override;
   void tweenChargingHandleClosed() override;
-  void fl_DragChargingHandleEnd(const platform::TouchEvent& e) override;
+  void fl_DragChargingHandleEnd(int touchPointID) override;
   void fl_CockandDecock() override;
   void cockHandle() override;
   void decockHandle() override;
