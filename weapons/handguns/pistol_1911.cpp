@@ -251,7 +251,8 @@ void Pistol1911::straightenJamAndPlayRack() {
   auto& bolt = *mc_Bolt;
   // 9: a jammed case straightens when the hand draws the slide far back; the
   // jam itself may leave the slide behind that point, and the case stays caught.
-  if (rifleIsJammed && slideHold.held() && slide.x <= geometry.jamClearX) {
+  // A straightening under way is left to finish rather than started again.
+  if (rifleIsJammed && slideHold.held() && slide.x <= geometry.jamClearX && !roundRising_) {
     boltFollowChargingHandle = true;
     roundToChamber();
   }
@@ -396,7 +397,7 @@ void Pistol1911::unloadMagazine() {
 void Pistol1911::refillMagazine() {
   mc_MagWipe_HitBox->visible = true;
   magazineIsAnimating = false;
-  mc_MagazineRound->visible = true;
+  if (droppedMagazineShowsTopRound()) mc_MagazineRound->visible = true;
   if (!rifleIsJammed) mc_ChamberRound->gotoAndStop("pistol1911_Full");
   if (autoReload) reloadMagazine();
   magazineInGun = false;
@@ -404,6 +405,7 @@ void Pistol1911::refillMagazine() {
 
 void Pistol1911::reloadMagazine() {
   mc_MagWipe_HitBox->visible = false;
+  mc_MagazineRound->visible = true;
   playOnMain(soundNames.magInsertSound);
   TweenOptions o;
   o.onComplete = [w = weakClip()] {

@@ -156,6 +156,8 @@ class Pistol1911 : public WeaponClip {
   // The Kimber hides its hammer and two selector areas while the slide is back.
   virtual void setGuardedHitboxesVisible(bool) {}
   virtual bool safeSelectable() const;
+  // Whether an emptied magazine, once out, shows a fresh top round again.
+  virtual bool droppedMagazineShowsTopRound() const { return true; }
 
   template <class F>
   void listen(const std::shared_ptr<platform::EventDispatcher>& target, const char* type,
