@@ -96,6 +96,53 @@ struct AutoPistol {
   const char* safeArea = "mc_hitbox_Safe";  // empty: the pistol starts on "semi"
 };
 
+// A finger holding the slide back when the menu opens or the app leaves the
+// foreground: the slide is let go there (it runs home and chambers), and the
+// later lift changes nothing.
+TEST_F(ScreenTest, HeldSlideIsLetGoByTheMenuAndByTheBackground) {
+  struct Case {
+    const char* what;
+    std::function<void(platform::Harness&)> interrupt;
+  };
+  for (const Case& c : {Case{"menu", [](platform::Harness& h) { h.key(platform::Key::Menu); }},
+                        Case{"background", [](platform::Harness& h) { h.services().device.deactivate(); }}}) {
+    SCOPED_TRACE(c.what);
+    auto gun = std::make_shared<weapons::Pistol1911>();
+    doc->enter(pistolRow(), gun);
+    pistolMenuBuild(*doc);
+    h.advance(1300);
+    h.tap("stage_Pistol.mc_hitbox_Reload");
+    h.advance(500);
+    auto area = [&](const char* n) {
+      auto b = h.find(std::string("stage_Pistol.") + n)->getBounds(nullptr);
+      return platform::Point{b.x + b.w / 2, b.y + b.h / 2};
+    };
+    auto safe = area("mc_hitbox_Safe"), semi = area("mc_hitbox_Semi");
+    h.touchDown(7, safe.x, safe.y);
+    h.touchMove(7, semi.x, semi.y);
+    h.touchUp(7, semi.x, semi.y);
+    auto b = gun->mc_ChargingHandle->getBounds(nullptr);
+    platform::Point grab{b.x + b.w * 0.5, b.y + b.h * 0.5};
+    h.touchDown(3, grab.x, grab.y);
+    for (int i = 1; i <= 8; ++i) {
+      h.touchMove(3, grab.x - 20.0 * i, grab.y);
+      h.advance(16);
+    }
+    ASSERT_LT(gun->mc_ChargingHandle->x, gun->chargingHandleClosed - 100);
+    h.audio().clear();
+    c.interrupt(h);
+    h.advance(500);
+    EXPECT_DOUBLE_EQ(gun->mc_ChargingHandle->x, gun->chargingHandleClosed);
+    EXPECT_EQ(gun->mc_ChamberRound->y, gun->chamberBulletY) << "the let-go slide chambers a round";
+    h.touchUp(3, grab.x - 160, grab.y);
+    h.advance(300);
+    auto played = h.audio().played();
+    EXPECT_EQ(std::count(played.begin(), played.end(), "m4_ChargingHandle_Release"), 1);
+    EXPECT_EQ(std::count(played.begin(), played.end(), "SlideForward1911"), 1);
+    ctl().removeEverythingAndGoBack();
+  }
+}
+
 void PrintTo(const AutoPistol& p, std::ostream* os) { *os << p.name; }
 
 class HeldTriggerTest : public ScreenTest, public ::testing::WithParamInterface<AutoPistol> {};

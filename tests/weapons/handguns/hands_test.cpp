@@ -272,5 +272,22 @@ TEST(HandgunFeed, RisingRoundIsSeenOnlyInTheSlidesBand) {
   checkFeedWindow<M9All>("stage_M9");
 }
 
+// The Kimber's dropped magazine lies just below the tight view: emptied at the
+// screen's start it shows no top round in the corner until it is seated again.
+TEST(KimberMagazine, EmptiedAtTheStartShowsNoRoundUntilSeated) {
+  PistolRig<Kimber1911> r("stage_1911Kimber");
+  auto& g = *r.gun;
+  r.screenStart(8);
+  EXPECT_FALSE(g.magazineInGun);
+  EXPECT_FALSE(g.mc_MagazineRound->visible);
+  r.seatMagazine();
+  EXPECT_TRUE(g.mc_MagazineRound->visible);
+  // Dropped with rounds left, it keeps showing them.
+  r.tapOn(*g.mc_hitbox_Reload);
+  r.advance(600);
+  EXPECT_FALSE(g.magazineInGun);
+  EXPECT_TRUE(g.mc_MagazineRound->visible);
+}
+
 }  // namespace
 }  // namespace tarvels::weapons::test
