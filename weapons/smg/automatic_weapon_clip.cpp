@@ -181,6 +181,8 @@ void AutomaticWeaponClip::killAllEventMonitors() {
 }
 
 void AutomaticWeaponClip::releaseHeldControls() {
+  selector.release();
+  magTouchRecorded_ = false;
   if (touchID || repeatCycle) {
     touchID.reset();
     repeatCycle = false;
