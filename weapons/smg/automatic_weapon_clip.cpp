@@ -189,15 +189,7 @@ void AutomaticWeaponClip::releaseHeldControls() {
     if (boltTimer) boltTimer->stop();
     turnTrigger(0);
   }
-  if (handleTouch_) {
-    showSelectorAreas(true);
-    if (startedOnChargingHandle) play(constants.sounds.chargingHandleReleaseSound);
-    startedOnChargingHandle = false;
-    stopHandleDrag();
-    if (boltTimer) boltTimer->stop();
-    tweenChargingHandleClosed();
-    monitorBoltActivity();
-  }
+  if (handleTouch_) letGoOfHandle(*handleTouch_);
 }
 
 void AutomaticWeaponClip::stopHandleDrag() {
@@ -332,12 +324,14 @@ void AutomaticWeaponClip::fl_DragChargingHandleBeginSound() {
   }
 }
 
-void AutomaticWeaponClip::fl_DragChargingHandleEnd(const TouchEvent& e) {
+void AutomaticWeaponClip::fl_DragChargingHandleEnd(const TouchEvent& e) { letGoOfHandle(e.touchPointID); }
+
+void AutomaticWeaponClip::letGoOfHandle(int touchPointID) {
   showSelectorAreas(true);
   if (startedOnChargingHandle) play(constants.sounds.chargingHandleReleaseSound);
   startedOnChargingHandle = false;
-  mc_ChargingHandle->stopTouchDrag(e.touchPointID);
-  if (handleTouch_ == e.touchPointID) handleTouch_.reset();
+  mc_ChargingHandle->stopTouchDrag(touchPointID);
+  if (handleTouch_ == touchPointID) handleTouch_.reset();
   boltTimer->stop();
   tweenChargingHandleClosed();
   monitorBoltActivity();

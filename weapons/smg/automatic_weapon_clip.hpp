@@ -141,6 +141,8 @@ class AutomaticWeaponClip : public WeaponClip {
  private:
   void feedRound();
   void stopHandleDrag();
+  // The handle's finger lifts or leaves its area: the handle runs home unless held.
+  void letGoOfHandle(int touchPointID);
 
   bool live_ = true;
   bool magTouchRecorded_ = false;  // a move with no recorded start does nothing
