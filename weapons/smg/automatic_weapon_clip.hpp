@@ -68,7 +68,6 @@ class AutomaticWeaponClip : public WeaponClip {
   void releaseHeldControls() override;
   // Removes every listener; the clip stays posable. Idempotent.
   void killAllEventMonitors();
-  bool cleanedUp() const { return !live_; }
 
   // ---- handle and bolt
   void monitorBoltActivity();
