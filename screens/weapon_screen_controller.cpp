@@ -64,18 +64,11 @@ WeaponScreenController::~WeaponScreenController() { removeListeners(); }
 template <class F>
 void WeaponScreenController::on(const std::shared_ptr<DisplayObject>& target, const char* type,
                                 const std::string& name, F fn) {
-  if (!target) return;
-  std::weak_ptr<WeaponScreenController> w = weak_from_this();
-  target->addEventListener(type, this, name, [w, fn](Event& e) {
-    if (auto c = w.lock()) fn(*c, e);
-  });
-  registrations_.push_back({target, type, name});
+  listeners_.add(weak_from_this(), target, type, name, std::move(fn));
 }
 
 void WeaponScreenController::removeListeners() {
-  for (auto& r : registrations_)
-    if (auto t = r.target.lock()) t->removeEventListener(r.type, this, r.name);
-  registrations_.clear();
+  listeners_.removeAll();
 }
 
 std::shared_ptr<DisplayObject> WeaponScreenController::menuPart(const std::string& name) const {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/listener_table.hpp"
 #include "platform/base/timer.hpp"
 #include "platform/core/stage.hpp"
 #include "screen_host.hpp"
@@ -142,11 +143,7 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   bool built_ = false;
   bool left_ = false;
 
-  struct Registration {
-    std::weak_ptr<platform::EventDispatcher> target;
-    std::string type, name;
-  };
-  std::vector<Registration> registrations_;
+  platform::ListenerTable listeners_{this};
   bool keysRegistered_ = false;
 };
 

@@ -2,7 +2,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
+#include "platform/base/listener_table.hpp"
 #include "platform/core/display.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/stage.hpp"
@@ -12,6 +14,17 @@
 namespace tarvels::weapons {
 
 class WeaponDocument;
+
+namespace detail {
+// The class of a handler's first parameter: listen() hands the clip to the
+// handler as that class.
+template <class M>
+struct FirstParameter;
+template <class C, class R, class A, class... Rest>
+struct FirstParameter<R (C::*)(A, Rest...) const> {
+  using type = std::remove_cvref_t<A>;
+};
+}  // namespace detail
 
 // The contract that every weapon clip offers to its screen's controller, the
 // accessory panels, the mini-games, the tutorials and the link. Fields are
@@ -96,13 +109,40 @@ class WeaponClip : public platform::MovieClip {
 
   // The running app's tweens and delayed calls.
   static platform::TweenEngine& tweens() { return platform::Runtime::get().tweens; }
-  // A callback that runs f on this clip, as its own class, only while the clip lives.
-  template <class Clip, class F>
-  std::function<void()> ifAlive(F f) {
-    return [w = weakClip(), f = std::move(f)] {
-      if (auto c = w.lock()) f(static_cast<Clip&>(*c));
+  // The owner this clip's tweens and delayed calls name: the engine drops their
+  // completions once the clip is gone and holds the clip while one runs, so a
+  // completion may use the clip directly ([this]).
+  platform::Owner owner() { return weakClip(); }
+  // A delayed call owned by this clip, cancellable by its key.
+  platform::TweenId callLater(double seconds, std::function<void()> f, platform::CallKey key = {}) {
+    return tweens().delayedCall(seconds, std::move(f), std::move(key), owner());
+  }
+
+ protected:
+  // This clip as one of its own classes, held weakly.
+  template <class Clip>
+  std::weak_ptr<Clip> weakAs() {
+    return std::static_pointer_cast<Clip>(selfClip());
+  }
+  // Registers handler(clip, event) under this clip's key in its listener table;
+  // the handler's first parameter names the class it sees the clip as. Called
+  // only while the clip lives; the cleanup's listeners_.removeAll() drops it.
+  template <class F>
+  void listen(const std::shared_ptr<platform::EventDispatcher>& target, const std::string& type,
+              const std::string& name, F handler) {
+    listeners_.add(target, type, name, whileAlive(std::move(handler)));
+  }
+  // handler(clip, event) as a plain listener that does nothing once the clip
+  // is gone, for the readers a clip owns and drops itself.
+  template <class F>
+  platform::Listener whileAlive(F handler) {
+    using Clip = typename detail::FirstParameter<decltype(&F::operator())>::type;
+    return [self = weakAs<Clip>(), handler = std::move(handler)](platform::Event& e) {
+      if (auto c = self.lock()) handler(*c, e);
     };
   }
+
+  platform::ListenerTable listeners_{this};
 
  private:
   std::weak_ptr<WeaponDocument> explicitDocument_;

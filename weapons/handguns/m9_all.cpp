@@ -158,7 +158,7 @@ void M9All::fl_FireTheGun() {
       isCocked = true;
       tweens().to(mc_CockingHandle, 0.1, {{"rotation", cockedRotation()}});
       scheduleHammerFall();
-      later(0.1, "doubleActionCycle", [](PistolGen2& p) { p.cycleTheBolt(); });
+      later(0.1, "doubleActionCycle", [this] { cycleTheBolt(); });
     }
   }
   if (firingMode == "safe" || bulletCount < 1 || rifleIsJammed || !isCocked) {

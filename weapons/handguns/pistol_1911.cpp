@@ -166,9 +166,7 @@ void Pistol1911::cleanUpLight() {}
 void Pistol1911::killAllEventMonitorsPistol() {
   effects.shutDown();
   cleanUpLight();
-  for (const auto& r : registrations_)
-    if (auto t = r.target.lock()) t->removeEventListener(r.type, this, r.name);
-  registrations_.clear();
+  listeners_.removeAll();
   selector.unbind();
   accelerometer.removeListeners();
   if (boltTimer) boltTimer->stop();

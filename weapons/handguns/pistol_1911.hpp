@@ -153,9 +153,6 @@ class Pistol1911 : public WeaponClip {
   virtual void setGuardedHitboxesVisible(bool) {}
   virtual bool safeSelectable() const;
 
-  template <class F>
-  void listen(const std::shared_ptr<platform::EventDispatcher>& target, const char* type,
-              const char* name, F handler);
   void dragBoundsFollow(int touchPointID);
   void roundToChamber();  // the 0.2 s rise or straightening of the chamber round
   void setBoltRelease(const char* label) { mc_BoltRelease->gotoAndStop(label); }
@@ -167,24 +164,6 @@ class Pistol1911 : public WeaponClip {
   // False once cleaned up: a stroke still in flight ends there.
   bool cycleLive_ = true;
 
- private:
-  struct Registration {
-    std::weak_ptr<platform::EventDispatcher> target;
-    std::string type, name;
-  };
-  std::vector<Registration> registrations_;
 };
-
-template <class F>
-void Pistol1911::listen(const std::shared_ptr<platform::EventDispatcher>& target, const char* type,
-                        const char* name, F handler) {
-  std::weak_ptr<WeaponClip> w = weakClip();
-  target->addEventListener(type, this, name, [w, handler](platform::Event& e) {
-    auto c = w.lock();
-    if (!c) return;
-    handler(static_cast<Pistol1911&>(*c), e);
-  });
-  registrations_.push_back({target, type, name});
-}
 
 }  // namespace tarvels::weapons

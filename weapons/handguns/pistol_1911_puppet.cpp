@@ -18,16 +18,6 @@ const std::vector<std::string> kSounds = {"M9Shot",        "CockHandle1911",    
                                           "SlideBack1911", "SlideForward1911"};
 }  // namespace
 
-template <class F>
-void Pistol1911Puppet::listen(const std::shared_ptr<platform::EventDispatcher>& target,
-                              const char* type, const char* name, F handler) {
-  std::weak_ptr<WeaponClip> w = weakClip();
-  target->addEventListener(type, this, name, [w, handler](platform::Event& e) {
-    if (auto c = w.lock()) handler(static_cast<Pistol1911Puppet&>(*c), e);
-  });
-  registrations_.push_back({target, type, name});
-}
-
 Pistol1911Puppet::Pistol1911Puppet() : WeaponClip(kClassName) {
   using MC = platform::MovieClip;
   pistol1911Slide = part<MC>("pistol1911Slide");
@@ -92,9 +82,7 @@ void Pistol1911Puppet::setUp() {
 }
 
 void Pistol1911Puppet::killAllEventMonitorsPistol() {
-  for (const auto& r : registrations_)
-    if (auto t = r.target.lock()) t->removeEventListener(r.type, this, r.name);
-  registrations_.clear();
+  listeners_.removeAll();
   if (auto* st = stage()) st->stopDragsOf(pistol1911Slide.get());
 }
 

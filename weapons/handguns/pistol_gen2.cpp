@@ -18,14 +18,6 @@ namespace TE = platform::TouchEvents;
 namespace {
 bool same(double a, double b) { return std::abs(a - b) < 1e-9; }
 
-// A tween completion that runs only while the pistol lives.
-template <class Clip, class F>
-std::function<void()> whileAlive(const std::weak_ptr<WeaponClip>& w, F f) {
-  return [w, f] {
-    if (auto c = w.lock()) f(static_cast<Clip&>(*c));
-  };
-}
-
 void noTouches(platform::DisplayObject& o) {
   o.mouseEnabled = false;
   if (auto* c = o.asContainer()) c->mouseChildren = false;
@@ -166,31 +158,22 @@ void PistolGen2::setUp() {
 
 void PistolGen2::killAllEventMonitorsPistol() {
   effects.shutDown();
-  for (const auto& r : registrations_)
-    if (auto t = r.target.lock()) t->removeEventListener(r.type, this, r.name);
-  registrations_.clear();
+  listeners_.removeAll();
   selector.unbind();
   accelerometer.removeListeners();
   if (boltTimer) boltTimer->stop();
-  for (const auto& n : delayedCallNames_) tweens().killDelayedCallsTo(callKey(n.c_str()));
+  tweens().killAllOf(owner());
   cleanUpOwn();
   // A stroke or a pull in progress must not go on driving a switched-off clip.
   repeatCycle = false;
   cycleLive_ = false;
 }
 
-void PistolGen2::later(double seconds, const char* name, std::function<void(PistolGen2&)> f) {
+void PistolGen2::later(double seconds, const char* name, std::function<void()> f) {
   if (!cycleLive_) return;
-  if (std::find(delayedCallNames_.begin(), delayedCallNames_.end(), name) == delayedCallNames_.end())
-    delayedCallNames_.push_back(name);
-  tweens().delayedCall(seconds,
-                       [w = weakClip(), f = std::move(f)] {
-                         auto c = w.lock();
-                         if (!c) return;
-                         auto& p = static_cast<PistolGen2&>(*c);
-                         if (p.cycleLive_) f(p);
-                       },
-                       callKey(name));
+  callLater(seconds, [this, f = std::move(f)] {
+    if (cycleLive_) f();
+  }, callKey(name));
 }
 
 // ---------------------------------------------------------------- shared monitor rules
@@ -317,7 +300,8 @@ void PistolGen2::tweenChargingHandleClosed() {
   if (boltReleaseEngaged) return;
   bool jolt = geometry.forwardJolt && slideX() < chargingHandleOpen + 150;
   TweenOptions o;
-  o.onComplete = whileAlive<PistolGen2>(weakClip(), [](PistolGen2& p) { p.shutOffTimer(); });
+  o.owner = owner();
+  o.onComplete = [this] { shutOffTimer(); };
   tweens().to(mc_ChargingHandle, 0.2, {{"x", chargingHandleClosed}}, o);
   if (jolt) startForwardJolt();
   if (mc_Bolt->x < boltClosedX) {
@@ -336,7 +320,8 @@ void PistolGen2::startForwardJolt() {
   double sign = slot->scaleX < 0 ? -1 : 1;
   TweenOptions o;
   o.delay = 0.1;
-  o.onComplete = whileAlive<PistolGen2>(weakClip(), [](PistolGen2& p) { p.gunSpringBackAfterForwardRecoil(); });
+  o.owner = owner();
+  o.onComplete = [this] { gunSpringBackAfterForwardRecoil(); };
   tweens().to(slot, geometry.joltTime,
               {{"x", effects.stageGunX + 12 * sign}, {"rotation", effects.stageGunRotation + 0.5 * sign}}, o);
 }
@@ -397,7 +382,8 @@ void PistolGen2::unloadMagazine() {
   accelerometer.arm();
   play(soundNames.magEjectSound);
   TweenOptions o;
-  o.onComplete = whileAlive<PistolGen2>(weakClip(), [](PistolGen2& p) { p.refillMagazine(); });
+  o.owner = owner();
+  o.onComplete = [this] { refillMagazine(); };
   tweens().to(mc_Magazine_All, 0.4,
               {{"x", magazineStagingX}, {"y", magazineStagingY}, {"rotation", magazineStagingRotation}}, o);
   tweens().to(pistol1911LowerSeeThrough, 0.15, {{"alpha", 0.3}});
@@ -427,7 +413,8 @@ void PistolGen2::reloadMagazine() {
   mc_MagWipe_HitBox->visible = false;
   play(soundNames.magInsertSound);
   TweenOptions o;
-  o.onComplete = whileAlive<PistolGen2>(weakClip(), [](PistolGen2& p) { p.lockMagazine(); });
+  o.owner = owner();
+  o.onComplete = [this] { lockMagazine(); };
   tweens().to(mc_Magazine_All, 0.35,
               {{"x", magazineInitialX}, {"y", magazineInitialY}, {"rotation", magazineInitialRotation}}, o);
   TweenOptions see;
@@ -505,7 +492,8 @@ bool PistolGen2::cycleTheBolt() {
     }
   }
   TweenOptions o;
-  o.onComplete = whileAlive<PistolGen2>(weakClip(), [](PistolGen2& p) { p.shutBolt(); });
+  o.owner = owner();
+  o.onComplete = [this] { shutBolt(); };
   tweens().to(mc_ChargingHandle, 0.015, {{"x", chargingHandleOpen}}, o);
   boltFollowChargingHandle = true;
   return true;
@@ -515,9 +503,10 @@ bool PistolGen2::cycleTheBolt() {
 void PistolGen2::jamTheGun() {
   rifleIsJammed = true;
   TweenOptions o;
-  o.onComplete = whileAlive<PistolGen2>(weakClip(), [](PistolGen2& p) { p.monitorBoltActivity(); });
+  o.owner = owner();
+  o.onComplete = [this] { monitorBoltActivity(); };
   tweens().to(mc_ChargingHandle, geometry.jamSlideTime, {{"x", chargingHandleOpen + geometry.jamSlideDX}}, o);
-  later(0.1, "rotateJammedBullet", [](PistolGen2& p) { p.rotateJammedBullet(); });
+  later(0.1, "rotateJammedBullet", [this] { rotateJammedBullet(); });
   boltTimer->stop();
   play(soundNames.gunJamSound);
   boltFollowChargingHandle = true;
@@ -534,7 +523,8 @@ void PistolGen2::shutBolt() {
   if (bulletCount > 0 || !magazineInGun) {
     onSlideClosingAfterShot();
     TweenOptions o;
-    o.onComplete = whileAlive<PistolGen2>(weakClip(), [](PistolGen2& p) { p.endOfCycle(); });
+    o.owner = owner();
+    o.onComplete = [this] { endOfCycle(); };
     tweens().to(mc_ChargingHandle, 0.065, {{"x", chargingHandleClosed}}, o);
     tweens().to(mc_Bolt, 0.065, {{"x", boltClosedX}});
     mc_ChamberRound->gotoAndStop("pistol1911_Full");
@@ -612,7 +602,7 @@ bool HammerPistolGen2::hammerCanFall() const {
 }
 
 void HammerPistolGen2::scheduleHammerFall() {
-  later(0.1, "slamCockingHandle", [](PistolGen2& p) { static_cast<HammerPistolGen2&>(p).slamCockingHandle(); });
+  later(0.1, "slamCockingHandle", [this] { slamCockingHandle(); });
 }
 
 void HammerPistolGen2::cancelHammerFalls() {
@@ -624,7 +614,8 @@ void HammerPistolGen2::slamCockingHandle() {
   if (fallPlaysLoweringSound) play(soundNames.decockingGunSound);
   if (hammerCanFall()) {
     TweenOptions o;
-    o.onComplete = whileAlive<HammerPistolGen2>(weakClip(), [](HammerPistolGen2& p) { p.isCocked = false; });
+    o.owner = owner();
+    o.onComplete = [this] { isCocked = false; };
     tweens().to(mc_CockingHandle, 0.1, {{"rotation", cockingHandleInitialRotation}}, o);
   }
   if (!same(slideX(), chargingHandleClosed)) isCocked = true;

@@ -206,22 +206,12 @@ class PistolGen2 : public WeaponClip {
   }
   platform::CallKey callKey(const char* name) const { return {this, name}; }
   // A delayed call that runs only while the clip lives and is not cleaned up.
-  void later(double seconds, const char* name, std::function<void(PistolGen2&)> f);
+  void later(double seconds, const char* name, std::function<void()> f);
 
-  template <class F>
-  void listen(const std::shared_ptr<platform::EventDispatcher>& target, const char* type,
-              const char* name, F handler);
 
   // False once cleaned up: a stroke still in flight ends there.
   bool cycleLive_ = true;
-  std::vector<std::string> delayedCallNames_;
 
- private:
-  struct Registration {
-    std::weak_ptr<platform::EventDispatcher> target;
-    std::string type, name;
-  };
-  std::vector<Registration> registrations_;
 };
 
 // The hammer of the Desert Eagle and the M9: cocked by the slide or a tap,
@@ -253,17 +243,5 @@ class HammerPistolGen2 : public PistolGen2 {
   // The fall's own conditions: cocked, the slide forward, and no round to fire.
   bool hammerCanFall() const;
 };
-
-template <class F>
-void PistolGen2::listen(const std::shared_ptr<platform::EventDispatcher>& target, const char* type,
-                        const char* name, F handler) {
-  std::weak_ptr<WeaponClip> w = weakClip();
-  target->addEventListener(type, this, name, [w, handler](platform::Event& e) {
-    auto c = w.lock();
-    if (!c) return;
-    handler(static_cast<PistolGen2&>(*c), e);
-  });
-  registrations_.push_back({target, type, name});
-}
 
 }  // namespace tarvels::weapons

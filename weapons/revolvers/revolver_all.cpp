@@ -115,31 +115,31 @@ void RevolverAll::setUp() {
   }
   revolver_Cylinder_All->gotoAndStop(1);
 
-  listeners_.add(self(), platform::DisplayEvents::ENTER_FRAME, "monitorLiveCylinderEvents",
-                 wrap([](RevolverAll& r, platform::Event&) { r.monitorLiveCylinderEvents(); }));
-  listeners_.add(revolver_ReloadButton, TE::TOUCH_BEGIN, "fl_Rev_OpenClose",
-                 wrap([](RevolverAll& r, platform::Event&) { r.fl_Rev_OpenClose(); }));
-  listeners_.add(revolver_Hammer_Hit, TE::TOUCH_BEGIN, "fl_Rev_CockHammer",
-                 wrap([](RevolverAll& r, platform::Event&) { r.fl_Rev_CockHammer(); }));
-  listeners_.add(revolver_Trigger_Hit, TE::TOUCH_BEGIN, "fl_Rev_Fire",
-                 wrap([](RevolverAll& r, platform::Event&) { r.fl_Rev_Fire(); }));
-  listeners_.add(revolver_Speed_Body, TE::TOUCH_BEGIN, "fl_ClickToLoadSL",
-                 wrap([](RevolverAll& r, platform::Event&) { r.fl_ClickToLoadSL(); }));
-  listeners_.add(revolver_Speed_Push, TE::TOUCH_BEGIN, "fl_ClickToLoadSL",
-                 wrap([](RevolverAll& r, platform::Event&) { r.fl_ClickToLoadSL(); }));
-  listeners_.add(revolver_EjectorRod, TE::TOUCH_BEGIN, "fl_ClickToDragEjectorRod",
-                 wrap([](RevolverAll& r, platform::Event& e) {
+  listen(self(), platform::DisplayEvents::ENTER_FRAME, "monitorLiveCylinderEvents",
+                 [](RevolverAll& r, platform::Event&) { r.monitorLiveCylinderEvents(); });
+  listen(revolver_ReloadButton, TE::TOUCH_BEGIN, "fl_Rev_OpenClose",
+                 [](RevolverAll& r, platform::Event&) { r.fl_Rev_OpenClose(); });
+  listen(revolver_Hammer_Hit, TE::TOUCH_BEGIN, "fl_Rev_CockHammer",
+                 [](RevolverAll& r, platform::Event&) { r.fl_Rev_CockHammer(); });
+  listen(revolver_Trigger_Hit, TE::TOUCH_BEGIN, "fl_Rev_Fire",
+                 [](RevolverAll& r, platform::Event&) { r.fl_Rev_Fire(); });
+  listen(revolver_Speed_Body, TE::TOUCH_BEGIN, "fl_ClickToLoadSL",
+                 [](RevolverAll& r, platform::Event&) { r.fl_ClickToLoadSL(); });
+  listen(revolver_Speed_Push, TE::TOUCH_BEGIN, "fl_ClickToLoadSL",
+                 [](RevolverAll& r, platform::Event&) { r.fl_ClickToLoadSL(); });
+  listen(revolver_EjectorRod, TE::TOUCH_BEGIN, "fl_ClickToDragEjectorRod",
+                 [](RevolverAll& r, platform::Event& e) {
                    r.fl_ClickToDragEjectorRod(static_cast<TouchEvent&>(e));
-                 }));
+                 });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT})
-    listeners_.add(revolver_EjectorRod, type, "fl_ReleaseDragEjectorRod",
-                   wrap([](RevolverAll& r, platform::Event&) { r.fl_ReleaseDragEjectorRod(); }));
-  listeners_.add(revolver_Speed_Btn_All, TE::TOUCH_BEGIN, "fl_switchTo1Round",
-                 wrap([](RevolverAll& r, platform::Event&) { r.fl_switchTo1Round(); }));
-  listeners_.add(revolver_Cylinder_Hit, TE::TOUCH_BEGIN, "fl_CylinderTouchBegin",
-                 wrap([](RevolverAll& r, platform::Event& e) {
+    listen(revolver_EjectorRod, type, "fl_ReleaseDragEjectorRod",
+                   [](RevolverAll& r, platform::Event&) { r.fl_ReleaseDragEjectorRod(); });
+  listen(revolver_Speed_Btn_All, TE::TOUCH_BEGIN, "fl_switchTo1Round",
+                 [](RevolverAll& r, platform::Event&) { r.fl_switchTo1Round(); });
+  listen(revolver_Cylinder_Hit, TE::TOUCH_BEGIN, "fl_CylinderTouchBegin",
+                 [](RevolverAll& r, platform::Event& e) {
                    r.fl_CylinderTouchBegin(static_cast<TouchEvent&>(e));
-                 }));
+                 });
 }
 
 void RevolverAll::unloadRevolver() {

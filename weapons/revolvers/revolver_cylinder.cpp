@@ -41,14 +41,16 @@ void RevolverAll::openCylinder(bool withSoundAndWatch) {
   revolver_ArmAndCylinder->gotoAndPlay("openCylinderAnimation");
   nudgeReloadButton(0.1);
   TweenOptions o;
-  o.onComplete = ifAlive<RevolverAll>([](RevolverAll& r) { r.showBullets(); });
+  o.owner = owner();
+  o.onComplete = [this] { showBullets(); };
   tweens().to(revolver_EjectorRod, 0.2, {{"y", kRodOpenY}}, o);
   cylinderIsOpen = true;
 }
 
 void RevolverAll::nudgeReloadButton(double seconds) {
   TweenOptions o;
-  o.onComplete = ifAlive<RevolverAll>([](RevolverAll& r) { r.tweenReloadButtonBack(); });
+  o.owner = owner();
+  o.onComplete = [this] { tweenReloadButtonBack(); };
   tweens().to(revolver_ReloadButton, seconds, {{"x", initialReloadX + 20}}, o);
 }
 
@@ -158,7 +160,8 @@ void RevolverAll::fl_ClickToLoadSL() {
     playOn(revSoundChannel2, RS::revShellsSlideIn);
     TweenOptions o;
     o.ease = Ease::Linear;
-    o.onComplete = ifAlive<RevolverAll>([](RevolverAll& r) { r.hideAllSLRounds(); });
+    o.owner = owner();
+    o.onComplete = [this] { hideAllSLRounds(); };
     tweens().to(revolver_Speed_All, 0.25, {{"x", kSpeedLoaderLoadX}}, o);
     resetAllInitialRounds();
     resetAllCylinderRounds();
@@ -242,15 +245,16 @@ void RevolverAll::fl_CylinderTouchBegin(const TouchEvent& e) {
   g->touchPointID = e.touchPointID;
   g->latestY = y;
   g->sampleTimer = std::make_shared<platform::Timer>(Runtime::get().clock, 500);
-  g->listeners = std::make_unique<ClipListeners>(this);
+  g->listeners = std::make_unique<platform::ListenerTable>(this);
   auto& L = *g->listeners;
+  auto me = weakAs<RevolverAll>();
   int id = e.touchPointID;
-  L.add(g->sampleTimer, platform::TimerEvent::TIMER, "sampleFingerLocation",
-        wrap([](RevolverAll& r, platform::Event&) {
+  L.add(me, g->sampleTimer, platform::TimerEvent::TIMER, "sampleFingerLocation",
+        [](RevolverAll& r, platform::Event&) {
           if (r.spin_) r.previousFingerLocation = r.spin_->latestY;
-        }));
-  L.add(revolver_Cylinder_Hit, TE::TOUCH_MOVE, "fl_CylinderTouchMove",
-        wrap([id](RevolverAll& r, platform::Event& ev) {
+        });
+  L.add(me, revolver_Cylinder_Hit, TE::TOUCH_MOVE, "fl_CylinderTouchMove",
+        [id](RevolverAll& r, platform::Event& ev) {
           auto& te = static_cast<TouchEvent&>(ev);
           if (!r.spin_ || te.touchPointID != id || !r.spin_->following) return;
           r.spin_->latestY = r.cylinderLocalY(te);
@@ -260,16 +264,16 @@ void RevolverAll::fl_CylinderTouchBegin(const TouchEvent& e) {
             r.spin_->sampleTimer->stop();
             r.closeCylinderUnTween();
           }
-        }));
-  L.add(self(), platform::DisplayEvents::ENTER_FRAME, "spinStep",
-        wrap([](RevolverAll& r, platform::Event&) { r.spinStep(); }));
-  auto ended = wrap([id](RevolverAll& r, platform::Event& ev) {
+        });
+  L.add(me, self(), platform::DisplayEvents::ENTER_FRAME, "spinStep",
+        [](RevolverAll& r, platform::Event&) { r.spinStep(); });
+  auto ended = [id](RevolverAll& r, platform::Event& ev) {
     auto& te = static_cast<TouchEvent&>(ev);
     if (!r.spin_ || te.touchPointID != id) return;
     r.endSpinGesture(r.cylinderLocalY(te));
-  });
-  L.add(revolver_Cylinder_Hit, TE::TOUCH_ROLL_OUT, "fl_CylinderTouchEnd", ended);
-  if (auto* st = stage()) L.add(st->self(), TE::TOUCH_END, "fl_CylinderTouchEnd", ended);
+  };
+  L.add(me, revolver_Cylinder_Hit, TE::TOUCH_ROLL_OUT, "fl_CylinderTouchEnd", ended);
+  if (auto* st = stage()) L.add(me, st->self(), TE::TOUCH_END, "fl_CylinderTouchEnd", ended);
   spin_ = std::move(g);
 }
 
@@ -313,7 +317,7 @@ void RevolverAll::startFlickWatch() {
   watch->reader->setRequestedUpdateInterval(50);
   std::weak_ptr<FlickWatch> ww = watch;
   watch->reader->addEventListener(platform::AccelerometerEvent::UPDATE, this, "cylinderFlickWatch",
-                                  wrap([ww](RevolverAll& r, platform::Event& e) {
+                                  whileAlive([ww](RevolverAll& r, platform::Event& e) {
                                     auto wt = ww.lock();
                                     if (!wt) return;
                                     r.onFlickReading(wt, static_cast<platform::AccelerometerEvent&>(e).accelerationY);
@@ -341,7 +345,7 @@ void RevolverAll::startOfAutoReloadFunction() {
   playOn(revSoundChannel2, RS::revCylinderOpenButton);
   if (!cylinderIsOpen) openCylinder(false);
   ejectSoundHasPlayed = false;
-  tweens().delayedCall(0.21, ifAlive<RevolverAll>([](RevolverAll& r) { r.tweenEjectorRod(); }),
+  callLater(0.21, [this] { tweenEjectorRod(); },
                        {this, "tweenEjectorRod"});
 }
 
@@ -351,7 +355,8 @@ void RevolverAll::tweenEjectorRod() {
   resetAllInitialRounds();
   showAllSLRounds();
   TweenOptions o;
-  o.onComplete = ifAlive<RevolverAll>([](RevolverAll& r) { r.returnEjectorRodToOriginalX(); });
+  o.owner = owner();
+  o.onComplete = [this] { returnEjectorRodToOriginalX(); };
   tweens().to(revolver_EjectorRod, 0.2, {{"x", kEjectorPushedX}}, o);
   playOn(revSoundChannel2, RS::revEjectorRodBeingPress);
 }
@@ -359,7 +364,8 @@ void RevolverAll::tweenEjectorRod() {
 void RevolverAll::returnEjectorRodToOriginalX() {
   if (cleanedUp_) return;
   TweenOptions o;
-  o.onComplete = ifAlive<RevolverAll>([](RevolverAll& r) { r.autoLoadSpeedLoader(); });
+  o.owner = owner();
+  o.onComplete = [this] { autoLoadSpeedLoader(); };
   tweens().to(revolver_EjectorRod, 0.5, {{"x", kEjectorRestX}}, o);
   playOn(revSoundChannel2, RS::revEjectorRodBeingRelease);
 }
@@ -368,7 +374,8 @@ void RevolverAll::autoLoadSpeedLoader() {
   if (cleanedUp_) return;
   TweenOptions o;
   o.ease = Ease::CubicOut;
-  o.onComplete = ifAlive<RevolverAll>([](RevolverAll& r) { r.hideAllSLRounds(); });
+  o.owner = owner();
+  o.onComplete = [this] { hideAllSLRounds(); };
   tweens().to(revolver_Speed_All, 1, {{"x", kSpeedLoaderLoadX}, {"alpha", 1}}, o);
   resetAllInitialRounds();
   resetAllCylinderRounds();
@@ -376,9 +383,9 @@ void RevolverAll::autoLoadSpeedLoader() {
   revolver_Cylinder_All->gotoAndStop(1);
   tweens().to(revolver_Speed_Push, 0.25, {{"x", originalSLPushX + 60}});
   playOn(revSoundChannel2, RS::revShellsSlideIn);
-  tweens().delayedCall(1, ifAlive<RevolverAll>([](RevolverAll& r) { r.TweenSLOffStage(); }),
+  callLater(1, [this] { TweenSLOffStage(); },
                        {this, "TweenSLOffStage"});
-  tweens().delayedCall(1.5, ifAlive<RevolverAll>([](RevolverAll& r) { r.closeCylinderUnTween(); }),
+  callLater(1.5, [this] { closeCylinderUnTween(); },
                        {this, "closeCylinderUnTween"});
 }
 
