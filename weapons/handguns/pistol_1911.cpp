@@ -180,9 +180,8 @@ void Pistol1911::killAllEventMonitorsPistol() {
 void Pistol1911::roundToChamber() {
   roundRising_ = true;
   TweenOptions o;
-  o.onComplete = [w = weakClip()] {
-    if (auto c = w.lock()) static_cast<Pistol1911&>(*c).roundRising_ = false;
-  };
+  o.owner = owner();
+  o.onComplete = [this] { roundRising_ = false; };
   tweens().to(mc_ChamberRound, 0.2, {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}}, o);
 }
 
@@ -321,9 +320,8 @@ void Pistol1911::tweenChargingHandleClosed() {
     setGuardedHitboxesVisible(false);
   } else if (!boltReleaseEngaged || !magazineInGun) {
     TweenOptions o;
-    o.onComplete = [w = weakClip()] {
-      if (auto c = w.lock()) static_cast<Pistol1911&>(*c).shutOffTimer();
-    };
+    o.owner = owner();
+    o.onComplete = [this] { shutOffTimer(); };
     tweens().to(mc_ChargingHandle, 0.2, {{"x", chargingHandleClosed}}, o);
     if (mc_Bolt->x < boltClosedX) playOnMain(soundNames.boltLockForwardSound);
     boltTimer->start();
@@ -350,9 +348,8 @@ void Pistol1911::unloadMagazine() {
   accelerometer.arm();
   playOnMain(soundNames.magEjectSound);
   TweenOptions o;
-  o.onComplete = [w = weakClip()] {
-    if (auto c = w.lock()) static_cast<Pistol1911&>(*c).refillMagazine();
-  };
+  o.owner = owner();
+  o.onComplete = [this] { refillMagazine(); };
   tweens().to(mc_Magazine_All, 0.4,
               {{"x", magazineStagingX}, {"y", magazineStagingY}, {"rotation", magazineStagingRotation}}, o);
   tweens().to(pistol1911LowerSeeThrough, 0.15, {{"alpha", geometry.seeThroughOutAlpha}});
@@ -382,9 +379,8 @@ void Pistol1911::reloadMagazine() {
   mc_MagWipe_HitBox->visible = false;
   playOnMain(soundNames.magInsertSound);
   TweenOptions o;
-  o.onComplete = [w = weakClip()] {
-    if (auto c = w.lock()) static_cast<Pistol1911&>(*c).lockMagazine();
-  };
+  o.owner = owner();
+  o.onComplete = [this] { lockMagazine(); };
   tweens().to(mc_Magazine_All, 0.35,
               {{"x", magazineInitialX}, {"y", magazineInitialY}, {"rotation", magazineInitialRotation}}, o);
   TweenOptions see;
@@ -562,9 +558,8 @@ bool Pistol1911::cycleTheBolt() {
     }
   }
   TweenOptions o;
-  o.onComplete = [w = weakClip()] {
-    if (auto c = w.lock()) static_cast<Pistol1911&>(*c).shutBolt();
-  };
+  o.owner = owner();
+  o.onComplete = [this] { shutBolt(); };
   tweens().to(mc_ChargingHandle, 0.015, {{"x", chargingHandleOpen}}, o);
   boltFollowChargingHandle = true;
   setGuardedHitboxesVisible(false);
@@ -576,9 +571,8 @@ void Pistol1911::shutBolt() {
   monitorBoltActivity();
   if (bulletCount > 0 || !magazineInGun) {
     TweenOptions o;
-    o.onComplete = [w = weakClip()] {
-      if (auto c = w.lock()) static_cast<Pistol1911&>(*c).endOfCycle();
-    };
+    o.owner = owner();
+    o.onComplete = [this] { endOfCycle(); };
     tweens().to(mc_ChargingHandle, 0.065, {{"x", chargingHandleClosed}}, o);
     tweens().to(mc_Bolt, 0.065, {{"x", boltClosedX}});
     mc_ChamberRound->gotoAndStop("pistol1911_Full");

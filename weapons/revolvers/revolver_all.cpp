@@ -227,11 +227,9 @@ void RevolverAll::fl_Rev_CockHammer() {
 void RevolverAll::fl_Rev_Fire() {
   updateLeftFlipState();
   if (cylinderIsOpen) return;
-  std::weak_ptr<WeaponClip> w = weakClip();
   TweenOptions pulled;
-  pulled.onComplete = [w] {
-    if (auto c = w.lock()) static_cast<RevolverAll&>(*c).fireRevolver();
-  };
+  pulled.owner = owner();
+  pulled.onComplete = [this] { fireRevolver(); };
   if (!isCocked) {
     playOn(revSoundChannel2, RS::revDryFireUnCocked);
     tweens().to(revolver_Hammer, 0.1, {{"rotation", initialHammerRotation - 30}, {"x", initialHammerX + 30}});
@@ -253,10 +251,7 @@ void RevolverAll::fireRevolver() {
     SoundChannel1 = revSoundChannel1;
     if (!unlimitedAmmo) round->gotoAndStop(2);
     effects.shot(0);
-    std::weak_ptr<WeaponClip> w = weakClip();
-    tweens().delayedCall(0.075, [w] {
-      if (auto c = w.lock()) static_cast<RevolverAll&>(*c).hideAndRemoveMuzzleFlash();
-    }, {this, "hideAndRemoveMuzzleFlash"});
+    callLater(0.075, [this] { hideAndRemoveMuzzleFlash(); }, {this, "hideAndRemoveMuzzleFlash"});
   }
   tweens().to(revolver_Hammer, 0.05, {{"rotation", initialHammerRotation}, {"x", initialHammerX}});
   tweens().to(revolver_Trigger, 0.05, {{"rotation", initialTriggerRotation}});
