@@ -141,6 +141,14 @@ class WeaponClip : public platform::MovieClip {
       if (auto c = self.lock()) handler(*c, e);
     };
   }
+  // A callback that calls method on this clip, only while the clip lives, for
+  // the components a clip gives callbacks to (selector, sensors, frame scripts).
+  template <class Clip, class R, class... A>
+  std::function<void(A...)> whileAlive(R (Clip::*method)(A...)) {
+    return [self = weakAs<Clip>(), method](A... a) {
+      if (auto c = self.lock()) ((*c).*method)(std::forward<A>(a)...);
+    };
+  }
 
   platform::ListenerTable listeners_{this};
 

@@ -123,10 +123,7 @@ void Pistol1911::setUp() {
   listen(mc_MagWipe_HitBox, TE::TOUCH_MOVE, "fl_FingerMovesUpOnMagazine",
          [](Pistol1911& p, platform::Event& e) { p.fl_FingerMovesUpOnMagazine(static_cast<TouchEvent&>(e)); });
 
-  std::weak_ptr<WeaponClip> w = weakClip();
-  accelerometer.create(Runtime::get().clock, [w] {
-    if (auto c = w.lock()) static_cast<Pistol1911&>(*c).onAccelerometerReading();
-  });
+  accelerometer.create(Runtime::get().clock, whileAlive(&Pistol1911::onAccelerometerReading));
 
   listen(mc_hitbox_BoltRelease, TE::TOUCH_BEGIN, "fl_BoltReleaseFunction",
          [](Pistol1911& p, platform::Event&) { p.fl_BoltReleaseFunction(); });
@@ -137,9 +134,7 @@ void Pistol1911::setUp() {
   platform::DisplayObject* top = root();
   selector.bind(this,
                 {{"safe", mc_hitbox_Safe}, {"semi", mc_hitbox_Semi}, {"auto", mc_hitbox_Auto}},
-                top ? top->self() : nullptr, [w](const std::string& mode) {
-                  if (auto c = w.lock()) static_cast<Pistol1911&>(*c).fl_EngageMode(mode);
-                });
+                top ? top->self() : nullptr, whileAlive(&Pistol1911::fl_EngageMode));
 
   listen(mc_hitbox_CockingHandle, TE::TOUCH_TAP, "fl_CockandDecock",
          [](Pistol1911& p, platform::Event&) { p.fl_CockandDecock(); });

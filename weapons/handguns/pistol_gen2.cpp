@@ -133,10 +133,7 @@ void PistolGen2::setUp() {
   listen(mc_MagWipe_HitBox, TE::TOUCH_MOVE, "fl_FingerMovesUpOnMagazine",
          [](PistolGen2& p, platform::Event& e) { p.fl_FingerMovesUpOnMagazine(static_cast<TouchEvent&>(e)); });
 
-  std::weak_ptr<WeaponClip> w = weakClip();
-  accelerometer.create(Runtime::get().clock, [w] {
-    if (auto c = w.lock()) static_cast<PistolGen2&>(*c).onAccelerometerReading();
-  });
+  accelerometer.create(Runtime::get().clock, whileAlive(&PistolGen2::onAccelerometerReading));
 
   listen(mc_hitbox_BoltRelease, TE::TOUCH_BEGIN, "fl_BoltReleaseFunction",
          [](PistolGen2& p, platform::Event&) { p.fl_BoltReleaseFunction(); });
@@ -146,9 +143,7 @@ void PistolGen2::setUp() {
 
   // Every pistol ends the selector gesture on a touch lifted anywhere on the stage.
   platform::DisplayObject* top = root();
-  selector.bind(this, selectorPositions(), top ? top->self() : nullptr, [w](const std::string& mode) {
-    if (auto c = w.lock()) static_cast<PistolGen2&>(*c).fl_EngageMode(mode);
-  });
+  selector.bind(this, selectorPositions(), top ? top->self() : nullptr, whileAlive(&PistolGen2::fl_EngageMode));
 
   listen(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "fl_FireTheGun",
          [](PistolGen2& p, platform::Event&) { p.fl_FireTheGun(); });

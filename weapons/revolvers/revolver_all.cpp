@@ -95,12 +95,9 @@ void RevolverAll::setUp() {
   revolver_ArmAndCylinder->stop();
   craneRestY_.cylinder = revolver_Cylinder_All->y;
   craneRestY_.arm = revolver_FlipArm->y;
-  std::weak_ptr<WeaponClip> w = weakClip();
-  for (int f = 1; f <= revolver_ArmAndCylinder->totalFrames(); ++f) {
-    revolver_ArmAndCylinder->addFrameScript(f, [w, f] {
-      if (auto c = w.lock()) static_cast<RevolverAll&>(*c).poseCrane(f);
-    });
-  }
+  auto pose = whileAlive(&RevolverAll::poseCrane);
+  for (int f = 1; f <= revolver_ArmAndCylinder->totalFrames(); ++f)
+    revolver_ArmAndCylinder->addFrameScript(f, [pose, f] { pose(f); });
   // The free-spin runs come to rest on a chamber step.
   int frames = revolver_Cylinder_All->totalFrames();
   for (auto [label, next] : {std::pair{"speed2", "speed3"}, std::pair{"speed3", ""}}) {
