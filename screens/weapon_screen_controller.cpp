@@ -67,6 +67,10 @@ void WeaponScreenController::on(const std::shared_ptr<DisplayObject>& target, co
   listeners_.add(weak_from_this(), target, type, name, std::move(fn));
 }
 
+void WeaponScreenController::later(double seconds, const char* name, std::function<void()> f) {
+  rt_.tweens.delayedCall(seconds, std::move(f), {this, name}, weak_from_this());
+}
+
 void WeaponScreenController::removeListeners() {
   listeners_.removeAll();
 }
@@ -170,9 +174,7 @@ void WeaponScreenController::build() {
 
   // 10.
   std::weak_ptr<WeaponScreenController> w = self;
-  rt_.tweens.delayedCall(0.25, [w] {
-    if (auto c = w.lock(); c && c->canExecuteFunctions_) c->updateRestPosition();
-  }, {this, "updateTarvelStageX"});
+  later(0.25, "updateTarvelStageX", [this] { if (canExecuteFunctions_) updateRestPosition(); });
 
   // 11-13.
   loadSharedObjects();
@@ -261,9 +263,7 @@ void WeaponScreenController::build() {
 
   // 22.
   if (row_.start == StartAction::UnloadMagazine)
-    rt_.tweens.delayedCall(0.2, [w] {
-      if (auto c = w.lock()) c->unloadMagOnStart();
-    }, {this, "unloadMagOnStart"});
+    later(0.2, "unloadMagOnStart", [this] { unloadMagOnStart(); });
 
   // 23.
   on(std::static_pointer_cast<DisplayObject>(host_.display().self()), platform::DisplayEvents::ENTER_FRAME,
@@ -322,10 +322,7 @@ void WeaponScreenController::UpdateCheckboxes() {
   if (s.rotate180 >= 1 && s.rotate180 <= 4) {
     host_.applyOrientation(s.rotate180);
     for (int i = 1; i <= 4; ++i) setFrame("settings_btn_rotation_0" + std::to_string(i), i == s.rotate180 ? 2 : 1);
-    std::weak_ptr<WeaponScreenController> w = weak_from_this();
-    rt_.tweens.delayedCall(kReOrientDelay, [w] {
-      if (auto c = w.lock()) c->reOrientSettingsMenu();
-    }, {this, "reOrientSettingsMenu"});
+    later(kReOrientDelay, "reOrientSettingsMenu", [this] { reOrientSettingsMenu(); });
   }
   // While a shoot/don't-shoot game runs, its difficulty owns the ammunition,
   // jams and auto reload; the menu still shows the screen's settings.
@@ -574,10 +571,7 @@ void WeaponScreenController::unloadMagOnStart() {
   gun.autoReload = false;
   gun.bulletCount = 0;
   gun.unloadMagazine();
-  std::weak_ptr<WeaponScreenController> w = weak_from_this();
-  rt_.tweens.delayedCall(1.0, [w] {
-    if (auto c = w.lock()) c->resetAutoReloadValue();
-  }, {this, "resetAutoReloadValue"});
+  later(1.0, "resetAutoReloadValue", [this] { resetAutoReloadValue(); });
   if (gun.mc_ChamberRound) {
     gun.mc_ChamberRound->y = gun.stagingBulletY;
     gun.mc_ChamberRound->gotoAndStop(2);
@@ -604,15 +598,12 @@ void WeaponScreenController::UpdateSizeAndLocation() {
   double k = l.width / naturalWidth_;
   double sx = std::copysign(k, stageGun_->scaleX < 0 ? -1.0 : 1.0);
   double sy = std::copysign(k, stageGun_->scaleY < 0 ? -1.0 : 1.0);
-  std::weak_ptr<WeaponScreenController> w = weak_from_this();
   rt_.tweens.to(stageGun_, kLayoutSeconds,
                 {{"x", settings_.leftyFlip == keys::kOn ? l.flippedX : l.x},
                  {"y", l.y},
                  {"scaleX", sx},
                  {"scaleY", sy}},
-                {.onComplete = [w] {
-                   if (auto c = w.lock()) c->hideLockOutAndUpdateRecoilX();
-                 }});
+                {.onComplete = [this] { hideLockOutAndUpdateRecoilX(); }, .owner = weak_from_this()});
   zoomIn_Btn_->visible = !zoomedOnGun_;
   zoomOut_Btn_->visible = zoomedOnGun_;
   zoomIn_Btn_->setRotation(0);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +118,9 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   void on(const std::shared_ptr<platform::DisplayObject>& target, const char* type,
           const std::string& name, F fn);
   void removeListeners();
+  // A delayed call of the controller under name; the engine drops it once the
+  // controller is gone, so f may use the controller directly.
+  void later(double seconds, const char* name, std::function<void()> f);
 
   ScreenHost& host_;
   const WeaponMenuConfig& row_;
