@@ -4,13 +4,13 @@
 #include "screen_registry.hpp"
 #include "screens/handgun_screens.hpp"
 #include "screens/status_rules.hpp"
-#include "weapons/effects/weapon_clip.hpp"
-#include "weapons/effects/weapon_registry.hpp"
+#include "weapons/core/weapon_clip.hpp"
+#include "weapons/core/weapon_registry.hpp"
 #include "weapons/handguns/m9_all.hpp"
 #include "weapons/handguns/register_handguns.hpp"
 #include "weapons/revolvers/derringer_all.hpp"
 #include "weapons/revolvers/revolver_all.hpp"
-#include "weapons/revolvers/revolver_register.hpp"
+#include "weapons/revolvers/register_revolvers.hpp"
 
 namespace tarvels::app {
 namespace {

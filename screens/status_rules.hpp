@@ -5,7 +5,7 @@
 #include <string>
 
 #include "weapon_menu_config.hpp"
-#include "weapons/effects/weapon_clip.hpp"
+#include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::screens {
 

@@ -15,7 +15,7 @@
 #include "weapons/handguns/register_handguns.hpp"
 #include "screens/handgun_screens.hpp"
 #include "screens/screen_host.hpp"
-#include "weapons/effects/weapon_document.hpp"
+#include "weapons/core/weapon_document.hpp"
 
 namespace tarvels::screens::testing {
 

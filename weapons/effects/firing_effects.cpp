@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "platform/core/runtime.hpp"
-#include "weapon_clip.hpp"
-#include "weapon_document.hpp"
-#include "weapon_registry.hpp"
+#include "weapons/core/weapon_clip.hpp"
+#include "weapons/core/weapon_document.hpp"
+#include "weapons/core/weapon_registry.hpp"
 
 namespace tarvels::weapons {
 

@@ -5,7 +5,7 @@
 
 #include "platform/core/runtime.hpp"
 #include "platform/core/stage.hpp"
-#include "weapons/effects/weapon_document.hpp"
+#include "weapons/core/weapon_document.hpp"
 
 namespace tarvels::weapons {
 

@@ -4,7 +4,7 @@
 
 #include "platform/core/runtime.hpp"
 #include "platform/core/stage.hpp"
-#include "weapons/effects/jam_roll.hpp"
+#include "weapons/core/jam_roll.hpp"
 
 namespace tarvels::weapons {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "weapons/effects/weapon_clip.hpp"
+#include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/base/timer.hpp"
-#include "weapons/effects/accelerometer_pair.hpp"
+#include "weapons/core/accelerometer_pair.hpp"
 #include "weapons/effects/firing_effects.hpp"
-#include "weapons/effects/selector_swipe.hpp"
-#include "weapons/effects/weapon_clip.hpp"
+#include "weapons/core/selector_swipe.hpp"
+#include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
 

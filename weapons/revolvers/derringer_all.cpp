@@ -4,9 +4,9 @@
 
 #include "derringer_sounds.hpp"
 #include "platform/core/runtime.hpp"
-#include "weapons/effects/accelerometer_pair.hpp"
-#include "weapons/effects/weapon_document.hpp"
-#include "weapons/effects/weapon_registry.hpp"
+#include "weapons/core/accelerometer_pair.hpp"
+#include "weapons/core/weapon_document.hpp"
+#include "weapons/core/weapon_registry.hpp"
 
 namespace tarvels::weapons {
 

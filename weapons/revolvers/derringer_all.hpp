@@ -7,7 +7,7 @@
 #include "platform/sensors/accelerometer.hpp"
 #include "platform/base/listener_table.hpp"
 #include "weapons/effects/firing_effects.hpp"
-#include "weapons/effects/weapon_clip.hpp"
+#include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
 

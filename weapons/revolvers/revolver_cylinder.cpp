@@ -5,7 +5,7 @@
 #include "platform/core/runtime.hpp"
 #include "revolver_all.hpp"
 #include "revolver_sounds.hpp"
-#include "weapons/effects/accelerometer_pair.hpp"
+#include "weapons/core/accelerometer_pair.hpp"
 
 namespace tarvels::weapons {
 

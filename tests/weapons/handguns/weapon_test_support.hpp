@@ -12,8 +12,8 @@
 #include "platform/harness/harness.hpp"
 #include "platform/sensors/scripted_accelerometer.hpp"
 #include "platform/symbols/symbol_loader.hpp"
-#include "weapons/effects/accelerometer_pair.hpp"
-#include "weapons/effects/weapon_document.hpp"
+#include "weapons/core/accelerometer_pair.hpp"
+#include "weapons/core/weapon_document.hpp"
 #include "weapons/handguns/register_handguns.hpp"
 
 namespace tarvels::weapons::test {

@@ -9,8 +9,8 @@
 
 #include "platform/core/runtime.hpp"
 #include "platform/harness/harness.hpp"
-#include "weapons/effects/accelerometer_pair.hpp"
-#include "weapons/effects/weapon_document.hpp"
+#include "weapons/core/accelerometer_pair.hpp"
+#include "weapons/core/weapon_document.hpp"
 
 namespace tarvels::testing {
 
