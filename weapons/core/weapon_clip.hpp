@@ -107,8 +107,11 @@ class WeaponClip : public platform::MovieClip {
   // Plays a sound on the main channel.
   void playOnMain(const std::string& sound);
 
-  // The running app's tweens and delayed calls.
-  static platform::TweenEngine& tweens() { return platform::Runtime::get().tweens; }
+  // The runtime of the app that made this clip: its clock, random source,
+  // tweens and classes. A clip reaches them only through here, so two apps can
+  // run side by side in one process.
+  platform::Runtime& runtime() const { return runtime_; }
+  platform::TweenEngine& tweens() const { return runtime_.tweens; }
   // The owner this clip's tweens and delayed calls name: the engine drops their
   // completions once the clip is gone and holds the clip while one runs, so a
   // completion may use the clip directly ([this]).
@@ -153,6 +156,7 @@ class WeaponClip : public platform::MovieClip {
   platform::ListenerTable listeners_{this};
 
  private:
+  platform::Runtime& runtime_;
   std::weak_ptr<WeaponDocument> explicitDocument_;
 };
 

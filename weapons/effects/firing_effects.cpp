@@ -17,11 +17,8 @@ using platform::Timeline;
 using platform::TweenOptions;
 
 namespace {
-platform::TweenEngine& tweens() { return Runtime::get().tweens; }
-double rnd() { return Runtime::get().random.next(); }
-
-std::shared_ptr<platform::MovieClip> makeClip(std::string_view className) {
-  auto o = Runtime::get().classes.create(std::string(className));
+std::shared_ptr<platform::MovieClip> makeClip(Runtime& rt, std::string_view className) {
+  auto o = rt.classes.create(std::string(className));
   auto mc = std::dynamic_pointer_cast<platform::MovieClip>(o);
   if (!mc) throw std::runtime_error("effect clip missing: " + std::string(className));
   mc->mouseEnabled = false;
@@ -48,6 +45,9 @@ const EffectProfile& FiringEffects::profileOf(std::string_view clipClass) {
   if (!p) throw std::invalid_argument("no firing effects for " + std::string(clipClass));
   return *p;
 }
+
+platform::TweenEngine& FiringEffects::tweens() const { return clip_->tweens(); }
+double FiringEffects::rnd() const { return clip_->runtime().random.next(); }
 
 void FiringEffects::attach(WeaponClip& clip, std::shared_ptr<platform::MovieClip> fireBurst,
                            std::shared_ptr<platform::MovieClip> barrelSmoke) {
@@ -161,7 +161,7 @@ void FiringEffects::forwardRecoil() {
 void FiringEffects::addMuzzlePuff(std::size_t puffIndex) {
   if (!clip_ || profile_.puffs.empty()) return;
   const MuzzlePuff& puffRow = profile_.puffs[std::min(puffIndex, profile_.puffs.size() - 1)];
-  auto puff = makeClip("muzzleSmoke_PuffRight");
+  auto puff = makeClip(clip_->runtime(), "muzzleSmoke_PuffRight");
   clip_->addChildAt(puff, 0);
   double px = puffRow.x;
   double height = puffRow.height;
@@ -219,6 +219,7 @@ void FiringEffects::turnOffFlashWithDelay() {
 }
 
 void FiringEffects::shutDown() {
+  if (!clip_) return;
   stopBarrelSmokeAnimation();
   active_ = false;
   tweens().killDelayedCallsTo(key("turnOffFlash"));
@@ -273,6 +274,7 @@ void FiringEffects::fadeDownSmokeAnimation() {
 }
 
 void FiringEffects::stopBarrelSmokeAnimation() {
+  if (!clip_) return;
   smokeAnimationActive = false;
   for (const char* n : {"playBarrelSmokeAnimation", "startBarrelSmokeAnimation",
                         "fadeDownSmokeAnimation", "stopBarrelSmokeAnimation"})
@@ -291,7 +293,7 @@ void FiringEffects::ejectShell(bool handStroke, bool strokeOnSlide) {
   if (handStroke) clip.sounds.play(roundEjectSound);
 
   auto fc = std::make_shared<FlyingCase>();
-  fc->mc = makeClip(profile_.caseClip);
+  fc->mc = makeClip(clip_->runtime(), profile_.caseClip);
   auto& mc = fc->mc;
   clip.addChild(mc);
   std::string label = clip.mc_ChamberRound ? clip.mc_ChamberRound->currentFrameLabel() : "";
@@ -361,7 +363,7 @@ void FiringEffects::landCase(const std::shared_ptr<FlyingCase>& c) {
 
 void FiringEffects::addTrailPuff(const std::shared_ptr<FlyingCase>& c) {
   if (!clip_->parent() || !c->flying) return;
-  auto dot = makeClip("bullet_Smoke_Dot");
+  auto dot = makeClip(clip_->runtime(), "bullet_Smoke_Dot");
   ++bulletSmokesStage;
   clip_->addChild(dot);
   dot->x = c->mc->x;
@@ -394,7 +396,7 @@ void FiringEffects::addTrailPuff(const std::shared_ptr<FlyingCase>& c) {
 void FiringEffects::makeChamberSmoke() {
   if (!clip_ || !profile_.chamberSmoke) return;
   const PortSmoke& s = *profile_.chamberSmoke;
-  auto smoke = makeClip("m4_SmokeEffect");
+  auto smoke = makeClip(clip_->runtime(), "m4_SmokeEffect");
   smoke->x = chamberSmokeX;
   smoke->y = chamberSmokeY;
   if (s.width) smoke->setWidth(*s.width);

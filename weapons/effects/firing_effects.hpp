@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/display.hpp"
+#include "platform/tween/tween_engine.hpp"
 #include "platform/tween/tween_types.hpp"
 #include "effect_profile.hpp"
 
@@ -88,6 +89,9 @@ class FiringEffects {
   void addTrailPuff(const std::shared_ptr<FlyingCase>& c);
   void landCase(const std::shared_ptr<FlyingCase>& c);
   platform::CallKey key(const char* name) const { return {this, name}; }
+  // The clip's runtime: only used once attached.
+  platform::TweenEngine& tweens() const;
+  double rnd() const;
 
   const EffectProfile& profile_;
   WeaponClip* clip_ = nullptr;

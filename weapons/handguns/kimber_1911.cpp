@@ -4,7 +4,6 @@
 
 namespace tarvels::weapons {
 
-using platform::Runtime;
 using platform::TweenOptions;
 
 Kimber1911::Kimber1911() : Pistol1911(kClassName, FiringEffects::profileOf(kClassName)) {

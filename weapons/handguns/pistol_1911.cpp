@@ -9,7 +9,6 @@
 namespace tarvels::weapons {
 
 using platform::Ease;
-using platform::Runtime;
 using platform::TouchEvent;
 using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
@@ -108,7 +107,7 @@ void Pistol1911::setUp() {
   listen(mc_ChargingHandle, TE::TOUCH_OUT, "fl_DragChargingHandleEnd",
          [](Pistol1911& p, platform::Event& e) { p.fl_DragChargingHandleEnd(static_cast<TouchEvent&>(e)); });
 
-  boltTimer = std::make_shared<platform::Timer>(Runtime::get().clock, 10);
+  boltTimer = std::make_shared<platform::Timer>(runtime().clock, 10);
   listen(boltTimer, platform::TimerEvent::TIMER, "updateControls",
          [](Pistol1911& p, platform::Event&) { p.monitorBoltActivity(); });
 
@@ -123,7 +122,7 @@ void Pistol1911::setUp() {
   listen(mc_MagWipe_HitBox, TE::TOUCH_MOVE, "fl_FingerMovesUpOnMagazine",
          [](Pistol1911& p, platform::Event& e) { p.fl_FingerMovesUpOnMagazine(static_cast<TouchEvent&>(e)); });
 
-  accelerometer.create(Runtime::get().clock, whileAlive(&Pistol1911::onAccelerometerReading));
+  accelerometer.create(runtime().clock, whileAlive(&Pistol1911::onAccelerometerReading));
 
   listen(mc_hitbox_BoltRelease, TE::TOUCH_BEGIN, "fl_BoltReleaseFunction",
          [](Pistol1911& p, platform::Event&) { p.fl_BoltReleaseFunction(); });
@@ -537,7 +536,7 @@ bool Pistol1911::cycleTheBolt() {
   playOnMain(soundNames.fireSound);
 
   if (simulateJams) {
-    jamPerecentage = rollJam(Runtime::get().random);
+    jamPerecentage = rollJam(runtime().random);
     if (rollJams(jamPerecentage)) {
       rifleIsJammed = true;
       tweens().to(mc_ChamberRound, 0.1,

@@ -8,7 +8,6 @@
 namespace tarvels::weapons {
 
 using platform::Ease;
-using platform::Runtime;
 using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
 
@@ -123,7 +122,7 @@ void Pistol1911Puppet::monitorSlide() {
 }
 
 void Pistol1911Puppet::throwRound() {
-  auto o = Runtime::get().classes.create("bullet45");
+  auto o = runtime().classes.create("bullet45");
   auto mc = std::dynamic_pointer_cast<platform::MovieClip>(o);
   if (!mc) return;
   mc->mouseEnabled = false;

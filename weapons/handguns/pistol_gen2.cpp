@@ -10,7 +10,6 @@
 namespace tarvels::weapons {
 
 using platform::Ease;
-using platform::Runtime;
 using platform::TouchEvent;
 using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
@@ -118,7 +117,7 @@ void PistolGen2::setUp() {
   listen(mc_Slide_Hitbox, TE::TOUCH_END, "fl_DragChargingHandleEnd", end);
   listen(mc_Slide_Hitbox, TE::TOUCH_OUT, "fl_DragChargingHandleEnd", end);
 
-  boltTimer = std::make_shared<platform::Timer>(Runtime::get().clock, 10);
+  boltTimer = std::make_shared<platform::Timer>(runtime().clock, 10);
   listen(boltTimer, platform::TimerEvent::TIMER, "updateControls",
          [](PistolGen2& p, platform::Event&) { p.monitorBoltActivity(); });
 
@@ -133,7 +132,7 @@ void PistolGen2::setUp() {
   listen(mc_MagWipe_HitBox, TE::TOUCH_MOVE, "fl_FingerMovesUpOnMagazine",
          [](PistolGen2& p, platform::Event& e) { p.fl_FingerMovesUpOnMagazine(static_cast<TouchEvent&>(e)); });
 
-  accelerometer.create(Runtime::get().clock, whileAlive(&PistolGen2::onAccelerometerReading));
+  accelerometer.create(runtime().clock, whileAlive(&PistolGen2::onAccelerometerReading));
 
   listen(mc_hitbox_BoltRelease, TE::TOUCH_BEGIN, "fl_BoltReleaseFunction",
          [](PistolGen2& p, platform::Event&) { p.fl_BoltReleaseFunction(); });
@@ -480,7 +479,7 @@ bool PistolGen2::cycleTheBolt() {
   effects.shot();
   play(shotSound());
   if (simulateJams) {
-    jamPerecentage = rollJam(Runtime::get().random, jamRollN());
+    jamPerecentage = rollJam(runtime().random, jamRollN());
     if (rollJams(jamPerecentage)) {
       jamTheGun();
       return true;
@@ -601,7 +600,7 @@ void HammerPistolGen2::scheduleHammerFall() {
 }
 
 void HammerPistolGen2::cancelHammerFalls() {
-  Runtime::get().tweens.killDelayedCallsTo(callKey("slamCockingHandle"));
+  runtime().tweens.killDelayedCallsTo(callKey("slamCockingHandle"));
 }
 
 void HammerPistolGen2::slamCockingHandle() {

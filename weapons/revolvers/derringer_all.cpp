@@ -11,7 +11,6 @@
 namespace tarvels::weapons {
 
 using platform::Ease;
-using platform::Runtime;
 using platform::TouchEvent;
 using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
@@ -165,7 +164,7 @@ void DerringerAll::setUp() {
                    [](DerringerAll& d, platform::Event&) { d.releaseTrigger(); });
 
   if (auto src = accelerometerSource(); src && src->isSupported()) {
-    auto& clock = Runtime::get().clock;
+    auto& clock = runtime().clock;
     main_Accelerometer = std::make_shared<platform::Accelerometer>(clock, src);
     constants_Accelerometer = std::make_shared<platform::Accelerometer>(clock, src);
     main_Accelerometer->setRequestedUpdateInterval(accelUpdateInterval);

@@ -7,7 +7,6 @@
 
 namespace tarvels::weapons {
 
-using platform::Runtime;
 using platform::TouchEvent;
 using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
@@ -190,7 +189,7 @@ void RevolverAll::advanceDrawnCylinder() {
 void RevolverAll::advanceCylinderToNextOpening() { currentRoundActive = (currentRoundActive + 1) % 6; }
 
 void RevolverAll::pickRandomActiveRound() {
-  currentRoundActive = static_cast<int>(Runtime::get().random.next() * 6);
+  currentRoundActive = static_cast<int>(runtime().random.next() * 6);
   if (currentRoundActive > 5) currentRoundActive = 5;
 }
 

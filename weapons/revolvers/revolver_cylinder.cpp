@@ -10,7 +10,6 @@
 namespace tarvels::weapons {
 
 using platform::Ease;
-using platform::Runtime;
 using platform::TouchEvent;
 using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
@@ -100,7 +99,7 @@ void RevolverAll::monitorLiveCylinderEvents() {
 }
 
 void RevolverAll::ejectRounds() {
-  auto& random = Runtime::get().random;
+  auto& random = runtime().random;
   for (auto& r : bulletArray) {
     tweens().killTweensOf(r.get());
     double t = 0.4 + 0.4 * random.next();
@@ -244,7 +243,7 @@ void RevolverAll::fl_CylinderTouchBegin(const TouchEvent& e) {
   auto g = std::make_unique<SpinGesture>();
   g->touchPointID = e.touchPointID;
   g->latestY = y;
-  g->sampleTimer = std::make_shared<platform::Timer>(Runtime::get().clock, 500);
+  g->sampleTimer = std::make_shared<platform::Timer>(runtime().clock, 500);
   g->listeners = std::make_unique<platform::ListenerTable>(this);
   auto& L = *g->listeners;
   auto me = weakAs<RevolverAll>();
@@ -313,7 +312,7 @@ void RevolverAll::startFlickWatch() {
   auto src = accelerometerSource();
   if (!src || !src->isSupported()) return;
   auto watch = std::make_shared<FlickWatch>();
-  watch->reader = std::make_shared<platform::Accelerometer>(Runtime::get().clock, src);
+  watch->reader = std::make_shared<platform::Accelerometer>(runtime().clock, src);
   watch->reader->setRequestedUpdateInterval(50);
   std::weak_ptr<FlickWatch> ww = watch;
   watch->reader->addEventListener(platform::AccelerometerEvent::UPDATE, this, "cylinderFlickWatch",
