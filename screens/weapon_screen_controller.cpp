@@ -47,14 +47,12 @@ const char* kMenuPartNames[] = {
 }  // namespace
 
 std::shared_ptr<WeaponScreenController> WeaponScreenController::create(ScreenHost& host,
-                                                                       const WeaponMenuConfig& row,
-                                                                       ClipAccess access) {
-  return std::shared_ptr<WeaponScreenController>(new WeaponScreenController(host, row, std::move(access)));
+                                                                       const WeaponMenuConfig& row) {
+  return std::shared_ptr<WeaponScreenController>(new WeaponScreenController(host, row));
 }
 
-WeaponScreenController::WeaponScreenController(ScreenHost& host, const WeaponMenuConfig& row,
-                                               ClipAccess access)
-    : host_(host), row_(row), access_(std::move(access)), rt_(host.runtime()) {}
+WeaponScreenController::WeaponScreenController(ScreenHost& host, const WeaponMenuConfig& row)
+    : host_(host), row_(row), rt_(host.runtime()) {}
 
 // Its callbacks hold the controller weakly, so a controller gone without its
 // exit (the app shutting down) leaves nothing that acts; the host and the
@@ -451,8 +449,8 @@ void WeaponScreenController::activateMenu() {
   settingsMenu_->visible = true;
   stageGun_->mouseChildren = false;
   if (auto msg = std::dynamic_pointer_cast<MovieClip>(menuPart("settings_art_Message"))) msg->play();
-  if (row_.barrelMenuHooks && access_.tweenBarrelClosed)
-    if (auto v = derringerView(); v && v->barrelOpen) access_.tweenBarrelClosed(*stageGun_);
+  if (row_.barrelMenuHooks)
+    if (auto v = derringerView(); v && v->barrelOpen) stageGun_->tweenBarrelClosed();
 }
 
 void WeaponScreenController::deactivateMenu() {
@@ -463,11 +461,9 @@ void WeaponScreenController::deactivateMenu() {
   scaleGunStop();
   stopDrags();
   if (row_.barrelMenuHooks) {
-    if (auto v = derringerView(); v && v->barrelOpen && access_.tweenBarrelClosed)
-      access_.tweenBarrelClosed(*stageGun_);
-    if (auto v = derringerView(); v && !v->barrelOpen && v->leverOpen && stageGun_->autoReload &&
-                                  access_.tweenLeverClosed)
-      access_.tweenLeverClosed(*stageGun_);
+    if (auto v = derringerView(); v && v->barrelOpen) stageGun_->tweenBarrelClosed();
+    if (auto v = derringerView(); v && !v->barrelOpen && v->leverOpen && stageGun_->autoReload)
+      stageGun_->tweenLeverClosed();
   }
 }
 
@@ -746,7 +742,7 @@ void WeaponScreenController::clickToLaunchQD() {
         companion_->setActiveFlag(1);
         companion_->slowDownAccelRate();
         hideQDGameAll();
-        if (access_.giveTriggerBack) access_.giveTriggerBack(*stageGun_);
+        stageGun_->giveTriggerBack();
       } else {
         companionFlag_ = keys::kShown;
         companion_->setActiveFlag(2);
@@ -772,8 +768,8 @@ void WeaponScreenController::clickToLaunchQD() {
 // ---------------------------------------------------------------- status icons
 
 std::optional<DerringerView> WeaponScreenController::derringerView() const {
-  if (!stageGun_ || !access_.derringer) return std::nullopt;
-  return access_.derringer(*stageGun_);
+  if (!stageGun_) return std::nullopt;
+  return stageGun_->statusFacts().derringer;
 }
 
 void WeaponScreenController::runStatusRule() {
@@ -782,8 +778,7 @@ void WeaponScreenController::runStatusRule() {
   IconStates icons;
   switch (row_.status) {
     case StatusRule::Revolver: {
-      if (!access_.revolver) return;
-      auto v = access_.revolver(*stageGun_);
+      auto v = stageGun_->statusFacts().revolver;
       if (!v) return;
       icons = revolverStatus(*v, unlimited);
       break;

@@ -20,8 +20,7 @@ namespace tarvels::screens {
 // class for every screen, set by the screen's WeaponMenuConfig row.
 class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenController> {
  public:
-  static std::shared_ptr<WeaponScreenController> create(ScreenHost& host, const WeaponMenuConfig& row,
-                                                        ClipAccess access = {});
+  static std::shared_ptr<WeaponScreenController> create(ScreenHost& host, const WeaponMenuConfig& row);
   ~WeaponScreenController();
   WeaponScreenController(const WeaponScreenController&) = delete;
   WeaponScreenController& operator=(const WeaponScreenController&) = delete;
@@ -96,7 +95,7 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   double maxGunWidth() const;
 
  private:
-  WeaponScreenController(ScreenHost& host, const WeaponMenuConfig& row, ClipAccess access);
+  WeaponScreenController(ScreenHost& host, const WeaponMenuConfig& row);
 
   std::shared_ptr<platform::DisplayObject> menuPart(const std::string& name) const;
   void setFrame(const std::string& part, int frame);
@@ -124,7 +123,6 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
 
   ScreenHost& host_;
   const WeaponMenuConfig& row_;
-  ClipAccess access_;
   platform::Runtime& rt_;
 
   std::shared_ptr<platform::MovieClip> settingsMenu_;

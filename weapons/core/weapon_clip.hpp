@@ -10,6 +10,7 @@
 #include "platform/core/stage.hpp"
 #include "platform/sound/sound_channel.hpp"
 #include "clip_sounds.hpp"
+#include "status_facts.hpp"
 
 namespace tarvels::weapons {
 
@@ -98,6 +99,15 @@ class WeaponClip : public platform::MovieClip {
   virtual void updateTarvelStageY() {}
   virtual void updateLeftFlipState() {}
   virtual void stopBarrelSmokeAnimation() {}
+
+  // ---- what screens, panels and games read and call; each does nothing
+  // (or reads nothing) on a clip without that part.
+  virtual StatusFacts statusFacts() const { return {}; }
+  // Close an open barrel block or lever (the menu opening or closing over it).
+  virtual void tweenBarrelClosed() {}
+  virtual void tweenLeverClosed() {}
+  // Give back a trigger a quick-draw game held while it was shown.
+  virtual void giveTriggerBack() {}
 
   // The document object this clip works with: an explicit one, else the nearest
   // ancestor that is one; null when there is none (a clip on a bare stage).

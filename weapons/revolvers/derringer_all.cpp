@@ -604,4 +604,18 @@ void DerringerAll::fl_LoadWithAccelerometer(const platform::AccelerometerEvent& 
     openBarrel();
 }
 
+StatusFacts DerringerAll::statusFacts() const {
+  DerringerView v;
+  if (topRound) v.topLabel = topRound->currentFrameLabel();
+  if (bottomRound) v.bottomLabel = bottomRound->currentFrameLabel();
+  v.topRoundStaging = topRoundStaging;
+  v.bottomRoundStaging = bottomRoundStaging;
+  v.activeRound = activeRound;
+  v.firingMode = firingMode;
+  v.isCocked = isCocked;
+  v.barrelOpen = barrelOpen;
+  v.leverOpen = leverOpen;
+  return {.derringer = v};
+}
+
 }  // namespace tarvels::weapons

@@ -72,6 +72,7 @@ class DerringerAll : public WeaponClip {
 
   // ---- contract
   void setUp() override;
+  StatusFacts statusFacts() const override;
   void runCleanup() override { killAllEventMonitors(); }
   void updateTarvelStageX() override { effects.updateTarvelStageX(); }
   void updateTarvelStageY() override;
@@ -84,13 +85,13 @@ class DerringerAll : public WeaponClip {
   // ---- lever
   void openLever();
   void tweenLeverOpen();
-  void tweenLeverClosed();
+  void tweenLeverClosed() override;
   void setLeverAnimatingFalse() { leverIsAnimating = false; }
   // ---- barrels
   void openBarrel();
   void tweenBarrelOpen();
   void setBarrelAnimatingUpVariables();
-  void tweenBarrelClosed();
+  void tweenBarrelClosed() override;
   void setBarrelAnimatingFalse();
   void setChamberRoundInvisible();
   void tweenStageWeaponDown();

@@ -274,4 +274,14 @@ void RevolverAll::killAllEventMonitorsRevolver() {
   cleanedUp_ = true;
 }
 
+StatusFacts RevolverAll::statusFacts() const {
+  RevolverView v;
+  for (std::size_t i = 0; i < v.roundFrames.size() && i < bulletArray.size(); ++i)
+    if (bulletArray[i]) v.roundFrames[i] = bulletArray[i]->currentFrame();
+  v.currentRoundActive = currentRoundActive;
+  v.cylinderIsOpen = cylinderIsOpen;
+  v.useAllRounds = useAllRounds;
+  return {.revolver = v};
+}
+
 }  // namespace tarvels::weapons

@@ -67,6 +67,7 @@ class RevolverAll : public WeaponClip {
 
   // ---- contract
   void setUp() override;
+  StatusFacts statusFacts() const override;
   void runCleanup() override { killAllEventMonitorsRevolver(); }
   void updateTarvelStageX() override { effects.updateTarvelStageX(); }
   void updateLeftFlipState() override { effects.updateLeftFlipState(); }

@@ -49,6 +49,18 @@ TEST(RevolverChambers, FreshScreenHoldsSixSeatedSpentCasesAndFiresNothing) {
   EXPECT_DOUBLE_EQ(t.r().revolver_Hammer->rotation(), t.r().initialHammerRotation);
 }
 
+TEST(RevolverChambers, StatusFactsReportTheDrawnChambers) {
+  Revolver t;
+  t.r().bulletArray[3]->gotoAndStop(1);
+  t.r().currentRoundActive = 3;
+  auto facts = t.r().statusFacts();
+  ASSERT_TRUE(facts.revolver);
+  EXPECT_FALSE(facts.derringer);
+  EXPECT_EQ(facts.revolver->roundFrames, (std::array<int, 6>{2, 2, 2, 1, 2, 2}));
+  EXPECT_EQ(facts.revolver->currentRoundActive, 3);
+  EXPECT_EQ(facts.revolver->cylinderIsOpen, t.r().cylinderIsOpen);
+}
+
 TEST(RevolverChambers, DoubleActionFiresEachChamberInTurnThenRunsDry) {
   Revolver t;
   t.loadAll();
