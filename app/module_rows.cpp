@@ -36,17 +36,8 @@ void addModuleRows(ScreenRegistry& registry) {
     if (classes.hasClass(name)) registry.addClip(name, weaponClipRow(name));
   }
   // Screens whose clips are built; the others keep the shell's stand-in.
-  registry.addBuilder("weapon01", [](AppDocument& d) { screens::pistolMenuBuild(d.screenHost()); });
-  registry.addBuilder("weapon14", [](AppDocument& d) { screens::Kim1911MenuBuild(d.screenHost()); });
-  registry.addBuilder("weapon10", [](AppDocument& d) { screens::M9MenuBuild(d.screenHost()); });
-  registry.addBuilder("weapon11", [](AppDocument& d) { screens::deagleMenuBuild(d.screenHost()); });
-  registry.addBuilder("weapon12", [](AppDocument& d) { screens::glock23MenuBuild(d.screenHost()); });
-  registry.addBuilder("weapon04", [](AppDocument& d) {
-    screens::revolverMenuBuild(d.screenHost());
-  });
-  registry.addBuilder("weapon13", [](AppDocument& d) {
-    screens::DerringerMenuBuild(d.screenHost());
-  });
+  for (const auto* row : screens::handgunRows())
+    registry.addBuilder(row->label, [row](AppDocument& d) { screens::buildWeaponScreen(d.screenHost(), *row); });
 }
 
 }  // namespace tarvels::app

@@ -11,13 +11,4 @@ namespace tarvels::screens {
 // to the host, which keeps it until the screen is left.
 std::shared_ptr<WeaponScreenController> buildWeaponScreen(ScreenHost& host, const WeaponMenuConfig& row);
 
-// The builders of the seven handgun screens.
-void pistolMenuBuild(ScreenHost& host);
-void glock23MenuBuild(ScreenHost& host);
-void M9MenuBuild(ScreenHost& host);
-void deagleMenuBuild(ScreenHost& host);
-void revolverMenuBuild(ScreenHost& host);
-void DerringerMenuBuild(ScreenHost& host);
-void Kim1911MenuBuild(ScreenHost& host);
-
 }  // namespace tarvels::screens

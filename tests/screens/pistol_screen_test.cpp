@@ -12,7 +12,7 @@ const std::string kMenu = "settings_Menu_All_Pistol";
 TEST_F(ScreenTest, PistolChoicesSurviveALeaveAndReturn) {
   auto gun = std::make_shared<weapons::Pistol1911>();
   doc->enter(pistolRow(), gun);
-  pistolMenuBuild(*doc);
+  buildWeaponScreen(*doc, pistolRow());
   h.advance(1300);
   EXPECT_FALSE(gun->magazineInGun);
   EXPECT_EQ(gun->bulletCount, 0);
@@ -42,7 +42,7 @@ TEST_F(ScreenTest, PistolChoicesSurviveALeaveAndReturn) {
 
   auto again = std::make_shared<weapons::Pistol1911>();
   doc->enter(pistolRow(), again);
-  pistolMenuBuild(*doc);
+  buildWeaponScreen(*doc, pistolRow());
   h.advance(300);
   EXPECT_TRUE(again->enableCameraFlash);
   EXPECT_TRUE(doc->cameraNeeded);
@@ -54,7 +54,7 @@ TEST_F(ScreenTest, PistolChoicesSurviveALeaveAndReturn) {
 TEST_F(ScreenTest, KimberEngravingReadsInEitherHand) {
   auto gun = std::make_shared<weapons::Kimber1911>();
   doc->enter(kim1911Row(), gun);
-  Kim1911MenuBuild(*doc);
+  buildWeaponScreen(*doc, kim1911Row());
   h.advance(300);
   auto text = gun->findByPath("mc_ChargingHandle.mc_Slide_Text_All");
   ASSERT_TRUE(text);
