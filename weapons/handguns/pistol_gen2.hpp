@@ -8,28 +8,12 @@
 
 #include "platform/base/timer.hpp"
 #include "weapons/core/accelerometer_pair.hpp"
+#include "weapons/core/game_reports.hpp"
 #include "weapons/effects/firing_effects.hpp"
 #include "weapons/core/selector_swipe.hpp"
 #include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
-
-// The two reaction games as the pistols that report to them see them. A game
-// object held in the document's slot (FoF_Game_All, QD_Game_All) implements
-// one; an empty slot, or an object that is not such a game, gets no report.
-class ShootDontShootGame {
- public:
-  virtual ~ShootDontShootGame() = default;
-  int GameActive = 1;  // 2 from Play until the game is reset
-  virtual void traceTimerResults() = 0;
-};
-
-class QuickDrawGame {
- public:
-  virtual ~QuickDrawGame() = default;
-  int QDGameActive = 1;  // 2 while the game is shown and active
-  virtual void traceTimerResults() = 0;
-};
 
 // The sound classes of a second-generation pistol. Empty names are never played.
 struct Gen2Sounds {
