@@ -269,7 +269,7 @@ void WeaponScreenController::build() {
 
   // Companion: its close button, then its body passes touches while its children take them.
   if (companion_) {
-    on(companion_->closeButton(), TE::TOUCH_TAP, "equipButtonHidesAccMenu",
+    on(panel().closeButton(), TE::TOUCH_TAP, "equipButtonHidesAccMenu",
        [](auto& c, Event&) { c.equipButtonHidesAccMenu(); });
     if (auto d = companion_->display()) {
       d->mouseEnabled = false;
@@ -344,7 +344,7 @@ void WeaponScreenController::UpdateCheckboxes() {
 
   // End of the settings: the game's snapshot holds what was just applied.
   if (companion_ && row_.companion.kind == CompanionKind::ShootDontShootGame && !gameOwnsAmmo)
-    companion_->updateSnapshot();
+    game().updateSnapshot();
 }
 
 void WeaponScreenController::applyAmmunition() {
@@ -354,7 +354,7 @@ void WeaponScreenController::applyAmmunition() {
     case AmmoPolicy::Magazine:
     case AmmoPolicy::MagazineRefillWhileLoaded:
     case AmmoPolicy::PanelMagazine:
-      applyMagazineAmmunition(gun, row_, v, companion_ ? companion_->extendedMagEquiped() : 0);
+      applyMagazineAmmunition(gun, row_, v, companion_ ? panel().extendedMagEquiped() : 0);
       break;
     case AmmoPolicy::ClipFlag:
     case AmmoPolicy::ClipFlagLiveRounds:
@@ -651,8 +651,19 @@ void WeaponScreenController::scaleUpAndDown() {
 // ---------------------------------------------------------------- companion
 
 bool WeaponScreenController::gameInProgress() const {
-  return companion_ && row_.companion.kind == CompanionKind::ShootDontShootGame &&
-         companion_->activeFlag() == 2;
+  auto* g = companion_ ? companion_->game() : nullptr;
+  return g && row_.companion.kind == CompanionKind::ShootDontShootGame && g->activeFlag() == 2;
+}
+
+// A companion that is no game or no panel answers their calls with the roles' defaults.
+GameRole& WeaponScreenController::game() {
+  auto* g = companion_ ? companion_->game() : nullptr;
+  return g ? *g : noGame_;
+}
+
+PanelRole& WeaponScreenController::panel() {
+  auto* p = companion_ ? companion_->panel() : nullptr;
+  return p ? *p : noPanel_;
 }
 
 void WeaponScreenController::placeCompanion(bool left) {
@@ -669,10 +680,10 @@ void WeaponScreenController::applyStoredCompanionState() {
   if (row_.companion.kind == CompanionKind::QuickDrawGame) {
     if (flag == keys::kShown) {
       showQDGameAll();
-      companion_->setActiveFlag(2);
+      game().setActiveFlag(2);
     } else {
-      companion_->setActiveFlag(1);
-      companion_->slowDownAccelRate();
+      game().setActiveFlag(1);
+      game().slowDownAccelRate();
       hideQDGameAll();
     }
     return;
@@ -687,7 +698,7 @@ void WeaponScreenController::revertGameKeepingRounds() {
   // The game's snapshot puts back the screen's ammunition and jam settings; the
   // rounds in the weapon are the user's and stay as they are.
   double rounds = stageGun_->bulletCount;
-  companion_->revertSnapshot();
+  game().revertSnapshot();
   stageGun_->bulletCount = rounds;
 }
 
@@ -697,13 +708,13 @@ void WeaponScreenController::showQDGameAll() {
   switch (row_.companion.kind) {
     case CompanionKind::QuickDrawGame:
       if (d) d->visible = true;
-      companion_->readyWeaponReadout();
+      game().readyWeaponReadout();
       companionFlag_ = keys::kShown;
-      companion_->setActiveFlag(2);
+      game().setActiveFlag(2);
       break;
     case CompanionKind::ShootDontShootGame:
-      if (companion_->activeFlag() == 2) revertGameKeepingRounds();
-      companion_->resetMainMenu();
+      if (game().activeFlag() == 2) revertGameKeepingRounds();
+      game().resetMainMenu();
       if (d) d->visible = true;
       companionFlag_ = keys::kShown;
       break;
@@ -722,10 +733,10 @@ void WeaponScreenController::hideQDGameAll(bool byButton) {
   companionFlag_ = keys::kHidden;
   bool gameRan = false;
   if (row_.companion.kind == CompanionKind::QuickDrawGame) {
-    companion_->setActiveFlag(1);
+    game().setActiveFlag(1);
   } else if (row_.companion.kind == CompanionKind::ShootDontShootGame) {
-    gameRan = companion_->activeFlag() == 2;
-    companion_->setActiveFlag(1);
+    gameRan = game().activeFlag() == 2;
+    game().setActiveFlag(1);
   }
   host_.store().setInt(row_.companion.storeKey, keys::kHidden);
   host_.flushStore();
@@ -739,14 +750,14 @@ void WeaponScreenController::clickToLaunchQD() {
     case CompanionKind::QuickDrawGame:
       if (shown) {
         companionFlag_ = keys::kHidden;
-        companion_->setActiveFlag(1);
-        companion_->slowDownAccelRate();
+        game().setActiveFlag(1);
+        game().slowDownAccelRate();
         hideQDGameAll();
         stageGun_->giveTriggerBack();
       } else {
         companionFlag_ = keys::kShown;
-        companion_->setActiveFlag(2);
-        companion_->speedUpAccelRate();
+        game().setActiveFlag(2);
+        game().speedUpAccelRate();
         showQDGameAll();
       }
       break;
@@ -837,7 +848,7 @@ void WeaponScreenController::removeEverythingAndGoBack() {
         break;
       case CompanionKind::ShootDontShootGame:
         companion_->cleanup();
-        companion_->setActiveFlag(1);
+        game().setActiveFlag(1);
         companion_->killPending(rt_.tweens);
         break;
       case CompanionKind::None:

@@ -106,6 +106,8 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   void applyAmmunition();
   void applyTorch();
   void placeCompanion(bool left);
+  GameRole& game();
+  PanelRole& panel();
   void applyStoredCompanionState();
   void revertGameKeepingRounds();
   bool gameInProgress() const;
@@ -131,6 +133,8 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   std::shared_ptr<platform::MovieClip> warningSymbols_;
   std::shared_ptr<weapons::WeaponClip> stageGun_;
   std::shared_ptr<Companion> companion_;
+  GameRole noGame_;
+  PanelRole noPanel_;
   std::vector<std::pair<std::string, std::shared_ptr<platform::DisplayObject>>> menuParts_;
 
   ScreenSettings settings_;

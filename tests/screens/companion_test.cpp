@@ -3,8 +3,8 @@
 namespace tarvels::screens::testing {
 namespace {
 
-// A companion that records what the screen does to it.
-struct FakeCompanion : Companion {
+// A companion that records what the screen does to it, as a panel and as a game.
+struct FakeCompanion : Companion, PanelRole, GameRole {
   FakeCompanion() {
     body = std::make_shared<platform::MovieClip>();
     body->name = "acc_Menu_All";
@@ -19,6 +19,8 @@ struct FakeCompanion : Companion {
     body->addChild(close);
   }
   std::shared_ptr<platform::DisplayObject> display() const override { return body; }
+  PanelRole* panel() override { return this; }
+  GameRole* game() override { return this; }
   void setLeftyFlip(bool v) override { lefty = v; }
   std::shared_ptr<platform::DisplayObject> closeButton() const override { return close; }
   void setGuard(bool v) override { guard = v; }
