@@ -156,12 +156,12 @@ TEST(RevolverShot, RecoilTorchAndFlashFollowTheSingleShotRule) {
     t.tapCentre(*t.r().revolver_Trigger_Hit);
     t.h.advance(100);  // the pull ends: the shot
     EXPECT_TRUE(t.played("MagnumFire"));
-    EXPECT_EQ(t.doc->torch, std::vector<std::string>{"on"});
+    EXPECT_EQ(t.doc->torchSteps(), std::vector<std::string>{"on"});
     EXPECT_TRUE(t.r().mc_FireBurst->visible);
     t.h.advance(100);  // the turning point, 0.1 s after the shot
     EXPECT_NEAR(t.r().x, restX - kick * sign, 1e-6);
     EXPECT_NEAR(t.r().rotation(), -3 * sign, 1e-6);
-    EXPECT_EQ(t.doc->torch, (std::vector<std::string>{"on", "off"}));
+    EXPECT_EQ(t.doc->torchSteps(), (std::vector<std::string>{"on", "off"}));
     EXPECT_FALSE(t.r().mc_FireBurst->visible);
     t.h.advance(250);
     EXPECT_NEAR(t.r().x, restX, 1e-6);
