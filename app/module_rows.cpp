@@ -12,9 +12,9 @@
 namespace tarvels::app {
 namespace {
 // A weapon clip row: made by class name, set up and cleaned up by its contract.
-PartFactory weaponClipRow(std::string className) {
+PartFactory weaponClipRow(platform::ClassRegistry& classes, std::string className) {
   return {
-      [className] { return platform::Runtime::get().classes.create(className); },
+      [&classes, className] { return classes.create(className); },
       [](platform::DisplayObject& o) {
         if (auto* clip = dynamic_cast<weapons::WeaponClip*>(&o)) clip->setUp();
       },
@@ -27,13 +27,13 @@ PartFactory weaponClipRow(std::string className) {
 
 // Each weapon, screen, link, accessory, game and tutorial module adds its rows
 // here as it lands.
-void addModuleRows(ScreenRegistry& registry) {
-  auto& classes = platform::Runtime::get().classes;
+void addModuleRows(ScreenRegistry& registry, platform::Runtime& runtime) {
+  auto& classes = runtime.classes;
   weapons::registerHandgunClips(classes);
   weapons::registerRevolverClips(classes);
   for (const auto& info : weapons::weaponClasses()) {
     std::string name(info.className);
-    if (classes.hasClass(name)) registry.addClip(name, weaponClipRow(name));
+    if (classes.hasClass(name)) registry.addClip(name, weaponClipRow(classes, name));
   }
   // Screens whose clips are built; the others keep the shell's stand-in.
   for (const auto* row : screens::handgunRows())

@@ -63,6 +63,6 @@ class ScreenRegistry {
 
 // The one place where the weapon, screen, link, accessory, game and tutorial
 // modules add their rows; each later module adds its lines here.
-void addModuleRows(ScreenRegistry& registry);
+void addModuleRows(ScreenRegistry& registry, platform::Runtime& runtime);
 
 }  // namespace tarvels::app
