@@ -108,14 +108,18 @@ void PistolGen2::setUp() {
   mc_MagWipe_HitBox->visible = !magazineInGun;
   setUpOwnParts();
 
+  // The drag ends only when its own finger lifts: passing over the hammer or
+  // any other part on the way back is still the same stroke.
+  platform::DisplayObject* top = root();
+  slideHold.bind(this, "fl_DragChargingHandleEnd", top ? top->self() : nullptr,
+                 whileAlive(&PistolGen2::fl_DragChargingHandleEnd));
+  triggerHold.bind(this, "fl_StopFireOnLift", top ? top->self() : nullptr,
+                   [stop = whileAlive(&PistolGen2::fl_StopFire)](int) { stop(); });
   auto begin = [](PistolGen2& p, platform::Event& e) { p.fl_DragChargingHandleBegin(static_cast<TouchEvent&>(e)); };
-  auto end = [](PistolGen2& p, platform::Event& e) { p.fl_DragChargingHandleEnd(static_cast<TouchEvent&>(e)); };
   listen(mc_Slide_Hitbox, TE::TOUCH_BEGIN, "fl_DragChargingHandleBegin", begin);
   listen(mc_Slide_Hitbox, TE::TOUCH_MOVE, "fl_DragChargingHandleBegin", begin);
   listen(mc_Slide_Hitbox, TE::TOUCH_BEGIN, "fl_DragChargingHandleBeginSound",
          [](PistolGen2& p, platform::Event&) { p.fl_DragChargingHandleBeginSound(); });
-  listen(mc_Slide_Hitbox, TE::TOUCH_END, "fl_DragChargingHandleEnd", end);
-  listen(mc_Slide_Hitbox, TE::TOUCH_OUT, "fl_DragChargingHandleEnd", end);
 
   boltTimer = std::make_shared<platform::Timer>(runtime().clock, 10);
   listen(boltTimer, platform::TimerEvent::TIMER, "updateControls",
@@ -141,19 +145,25 @@ void PistolGen2::setUp() {
            [](PistolGen2& p, platform::Event&) { p.fl_ManualBoltLock(); });
 
   // Every pistol ends the selector gesture on a touch lifted anywhere on the stage.
-  platform::DisplayObject* top = root();
   selector.bind(this, selectorPositions(), top ? top->self() : nullptr, whileAlive(&PistolGen2::fl_EngageMode));
 
-  listen(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "fl_FireTheGun",
-         [](PistolGen2& p, platform::Event&) { p.fl_FireTheGun(); });
+  listen(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "fl_FireTheGun", [](PistolGen2& p, platform::Event& e) {
+    p.triggerHold.take(static_cast<TouchEvent&>(e).touchPointID);
+    p.fl_FireTheGun();
+  });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT})
-    listen(mc_hitbox_Trigger, type, "fl_StopFire", [](PistolGen2& p, platform::Event&) { p.fl_StopFire(); });
+    listen(mc_hitbox_Trigger, type, "fl_StopFire", [](PistolGen2& p, platform::Event&) {
+      p.triggerHold.forget();
+      p.fl_StopFire();
+    });
 }
 
 void PistolGen2::killAllEventMonitorsPistol() {
   effects.shutDown();
   listeners_.removeAll();
   selector.unbind();
+  slideHold.unbind();
+  triggerHold.unbind();
   accelerometer.removeListeners();
   if (boltTimer) boltTimer->stop();
   tweens().killAllOf(owner());
@@ -161,6 +171,14 @@ void PistolGen2::killAllEventMonitorsPistol() {
   // A stroke or a pull in progress must not go on driving a switched-off clip.
   repeatCycle = false;
   cycleLive_ = false;
+}
+
+void PistolGen2::releaseHeldControls() {
+  triggerHold.release();
+  slideHold.release();
+  selector.release();
+  fl_ManualBoltLock();
+  fl_ResetInitialMagTouch();
 }
 
 void PistolGen2::later(double seconds, const char* name, std::function<void()> f) {
@@ -227,8 +245,10 @@ void PistolGen2::pinSlideAtLock() {
     mc_ChargingHandle->x = chargingHandleLock;
 }
 
+// The jam may leave the slide behind the straightening point: the case stays
+// caught until the hand draws the slide there.
 void PistolGen2::straightenJammedRound() {
-  if (rifleIsJammed && slideX() <= geometry.jamClearX) {
+  if (rifleIsJammed && slideHold.held() && slideX() <= geometry.jamClearX) {
     boltFollowChargingHandle = true;
     roundToChamber();
   }
@@ -262,6 +282,8 @@ void PistolGen2::fl_DragChargingHandleBeginSound() {
 }
 
 void PistolGen2::fl_DragChargingHandleBegin(const TouchEvent& e) {
+  if (slideHold.held() && !slideHold.heldBy(e.touchPointID)) return;
+  slideHold.take(e.touchPointID);
   triggerTouched = false;
   manualEject = true;
   if (userManuallyLockingBolt) return;
@@ -272,10 +294,10 @@ void PistolGen2::fl_DragChargingHandleBegin(const TouchEvent& e) {
   mc_ChargingHandle->startTouchDrag(e.touchPointID, false, bounds);
 }
 
-void PistolGen2::fl_DragChargingHandleEnd(const TouchEvent& e) {
+void PistolGen2::fl_DragChargingHandleEnd(int touchPointID) {
   if (startedOnChargingHandle) play(soundNames.letGoSound);
   startedOnChargingHandle = false;
-  mc_ChargingHandle->stopTouchDrag(e.touchPointID);
+  mc_ChargingHandle->stopTouchDrag(touchPointID);
   monitorBoltActivity();
   tweenChargingHandleClosed();
 }

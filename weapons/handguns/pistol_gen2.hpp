@@ -10,6 +10,7 @@
 #include "weapons/core/accelerometer_pair.hpp"
 #include "weapons/core/game_reports.hpp"
 #include "weapons/effects/firing_effects.hpp"
+#include "weapons/core/held_touch.hpp"
 #include "weapons/core/selector_swipe.hpp"
 #include "weapons/core/weapon_clip.hpp"
 
@@ -92,6 +93,8 @@ class PistolGen2 : public WeaponClip {
   FiringEffects effects;
   AccelerometerPair accelerometer;
   SelectorSwipe selector;
+  // The slide and the trigger belong to the touch that took them until it lifts.
+  HeldTouch slideHold, triggerHold;
   std::shared_ptr<platform::Timer> boltTimer;
   Gen2Sounds soundNames;
   Gen2Geometry geometry;
@@ -105,6 +108,7 @@ class PistolGen2 : public WeaponClip {
   void updateLeftFlipState() override { effects.updateLeftFlipState(); }
   void stopBarrelSmokeAnimation() override { effects.stopBarrelSmokeAnimation(); }
   void turnOffFlashWithDelay() { effects.turnOffFlashWithDelay(); }
+  void releaseHeldControls() override;
   void killAllEventMonitorsPistol();
 
   // ---- slide, slide stop and magazine
@@ -124,7 +128,7 @@ class PistolGen2 : public WeaponClip {
   // ---- touch handlers
   void fl_DragChargingHandleBegin(const platform::TouchEvent& e);
   void fl_DragChargingHandleBeginSound();
-  void fl_DragChargingHandleEnd(const platform::TouchEvent& e);
+  void fl_DragChargingHandleEnd(int touchPointID);
   void fl_ReloadMagazine();
   void fl_RegisterInitialMagTouch(const platform::TouchEvent& e);
   void fl_ResetInitialMagTouch();
