@@ -80,7 +80,8 @@ class FiringEffects {
   void makeChamberSmoke();
 
   // Cleanup: stops the barrel smoke and schedules nothing further; a pending
-  // delayed torch-off is done at once. Effects in flight finish by themselves.
+  // delayed torch-off is done at once. Effects in flight are the clip's own
+  // tweens: the clip's cleanup ends them with the rest of its work.
   void shutDown();
   bool active() const { return active_; }
 

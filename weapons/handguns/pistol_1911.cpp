@@ -168,6 +168,7 @@ void Pistol1911::killAllEventMonitorsPistol() {
   effects.shutDown();
   cleanUpLight();
   listeners_.removeAll();
+  tweens().killAllOf(owner());
   selector.unbind();
   slideHold.unbind();
   triggerHold.unbind();

@@ -192,6 +192,7 @@ void DerringerAll::updateTarvelStageY() {
 void DerringerAll::killAllEventMonitors() {
   effects.shutDown();
   listeners_.removeAll();
+  tweens().killAllOf(owner());
   for (auto& a : {main_Accelerometer, constants_Accelerometer})
     if (a) a->removeListenersOf(this);
   for (const char* n : {"tweenBarrelOpen", "chamberRoundsForAutoLoad"}) tweens().killDelayedCallsTo({this, n});

@@ -265,6 +265,7 @@ void RevolverAll::hideAndRemoveMuzzleFlash() {
 void RevolverAll::killAllEventMonitorsRevolver() {
   effects.shutDown();
   listeners_.removeAll();
+  tweens().killAllOf(owner());
   endSpinGesture(std::nullopt);
   while (!watches_.empty()) endFlickWatch(watches_.back());
   if (auto* st = stage()) st->stopDragsOf(revolver_EjectorRod.get());
