@@ -1,4 +1,5 @@
 #include "platform/core/runtime.hpp"
+#include "platform/services/services.hpp"
 #include "app_document.hpp"
 #include "document_screen_host.hpp"
 #include "screen_registry.hpp"
@@ -12,9 +13,15 @@
 namespace tarvels::app {
 namespace {
 // A weapon clip row: made by class name, set up and cleaned up by its contract.
-PartFactory weaponClipRow(platform::ClassRegistry& classes, std::string className) {
+PartFactory weaponClipRow(platform::Services& services, std::string className) {
   return {
-      [&classes, className] { return classes.create(className); },
+      [&services, className] {
+        auto o = services.runtime.classes.create(className);
+        // The clip reads the device's accelerometer that this app was given.
+        if (auto* clip = dynamic_cast<weapons::WeaponClip*>(o.get()))
+          clip->setAccelerometerSource(services.accelerometer);
+        return o;
+      },
       [](platform::DisplayObject& o) {
         if (auto* clip = dynamic_cast<weapons::WeaponClip*>(&o)) clip->setUp();
       },
@@ -27,13 +34,13 @@ PartFactory weaponClipRow(platform::ClassRegistry& classes, std::string classNam
 
 // Each weapon, screen, link, accessory, game and tutorial module adds its rows
 // here as it lands.
-void addModuleRows(ScreenRegistry& registry, platform::Runtime& runtime) {
-  auto& classes = runtime.classes;
+void addModuleRows(ScreenRegistry& registry, platform::Services& services) {
+  auto& classes = services.runtime.classes;
   weapons::registerHandgunClips(classes);
   weapons::registerRevolverClips(classes);
   for (const auto& info : weapons::weaponClasses()) {
     std::string name(info.className);
-    if (classes.hasClass(name)) registry.addClip(name, weaponClipRow(classes, name));
+    if (classes.hasClass(name)) registry.addClip(name, weaponClipRow(services, name));
   }
   // Screens whose clips are built; the others keep the shell's stand-in.
   for (const auto* row : screens::handgunRows())

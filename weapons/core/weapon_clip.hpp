@@ -8,6 +8,7 @@
 #include "platform/core/display.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/stage.hpp"
+#include "platform/sensors/accelerometer.hpp"
 #include "platform/sound/sound_channel.hpp"
 #include "clip_sounds.hpp"
 #include "status_facts.hpp"
@@ -121,6 +122,11 @@ class WeaponClip : public platform::MovieClip {
   // Plays a sound on the main channel.
   void playOnMain(const std::string& sound);
 
+  // The device's accelerometer, given by the clip's creator before set-up;
+  // null (the default) means the device has none.
+  std::shared_ptr<const platform::AccelerometerSource> accelerometerSource() const { return accelerometer_; }
+  void setAccelerometerSource(std::shared_ptr<const platform::AccelerometerSource> s) { accelerometer_ = std::move(s); }
+
   // The runtime of the app that made this clip: its clock, random source,
   // tweens and classes. A clip reaches them only through here, so two apps can
   // run side by side in one process.
@@ -171,6 +177,7 @@ class WeaponClip : public platform::MovieClip {
 
  private:
   platform::Runtime& runtime_;
+  std::shared_ptr<const platform::AccelerometerSource> accelerometer_;
   std::weak_ptr<WeaponDocument> explicitDocument_;
 };
 

@@ -125,7 +125,7 @@ void Pistol1911::setUp() {
   listen(mc_MagWipe_HitBox, TE::TOUCH_MOVE, "fl_FingerMovesUpOnMagazine",
          [](Pistol1911& p, platform::Event& e) { p.fl_FingerMovesUpOnMagazine(static_cast<TouchEvent&>(e)); });
 
-  accelerometer.create(runtime().clock, whileAlive(&Pistol1911::onAccelerometerReading));
+  accelerometer.create(runtime().clock, accelerometerSource(), whileAlive(&Pistol1911::onAccelerometerReading));
 
   listen(mc_hitbox_BoltRelease, TE::TOUCH_BEGIN, "fl_BoltReleaseFunction",
          [](Pistol1911& p, platform::Event&) { p.fl_BoltReleaseFunction(); });

@@ -136,7 +136,7 @@ void PistolGen2::setUp() {
   listen(mc_MagWipe_HitBox, TE::TOUCH_MOVE, "fl_FingerMovesUpOnMagazine",
          [](PistolGen2& p, platform::Event& e) { p.fl_FingerMovesUpOnMagazine(static_cast<TouchEvent&>(e)); });
 
-  accelerometer.create(runtime().clock, whileAlive(&PistolGen2::onAccelerometerReading));
+  accelerometer.create(runtime().clock, accelerometerSource(), whileAlive(&PistolGen2::onAccelerometerReading));
 
   listen(mc_hitbox_BoltRelease, TE::TOUCH_BEGIN, "fl_BoltReleaseFunction",
          [](PistolGen2& p, platform::Event&) { p.fl_BoltReleaseFunction(); });

@@ -18,7 +18,6 @@ struct PistolRig {
   platform::Harness h;
   std::shared_ptr<platform::ScriptedAccelerometer> accel =
       std::make_shared<platform::ScriptedAccelerometer>(h.runtime().clock);
-  AccelerometerScope sensors{accel};
   std::shared_ptr<TestDocument> doc;
   std::shared_ptr<Clip> gun;
   ScriptedRandom random;
@@ -30,6 +29,7 @@ struct PistolRig {
     h.stage().addChild(doc);
     gun = std::dynamic_pointer_cast<Clip>(h.runtime().classes.create(Clip::kClassName));
     if (!gun) throw std::runtime_error("clip class not created");
+    gun->setAccelerometerSource(accel);
     doc->addChildAt(gun, 0);
     doc->slots[slot] = gun;
     gun->setUp();

@@ -18,11 +18,11 @@ template <class Clip>
 struct ClipFixture {
   explicit ClipFixture(const std::string& slot, double fps, double scale = 0.5, double x = 560,
                        double y = 420, bool accelerometer = true)
-      : h(platform::HarnessOptions{.fps = fps, .hasAccelerometer = accelerometer}),
-        sensors(h.services().accelerometer) {
+      : h(platform::HarnessOptions{.fps = fps, .hasAccelerometer = accelerometer}) {
     doc = std::make_shared<TestDocument>(h.runtime().clock);
     h.stage().addChild(doc);
     clip = std::make_shared<Clip>();
+    clip->setAccelerometerSource(h.services().accelerometer);
     clip->name = slot;
     clip->x = x;
     clip->y = y;
@@ -64,7 +64,6 @@ struct ClipFixture {
   bool played(const std::string& sound) const { return count(sound) > 0; }
 
   platform::Harness h;
-  weapons::test::AccelerometerScope sensors;
   std::shared_ptr<TestDocument> doc;
   std::shared_ptr<Clip> clip;
 };

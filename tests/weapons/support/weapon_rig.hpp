@@ -16,9 +16,9 @@
 #include "weapons/core/weapon_document.hpp"
 
 // What every weapon test stands on: the document a clip talks to, the weapon
-// drawings, the accelerometer a clip reads, scripted random draws and a few
-// helpers. The family rigs (pistol_rig.hpp, gen2_rig.hpp, revolver_fixture.hpp)
-// add only what their weapons' tests say in their own terms.
+// drawings, scripted random draws and a few helpers. The family rigs
+// (pistol_rig.hpp, gen2_rig.hpp, revolver_fixture.hpp) add only what their
+// weapons' tests say in their own terms.
 namespace tarvels::weapons::test {
 
 // A stand-in for the app's document: it holds the weapon's slot and records
@@ -47,17 +47,6 @@ class TestDocument : public platform::Sprite, public WeaponDocument {
 
  private:
   platform::Scheduler& clock_;
-};
-
-// The accelerometer the clips of a test read, for the life of the test.
-class AccelerometerScope {
- public:
-  explicit AccelerometerScope(std::shared_ptr<const platform::AccelerometerSource> source) {
-    setAccelerometerSource(std::move(source));
-  }
-  ~AccelerometerScope() { setAccelerometerSource(nullptr); }
-  AccelerometerScope(const AccelerometerScope&) = delete;
-  AccelerometerScope& operator=(const AccelerometerScope&) = delete;
 };
 
 // Loads the weapon drawings into the harness, unless its services loaded them.
