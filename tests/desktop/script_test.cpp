@@ -57,6 +57,17 @@ TEST(Script, ParsesEveryStepWithItsLineNumber) {
   EXPECT_EQ(s[12].line, 15);
 }
 
+TEST(Script, ADownAtANamedPartKeepsThePathForTheRun) {
+  auto p = parseScript("down 4 stage_MP5.mc_hitbox_Trigger\ndown 2 10 20\n");
+  ASSERT_FALSE(p.error) << p.error->message();
+  ASSERT_EQ(p.steps.size(), 2u);
+  EXPECT_EQ(p.steps[0].kind, Kind::Down);
+  EXPECT_EQ(p.steps[0].id, 4);
+  EXPECT_EQ(p.steps[0].path, "stage_MP5.mc_hitbox_Trigger");
+  EXPECT_TRUE(p.steps[1].path.empty()) << "a down at a point names no part";
+  EXPECT_EQ(p.steps[1].y, 20);
+}
+
 TEST(Script, EmptyAndCommentOnlyScriptsHaveNoSteps) {
   for (const char* text : {"", "\n\n", "# nothing\n   # more\n", "   \t  "}) {
     auto p = parseScript(text);
