@@ -167,8 +167,8 @@ void AutomaticWeaponClip::killAllEventMonitors() {
   accelerometer.removeListeners();
   if (boltTimer) boltTimer->stop();
   stopHandleDrag();
+  // The strokes and returns it owns end here: from now on only a tutorial poses the parts.
   tweens().killAllOf(owner());
-  // A burst in flight ends with its present stroke.
   repeatCycle = false;
   touchID.reset();
   live_ = false;
