@@ -12,6 +12,7 @@
 #include "platform/base/log.hpp"
 #include "platform/device/sysfs_led_torch.hpp"
 #include "platform/services/services.hpp"
+#include "frame_pacer.hpp"
 #include "render/renderer.hpp"
 #include "sdl_mixer_backend.hpp"
 
@@ -22,8 +23,6 @@ using platform::Micros;
 using platform::trace;
 
 constexpr int kWindowWidth = 1024, kWindowHeight = 600;
-// After a stall (a debugger, a suspended machine) the virtual clock jumps at most this far.
-constexpr Micros kMaxCatchUp = 250'000;
 
 // What the device services ask of the desktop.
 class SdlDeviceHost : public platform::DeviceHost {
@@ -284,7 +283,7 @@ int DesktopHost::run() {
 
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   const Uint64 start = SDL_GetPerformanceCounter();
-  Micros base = clock.now();  // the virtual time at `start`
+  FramePacer pacer(clock.now());
   std::int64_t frames = 0;
   while (running_ && !host_->quitRequested) {
     SDL_Event e;
@@ -293,11 +292,7 @@ int DesktopHost::run() {
     pollSensor();
 
     auto real = static_cast<Micros>(static_cast<double>(SDL_GetPerformanceCounter() - start) * 1e6 / freq);
-    Micros target = base + real;
-    if (target - clock.now() > kMaxCatchUp) {
-      base -= target - clock.now() - kMaxCatchUp;
-      target = base + real;
-    }
+    Micros target = pacer.target(clock, real);
     auto ticks = clock.ticks();
     clock.advanceTo(target);
     if (clock.ticks() != ticks && !minimised_) {
