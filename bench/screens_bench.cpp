@@ -31,6 +31,7 @@ double since(Clock::time_point t0) { return std::chrono::duration<double, std::m
 
 struct Figures {
   std::vector<double> draw, logic;  // microseconds
+  double rasterised = 0, resampled = 0, direct = 0, cacheMB = 0;  // per frame
   void report(benchmark::State& state) const {
     auto mean = [](std::vector<double> v) { return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / v.size(); };
     auto p95 = [](std::vector<double> v) {
@@ -43,6 +44,11 @@ struct Figures {
     state.counters["logic_us"] = mean(logic);
     state.counters["logic_p95_us"] = p95(logic);
     state.counters["frames"] = static_cast<double>(draw.size());
+    double n = std::max<std::size_t>(1, draw.size());
+    state.counters["rasterised"] = rasterised / n;
+    state.counters["resampled"] = resampled / n;
+    state.counters["direct"] = direct / n;
+    state.counters["cacheMB"] = cacheMB;
   }
 };
 
@@ -106,6 +112,11 @@ struct Scene {
       renderer.render(h.stage(), picture, mapping);
       benchmark::DoNotOptimize(picture.data());
       f.draw.push_back(since(t0));
+      const auto& st = renderer.stats();
+      f.rasterised += st.rasterised;
+      f.resampled += st.resampled;
+      f.direct += st.direct;
+      f.cacheMB = std::max(f.cacheMB, st.cacheBytes / 1048576.0);
     }
     return f;
   }
