@@ -56,7 +56,11 @@ struct Figures {
 struct Scene {
   platform::Harness h;
   std::unique_ptr<app::App> app;
-  render::Renderer renderer;
+  render::Renderer renderer{[] {
+    render::RenderOptions o;
+    o.skipUnchanged = true;  // as the window draws
+    return o;
+  }()};
   render::Surface picture{1024, 600};
   render::ScreenMapping mapping{1024, 600};
 

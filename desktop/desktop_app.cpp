@@ -83,7 +83,12 @@ class DesktopHost {
   std::shared_ptr<DesktopAccelerometer> accel_;
   std::unique_ptr<platform::Services> services_;
   std::unique_ptr<app::App> app_;
-  render::Renderer renderer_;
+  render::Renderer renderer_{[] {
+    render::RenderOptions o;
+    o.skipUnchanged = true;
+    return o;
+  }()};
+  bool presented_ = false;  // the window shows the renderer's last picture
   render::Surface picture_;
   TouchMapper touches_;
   FingerIds fingers_;
@@ -171,9 +176,14 @@ void DesktopHost::handleWindow(const SDL_WindowEvent& w) {
       break;
     case SDL_WINDOWEVENT_RESTORED:
       minimised_ = false;
+      presented_ = false;
       device.activate();
       break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED: updateMapping(); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      updateMapping();
+      presented_ = false;
+      break;
+    case SDL_WINDOWEVENT_EXPOSED: presented_ = false; break;
     default: break;
   }
 }
@@ -240,16 +250,20 @@ void DesktopHost::draw() {
     win_.textureW = outputW_;
     win_.textureH = outputH_;
     picture_.resize(std::max(1, outputW_), std::max(1, outputH_));
+    presented_ = false;
     if (!win_.texture) {
       trace(std::string("cannot make the window's picture: ") + SDL_GetError());
       return;
     }
   }
   renderer_.render(*services_->runtime.stage, picture_, touches_.mapping());
+  // An unchanged picture is on the screen already; the texture covers the whole
+  // output, so there is nothing to clear under it.
+  if (renderer_.stats().unchanged && presented_) return;
   SDL_UpdateTexture(win_.texture, nullptr, picture_.data(), picture_.stride());
-  SDL_RenderClear(win_.renderer);
   SDL_RenderCopy(win_.renderer, win_.texture, nullptr, nullptr);
   SDL_RenderPresent(win_.renderer);
+  presented_ = true;
 }
 
 int DesktopHost::run() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <unordered_map>
 #include <vector>
@@ -240,7 +241,64 @@ struct Renderer::Impl {
   Matrix toTarget;  // stage -> target pixels
   Rect targetRect;  // the target's pixels
 
+  // What the last frame drew, to tell an unchanged one.
+  std::uint64_t lastSignature = 0;
+  const void* lastTarget = nullptr;
+  bool lastSettled = false;  // no object of the last frame waits to be drawn sharp
+
   Impl(RenderOptions& o, RenderStats& s) : opt(o), stats(s) {}
+
+  // A digest of everything that decides the picture: each visible object's
+  // identity, pose, alpha, tint, mask and drawing (its version and list).
+  static void mix(std::uint64_t& h, std::uint64_t v) { h = (h ^ v) * 0x100000001b3ULL; }
+  static void mix(std::uint64_t& h, double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    mix(h, bits);
+  }
+  static void signatureOf(const DisplayObject& o, std::uint64_t& h) {
+    mix(h, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&o)));
+    mix(h, static_cast<std::uint64_t>(o.visible) | static_cast<std::uint64_t>(o.isMask()) << 1);
+    if (!o.visible) return;
+    for (double v : {o.x, o.y, o.scaleX, o.scaleY, o.rotation(), o.alpha, o.z, o.rotationX, o.rotationY,
+                     o.colorTransform.brightness})
+      mix(h, v);
+    mix(h, o.drawVersion());
+    if (auto m = o.mask()) mix(h, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(m.get())));
+    if (o.perspectiveProjection) {
+      mix(h, o.perspectiveProjection->fieldOfView);
+      mix(h, o.perspectiveProjection->projectionCenter.x);
+      mix(h, o.perspectiveProjection->projectionCenter.y);
+    }
+    if (auto* shapes = o.ownShapes()) {
+      mix(h, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&shapes->get())));
+      mix(h, static_cast<std::uint64_t>(shapes->size()));
+    }
+    if (auto* t = o.asTextField()) {
+      const auto& f = t->format;
+      for (double v : {f.size, f.color.r, f.color.g, f.color.b, f.color.a, t->boxWidth, t->boxHeight}) mix(h, v);
+      mix(h, static_cast<std::uint64_t>(f.bold) | static_cast<std::uint64_t>(f.align) << 1 |
+                 static_cast<std::uint64_t>(t->multiline) << 3);
+      mix(h, static_cast<std::uint64_t>(std::hash<std::string>()(f.font)));
+    }
+    if (auto* c = o.asContainer())
+      for (const auto& k : c->children()) signatureOf(*k, h);
+  }
+
+  // True when the frame would be the last one again, into the same target.
+  bool unchanged(const DisplayObject& root, const Surface& target, const Matrix& stageToTarget) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (double v : {stageToTarget.a, stageToTarget.b, stageToTarget.c, stageToTarget.d, stageToTarget.tx,
+                     stageToTarget.ty, static_cast<double>(target.width()), static_cast<double>(target.height()),
+                     opt.background.r, opt.background.g, opt.background.b, opt.background.a, opt.letterbox.r,
+                     opt.letterbox.g, opt.letterbox.b, opt.letterbox.a})
+      mix(h, v);
+    signatureOf(root, h);
+    bool same = opt.skipUnchanged && lastSettled && h == lastSignature && lastTarget == target.cairoSurface();
+    lastSignature = h;
+    lastTarget = target.cairoSurface();
+    return same;
+  }
   ~Impl() { clear(); }
 
   void clear() {
@@ -482,9 +540,11 @@ struct Renderer::Impl {
     return 1 / (std::max(sx, 1 / sx) * std::max(sy, 1 / sy));
   }
 
-  static bool still(const Entry& e, const Matrix& pose, std::uint64_t frame) {
+  bool drawnLastFrame(const Entry& e) const { return e.previousFrame != 0 && e.previousFrame + 1 == frame; }
+
+  bool still(const Entry& e, const Matrix& pose) const {
     const Matrix& q = e.previousPose;
-    return e.previousFrame + 1 == frame && q.a == pose.a && q.b == pose.b && q.c == pose.c && q.d == pose.d &&
+    return drawnLastFrame(e) && q.a == pose.a && q.b == pose.b && q.c == pose.c && q.d == pose.d &&
            q.tx == pose.tx && q.ty == pose.ty;
   }
 
@@ -529,8 +589,8 @@ struct Renderer::Impl {
     }
     // A moving object is resampled from the nearest scale; one that came to rest
     // is drawn sharp (within the frame's settle budget), as is one drawn first.
-    if (best && e.previousFrame + 1 != frame) best = nullptr;
-    if (best && still(e, pose, frame) && settleBudget > 0) {
+    if (best && !drawnLastFrame(e)) best = nullptr;
+    if (best && still(e, pose) && settleBudget > 0) {
       --settleBudget;
       ++stats.settled;
       best = nullptr;
@@ -586,7 +646,7 @@ struct Renderer::Impl {
         if (!exactPose) {
           if (opt.exact || scaleFit(*e.own, pose) == 0) {
             valid = false;
-          } else if (still(e, pose, frame) && settleBudget > 0) {
+          } else if (still(e, pose) && settleBudget > 0) {
             --settleBudget;
             ++stats.settled;
             valid = false;
@@ -712,6 +772,13 @@ void Renderer::render(const DisplayObject& root, Surface& target, const Matrix& 
 
 void Renderer::render(const DisplayObject& root, Surface& target, const ScreenMapping& mapping) {
   if (target.empty()) return;
+  if (options_.skipUnchanged && impl_->unchanged(root, target, mapping.stageToWindow())) {
+    stats_ = RenderStats{};
+    stats_.unchanged = true;
+    stats_.cacheEntries = impl_->pictureCount();
+    stats_.cacheBytes = impl_->bytes;
+    return;
+  }
   impl_->beginFrame(mapping.stageToWindow(), target.width(), target.height());
   cairo_t* cr = cairo_create(target.cairoSurface());
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -730,6 +797,7 @@ void Renderer::render(const DisplayObject& root, Surface& target, const ScreenMa
   impl_->drawTree(cr, root);
   cairo_destroy(cr);
   impl_->endFrame();
+  impl_->lastSettled = stats_.resampled == 0;
 }
 
 Surface Renderer::renderStage(const DisplayObject& root, double scale) {

@@ -1,4 +1,6 @@
 // The cache of drawn parts: what is drawn again, when, and what is freed.
+#include <functional>
+
 #include "render_fixtures.hpp"
 
 using namespace tarvels::render;
@@ -262,4 +264,49 @@ TEST(RenderCache, ATransparentTouchAreaIsNeverDrawnButStillTakesTouches) {
   EXPECT_EQ(r.cacheBytes(), 0u);
   EXPECT_TRUE(near(rgba(s, 30, 30), 255, 255, 255));
   EXPECT_TRUE(area->hitTestPoint(30, 30, true));
+}
+
+TEST(RenderCache, AnUnchangedFrameIsNotComposedAgainAndAnyChangeIsSeen) {
+  DemoStage demo;
+  RenderOptions o;
+  o.skipUnchanged = true;
+  Renderer r(o);
+  Surface s(1024, 600);
+  ScreenMapping m(1024, 600);
+  auto caption = demo.scene->part<TextField>("caption");
+  auto box = demo.scene->part<MovieClip>("cb_Light");
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"a move by a hundredth", [&] { box->x += 0.01; }},
+      {"alpha", [&] { box->alpha = 0.5; }},
+      {"hidden", [&] { box->visible = false; }},
+      {"shown again", [&] { box->visible = true; }},
+      {"a frame", [&] { box->gotoAndStop("on"); }},
+      {"a text", [&] { caption->setText("changed"); }},
+      {"a text's colour", [&] { caption->format.color = {1, 0, 0, 1}; }},
+      {"brightness", [&] { caption->colorTransform.brightness = 0.5; }},
+  };
+  r.render(*demo.rt.stage, s, m);
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    // Settle whatever the last change left moving, then nothing is drawn.
+    for (int i = 0; i < 3; ++i) r.render(*demo.rt.stage, s, m);
+    EXPECT_TRUE(r.stats().unchanged);
+    c.make();
+    r.render(*demo.rt.stage, s, m);
+    EXPECT_FALSE(r.stats().unchanged);
+  }
+  for (int i = 0; i < 3; ++i) r.render(*demo.rt.stage, s, m);
+  Renderer fresh;
+  Surface t(1024, 600);
+  fresh.render(*demo.rt.stage, t, m);
+  EXPECT_EQ(comparePictures(s, t, 0).pixelsOverTolerance, 0);
+  // Another target is drawn in full.
+  Surface other(1024, 600);
+  r.render(*demo.rt.stage, other, m);
+  EXPECT_FALSE(r.stats().unchanged);
+  EXPECT_EQ(comparePictures(other, t, 0).pixelsOverTolerance, 0);
 }
