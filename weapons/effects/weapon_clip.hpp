@@ -85,6 +85,10 @@ class WeaponClip : public platform::MovieClip {
   virtual void updateTarvelStageY() {}
   virtual void updateLeftFlipState() {}
   virtual void stopBarrelSmokeAnimation() {}
+  // Lets go of whatever a finger holds (trigger, slide, a held control) as though
+  // it had lifted: the screen calls it when the menu opens, the weapon is hidden
+  // or the screen is left, since the lift may then never reach the clip.
+  virtual void releaseHeldControls() {}
 
   // The document object this clip works with: an explicit one, else the nearest
   // ancestor that is one; null when there is none (a clip on a bare stage).
