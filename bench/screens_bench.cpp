@@ -136,99 +136,65 @@ struct Scene {
 
 constexpr int kPistol = 1, kGlock = 2;  // carousel steps from the first weapon
 
-// Bursts of half a second with a quarter second between, on automatic.
-std::function<void(int)> bursts(Scene& s, const std::string& trigger) {
-  return [&s, trigger](int i) {
-    if (i % 45 == 0) s.press(5, trigger);
-    if (i % 45 == 30) s.h.touchUp(5);
-  };
-}
-
 void glockOnAuto(Scene& s) {
   s.openWeapon(kGlock, "stage_Glock23", "mc_ChargingHandle.mc_hitbox_Semi", "mc_ChargingHandle.mc_hitbox_Auto");
 }
 
-void BM_Glock23AutoWithSmoke(benchmark::State& state) {
+// One run of a scene an iteration: the set-up untimed, then `frames` ticks drawn
+// with act(scene, i) before tick i; shotSound, when given, is counted.
+void measure(benchmark::State& state, const std::function<void(Scene&)>& setUp, int frames,
+             const std::function<void(Scene&, int)>& act = {}, const std::string& shotSound = {}) {
   for (auto _ : state) {
     state.PauseTiming();
     Scene s;
-    glockOnAuto(s);
+    setUp(s);
     state.ResumeTiming();
-    auto f = s.run(180, bursts(s, "stage_Glock23.mc_hitbox_Trigger"));
+    auto f = s.run(frames, [&](int i) {
+      if (act) act(s, i);
+    });
     state.PauseTiming();
     f.report(state);
-    state.counters["shots"] = s.count("Glock23_Fire");
+    if (!shotSound.empty()) state.counters["shots"] = s.count(shotSound);
     state.ResumeTiming();
   }
+}
+
+void BM_Glock23AutoWithSmoke(benchmark::State& state) {
+  // Bursts of half a second with a quarter second between.
+  measure(state, glockOnAuto, 180, [](Scene& s, int i) {
+    if (i % 45 == 0) s.press(5, "stage_Glock23.mc_hitbox_Trigger");
+    if (i % 45 == 30) s.h.touchUp(5);
+  }, "Glock23_Fire");
 }
 BENCHMARK(BM_Glock23AutoWithSmoke)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 void pistolOnSemi(Scene& s) { s.openWeapon(kPistol, "stage_Pistol", "mc_hitbox_Safe", "mc_hitbox_Semi"); }
 
 void BM_1911FiveShotsASecondWithSmoke(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    Scene s;
-    pistolOnSemi(s);
-    state.ResumeTiming();
-    auto f = s.run(180, [&s](int i) {
-      if (i % 12 == 0) s.press(5, "stage_Pistol.mc_hitbox_Trigger");
-      if (i % 12 == 4) s.h.touchUp(5);
-    });
-    state.PauseTiming();
-    f.report(state);
-    state.counters["shots"] = s.count("M9Shot");
-    state.ResumeTiming();
-  }
+  measure(state, pistolOnSemi, 180, [](Scene& s, int i) {
+    if (i % 12 == 0) s.press(5, "stage_Pistol.mc_hitbox_Trigger");
+    if (i % 12 == 4) s.h.touchUp(5);
+  }, "M9Shot");
 }
 BENCHMARK(BM_1911FiveShotsASecondWithSmoke)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 void BM_HomeEntrance(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    Scene s;
-    s.h.advanceTo(2400);
-    state.ResumeTiming();
-    auto f = s.run(180);
-    state.PauseTiming();
-    f.report(state);
-    state.ResumeTiming();
-  }
+  measure(state, [](Scene& s) { s.h.advanceTo(2400); }, 180);
 }
 BENCHMARK(BM_HomeEntrance)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 void BM_CarouselSliding(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    Scene s;
-    s.toSelection(0);
-    auto arrow = s.h.input().centreOf("selecitonRightArrow");
-    state.ResumeTiming();
-    auto f = s.run(180, [&](int i) {
-      if (i % 30 == 0 && arrow) {
-        s.h.touchDown(1, arrow->x, arrow->y);
-        s.h.touchUp(1, arrow->x, arrow->y);
-      }
-    });
-    state.PauseTiming();
-    f.report(state);
-    state.ResumeTiming();
-  }
+  measure(state, [](Scene& s) { s.toSelection(0); }, 180, [](Scene& s, int i) {
+    if (i % 30 == 0) s.h.tap("selecitonRightArrow");
+  });
 }
 BENCHMARK(BM_CarouselSliding)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 void BM_IdleWeaponScreen(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    Scene s;
+  measure(state, [](Scene& s) {
     pistolOnSemi(s);
     s.h.advance(1000);
-    state.ResumeTiming();
-    auto f = s.run(120);
-    state.PauseTiming();
-    f.report(state);
-    state.ResumeTiming();
-  }
+  }, 120);
 }
 BENCHMARK(BM_IdleWeaponScreen)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
