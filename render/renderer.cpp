@@ -256,15 +256,17 @@ struct Renderer::Impl {
     std::memcpy(&bits, &v, sizeof bits);
     mix(h, bits);
   }
-  static void signatureOf(const DisplayObject& o, std::uint64_t& h) {
+  // A mask counts whether visible or not (it is never drawn itself, but cuts).
+  static void signatureOf(const DisplayObject& o, std::uint64_t& h, bool asMask = false) {
     mix(h, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&o)));
     mix(h, static_cast<std::uint64_t>(o.visible) | static_cast<std::uint64_t>(o.isMask()) << 1);
-    if (!o.visible) return;
+    if (!o.visible && !asMask) return;
     for (double v : {o.x, o.y, o.scaleX, o.scaleY, o.rotation(), o.alpha, o.z, o.rotationX, o.rotationY,
                      o.colorTransform.brightness})
       mix(h, v);
     mix(h, o.drawVersion());
-    if (auto m = o.mask()) mix(h, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(m.get())));
+    if (!asMask)
+      if (auto m = o.mask()) signatureOf(*m, h, true);
     if (o.perspectiveProjection) {
       mix(h, o.perspectiveProjection->fieldOfView);
       mix(h, o.perspectiveProjection->projectionCenter.x);
@@ -282,7 +284,7 @@ struct Renderer::Impl {
       mix(h, static_cast<std::uint64_t>(std::hash<std::string>()(f.font)));
     }
     if (auto* c = o.asContainer())
-      for (const auto& k : c->children()) signatureOf(*k, h);
+      for (const auto& k : c->children()) signatureOf(*k, h, asMask);
   }
 
   // True when the frame would be the last one again, into the same target.

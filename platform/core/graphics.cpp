@@ -17,7 +17,6 @@ std::vector<ShapeDef>& ShapeList::edit() {
   return *own_;
 }
 
-
 std::optional<Color> Color::parse(const std::string& text) {
   if (text.size() < 2 || text[0] != '#') return std::nullopt;
   std::string hex = text.substr(1);

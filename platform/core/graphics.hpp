@@ -111,7 +111,6 @@ class ShapeList {
   static const std::vector<ShapeDef> empty_;
   std::shared_ptr<std::vector<ShapeDef>> own_;        // set when the list is this object's
   std::shared_ptr<const std::vector<ShapeDef>> list_;  // what is drawn
-
 };
 
 // Parses SVG path data (M L H V C S Q T Z, absolute and relative; A is not supported

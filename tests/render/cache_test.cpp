@@ -275,6 +275,10 @@ TEST(RenderCache, AnUnchangedFrameIsNotComposedAgainAndAnyChangeIsSeen) {
   ScreenMapping m(1024, 600);
   auto caption = demo.scene->part<TextField>("caption");
   auto box = demo.scene->part<MovieClip>("cb_Light");
+  auto masked = demo.rt.stage->addChild(shapeOf({rect(0, 0, 100, 100, kRed)}, 600, 400));
+  auto mask = demo.rt.stage->addChild(shapeOf({rect(0, 0, 50, 50, kBlack)}, 600, 400));
+  mask->visible = false;  // a mask cuts whether shown or not
+  masked->setMask(mask);
   struct Change {
     const char* what;
     std::function<void()> make;
