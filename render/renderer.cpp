@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "draw.hpp"
+#include "platform/base/log.hpp"
 #include "platform/core/stage.hpp"
 
 namespace tarvels::render {
@@ -16,6 +17,10 @@ namespace tarvels::render {
 using namespace platform;
 
 namespace {
+
+std::string describe(const DisplayObject& o) {
+  return o.name.empty() ? std::string("an unnamed object") : "'" + escapeForLog(o.name) + "'";
+}
 
 cairo_matrix_t toCairo(const Matrix& m) {
   cairo_matrix_t c;
@@ -172,6 +177,7 @@ struct Renderer::Impl {
     cairo_surface_t* surface = nullptr;  // null: nothing to draw
     int w = 0, h = 0;
     bool drawn = false;
+    bool cannotMake = false;  // its bounds are out of reach; logged when first seen
     std::uint64_t lastUsed = 0;
     Matrix previousPose;
     std::uint64_t previousFrame = 0;
@@ -338,14 +344,25 @@ struct Renderer::Impl {
       freeEntry(e);
       return true;
     }
-    int x0 = static_cast<int>(std::floor(r.x)) - 1, y0 = static_cast<int>(std::floor(r.y)) - 1;
-    int x1 = static_cast<int>(std::ceil(r.right())) + 1, y1 = static_cast<int>(std::ceil(r.bottom())) + 1;
-    long w = x1 - x0, h = y1 - y0;
-    if (!std::isfinite(r.w) || !std::isfinite(r.h) || w > opt.maxCachedSide || h > opt.maxCachedSide) {
+    // Checked as doubles before any cast: a bound out of int range is undefined behaviour.
+    const double fx0 = std::floor(r.x) - 1, fy0 = std::floor(r.y) - 1;
+    const double fx1 = std::ceil(r.right()) + 1, fy1 = std::ceil(r.bottom()) + 1;
+    constexpr double kFar = 1 << 30;
+    if (!(std::abs(fx0) < kFar && std::abs(fy0) < kFar && std::abs(fx1) < kFar && std::abs(fy1) < kFar)) {
+      freeEntry(e);
+      e.drawn = false;
+      if (!e.cannotMake) trace("renderer: the drawing of " + describe(o) + " lies out of any picture's reach; not drawn");
+      e.cannotMake = true;
+      return false;
+    }
+    e.cannotMake = false;
+    if (fx1 - fx0 > opt.maxCachedSide || fy1 - fy0 > opt.maxCachedSide) {
       freeEntry(e);
       e.drawn = false;
       return false;
     }
+    const int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0);
+    const long w = static_cast<long>(fx1 - fx0), h = static_cast<long>(fy1 - fy0);
     if (!e.surface || e.w != w || e.h != h) {
       freeEntry(e);
       e.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h));
@@ -440,7 +457,7 @@ struct Renderer::Impl {
     if (!valid) {
       if (!rasterise(e, o, pose, tint)) {
         e.lastUsed = frame;
-        drawOwnDirect(cr, o, pose, alpha, tint);
+        if (!e.cannotMake) drawOwnDirect(cr, o, pose, alpha, tint);
         return;
       }
       exactPose = true;
@@ -607,7 +624,8 @@ bool Renderer::pixelsOverlap(const DisplayObject& a, const DisplayObject& b, int
   Rect area;
   if (ok) area = intersection(sa.stage.applyToRect(a.localBounds()), sb.stage.applyToRect(b.localBounds()));
   bool hit = false;
-  if (ok && !area.empty) {
+  if (ok && !area.empty && std::isfinite(area.x) && std::isfinite(area.y) && std::isfinite(area.right()) &&
+      std::isfinite(area.bottom())) {
     double x0 = std::floor(area.x), y0 = std::floor(area.y);
     double x1 = std::ceil(area.right()), y1 = std::ceil(area.bottom());
     // A huge common box is looked at in its first 4096 x 4096 pixels.
