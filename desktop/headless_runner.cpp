@@ -76,7 +76,7 @@ HeadlessRunner::~HeadlessRunner() {
 
 bool HeadlessRunner::quit() const {
   const auto& host = static_cast<const RecordingDeviceHost&>(*services_->deviceHost);
-  return !host.entriesOf(RecordingDeviceHost::Kind::Quit).empty();
+  return host.quitRequested();
 }
 
 std::optional<ScriptError> HeadlessRunner::run(const std::vector<Step>& steps) {
