@@ -4,12 +4,11 @@
 
 #include "platform/core/runtime.hpp"
 #include "platform/core/stage.hpp"
-#include "weapons/effects/jam_roll.hpp"
+#include "weapons/core/jam_roll.hpp"
 
 namespace tarvels::weapons {
 
 using platform::Ease;
-using platform::Runtime;
 using platform::TouchEvent;
 using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
@@ -97,18 +96,21 @@ void Pistol1911::setUp() {
   mc_MagWipe_HitBox->visible = !magazineInGun;
   setUpLight();
 
+  // The drag ends only when its own finger lifts: passing over the hammer or
+  // any other part on the way back is still the same stroke.
+  platform::DisplayObject* top = root();
+  slideHold.bind(this, "fl_DragChargingHandleEnd", top ? top->self() : nullptr,
+                 whileAlive(&Pistol1911::fl_DragChargingHandleEnd));
+  triggerHold.bind(this, "fl_StopFireOnLift", top ? top->self() : nullptr,
+                   [stop = whileAlive(&Pistol1911::fl_StopFire)](int) { stop(); });
   listen(mc_ChargingHandle, TE::TOUCH_BEGIN, "fl_DragChargingHandleBegin",
          [](Pistol1911& p, platform::Event& e) { p.fl_DragChargingHandleBegin(static_cast<TouchEvent&>(e)); });
   listen(mc_ChargingHandle, TE::TOUCH_MOVE, "fl_DragChargingHandleBegin",
          [](Pistol1911& p, platform::Event& e) { p.fl_DragChargingHandleBegin(static_cast<TouchEvent&>(e)); });
   listen(mc_ChargingHandle, TE::TOUCH_BEGIN, "fl_DragChargingHandleBeginSound",
          [](Pistol1911& p, platform::Event&) { p.fl_DragChargingHandleBeginSound(); });
-  listen(mc_ChargingHandle, TE::TOUCH_END, "fl_DragChargingHandleEnd",
-         [](Pistol1911& p, platform::Event& e) { p.fl_DragChargingHandleEnd(static_cast<TouchEvent&>(e)); });
-  listen(mc_ChargingHandle, TE::TOUCH_OUT, "fl_DragChargingHandleEnd",
-         [](Pistol1911& p, platform::Event& e) { p.fl_DragChargingHandleEnd(static_cast<TouchEvent&>(e)); });
 
-  boltTimer = std::make_shared<platform::Timer>(Runtime::get().clock, 10);
+  boltTimer = std::make_shared<platform::Timer>(runtime().clock, 10);
   listen(boltTimer, platform::TimerEvent::TIMER, "updateControls",
          [](Pistol1911& p, platform::Event&) { p.monitorBoltActivity(); });
 
@@ -123,10 +125,7 @@ void Pistol1911::setUp() {
   listen(mc_MagWipe_HitBox, TE::TOUCH_MOVE, "fl_FingerMovesUpOnMagazine",
          [](Pistol1911& p, platform::Event& e) { p.fl_FingerMovesUpOnMagazine(static_cast<TouchEvent&>(e)); });
 
-  std::weak_ptr<WeaponClip> w = weakClip();
-  accelerometer.create(Runtime::get().clock, [w] {
-    if (auto c = w.lock()) static_cast<Pistol1911&>(*c).onAccelerometerReading();
-  });
+  accelerometer.create(runtime().clock, accelerometerSource(), whileAlive(&Pistol1911::onAccelerometerReading));
 
   listen(mc_hitbox_BoltRelease, TE::TOUCH_BEGIN, "fl_BoltReleaseFunction",
          [](Pistol1911& p, platform::Event&) { p.fl_BoltReleaseFunction(); });
@@ -134,19 +133,21 @@ void Pistol1911::setUp() {
     listen(mc_hitbox_BoltRelease, type, "fl_ManualBoltLock",
            [](Pistol1911& p, platform::Event&) { p.fl_ManualBoltLock(); });
 
-  platform::DisplayObject* top = root();
   selector.bind(this,
                 {{"safe", mc_hitbox_Safe}, {"semi", mc_hitbox_Semi}, {"auto", mc_hitbox_Auto}},
-                top ? top->self() : nullptr, [w](const std::string& mode) {
-                  if (auto c = w.lock()) static_cast<Pistol1911&>(*c).fl_EngageMode(mode);
-                });
+                top ? top->self() : nullptr, whileAlive(&Pistol1911::fl_EngageMode));
 
   listen(mc_hitbox_CockingHandle, TE::TOUCH_TAP, "fl_CockandDecock",
          [](Pistol1911& p, platform::Event&) { p.fl_CockandDecock(); });
-  listen(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "fl_FireTheGun",
-         [](Pistol1911& p, platform::Event&) { p.fl_FireTheGun(); });
+  listen(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "fl_FireTheGun", [](Pistol1911& p, platform::Event& e) {
+    p.triggerHold.take(static_cast<TouchEvent&>(e).touchPointID);
+    p.fl_FireTheGun();
+  });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT})
-    listen(mc_hitbox_Trigger, type, "fl_StopFire", [](Pistol1911& p, platform::Event&) { p.fl_StopFire(); });
+    listen(mc_hitbox_Trigger, type, "fl_StopFire", [](Pistol1911& p, platform::Event&) {
+      p.triggerHold.forget();
+      p.fl_StopFire();
+    });
 
   if (restXAtSetUp()) updateTarvelStageX();
 }
@@ -166,10 +167,11 @@ void Pistol1911::cleanUpLight() {}
 void Pistol1911::killAllEventMonitorsPistol() {
   effects.shutDown();
   cleanUpLight();
-  for (const auto& r : registrations_)
-    if (auto t = r.target.lock()) t->removeEventListener(r.type, this, r.name);
-  registrations_.clear();
+  listeners_.removeAll();
+  tweens().killAllOf(owner());
   selector.unbind();
+  slideHold.unbind();
+  triggerHold.unbind();
   accelerometer.removeListeners();
   if (boltTimer) boltTimer->stop();
   // A burst or stroke in progress must not go on driving a switched-off clip.
@@ -177,14 +179,21 @@ void Pistol1911::killAllEventMonitorsPistol() {
   cycleLive_ = false;
 }
 
+void Pistol1911::releaseHeldControls() {
+  triggerHold.release();
+  slideHold.release();
+  selector.release();
+  fl_ManualBoltLock();
+  fl_ResetInitialMagTouch();
+}
+
 // ---------------------------------------------------------------- the mechanism monitor
 
 void Pistol1911::roundToChamber() {
   roundRising_ = true;
   TweenOptions o;
-  o.onComplete = [w = weakClip()] {
-    if (auto c = w.lock()) static_cast<Pistol1911&>(*c).roundRising_ = false;
-  };
+  o.owner = owner();
+  o.onComplete = [this] { roundRising_ = false; };
   tweens().to(mc_ChamberRound, 0.2, {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}}, o);
 }
 
@@ -230,8 +239,10 @@ void Pistol1911::followSlideFeedAndCock() {
 void Pistol1911::straightenJamAndPlayRack() {
   auto& slide = *mc_ChargingHandle;
   auto& bolt = *mc_Bolt;
-  // 9: a jammed case straightens when the slide is drawn far back.
-  if (rifleIsJammed && slide.x <= geometry.jamClearX) {
+  // 9: a jammed case straightens when the hand draws the slide far back; the
+  // jam itself may leave the slide behind that point, and the case stays caught.
+  // A straightening under way is left to finish rather than started again.
+  if (rifleIsJammed && slideHold.held() && slide.x <= geometry.jamClearX && !roundRising_) {
     boltFollowChargingHandle = true;
     roundToChamber();
   }
@@ -294,6 +305,8 @@ void Pistol1911::fl_DragChargingHandleBeginSound() {
 }
 
 void Pistol1911::fl_DragChargingHandleBegin(const TouchEvent& e) {
+  if (slideHold.held() && !slideHold.heldBy(e.touchPointID)) return;
+  slideHold.take(e.touchPointID);
   triggerTouched = false;
   manualEject = true;
   if (userManuallyLockingBolt || firingMode == "safe") return;
@@ -303,10 +316,10 @@ void Pistol1911::fl_DragChargingHandleBegin(const TouchEvent& e) {
   dragBoundsFollow(e.touchPointID);
 }
 
-void Pistol1911::fl_DragChargingHandleEnd(const TouchEvent& e) {
+void Pistol1911::fl_DragChargingHandleEnd(int touchPointID) {
   if (startedOnChargingHandle) playOnMain(soundNames.letGoSound);
   startedOnChargingHandle = false;
-  mc_ChargingHandle->stopTouchDrag(e.touchPointID);
+  mc_ChargingHandle->stopTouchDrag(touchPointID);
   monitorBoltActivity();
   tweenChargingHandleClosed();
 }
@@ -323,9 +336,8 @@ void Pistol1911::tweenChargingHandleClosed() {
     setGuardedHitboxesVisible(false);
   } else if (!boltReleaseEngaged || !magazineInGun) {
     TweenOptions o;
-    o.onComplete = [w = weakClip()] {
-      if (auto c = w.lock()) static_cast<Pistol1911&>(*c).shutOffTimer();
-    };
+    o.owner = owner();
+    o.onComplete = [this] { shutOffTimer(); };
     tweens().to(mc_ChargingHandle, 0.2, {{"x", chargingHandleClosed}}, o);
     if (mc_Bolt->x < boltClosedX) playOnMain(soundNames.boltLockForwardSound);
     boltTimer->start();
@@ -352,9 +364,8 @@ void Pistol1911::unloadMagazine() {
   accelerometer.arm();
   playOnMain(soundNames.magEjectSound);
   TweenOptions o;
-  o.onComplete = [w = weakClip()] {
-    if (auto c = w.lock()) static_cast<Pistol1911&>(*c).refillMagazine();
-  };
+  o.owner = owner();
+  o.onComplete = [this] { refillMagazine(); };
   tweens().to(mc_Magazine_All, 0.4,
               {{"x", magazineStagingX}, {"y", magazineStagingY}, {"rotation", magazineStagingRotation}}, o);
   tweens().to(pistol1911LowerSeeThrough, 0.15, {{"alpha", geometry.seeThroughOutAlpha}});
@@ -374,7 +385,7 @@ void Pistol1911::unloadMagazine() {
 void Pistol1911::refillMagazine() {
   mc_MagWipe_HitBox->visible = true;
   magazineIsAnimating = false;
-  mc_MagazineRound->visible = true;
+  if (droppedMagazineShowsTopRound()) mc_MagazineRound->visible = true;
   if (!rifleIsJammed) mc_ChamberRound->gotoAndStop("pistol1911_Full");
   if (autoReload) reloadMagazine();
   magazineInGun = false;
@@ -382,11 +393,11 @@ void Pistol1911::refillMagazine() {
 
 void Pistol1911::reloadMagazine() {
   mc_MagWipe_HitBox->visible = false;
+  mc_MagazineRound->visible = true;
   playOnMain(soundNames.magInsertSound);
   TweenOptions o;
-  o.onComplete = [w = weakClip()] {
-    if (auto c = w.lock()) static_cast<Pistol1911&>(*c).lockMagazine();
-  };
+  o.owner = owner();
+  o.onComplete = [this] { lockMagazine(); };
   tweens().to(mc_Magazine_All, 0.35,
               {{"x", magazineInitialX}, {"y", magazineInitialY}, {"rotation", magazineInitialRotation}}, o);
   TweenOptions see;
@@ -548,7 +559,7 @@ bool Pistol1911::cycleTheBolt() {
   playOnMain(soundNames.fireSound);
 
   if (simulateJams) {
-    jamPerecentage = rollJam(Runtime::get().random);
+    jamPerecentage = rollJam(runtime().random);
     if (rollJams(jamPerecentage)) {
       rifleIsJammed = true;
       tweens().to(mc_ChamberRound, 0.1,
@@ -564,9 +575,8 @@ bool Pistol1911::cycleTheBolt() {
     }
   }
   TweenOptions o;
-  o.onComplete = [w = weakClip()] {
-    if (auto c = w.lock()) static_cast<Pistol1911&>(*c).shutBolt();
-  };
+  o.owner = owner();
+  o.onComplete = [this] { shutBolt(); };
   tweens().to(mc_ChargingHandle, 0.015, {{"x", chargingHandleOpen}}, o);
   boltFollowChargingHandle = true;
   setGuardedHitboxesVisible(false);
@@ -578,9 +588,8 @@ void Pistol1911::shutBolt() {
   monitorBoltActivity();
   if (bulletCount > 0 || !magazineInGun) {
     TweenOptions o;
-    o.onComplete = [w = weakClip()] {
-      if (auto c = w.lock()) static_cast<Pistol1911&>(*c).endOfCycle();
-    };
+    o.owner = owner();
+    o.onComplete = [this] { endOfCycle(); };
     tweens().to(mc_ChargingHandle, 0.065, {{"x", chargingHandleClosed}}, o);
     tweens().to(mc_Bolt, 0.065, {{"x", boltClosedX}});
     mc_ChamberRound->gotoAndStop("pistol1911_Full");

@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "platform/base/timer.hpp"
-#include "weapons/effects/accelerometer_pair.hpp"
+#include "weapons/core/accelerometer_pair.hpp"
 #include "weapons/effects/firing_effects.hpp"
-#include "weapons/effects/selector_swipe.hpp"
-#include "weapons/effects/weapon_clip.hpp"
+#include "weapons/core/held_touch.hpp"
+#include "weapons/core/selector_swipe.hpp"
+#include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
 
@@ -89,6 +90,8 @@ class Pistol1911 : public WeaponClip {
   FiringEffects effects;
   AccelerometerPair accelerometer;
   SelectorSwipe selector;
+  // The slide and the trigger belong to the touch that took them until it lifts.
+  HeldTouch slideHold, triggerHold;
   std::shared_ptr<platform::Timer> boltTimer;
   PistolSounds soundNames;
   PistolGeometry geometry;
@@ -101,6 +104,7 @@ class Pistol1911 : public WeaponClip {
   void updateTarvelStageX() override { effects.updateTarvelStageX(); }
   void updateLeftFlipState() override { effects.updateLeftFlipState(); }
   void stopBarrelSmokeAnimation() override { effects.stopBarrelSmokeAnimation(); }
+  void releaseHeldControls() override;
   void killAllEventMonitorsPistol();
 
   // ---- slide and magazine
@@ -126,7 +130,7 @@ class Pistol1911 : public WeaponClip {
   // ---- touch handlers
   void fl_DragChargingHandleBegin(const platform::TouchEvent& e);
   void fl_DragChargingHandleBeginSound();
-  virtual void fl_DragChargingHandleEnd(const platform::TouchEvent& e);
+  virtual void fl_DragChargingHandleEnd(int touchPointID);
   void fl_ReloadMagazine();
   void fl_RegisterInitialMagTouch(const platform::TouchEvent& e);
   void fl_ResetInitialMagTouch();
@@ -152,10 +156,9 @@ class Pistol1911 : public WeaponClip {
   // The Kimber hides its hammer and two selector areas while the slide is back.
   virtual void setGuardedHitboxesVisible(bool) {}
   virtual bool safeSelectable() const;
+  // Whether an emptied magazine, once out, shows a fresh top round again.
+  virtual bool droppedMagazineShowsTopRound() const { return true; }
 
-  template <class F>
-  void listen(const std::shared_ptr<platform::EventDispatcher>& target, const char* type,
-              const char* name, F handler);
   void dragBoundsFollow(int touchPointID);
   void roundToChamber();  // the 0.2 s rise or straightening of the chamber round
   void setBoltRelease(const char* label) { mc_BoltRelease->gotoAndStop(label); }
@@ -167,24 +170,6 @@ class Pistol1911 : public WeaponClip {
   // False once cleaned up: a stroke still in flight ends there.
   bool cycleLive_ = true;
 
- private:
-  struct Registration {
-    std::weak_ptr<platform::EventDispatcher> target;
-    std::string type, name;
-  };
-  std::vector<Registration> registrations_;
 };
-
-template <class F>
-void Pistol1911::listen(const std::shared_ptr<platform::EventDispatcher>& target, const char* type,
-                        const char* name, F handler) {
-  std::weak_ptr<WeaponClip> w = weakClip();
-  target->addEventListener(type, this, name, [w, handler](platform::Event& e) {
-    auto c = w.lock();
-    if (!c) return;
-    handler(static_cast<Pistol1911&>(*c), e);
-  });
-  registrations_.push_back({target, type, name});
-}
 
 }  // namespace tarvels::weapons
