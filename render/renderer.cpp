@@ -351,7 +351,8 @@ struct Renderer::Impl {
     if (!(std::abs(fx0) < kFar && std::abs(fy0) < kFar && std::abs(fx1) < kFar && std::abs(fy1) < kFar)) {
       freeEntry(e);
       e.drawn = false;
-      if (!e.cannotMake) trace("renderer: the drawing of " + describe(o) + " lies out of any picture's reach; not drawn");
+      if (!e.cannotMake)
+        trace("renderer: the drawing of " + describe(o) + " lies out of any picture's reach; not drawn");
       e.cannotMake = true;
       return false;
     }
