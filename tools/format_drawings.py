@@ -59,10 +59,13 @@ class _Parser:
             self.i += 1
         return out
 
-    def next(self):
+    def peek(self):
         if self.i >= len(self.t):
             raise FormatError(f"{self.name}: ends too early")
-        tok = self.t[self.i]
+        return self.t[self.i]
+
+    def next(self):
+        tok = self.peek()
         self.i += 1
         return tok
 
@@ -85,11 +88,11 @@ class _Parser:
         items = []
         while True:
             before = self.comments()
-            if self.t[self.i] == ("punct", close):
+            if self.peek() == ("punct", close):
                 self.i += 1
                 return ("object" if keyed else "array", items, before)
             if items:
-                if self.t[self.i] != ("punct", ","):
+                if self.peek() != ("punct", ","):
                     raise FormatError(f"{self.name}: expected ',' or {close!r}")
                 self.i += 1
                 before += self.comments()
