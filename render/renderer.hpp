@@ -39,6 +39,7 @@ struct RenderStats {
   int rasterised = 0;  // own drawings drawn into the cache
   int settled = 0;     // of those: redrawn sharp after the object stood still
   int resampled = 0;   // composed with resampling (moving, turning, scaling)
+  int nearest = 0;     // of those: soft drawings (no hard edge) taken by the nearest pixel
   int direct = 0;      // drawn straight onto the target (no cache, or too large)
   int masked = 0;      // masked objects drawn
   std::size_t cacheEntries = 0, cacheBytes = 0;
