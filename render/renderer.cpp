@@ -618,8 +618,9 @@ struct Renderer::Impl {
       if (fit > bestFit) bestFit = fit, best = p.get();
     }
     // A moving object is resampled from the nearest scale; one that came to rest
-    // is drawn sharp (within the frame's settle budget), as is one drawn first.
-    if (best && !drawnLastFrame(e)) best = nullptr;
+    // is drawn sharp (within the frame's settle budget), as is one drawn first,
+    // unless the picture is soft: a new smoke puff starts from the last one's.
+    if (best && !drawnLastFrame(e) && !best->soft) best = nullptr;
     if (best && still(e, pose) && settleBudget > 0) {
       --settleBudget;
       ++stats.settled;

@@ -115,6 +115,8 @@ TEST(RenderCache, MovingPartsAreResampledThenDrawnSharpWhenStill) {
   EXPECT_EQ(r.stats().resampled, 0);
 }
 
+namespace {
+
 // A smoke-like blob: a radial gradient that fades out before its ellipse's edge.
 ShapeDef softBlob(double r) {
   ShapeDef s = circle(0, 0, r, kWhite);
@@ -123,6 +125,8 @@ ShapeDef softBlob(double r) {
   s.fill.stops = {{0, Color{0.8, 0.8, 0.8, 0.7}}, {1, Color{0.8, 0.8, 0.8, 0}}};
   return s;
 }
+
+}  // namespace
 
 TEST(RenderCache, SoftDrawingsAreResampledByTheNearestPixelHardOnesBilinearly) {
   Runtime rt;
@@ -153,6 +157,38 @@ TEST(RenderCache, SoftDrawingsAreResampledByTheNearestPixelHardOnesBilinearly) {
   fresh.render(*rt.stage, t, Matrix{});
   auto d = comparePictures(s, t, 6);
   EXPECT_EQ(d.pixelsOverTolerance, 0) << "largest difference " << d.maxChannelDifference;
+}
+
+TEST(RenderCache, ANewSoftPuffStartsFromTheLastOnesPictureAHardPartIsDrawnSharp) {
+  struct Case {
+    const char* what;
+    ShapeDef shape;
+    int rasterised, nearest;
+  };
+  for (const Case& c : {Case{"smoke", softBlob(30), 0, 1}, Case{"hard part", circle(0, 0, 30, kBlue), 1, 0}}) {
+    SCOPED_TRACE(c.what);
+    Runtime rt;
+    SymbolDef d;
+    d.name = "puff";
+    d.frames.emplace_back().shapes = {c.shape};
+    auto def = std::make_shared<const SymbolDef>(std::move(d));
+    auto first = rt.stage->addChild(std::make_shared<MovieClip>(def));
+    first->x = 50;
+    first->y = 50;
+    Renderer r;
+    Surface s(200, 100);
+    r.render(*rt.stage, s, Matrix{});
+    auto next = rt.stage->addChild(std::make_shared<MovieClip>(def));
+    next->x = 120.4;
+    next->y = 50.3;
+    next->scaleX = next->scaleY = 1.1;
+    r.render(*rt.stage, s, Matrix{});
+    EXPECT_EQ(r.stats().rasterised, c.rasterised);
+    EXPECT_EQ(r.stats().nearest, c.nearest);
+    // Standing still, it is drawn sharp the frame after.
+    r.render(*rt.stage, s, Matrix{});
+    EXPECT_EQ(r.stats().settled, c.nearest);
+  }
 }
 
 TEST(RenderCache, ExactModeDrawsEveryNewPose) {
