@@ -17,8 +17,9 @@ struct RenderOptions {
   // Exact: a cached drawing is only reused where it lands on whole pixels in the
   // pose it was drawn in; anything else is drawn afresh. Otherwise (the default,
   // for the screen) an object that moves, turns or scales a little is composed
-  // from its cached drawing by bilinear resampling, and drawn afresh, sharp, in the
-  // first frame it stands still (at most settlesPerFrame of them a frame).
+  // from its cached drawing by bilinear resampling (by the nearest pixel when the
+  // drawing has no hard edge, as smoke), and drawn afresh, sharp, in the first
+  // frame it stands still (at most settlesPerFrame of them a frame).
   bool exact = false;
   int settlesPerFrame = 64;
   // A cached drawing is redrawn when the object's scale has changed by more than this factor.
