@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/timer.hpp"
 #include "weapons/core/accelerometer_pair.hpp"
 #include "weapons/effects/firing_effects.hpp"
 #include "weapons/core/held_touch.hpp"
+#include "weapons/core/magazine_cycle.hpp"
 #include "weapons/core/selector_swipe.hpp"
+#include "weapons/core/slide_stroke.hpp"
 #include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
@@ -72,27 +73,18 @@ class Pistol1911 : public WeaponClip {
   std::shared_ptr<platform::DisplayObject> flashlightButton1911, lightGlow1911;
 
   // ---- geometry recorded at set-up
-  double chargingHandleYBound = 0, chargingHandleTravel = 0, chargingHandleLock = 0;
-  double dragSpeedMultiplier = 0, boltLockX = 0, bulletOffsetToBolt = 0;
   double stagingBulletRotation = -10, jammedBulletRotation = 10;
   double cockingHandleInitialRotation = 0;
 
-  // ---- mechanism state
-  bool magazineIsAnimating = false;
-  bool boltFollowChargingHandle = true;
-  bool userManuallyLockingBolt = false;
-  bool roundCanTweenUp = false;
-  bool canPlayBoltSounds = false;
-  bool startedOnChargingHandle = false;
+  // ---- mechanism
   bool flashLightIsOn = false;
-  std::optional<double> initialMagFingerLocation;
-
+  SlideStroke stroke{*this};
+  MagazineCycle magazine{*this};
   FiringEffects effects;
   AccelerometerPair accelerometer;
   SelectorSwipe selector;
-  // The slide and the trigger belong to the touch that took them until it lifts.
-  HeldTouch slideHold, triggerHold;
-  std::shared_ptr<platform::Timer> boltTimer;
+  // The trigger belongs to the touch that took it until it lifts.
+  HeldTouch triggerHold;
   PistolSounds soundNames;
   PistolGeometry geometry;
 
@@ -129,20 +121,13 @@ class Pistol1911 : public WeaponClip {
 
   // ---- touch handlers
   void fl_DragChargingHandleBegin(const platform::TouchEvent& e);
-  void fl_DragChargingHandleBeginSound();
   virtual void fl_DragChargingHandleEnd(int touchPointID);
-  void fl_ReloadMagazine();
-  void fl_RegisterInitialMagTouch(const platform::TouchEvent& e);
-  void fl_ResetInitialMagTouch();
-  void fl_FingerMovesUpOnMagazine(const platform::TouchEvent& e);
   void fl_BoltReleaseFunction();
-  void fl_ManualBoltLock();
   void fl_EngageMode(const std::string& mode);
   virtual void fl_CockandDecock();
   void fl_flashlightButton1911();
   void fl_FireTheGun();
   void fl_StopFire();
-  void onAccelerometerReading();
 
  protected:
   Pistol1911(const std::string& symbolName, const EffectProfile& profile);
@@ -159,14 +144,10 @@ class Pistol1911 : public WeaponClip {
   // Whether an emptied magazine, once out, shows a fresh top round again.
   virtual bool droppedMagazineShowsTopRound() const { return true; }
 
-  void dragBoundsFollow(int touchPointID);
-  void roundToChamber();  // the 0.2 s rise or straightening of the chamber round
-  void setBoltRelease(const char* label) { mc_BoltRelease->gotoAndStop(label); }
   double roundX() const { return mc_ChamberRound->x; }
   // A live round seen in the closed chamber, or rising into it.
   bool liveRoundChambered() const;
 
-  bool roundRising_ = false;
   // False once cleaned up: a stroke still in flight ends there.
   bool cycleLive_ = true;
 

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/timer.hpp"
 #include "weapons/core/accelerometer_pair.hpp"
 #include "weapons/core/game_reports.hpp"
 #include "weapons/effects/firing_effects.hpp"
 #include "weapons/core/held_touch.hpp"
+#include "weapons/core/magazine_cycle.hpp"
 #include "weapons/core/selector_swipe.hpp"
+#include "weapons/core/slide_stroke.hpp"
 #include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
@@ -77,25 +78,16 @@ class PistolGen2 : public WeaponClip {
   std::shared_ptr<platform::MovieClip> mc_FireBurst, mc_BarrelSmoke;
 
   // ---- geometry recorded at set-up
-  double chargingHandleYBound = 0, chargingHandleTravel = 0, chargingHandleLock = 0;
-  double dragSpeedMultiplier = 0, boltLockX = 0, bulletOffsetToBolt = 0;
   double stagingBulletRotation = 0, jammedBulletRotation = 10;
 
-  // ---- mechanism state
-  bool magazineIsAnimating = false;
-  bool boltFollowChargingHandle = true;
-  bool userManuallyLockingBolt = false;
-  bool roundCanTweenUp = false;
-  bool canPlayBoltSounds = false;
-  bool startedOnChargingHandle = false;
-  std::optional<double> initialMagFingerLocation;
-
+  // ---- mechanism
+  SlideStroke stroke{*this};
+  MagazineCycle magazine{*this};
   FiringEffects effects;
   AccelerometerPair accelerometer;
   SelectorSwipe selector;
-  // The slide and the trigger belong to the touch that took them until it lifts.
-  HeldTouch slideHold, triggerHold;
-  std::shared_ptr<platform::Timer> boltTimer;
+  // The trigger belongs to the touch that took it until it lifts.
+  HeldTouch triggerHold;
   Gen2Sounds soundNames;
   Gen2Geometry geometry;
 
@@ -127,21 +119,14 @@ class PistolGen2 : public WeaponClip {
 
   // ---- touch handlers
   void fl_DragChargingHandleBegin(const platform::TouchEvent& e);
-  void fl_DragChargingHandleBeginSound();
   void fl_DragChargingHandleEnd(int touchPointID);
-  void fl_ReloadMagazine();
-  void fl_RegisterInitialMagTouch(const platform::TouchEvent& e);
-  void fl_ResetInitialMagTouch();
-  void fl_FingerMovesUpOnMagazine(const platform::TouchEvent& e);
   void fl_BoltReleaseFunction();
-  void fl_ManualBoltLock();
   virtual void fl_EngageMode(const std::string& mode);
   virtual void fl_FireTheGun() = 0;
   virtual void fl_StopFire() = 0;
-  void onAccelerometerReading();
 
   // ---- positions along the slide's travel
-  double slideX() const { return mc_ChargingHandle->x; }
+  double slideX() const { return stroke.x(); }
   bool slideForwardEnoughToFire() const { return slideX() >= chargingHandleClosed - 10; }
   bool roundInEjectionWindow() const;
   bool roundAtStaging() const;
@@ -174,7 +159,6 @@ class PistolGen2 : public WeaponClip {
   virtual double jamRollN() const = 0;
 
   // ---- rules of the mechanism monitor that the pistols share
-  void followSlide();            // the bolt follows the slide; the round rides on the bolt
   // In the ejection window: the round drops below the chamber and the case leaves, while
   // a round left in the magazine stays shown (the Desert Eagle's and the Glock's rule).
   void ejectInWindowKeepingTheNextRound();
@@ -183,11 +167,9 @@ class PistolGen2 : public WeaponClip {
   void pinSlideAtLock();
   void straightenJammedRound();
   void rackSounds();
-  void roundToChamber(double seconds = 0.2);
 
   void startForwardJolt();
   void rotateJammedBullet();
-  void setBoltRelease(const char* label) { mc_BoltRelease->gotoAndStop(label); }
   virtual void turnTrigger(double degrees, double seconds = 0.1);
   void play(const std::string& sound) {
     if (!sound.empty()) playOnMain(sound);
