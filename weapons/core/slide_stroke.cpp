@@ -130,6 +130,23 @@ void SlideStroke::tweenToLock(double seconds) {
   clip_.tweens().to(parts.bolt, seconds, {{"x", boltLockX}});
 }
 
+void SlideStroke::runTo(double x, double seconds, std::function<void()> onThere) {
+  platform::TweenOptions o;
+  o.owner = clip_.owner();
+  o.onComplete = std::move(onThere);
+  clip_.tweens().to(parts.handle, seconds, {{"x", x}}, o);
+}
+
+void SlideStroke::kickBack(std::function<void()> onBack) {
+  runTo(clip_.chargingHandleOpen, 0.015, std::move(onBack));
+  boltFollowChargingHandle = true;
+}
+
+void SlideStroke::slamHome(std::function<void()> onHome) {
+  runTo(clip_.chargingHandleClosed, 0.065, std::move(onHome));
+  clip_.tweens().to(parts.bolt, 0.065, {{"x", clip_.boltClosedX}});
+}
+
 bool SlideStroke::rackedBack() {
   double bx = parts.bolt->x;
   bool due = bx < clip_.boltOpenX + 10 && canPlayBoltSounds;
@@ -137,6 +154,17 @@ bool SlideStroke::rackedBack() {
   if (bx > clip_.boltOpenX + 10 && bx < clip_.boltClosedX - 10) canPlayBoltSounds = true;
   if (bx > clip_.boltClosedX - 10) canPlayBoltSounds = false;
   return due;
+}
+
+void SlideStroke::jamStanding(double roundDX, double handleDX, double boltDX, double rotation) {
+  auto& c = clip_;
+  c.rifleIsJammed = true;
+  c.tweens().to(parts.round, 0.1,
+                {{"x", c.chamberBulletX + roundDX}, {"y", c.chamberBulletY}, {"rotation", rotation}});
+  c.tweens().to(parts.handle, 0.04, {{"x", c.chargingHandleOpen + handleDX}});
+  c.tweens().to(parts.bolt, 0.04, {{"x", c.boltOpenX + boltDX}});
+  boltTimer->stop();
+  boltFollowChargingHandle = true;
 }
 
 bool SlideStroke::clearsJam(double jamClearX) const {

@@ -93,8 +93,17 @@ class SlideStroke {
   void dropStop();
   void pinAtLock();
   void tweenToLock(double seconds);
+  // The handle runs to x (open, closed) by itself; the bolt follows through the monitor.
+  void runTo(double x, double seconds, std::function<void()> onThere);
+  // The recoil throws the handle back to the end of its stroke; the bolt goes with it.
+  void kickBack(std::function<void()> onBack);
+  // The spring slams handle and bolt home together.
+  void slamHome(std::function<void()> onHome);
   // The rack-back sound is due: once a stroke by hand that reaches the back.
   bool rackedBack();
+  // A fired case caught standing in the port: it turns in the chamber mouth,
+  // the handle and bolt stop part-way back, and the monitor stops.
+  void jamStanding(double roundDX, double handleDX, double boltDX, double rotation);
   // A jammed case is drawn far enough back by the hand to straighten.
   bool clearsJam(double jamClearX) const;
 

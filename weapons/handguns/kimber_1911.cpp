@@ -104,10 +104,7 @@ void Kimber1911::tweenChargingHandleClosed() {
     setGuardedHitboxesVisible(false);
   } else if (!boltReleaseEngaged || !magazineInGun) {
     boltReleaseEngaged = false;
-    TweenOptions o;
-    o.owner = owner();
-    o.onComplete = [this] { shutOffTimer(); };
-    tweens().to(mc_ChargingHandle, 0.2, {{"x", chargingHandleClosed}}, o);
+    stroke.runTo(chargingHandleClosed, 0.2, [this] { shutOffTimer(); });
     if (mc_Bolt->x < boltClosedX) playOnMain(soundNames.boltLockForwardSound);
     stroke.boltTimer->start();
     monitorBoltActivity();

@@ -184,14 +184,8 @@ void M9All::fl_StopFire() {
 
 // As the 1911 jams: the case stands forward in the port, the slide part-way back.
 void M9All::jamTheGun() {
-  rifleIsJammed = true;
-  tweens().to(mc_ChamberRound, 0.1,
-              {{"x", chamberBulletX + 120}, {"y", chamberBulletY}, {"rotation", jammedBulletRotation}});
-  tweens().to(mc_ChargingHandle, 0.04, {{"x", chargingHandleOpen + 130}});
-  tweens().to(mc_Bolt, 0.04, {{"x", boltOpenX + 230}});
-  stroke.boltTimer->stop();
+  stroke.jamStanding(120, 130, 230, jammedBulletRotation);
   play(soundNames.gunJamSound);
-  stroke.boltFollowChargingHandle = true;
 }
 
 }  // namespace tarvels::weapons

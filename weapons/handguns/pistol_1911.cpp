@@ -92,26 +92,16 @@ void Pistol1911::setUp() {
                .onLetGo = whileAlive(&Pistol1911::fl_DragChargingHandleEnd),
                .onTick = whileAlive(&Pistol1911::monitorBoltActivity),
                .onStopPressed = whileAlive(&Pistol1911::fl_BoltReleaseFunction)});
-  platform::DisplayObject* top = root();
-  triggerHold.bind(this, "fl_StopFireOnLift", top ? top->self() : nullptr,
-                   [stop = whileAlive(&Pistol1911::fl_StopFire)](int) { stop(); });
+  trigger.bind(mc_hitbox_Trigger, whileAlive(&Pistol1911::fl_FireTheGun), whileAlive(&Pistol1911::fl_StopFire));
   magazine.bind(soundNames.magReleaseSound, accelerometer);
 
+  platform::DisplayObject* top = root();
   selector.bind(this,
                 {{"safe", mc_hitbox_Safe}, {"semi", mc_hitbox_Semi}, {"auto", mc_hitbox_Auto}},
                 top ? top->self() : nullptr, whileAlive(&Pistol1911::fl_EngageMode));
 
   listen(mc_hitbox_CockingHandle, TE::TOUCH_TAP, "fl_CockandDecock",
          [](Pistol1911& p, platform::Event&) { p.fl_CockandDecock(); });
-  listen(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "fl_FireTheGun", [](Pistol1911& p, platform::Event& e) {
-    p.triggerHold.take(static_cast<TouchEvent&>(e).touchPointID);
-    p.fl_FireTheGun();
-  });
-  for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT})
-    listen(mc_hitbox_Trigger, type, "fl_StopFire", [](Pistol1911& p, platform::Event&) {
-      p.triggerHold.forget();
-      p.fl_StopFire();
-    });
 
   if (restXAtSetUp()) updateTarvelStageX();
 }
@@ -136,14 +126,14 @@ void Pistol1911::killAllEventMonitorsPistol() {
   selector.unbind();
   stroke.unbind();
   magazine.unbind();
-  triggerHold.unbind();
+  trigger.unbind();
   // A burst or stroke in progress must not go on driving a switched-off clip.
   repeatCycle = false;
   cycleLive_ = false;
 }
 
 void Pistol1911::releaseHeldControls() {
-  triggerHold.release();
+  trigger.release();
   stroke.hold.release();
   selector.release();
   stroke.stopLetGo();
@@ -240,10 +230,7 @@ void Pistol1911::tweenChargingHandleClosed() {
     stroke.tweenToLock(0.1);
     setGuardedHitboxesVisible(false);
   } else if (!boltReleaseEngaged || !magazineInGun) {
-    TweenOptions o;
-    o.owner = owner();
-    o.onComplete = [this] { shutOffTimer(); };
-    tweens().to(mc_ChargingHandle, 0.2, {{"x", chargingHandleClosed}}, o);
+    stroke.runTo(chargingHandleClosed, 0.2, [this] { shutOffTimer(); });
     if (mc_Bolt->x < boltClosedX) playOnMain(soundNames.boltLockForwardSound);
     stroke.boltTimer->start();
     monitorBoltActivity();
@@ -297,8 +284,7 @@ void Pistol1911::fl_BoltReleaseFunction() {
 }
 
 void Pistol1911::releaseBolt() {
-  mc_BoltRelease->gotoAndStop("BoltReleaseClosed");
-  boltReleaseEngaged = false;
+  stroke.dropStop();
   tweenChargingHandleClosed();
 }
 
@@ -394,27 +380,13 @@ bool Pistol1911::cycleTheBolt() {
     tweens().to(SoundChannel1, 0.5, {{"volume", 0}});
   playOnMain(soundNames.fireSound);
 
-  if (simulateJams) {
-    jamPerecentage = rollJam(runtime().random);
-    if (rollJams(jamPerecentage)) {
-      rifleIsJammed = true;
-      tweens().to(mc_ChamberRound, 0.1,
-                  {{"x", chamberBulletX + geometry.jamRoundDX}, {"y", chamberBulletY},
-                   {"rotation", jammedBulletRotation}});
-      tweens().to(mc_ChargingHandle, 0.04, {{"x", chargingHandleOpen + geometry.jamSlideDX}});
-      tweens().to(mc_Bolt, 0.04, {{"x", boltOpenX + geometry.jamBoltDX}});
-      stroke.boltTimer->stop();
-      playOnMain(soundNames.jamSound);
-      stroke.boltFollowChargingHandle = true;
-      setGuardedHitboxesVisible(false);
-      return true;
-    }
+  if (shotJams(*this)) {
+    stroke.jamStanding(geometry.jamRoundDX, geometry.jamSlideDX, geometry.jamBoltDX, jammedBulletRotation);
+    playOnMain(soundNames.jamSound);
+    setGuardedHitboxesVisible(false);
+    return true;
   }
-  TweenOptions o;
-  o.owner = owner();
-  o.onComplete = [this] { shutBolt(); };
-  tweens().to(mc_ChargingHandle, 0.015, {{"x", chargingHandleOpen}}, o);
-  stroke.boltFollowChargingHandle = true;
+  stroke.kickBack([this] { shutBolt(); });
   setGuardedHitboxesVisible(false);
   return true;
 }
@@ -423,11 +395,7 @@ void Pistol1911::shutBolt() {
   if (!cycleLive_) return;
   monitorBoltActivity();
   if (bulletCount > 0 || !magazineInGun) {
-    TweenOptions o;
-    o.owner = owner();
-    o.onComplete = [this] { endOfCycle(); };
-    tweens().to(mc_ChargingHandle, 0.065, {{"x", chargingHandleClosed}}, o);
-    tweens().to(mc_Bolt, 0.065, {{"x", boltClosedX}});
+    stroke.slamHome([this] { endOfCycle(); });
     mc_ChamberRound->gotoAndStop("pistol1911_Full");
     if (!triggerTouched) playOnMain(soundNames.boltLockForwardSound);
     setGuardedHitboxesVisible(true);

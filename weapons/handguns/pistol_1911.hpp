@@ -5,10 +5,10 @@
 
 #include "weapons/core/accelerometer_pair.hpp"
 #include "weapons/effects/firing_effects.hpp"
-#include "weapons/core/held_touch.hpp"
 #include "weapons/core/magazine_cycle.hpp"
 #include "weapons/core/selector_swipe.hpp"
 #include "weapons/core/slide_stroke.hpp"
+#include "weapons/core/trigger_hold.hpp"
 #include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
@@ -83,8 +83,7 @@ class Pistol1911 : public WeaponClip {
   FiringEffects effects;
   AccelerometerPair accelerometer;
   SelectorSwipe selector;
-  // The trigger belongs to the touch that took it until it lifts.
-  HeldTouch triggerHold;
+  TriggerHold trigger{*this};
   PistolSounds soundNames;
   PistolGeometry geometry;
 

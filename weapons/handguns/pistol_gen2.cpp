@@ -101,23 +101,13 @@ void PistolGen2::setUp() {
                .onLetGo = whileAlive(&PistolGen2::fl_DragChargingHandleEnd),
                .onTick = whileAlive(&PistolGen2::monitorBoltActivity),
                .onStopPressed = whileAlive(&PistolGen2::fl_BoltReleaseFunction)});
-  platform::DisplayObject* top = root();
-  triggerHold.bind(this, "fl_StopFireOnLift", top ? top->self() : nullptr,
-                   [stop = whileAlive(&PistolGen2::fl_StopFire)](int) { stop(); });
+  trigger.bind(mc_hitbox_Trigger, whileAlive(&PistolGen2::fl_FireTheGun), whileAlive(&PistolGen2::fl_StopFire));
   magazine.bind(soundNames.magReleaseSound, accelerometer);
 
+  platform::DisplayObject* top = root();
   // Every pistol ends the selector gesture on a touch lifted anywhere on the stage.
   selector.bind(this, selectorPositions(), top ? top->self() : nullptr, whileAlive(&PistolGen2::fl_EngageMode));
 
-  listen(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "fl_FireTheGun", [](PistolGen2& p, platform::Event& e) {
-    p.triggerHold.take(static_cast<TouchEvent&>(e).touchPointID);
-    p.fl_FireTheGun();
-  });
-  for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT})
-    listen(mc_hitbox_Trigger, type, "fl_StopFire", [](PistolGen2& p, platform::Event&) {
-      p.triggerHold.forget();
-      p.fl_StopFire();
-    });
 }
 
 void PistolGen2::killAllEventMonitorsPistol() {
@@ -126,7 +116,7 @@ void PistolGen2::killAllEventMonitorsPistol() {
   selector.unbind();
   stroke.unbind();
   magazine.unbind();
-  triggerHold.unbind();
+  trigger.unbind();
   tweens().killAllOf(owner());
   cleanUpOwn();
   // A stroke or a pull in progress must not go on driving a switched-off clip.
@@ -135,7 +125,7 @@ void PistolGen2::killAllEventMonitorsPistol() {
 }
 
 void PistolGen2::releaseHeldControls() {
-  triggerHold.release();
+  trigger.release();
   stroke.hold.release();
   selector.release();
   stroke.stopLetGo();
@@ -234,10 +224,7 @@ void PistolGen2::tweenChargingHandleClosed() {
   }
   if (boltReleaseEngaged) return;
   bool jolt = geometry.forwardJolt && slideX() < chargingHandleOpen + 150;
-  TweenOptions o;
-  o.owner = owner();
-  o.onComplete = [this] { shutOffTimer(); };
-  tweens().to(mc_ChargingHandle, 0.2, {{"x", chargingHandleClosed}}, o);
+  stroke.runTo(chargingHandleClosed, 0.2, [this] { shutOffTimer(); });
   if (jolt) startForwardJolt();
   if (mc_Bolt->x < boltClosedX) {
     play(soundNames.boltLockForwardSound);
@@ -284,8 +271,7 @@ void PistolGen2::fl_BoltReleaseFunction() {
 }
 
 void PistolGen2::releaseBolt() {
-  mc_BoltRelease->gotoAndStop("BoltReleaseClosed");
-  boltReleaseEngaged = false;
+  stroke.dropStop();
   tweenChargingHandleClosed();
 }
 
@@ -351,18 +337,11 @@ bool PistolGen2::cycleTheBolt() {
   mc_ChamberRound->gotoAndStop("pistol1911_Spent");
   effects.shot();
   play(shotSound());
-  if (simulateJams) {
-    jamPerecentage = rollJam(runtime().random, jamRollN());
-    if (rollJams(jamPerecentage)) {
-      jamTheGun();
-      return true;
-    }
+  if (shotJams(*this, jamRollN())) {
+    jamTheGun();
+    return true;
   }
-  TweenOptions o;
-  o.owner = owner();
-  o.onComplete = [this] { shutBolt(); };
-  tweens().to(mc_ChargingHandle, 0.015, {{"x", chargingHandleOpen}}, o);
-  stroke.boltFollowChargingHandle = true;
+  stroke.kickBack([this] { shutBolt(); });
   return true;
 }
 
@@ -389,11 +368,7 @@ void PistolGen2::shutBolt() {
   monitorBoltActivity();
   if (bulletCount > 0 || !magazineInGun) {
     onSlideClosingAfterShot();
-    TweenOptions o;
-    o.owner = owner();
-    o.onComplete = [this] { endOfCycle(); };
-    tweens().to(mc_ChargingHandle, 0.065, {{"x", chargingHandleClosed}}, o);
-    tweens().to(mc_Bolt, 0.065, {{"x", boltClosedX}});
+    stroke.slamHome([this] { endOfCycle(); });
     mc_ChamberRound->gotoAndStop("pistol1911_Full");
     if (!triggerTouched) play(soundNames.boltLockForwardSound);
   }

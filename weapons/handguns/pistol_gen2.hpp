@@ -9,10 +9,10 @@
 #include "weapons/core/accelerometer_pair.hpp"
 #include "weapons/core/game_reports.hpp"
 #include "weapons/effects/firing_effects.hpp"
-#include "weapons/core/held_touch.hpp"
 #include "weapons/core/magazine_cycle.hpp"
 #include "weapons/core/selector_swipe.hpp"
 #include "weapons/core/slide_stroke.hpp"
+#include "weapons/core/trigger_hold.hpp"
 #include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
@@ -86,8 +86,7 @@ class PistolGen2 : public WeaponClip {
   FiringEffects effects;
   AccelerometerPair accelerometer;
   SelectorSwipe selector;
-  // The trigger belongs to the touch that took it until it lifts.
-  HeldTouch triggerHold;
+  TriggerHold trigger{*this};
   Gen2Sounds soundNames;
   Gen2Geometry geometry;
 
