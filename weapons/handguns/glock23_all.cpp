@@ -165,7 +165,7 @@ void Glock23All::endOfCycle() {
   if (bulletCount > 0) {
     mc_ChamberRound->gotoAndStop("pistol1911_Full");
     if (firingMode == "auto" && repeatCycle) {
-      tweens().killTweensOf(mc_ChamberRound.get());
+      stroke.stopRound();
       mc_ChamberRound->alpha = 1;
       mc_ChamberRound->y = chamberBulletY;
       mc_ChamberRound->setRotation(chamberBulletRotation);

@@ -50,7 +50,7 @@ void Kimber1911::applyDefaults() {
 }
 
 void Kimber1911::setUpLight() { acc_Flashlight01_All->setUp(); }
-void Kimber1911::cleanUpLight() {
+void Kimber1911::cleanUpOwn() {
   acc_Flashlight01_All->killAllEventMonitorsAccessory();
   // Not left to land on a clip that its owner has switched off.
   tweens().killDelayedCallsTo({this, "lockDownSlideAfterTween"});

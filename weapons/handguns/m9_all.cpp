@@ -72,7 +72,7 @@ void M9All::monitorBoltActivity() {
   // 3: the ejection window.
   if (roundInEjectionWindow()) {
     if (magazineInGun) stroke.roundCanTweenUp = true;
-    tweens().killTweensOf(&round);
+    stroke.stopRound();
     round.y = stagingBulletY;
     round.setRotation(stagingBulletRotation);
     if (!roundHasEjected) {

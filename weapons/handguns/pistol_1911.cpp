@@ -8,7 +8,6 @@
 
 namespace tarvels::weapons {
 
-using platform::Ease;
 using platform::TouchEvent;
 using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
@@ -28,30 +27,14 @@ std::vector<std::string> PistolSounds::all() const {
 Pistol1911::Pistol1911() : Pistol1911(kClassName, FiringEffects::profileOf(kClassName)) {}
 
 Pistol1911::Pistol1911(const std::string& symbolName, const EffectProfile& profile)
-    : WeaponClip(symbolName), effects(profile) {
-  mc_ChargingHandle = part<platform::MovieClip>("mc_ChargingHandle");
-  mc_Bolt = part<platform::MovieClip>("mc_Bolt");
-  mc_ChamberRound = part<platform::MovieClip>("mc_ChamberRound");
-  mc_Magazine_All = part<platform::MovieClip>("mc_Magazine_All");
-  mc_MagazineRound = part<platform::MovieClip>("mc_Magazine_All.mc_MagazineRound");
-  mc_MagWipe_HitBox = part("mc_MagWipe_HitBox");
-  mc_hitbox_Reload = part("mc_hitbox_Reload");
-  pistol1911LowerSeeThrough = part<platform::MovieClip>("pistol1911LowerSeeThrough");
-  mc_BoltRelease = part<platform::MovieClip>("mc_BoltRelease");
-  mc_hitbox_BoltRelease = part("mc_hitbox_BoltRelease");
+    : SlidePistol(symbolName, profile) {
+  stagingBulletRotation = -10;
   mc_FireSelector = part<platform::MovieClip>("mc_FireSelector");
   mc_hitbox_Safe = part("mc_hitbox_Safe");
   mc_hitbox_Semi = part("mc_hitbox_Semi");
   mc_hitbox_Auto = part("mc_hitbox_Auto");
   mc_CockingHandle = part<platform::MovieClip>("mc_CockingHandle");
   mc_hitbox_CockingHandle = part("mc_hitbox_CockingHandle");
-  mc_Trigger = part<platform::MovieClip>("mc_Trigger");
-  mc_hitbox_Trigger = part("mc_hitbox_Trigger");
-  mc_FireBurst = part<platform::MovieClip>("mc_FireBurst");
-  mc_BarrelSmoke = part<platform::MovieClip>("mc_BarrelSmoke");
-  stroke.parts = {mc_ChargingHandle, mc_Bolt, mc_ChamberRound, mc_BoltRelease};
-  magazine.parts = {mc_Magazine_All, mc_MagazineRound, pistol1911LowerSeeThrough, mc_MagWipe_HitBox,
-                    mc_hitbox_Reload};
 }
 
 // ---------------------------------------------------------------- set-up
@@ -60,9 +43,7 @@ void Pistol1911::setUp() {
   stop();
   sounds.create(soundNames.all());
   applyDefaults();
-  effects.attach(*this, mc_FireBurst, mc_BarrelSmoke);
-  mc_BarrelSmoke->stop();
-  mc_ChamberRound->gotoAndStop("pistol1911_Spent");
+  setUpEffects();
   // The slide's children (compensator, engraving) must not steal its drag.
   mc_ChargingHandle->mouseChildren = false;
 
@@ -73,33 +54,11 @@ void Pistol1911::setUp() {
                    g.magazineStagingAbsolute ? g.magazineStagingDY : mc_Magazine_All->y + g.magazineStagingDY);
   magazine.seeThroughOutAlpha = g.seeThroughOutAlpha;
   magazine.seeThroughInDelay = g.seeThroughInDelay;
-  triggerInitialX = mc_Trigger->x;
   cockingHandleInitialRotation = mc_CockingHandle->rotation();
-  effects.receiverIndex = getChildIndex(mc_Bolt.get());
-  effects.smokeScaleY = 1;
-  effects.bulletSmokesStage = 0;
-  effects.stageGunRotation = 0;
-  effects.barrelSmokeFPS = 0.05;
-
-  mc_MagWipe_HitBox->visible = !magazineInGun;
   setUpLight();
 
-  stroke.bind({.grip = mc_ChargingHandle,
-               .stopArea = mc_hitbox_BoltRelease,
-               .grabSound = soundNames.grabSound,
-               .letGoSound = soundNames.letGoSound,
-               .onTake = whileAlive(&Pistol1911::fl_DragChargingHandleBegin),
-               .onLetGo = whileAlive(&Pistol1911::fl_DragChargingHandleEnd),
-               .onTick = whileAlive(&Pistol1911::monitorBoltActivity),
-               .onStopPressed = whileAlive(&Pistol1911::fl_BoltReleaseFunction)});
-  trigger.bind(mc_hitbox_Trigger, whileAlive(&Pistol1911::fl_FireTheGun), whileAlive(&Pistol1911::fl_StopFire));
-  magazine.bind(soundNames.magReleaseSound, accelerometer);
-
-  platform::DisplayObject* top = root();
-  selector.bind(this,
-                {{"safe", mc_hitbox_Safe}, {"semi", mc_hitbox_Semi}, {"auto", mc_hitbox_Auto}},
-                top ? top->self() : nullptr, whileAlive(&Pistol1911::fl_EngageMode));
-
+  setUpControls(mc_ChargingHandle, soundNames.grabSound, soundNames.letGoSound, soundNames.magReleaseSound,
+                {{"safe", mc_hitbox_Safe}, {"semi", mc_hitbox_Semi}, {"auto", mc_hitbox_Auto}});
   listen(mc_hitbox_CockingHandle, TE::TOUCH_TAP, "fl_CockandDecock",
          [](Pistol1911& p, platform::Event&) { p.fl_CockandDecock(); });
 
@@ -112,32 +71,6 @@ void Pistol1911::setUpLight() {
   lightGlow1911->visible = false;
   listen(flashlightButton1911, TE::TOUCH_BEGIN, "fl_flashlightButton1911",
          [](Pistol1911& p, platform::Event&) { p.fl_flashlightButton1911(); });
-}
-
-void Pistol1911::cleanUpLight() {}
-
-// ---------------------------------------------------------------- cleanup
-
-void Pistol1911::killAllEventMonitorsPistol() {
-  effects.shutDown();
-  cleanUpLight();
-  listeners_.removeAll();
-  tweens().killAllOf(owner());
-  selector.unbind();
-  stroke.unbind();
-  magazine.unbind();
-  trigger.unbind();
-  // A burst or stroke in progress must not go on driving a switched-off clip.
-  repeatCycle = false;
-  cycleLive_ = false;
-}
-
-void Pistol1911::releaseHeldControls() {
-  trigger.release();
-  stroke.hold.release();
-  selector.release();
-  stroke.stopLetGo();
-  magazine.fl_ResetInitialMagTouch();
 }
 
 // ---------------------------------------------------------------- the mechanism monitor
@@ -202,11 +135,6 @@ void Pistol1911::monitorBoltActivity() {
   straightenJamAndPlayRack();
 }
 
-void Pistol1911::shutOffTimer() {
-  stroke.boltTimer->stop();
-  monitorBoltActivity();
-}
-
 // ---------------------------------------------------------------- slide
 
 void Pistol1911::fl_DragChargingHandleBegin(const TouchEvent& e) {
@@ -214,12 +142,6 @@ void Pistol1911::fl_DragChargingHandleBegin(const TouchEvent& e) {
   if (stroke.userManuallyLockingBolt || firingMode == "safe") return;
   setGuardedHitboxesVisible(false);
   stroke.drawWith(e.touchPointID);
-}
-
-void Pistol1911::fl_DragChargingHandleEnd(int touchPointID) {
-  stroke.letGo(touchPointID);
-  monitorBoltActivity();
-  tweenChargingHandleClosed();
 }
 
 void Pistol1911::tweenChargingHandleClosed() {
@@ -281,11 +203,6 @@ void Pistol1911::fl_BoltReleaseFunction() {
   } else if (boltReleaseEngaged) {
     releaseBolt();
   }
-}
-
-void Pistol1911::releaseBolt() {
-  stroke.dropStop();
-  tweenChargingHandleClosed();
 }
 
 // ---------------------------------------------------------------- selector, hammer, light

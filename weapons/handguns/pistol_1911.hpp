@@ -3,13 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "weapons/core/accelerometer_pair.hpp"
-#include "weapons/effects/firing_effects.hpp"
-#include "weapons/core/magazine_cycle.hpp"
-#include "weapons/core/selector_swipe.hpp"
-#include "weapons/core/slide_stroke.hpp"
-#include "weapons/core/trigger_hold.hpp"
-#include "weapons/core/weapon_clip.hpp"
+#include "slide_pistol.hpp"
 
 namespace tarvels::weapons {
 
@@ -52,61 +46,39 @@ struct PistolGeometry {
 // The 1911 pistol of the "weapon01" screen, the model of the semi-automatic
 // pistols: slide, magazine, slide stop, selector, hammer, light, trigger and
 // firing cycle, each step run by its own handler as below.
-class Pistol1911 : public WeaponClip {
+class Pistol1911 : public SlidePistol {
  public:
   static constexpr const char* kClassName = "pistol1911All_1p4";
   Pistol1911();
 
   // ---- parts
-  std::shared_ptr<platform::MovieClip> mc_Bolt, mc_Magazine_All, mc_MagazineRound;
-  std::shared_ptr<platform::DisplayObject> mc_MagWipe_HitBox, mc_hitbox_Reload;
-  std::shared_ptr<platform::MovieClip> pistol1911LowerSeeThrough, mc_BoltRelease;
-  std::shared_ptr<platform::DisplayObject> mc_hitbox_BoltRelease;
   std::shared_ptr<platform::MovieClip> mc_FireSelector;
   std::shared_ptr<platform::DisplayObject> mc_hitbox_Safe, mc_hitbox_Semi, mc_hitbox_Auto;
   std::shared_ptr<platform::MovieClip> mc_CockingHandle;
   std::shared_ptr<platform::DisplayObject> mc_hitbox_CockingHandle;
-  std::shared_ptr<platform::MovieClip> mc_Trigger;
-  std::shared_ptr<platform::DisplayObject> mc_hitbox_Trigger;
-  std::shared_ptr<platform::MovieClip> mc_FireBurst, mc_BarrelSmoke;
   // 1911 only (the Kimber carries a light widget instead); null there.
   std::shared_ptr<platform::DisplayObject> flashlightButton1911, lightGlow1911;
 
   // ---- geometry recorded at set-up
-  double stagingBulletRotation = -10, jammedBulletRotation = 10;
   double cockingHandleInitialRotation = 0;
 
   // ---- mechanism
   bool flashLightIsOn = false;
-  SlideStroke stroke{*this};
-  MagazineCycle magazine{*this};
-  FiringEffects effects;
-  AccelerometerPair accelerometer;
-  SelectorSwipe selector;
-  TriggerHold trigger{*this};
   PistolSounds soundNames;
   PistolGeometry geometry;
 
   // ---- contract
   void setUp() override;
-  void runCleanup() override { killAllEventMonitorsPistol(); }
   void unloadMagazine() override;
   void reloadMagazine() override;
-  void updateTarvelStageX() override { effects.updateTarvelStageX(); }
-  void updateLeftFlipState() override { effects.updateLeftFlipState(); }
-  void stopBarrelSmokeAnimation() override { effects.stopBarrelSmokeAnimation(); }
-  void releaseHeldControls() override;
-  void killAllEventMonitorsPistol();
 
   // ---- slide and magazine
   void followSlideFeedAndCock();
   void straightenJamAndPlayRack();
-  virtual void monitorBoltActivity();
-  virtual void tweenChargingHandleClosed();
-  void shutOffTimer();
+  void monitorBoltActivity() override;
+  void tweenChargingHandleClosed() override;
   void refillMagazine();
   void lockMagazine();
-  void releaseBolt();
   virtual void cockHandle();
   virtual void decockHandle();
   bool hammerAtCocked() const;
@@ -119,20 +91,18 @@ class Pistol1911 : public WeaponClip {
   void slamCockingHandle();
 
   // ---- touch handlers
-  void fl_DragChargingHandleBegin(const platform::TouchEvent& e);
-  virtual void fl_DragChargingHandleEnd(int touchPointID);
-  void fl_BoltReleaseFunction();
-  void fl_EngageMode(const std::string& mode);
+  void fl_DragChargingHandleBegin(const platform::TouchEvent& e) override;
+  void fl_BoltReleaseFunction() override;
+  void fl_EngageMode(const std::string& mode) override;
   virtual void fl_CockandDecock();
   void fl_flashlightButton1911();
-  void fl_FireTheGun();
-  void fl_StopFire();
+  void fl_FireTheGun() override;
+  void fl_StopFire() override;
 
  protected:
   Pistol1911(const std::string& symbolName, const EffectProfile& profile);
   // Set-up steps the Kimber changes.
   virtual void setUpLight();
-  virtual void cleanUpLight();
   virtual void applyDefaults() {}
   virtual double slideTravel() const { return geometry.chargingHandleTravel; }
   // The 1911 takes its rest x at the end of set-up; the Kimber waits for its screen.
@@ -146,9 +116,6 @@ class Pistol1911 : public WeaponClip {
   double roundX() const { return mc_ChamberRound->x; }
   // A live round seen in the closed chamber, or rising into it.
   bool liveRoundChambered() const;
-
-  // False once cleaned up: a stroke still in flight ends there.
-  bool cycleLive_ = true;
 
 };
 

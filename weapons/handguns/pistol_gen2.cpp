@@ -37,30 +37,13 @@ std::vector<std::string> Gen2Sounds::all() const {
 }
 
 PistolGen2::PistolGen2(const std::string& symbolName, const EffectProfile& profile)
-    : WeaponClip(symbolName), effects(profile) {
-  mc_ChargingHandle = part<platform::MovieClip>("mc_ChargingHandle");
+    : SlidePistol(symbolName, profile) {
   mc_Slide = part<platform::MovieClip>("mc_ChargingHandle.mc_Slide");
   mc_Slide_Hitbox = part("mc_ChargingHandle.mc_Slide_Hitbox");
   mc_FireSelector = part<platform::MovieClip>("mc_ChargingHandle.mc_FireSelector");
   mc_hitbox_Semi = part("mc_ChargingHandle.mc_hitbox_Semi");
   mc_hitbox_Auto = part("mc_hitbox_Auto");
-  mc_Bolt = part<platform::MovieClip>("mc_Bolt");
-  mc_ChamberRound = part<platform::MovieClip>("mc_ChamberRound");
-  mc_Magazine_All = part<platform::MovieClip>("mc_Magazine_All");
-  mc_MagazineRound = part<platform::MovieClip>("mc_Magazine_All.mc_MagazineRound");
-  mc_MagWipe_HitBox = part("mc_MagWipe_HitBox");
-  mc_hitbox_Reload = part("mc_hitbox_Reload");
   mc_LowerFrame01 = part("mc_LowerFrame01");
-  pistol1911LowerSeeThrough = part<platform::MovieClip>("pistol1911LowerSeeThrough");
-  mc_BoltRelease = part<platform::MovieClip>("mc_BoltRelease");
-  mc_hitbox_BoltRelease = part("mc_hitbox_BoltRelease");
-  mc_Trigger = part<platform::MovieClip>("mc_Trigger");
-  mc_hitbox_Trigger = part("mc_hitbox_Trigger");
-  mc_FireBurst = part<platform::MovieClip>("mc_FireBurst");
-  mc_BarrelSmoke = part<platform::MovieClip>("mc_BarrelSmoke");
-  stroke.parts = {mc_ChargingHandle, mc_Bolt, mc_ChamberRound, mc_BoltRelease};
-  magazine.parts = {mc_Magazine_All, mc_MagazineRound, pistol1911LowerSeeThrough, mc_MagWipe_HitBox,
-                    mc_hitbox_Reload};
 }
 
 // ---------------------------------------------------------------- set-up and cleanup
@@ -69,9 +52,7 @@ void PistolGen2::setUp() {
   stop();
   applyDefaults();
   sounds.create(soundNames.all());
-  effects.attach(*this, mc_FireBurst, mc_BarrelSmoke);
-  mc_BarrelSmoke->stop();
-  mc_ChamberRound->gotoAndStop("pistol1911_Spent");
+  setUpEffects();
   // The slide takes no touches itself: its touch area and the selector's do.
   mc_ChargingHandle->mouseEnabled = false;
   noTouches(*mc_Slide);
@@ -84,52 +65,10 @@ void PistolGen2::setUp() {
   stagingBulletRotation = g.stagingBulletRotation;
   jammedBulletRotation = g.jammedBulletRotation;
   magazine.measure(g.magazineStagingX, g.magazineStagingY);
-  triggerInitialX = mc_Trigger->x;
-  effects.receiverIndex = getChildIndex(mc_Bolt.get());
-  effects.smokeScaleY = 1;
-  effects.bulletSmokesStage = 0;
-  effects.stageGunRotation = 0;
-  effects.barrelSmokeFPS = 0.05;
-  mc_MagWipe_HitBox->visible = !magazineInGun;
   setUpOwnParts();
 
-  stroke.bind({.grip = mc_Slide_Hitbox,
-               .stopArea = mc_hitbox_BoltRelease,
-               .grabSound = soundNames.grabSound,
-               .letGoSound = soundNames.letGoSound,
-               .onTake = whileAlive(&PistolGen2::fl_DragChargingHandleBegin),
-               .onLetGo = whileAlive(&PistolGen2::fl_DragChargingHandleEnd),
-               .onTick = whileAlive(&PistolGen2::monitorBoltActivity),
-               .onStopPressed = whileAlive(&PistolGen2::fl_BoltReleaseFunction)});
-  trigger.bind(mc_hitbox_Trigger, whileAlive(&PistolGen2::fl_FireTheGun), whileAlive(&PistolGen2::fl_StopFire));
-  magazine.bind(soundNames.magReleaseSound, accelerometer);
-
-  platform::DisplayObject* top = root();
-  // Every pistol ends the selector gesture on a touch lifted anywhere on the stage.
-  selector.bind(this, selectorPositions(), top ? top->self() : nullptr, whileAlive(&PistolGen2::fl_EngageMode));
-
-}
-
-void PistolGen2::killAllEventMonitorsPistol() {
-  effects.shutDown();
-  listeners_.removeAll();
-  selector.unbind();
-  stroke.unbind();
-  magazine.unbind();
-  trigger.unbind();
-  tweens().killAllOf(owner());
-  cleanUpOwn();
-  // A stroke or a pull in progress must not go on driving a switched-off clip.
-  repeatCycle = false;
-  cycleLive_ = false;
-}
-
-void PistolGen2::releaseHeldControls() {
-  trigger.release();
-  stroke.hold.release();
-  selector.release();
-  stroke.stopLetGo();
-  magazine.fl_ResetInitialMagTouch();
+  setUpControls(mc_Slide_Hitbox, soundNames.grabSound, soundNames.letGoSound, soundNames.magReleaseSound,
+                selectorPositions());
 }
 
 void PistolGen2::later(double seconds, const char* name, std::function<void()> f) {
@@ -154,7 +93,7 @@ void PistolGen2::ejectInWindowKeepingTheNextRound() {
     stroke.roundCanTweenUp = true;
     if (bulletCount > 0) round.alpha = 1;
   }
-  tweens().killTweensOf(&round);
+  stroke.stopRound();
   round.y = stagingBulletY;
   round.setRotation(stagingBulletRotation);
   if (!roundHasEjected) {
@@ -196,22 +135,11 @@ void PistolGen2::rackSounds() {
   if (!triggerTouched && stroke.rackedBack()) play(soundNames.boltRackBackSound);
 }
 
-void PistolGen2::shutOffTimer() {
-  stroke.boltTimer->stop();
-  monitorBoltActivity();
-}
-
 // ---------------------------------------------------------------- slide
 
 void PistolGen2::fl_DragChargingHandleBegin(const TouchEvent& e) {
   if (!stroke.take(e.touchPointID) || stroke.userManuallyLockingBolt) return;
   stroke.drawWith(e.touchPointID);
-}
-
-void PistolGen2::fl_DragChargingHandleEnd(int touchPointID) {
-  stroke.letGo(touchPointID);
-  monitorBoltActivity();
-  tweenChargingHandleClosed();
 }
 
 void PistolGen2::tweenChargingHandleClosed() {
@@ -268,11 +196,6 @@ void PistolGen2::fl_BoltReleaseFunction() {
     if (slideStopFeeds() && magazineInGun && bulletCount > 0) stroke.roundCanTweenUp = true;
     releaseBolt();
   }
-}
-
-void PistolGen2::releaseBolt() {
-  stroke.dropStop();
-  tweenChargingHandleClosed();
 }
 
 // ---------------------------------------------------------------- magazine

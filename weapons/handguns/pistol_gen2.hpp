@@ -6,14 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "weapons/core/accelerometer_pair.hpp"
+#include "slide_pistol.hpp"
 #include "weapons/core/game_reports.hpp"
-#include "weapons/effects/firing_effects.hpp"
-#include "weapons/core/magazine_cycle.hpp"
-#include "weapons/core/selector_swipe.hpp"
-#include "weapons/core/slide_stroke.hpp"
-#include "weapons/core/trigger_hold.hpp"
-#include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
 
@@ -60,56 +54,31 @@ struct Gen2Geometry {
 // that holds the slide forward of its full stroke and a settable jam roll.
 // Each pistol writes out its own mechanism monitor and trigger; the steps on
 // which they agree are here, with their numbers in Gen2Geometry.
-class PistolGen2 : public WeaponClip {
+class PistolGen2 : public SlidePistol {
  public:
   // ---- parts
   std::shared_ptr<platform::MovieClip> mc_Slide;             // inside the slide
   std::shared_ptr<platform::DisplayObject> mc_Slide_Hitbox;  // inside the slide
-  std::shared_ptr<platform::MovieClip> mc_Bolt, mc_Magazine_All, mc_MagazineRound;
-  std::shared_ptr<platform::DisplayObject> mc_MagWipe_HitBox, mc_hitbox_Reload;
   std::shared_ptr<platform::DisplayObject> mc_LowerFrame01;
-  std::shared_ptr<platform::MovieClip> pistol1911LowerSeeThrough, mc_BoltRelease;
-  std::shared_ptr<platform::DisplayObject> mc_hitbox_BoltRelease;
   std::shared_ptr<platform::MovieClip> mc_FireSelector;      // inside the slide
   std::shared_ptr<platform::DisplayObject> mc_hitbox_Semi;   // inside the slide
   std::shared_ptr<platform::DisplayObject> mc_hitbox_Auto;   // on the clip; nothing listens
-  std::shared_ptr<platform::MovieClip> mc_Trigger;
-  std::shared_ptr<platform::DisplayObject> mc_hitbox_Trigger;
-  std::shared_ptr<platform::MovieClip> mc_FireBurst, mc_BarrelSmoke;
-
-  // ---- geometry recorded at set-up
-  double stagingBulletRotation = 0, jammedBulletRotation = 10;
 
   // ---- mechanism
-  SlideStroke stroke{*this};
-  MagazineCycle magazine{*this};
-  FiringEffects effects;
-  AccelerometerPair accelerometer;
-  SelectorSwipe selector;
-  TriggerHold trigger{*this};
   Gen2Sounds soundNames;
   Gen2Geometry geometry;
 
   // ---- contract
   void setUp() override;
-  void runCleanup() override { killAllEventMonitorsPistol(); }
   void unloadMagazine() override;
   void reloadMagazine() override;
-  void updateTarvelStageX() override { effects.updateTarvelStageX(); }
-  void updateLeftFlipState() override { effects.updateLeftFlipState(); }
-  void stopBarrelSmokeAnimation() override { effects.stopBarrelSmokeAnimation(); }
   void turnOffFlashWithDelay() { effects.turnOffFlashWithDelay(); }
-  void releaseHeldControls() override;
-  void killAllEventMonitorsPistol();
 
   // ---- slide, slide stop and magazine
-  virtual void monitorBoltActivity() = 0;
-  void tweenChargingHandleClosed();
-  void shutOffTimer();
+  void tweenChargingHandleClosed() override;
   void gunSpringBackAfterForwardRecoil();
   void refillMagazine();
   virtual void lockMagazine();
-  void releaseBolt();
 
   // ---- firing cycle; true when a shot started
   bool cycleTheBolt();
@@ -117,12 +86,9 @@ class PistolGen2 : public WeaponClip {
   virtual void endOfCycle();
 
   // ---- touch handlers
-  void fl_DragChargingHandleBegin(const platform::TouchEvent& e);
-  void fl_DragChargingHandleEnd(int touchPointID);
-  void fl_BoltReleaseFunction();
-  virtual void fl_EngageMode(const std::string& mode);
-  virtual void fl_FireTheGun() = 0;
-  virtual void fl_StopFire() = 0;
+  void fl_DragChargingHandleBegin(const platform::TouchEvent& e) override;
+  void fl_BoltReleaseFunction() override;
+  void fl_EngageMode(const std::string& mode) override;
 
   // ---- positions along the slide's travel
   double slideX() const { return stroke.x(); }
@@ -137,7 +103,6 @@ class PistolGen2 : public WeaponClip {
   virtual void applyDefaults() = 0;
   virtual void setUpOwnParts() {}
   virtual std::vector<SelectorSwipe::Position> selectorPositions() = 0;
-  virtual void cleanUpOwn() {}
 
   // Steps of the shared rules that one pistol changes or adds to.
   virtual void onSlideLetGo() {}       // first thing when the slide is let go
@@ -176,10 +141,6 @@ class PistolGen2 : public WeaponClip {
   platform::CallKey callKey(const char* name) const { return {this, name}; }
   // A delayed call that runs only while the clip lives and is not cleaned up.
   void later(double seconds, const char* name, std::function<void()> f);
-
-
-  // False once cleaned up: a stroke still in flight ends there.
-  bool cycleLive_ = true;
 
 };
 
