@@ -57,8 +57,7 @@ void Pistol1911::setUp() {
   cockingHandleInitialRotation = mc_CockingHandle->rotation();
   setUpLight();
 
-  setUpControls(mc_ChargingHandle, soundNames.grabSound, soundNames.letGoSound, soundNames.magReleaseSound,
-                {{"safe", mc_hitbox_Safe}, {"semi", mc_hitbox_Semi}, {"auto", mc_hitbox_Auto}});
+  setUpControls(mc_ChargingHandle, soundNames, {{"safe", mc_hitbox_Safe}, {"semi", mc_hitbox_Semi}, {"auto", mc_hitbox_Auto}});
   listen(mc_hitbox_CockingHandle, TE::TOUCH_TAP, "fl_CockandDecock",
          [](Pistol1911& p, platform::Event&) { p.fl_CockandDecock(); });
 
@@ -223,15 +222,7 @@ void Pistol1911::fl_EngageMode(const std::string& mode) {
   firingMode = mode;
 }
 
-void Pistol1911::fl_CockandDecock() {
-  if (!isCocked) {
-    cockHandle();
-    playOnMain(soundNames.cockingGunSound);
-  } else {
-    decockHandle();
-    playOnMain(soundNames.decockingGunSound);
-  }
-}
+void Pistol1911::fl_CockandDecock() { tapHammer(soundNames); }
 
 void Pistol1911::cockHandle() {
   tweens().to(mc_CockingHandle, 0.2, {{"rotation", cockingHandleInitialRotation - geometry.hammerCockAngle}});

@@ -8,19 +8,13 @@
 namespace tarvels::weapons {
 
 // The sound classes a 1911-type pistol plays.
-struct PistolSounds {
+struct PistolSounds : SlideSounds {
   std::string fireSound = "M9Shot";
   std::string boltLockForwardSound = "SlideForward1911";
   std::string boltRackBackSound = "SlideBack1911";
   std::string fireSelectSound = "m4_Fire_Select";
   std::string magEjectSound = "PistolMagSlideOut";
   std::string magInsertSound = "PistolMagSlideIn";
-  std::string dryFireSound = "DryFire1911";
-  std::string cockingGunSound = "CockHandle1911";
-  std::string decockingGunSound = "DecockHandle1911";
-  std::string magReleaseSound = "m4_Mag_Release";
-  std::string grabSound = "m4_ChargingHandle_Grab";
-  std::string letGoSound = "m4_ChargingHandle_Release";
   std::string slideReleaseSound = "SlideReleaseButton1911";
   std::string jamSound = "m4_Gun_Jam";
   std::string flashlightSound = "FlashLightButton1911";
@@ -79,8 +73,8 @@ class Pistol1911 : public SlidePistol {
   void tweenChargingHandleClosed() override;
   void refillMagazine();
   void lockMagazine();
-  virtual void cockHandle();
-  virtual void decockHandle();
+  void cockHandle() override;
+  void decockHandle() override;
   bool hammerAtCocked() const;
 
   // ---- trigger and firing cycle

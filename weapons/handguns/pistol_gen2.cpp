@@ -67,8 +67,7 @@ void PistolGen2::setUp() {
   magazine.measure(g.magazineStagingX, g.magazineStagingY);
   setUpOwnParts();
 
-  setUpControls(mc_Slide_Hitbox, soundNames.grabSound, soundNames.letGoSound, soundNames.magReleaseSound,
-                selectorPositions());
+  setUpControls(mc_Slide_Hitbox, soundNames, selectorPositions());
 }
 
 void PistolGen2::later(double seconds, const char* name, std::function<void()> f) {
@@ -339,13 +338,7 @@ double HammerPistolGen2::cockedRotation() const {
 
 void HammerPistolGen2::fl_CockandDecock() {
   triggerTouched = false;
-  if (!isCocked) {
-    cockHandle();
-    play(soundNames.cockingGunSound);
-  } else {
-    decockHandle();
-    play(soundNames.decockingGunSound);
-  }
+  tapHammer(soundNames);
 }
 
 void HammerPistolGen2::cockHandle() {

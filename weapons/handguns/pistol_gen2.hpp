@@ -12,17 +12,11 @@
 namespace tarvels::weapons {
 
 // The sound classes of a second-generation pistol. Empty names are never played.
-struct Gen2Sounds {
+struct Gen2Sounds : SlideSounds {
   std::string fireSound, fireSilencedSound;
   std::string boltLockForwardSound, boltRackBackSound, boltReleaseDownSound;
   std::string fireSelectSound, magEjectSound, magInsertSound;
-  std::string dryFireSound = "DryFire1911";
   std::string dryFireLoadedSound;
-  std::string cockingGunSound = "CockHandle1911";
-  std::string decockingGunSound = "DecockHandle1911";
-  std::string magReleaseSound = "m4_Mag_Release";
-  std::string grabSound = "m4_ChargingHandle_Grab";
-  std::string letGoSound = "m4_ChargingHandle_Release";
   std::string gunJamSound = "m4_Gun_Jam";
   std::vector<std::string> all() const;
 };
@@ -135,9 +129,6 @@ class PistolGen2 : public SlidePistol {
   void startForwardJolt();
   void rotateJammedBullet();
   virtual void turnTrigger(double degrees, double seconds = 0.1);
-  void play(const std::string& sound) {
-    if (!sound.empty()) playOnMain(sound);
-  }
   platform::CallKey callKey(const char* name) const { return {this, name}; }
   // A delayed call that runs only while the clip lives and is not cleaned up.
   void later(double seconds, const char* name, std::function<void()> f);
@@ -158,8 +149,8 @@ class HammerPistolGen2 : public PistolGen2 {
   bool fallPlaysLoweringSound = false;
 
   void fl_CockandDecock();
-  virtual void cockHandle();
-  void decockHandle();
+  void cockHandle() override;
+  void decockHandle() override;
   virtual void slamCockingHandle();
   void cancelHammerFalls();
   double cockedRotation() const;

@@ -29,22 +29,21 @@ void SlidePistol::setUpEffects() {
   mc_ChamberRound->gotoAndStop("pistol1911_Spent");
 }
 
-void SlidePistol::setUpControls(std::shared_ptr<platform::DisplayObject> grip, const std::string& grabSound,
-                               const std::string& letGoSound, const std::string& magReleaseSound,
-                               std::vector<SelectorSwipe::Position> selectorPositions) {
+void SlidePistol::setUpControls(std::shared_ptr<platform::DisplayObject> grip, const SlideSounds& s,
+                                std::vector<SelectorSwipe::Position> selectorPositions) {
   triggerInitialX = mc_Trigger->x;
   effects.receiverIndex = getChildIndex(mc_Bolt.get());
   mc_MagWipe_HitBox->visible = !magazineInGun;
   stroke.bind({.grip = std::move(grip),
                .stopArea = mc_hitbox_BoltRelease,
-               .grabSound = grabSound,
-               .letGoSound = letGoSound,
+               .grabSound = s.grabSound,
+               .letGoSound = s.letGoSound,
                .onTake = whileAlive(&SlidePistol::fl_DragChargingHandleBegin),
                .onLetGo = whileAlive(&SlidePistol::fl_DragChargingHandleEnd),
                .onTick = whileAlive(&SlidePistol::monitorBoltActivity),
                .onStopPressed = whileAlive(&SlidePistol::fl_BoltReleaseFunction)});
   trigger.bind(mc_hitbox_Trigger, whileAlive(&SlidePistol::fl_FireTheGun), whileAlive(&SlidePistol::fl_StopFire));
-  magazine.bind(magReleaseSound, accelerometer);
+  magazine.bind(s.magReleaseSound, accelerometer);
   // The selector gesture ends on a touch lifted anywhere on the stage.
   platform::DisplayObject* top = root();
   selector.bind(this, std::move(selectorPositions), top ? top->self() : nullptr,
@@ -82,6 +81,16 @@ void SlidePistol::fl_DragChargingHandleEnd(int touchPointID) {
   stroke.letGo(touchPointID);
   monitorBoltActivity();
   tweenChargingHandleClosed();
+}
+
+void SlidePistol::tapHammer(const SlideSounds& s) {
+  if (!isCocked) {
+    cockHandle();
+    play(s.cockingGunSound);
+  } else {
+    decockHandle();
+    play(s.decockingGunSound);
+  }
 }
 
 void SlidePistol::releaseBolt() {

@@ -13,6 +13,17 @@
 
 namespace tarvels::weapons {
 
+// The sound classes every slide-worked pistol plays under the same names.
+// Empty names are never played.
+struct SlideSounds {
+  std::string dryFireSound = "DryFire1911";
+  std::string cockingGunSound = "CockHandle1911";
+  std::string decockingGunSound = "DecockHandle1911";
+  std::string magReleaseSound = "m4_Mag_Release";
+  std::string grabSound = "m4_ChargingHandle_Grab";
+  std::string letGoSound = "m4_ChargingHandle_Release";
+};
+
 // What every slide-worked pistol drawing has in common: its parts under the
 // same instance names, the kernel components that work them (slide stroke,
 // magazine, trigger, selector, firing effects, the shake readers) and the
@@ -61,6 +72,10 @@ class SlidePistol : public WeaponClip {
   void shutOffTimer();
   virtual void fl_DragChargingHandleEnd(int touchPointID);
   void releaseBolt();
+  // A tap on the hammer cocks a lowered one and lowers a cocked one.
+  void tapHammer(const SlideSounds& s);
+  virtual void cockHandle() {}
+  virtual void decockHandle() {}
 
  protected:
   SlidePistol(const std::string& symbolName, const EffectProfile& profile);
@@ -69,9 +84,11 @@ class SlidePistol : public WeaponClip {
   void setUpEffects();
   // Records the trigger's rest and the receiver's stacking, and wires the slide (taken by
   // grip), the slide stop, the trigger, the magazine and the selector.
-  void setUpControls(std::shared_ptr<platform::DisplayObject> grip, const std::string& grabSound,
-                    const std::string& letGoSound, const std::string& magReleaseSound,
-                    std::vector<SelectorSwipe::Position> selectorPositions);
+  void setUpControls(std::shared_ptr<platform::DisplayObject> grip, const SlideSounds& s,
+                     std::vector<SelectorSwipe::Position> selectorPositions);
+  void play(const std::string& sound) {
+    if (!sound.empty()) playOnMain(sound);
+  }
   // A pistol's own parts to end at cleanup.
   virtual void cleanUpOwn() {}
 
