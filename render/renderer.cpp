@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "draw.hpp"
+#include "platform/base/log.hpp"
 #include "platform/core/stage.hpp"
 
 namespace tarvels::render {
@@ -17,6 +18,16 @@ namespace tarvels::render {
 using namespace platform;
 
 namespace {
+
+std::string describe(const DisplayObject& o) {
+  return o.name.empty() ? std::string("an unnamed object") : "'" + escapeForLog(o.name) + "'";
+}
+
+// Whether pixel bounds can be cast to int: finite and well inside its range.
+bool withinReach(const Rect& r) {
+  constexpr double kFar = 1 << 30;
+  return std::abs(r.x) < kFar && std::abs(r.y) < kFar && std::abs(r.right()) < kFar && std::abs(r.bottom()) < kFar;
+}
 
 cairo_matrix_t toCairo(const Matrix& m) {
   cairo_matrix_t c;
@@ -164,6 +175,27 @@ std::size_t shapeCountOf(const DisplayObject& o) {
 
 double columnLength(double a, double b) { return std::hypot(a, b); }
 
+// True when no channel of any pixel differs from its right or lower neighbour
+// by more than `step` (of 255): a picture with no hard edge, such as smoke.
+bool withoutHardEdges(cairo_surface_t* surface, int step) {
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  if (!data) return false;
+  int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  auto n = static_cast<std::ptrdiff_t>(w) * 4;
+  // Byte by byte with no early exit inside a row, so the compiler vectorises it.
+  for (int y = 0; y < h; ++y) {
+    const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+    const unsigned char* below = y + 1 < h ? row + stride : row;
+    int largest = 0;
+    for (std::ptrdiff_t i = 0; i + 4 < n; ++i) largest = std::max(largest, std::abs(row[i] - row[i + 4]));
+    for (std::ptrdiff_t i = 0; i < n; ++i) largest = std::max(largest, std::abs(row[i] - below[i]));
+    if (largest > step) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the cache
@@ -176,6 +208,7 @@ struct Renderer::Impl {
     Matrix linear;                  // the device pose's linear part at raster time
     double phaseX = 0, phaseY = 0;  // its sub-pixel offset
     int x0 = 0, y0 = 0;             // raster origin relative to the whole-pixel device offset
+    bool soft = false;              // no hard edge: resampled by the nearest pixel
     cairo_surface_t* surface = nullptr;  // null: nothing to draw
     int w = 0, h = 0;
     std::uint64_t lastUsed = 0;
@@ -205,6 +238,10 @@ struct Renderer::Impl {
     }
   };
   static constexpr std::size_t kPosesPerList = 8;
+  // Neighbouring pixels of a soft picture differ by at most this (of 255): taken
+  // by the nearest pixel within rescaleFactor of its scale, it shows no stairs,
+  // and that costs a third of bilinear sampling (large smoke puffs above all).
+  static constexpr int kSoftStep = 80;
 
   // What the renderer knows of one object across frames.
   struct Entry {
@@ -215,6 +252,7 @@ struct Renderer::Impl {
     TextKey text;
     PicturePtr own;
     bool drawn = false;
+    bool outOfReach = false;  // logged when first seen
     std::uint64_t lastUsed = 0;
     Matrix previousPose;
     std::uint64_t previousFrame = 0;
@@ -458,8 +496,7 @@ struct Renderer::Impl {
       release();
       return true;
     }
-    if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h) ||
-        r.w > opt.maxCachedSide || r.h > opt.maxCachedSide) {
+    if (!withinReach(r) || r.w > opt.maxCachedSide || r.h > opt.maxCachedSide) {
       release();
       return false;
     }
@@ -493,6 +530,7 @@ struct Renderer::Impl {
     drawOwn(cr, o);
     applyTint(cr, tint);
     cairo_destroy(cr);
+    p.soft = !opt.exact && withoutHardEdges(p.surface, kSoftStep);
     ++stats.rasterised;
     return true;
   }
@@ -565,7 +603,8 @@ struct Renderer::Impl {
       if (r.empty || !r.intersects(targetRect)) return;
       setMatrix(cr, toDevice);
       cairo_set_source_surface(cr, p.surface, 0, 0);
-      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+      if (p.soft) ++stats.nearest;
+      cairo_pattern_set_filter(cairo_get_source(cr), p.soft ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
       cairo_identity_matrix(cr);
     }
     if (alpha >= 1) cairo_paint(cr);
@@ -590,8 +629,9 @@ struct Renderer::Impl {
       if (fit > bestFit) bestFit = fit, best = p.get();
     }
     // A moving object is resampled from the nearest scale; one that came to rest
-    // is drawn sharp (within the frame's settle budget), as is one drawn first.
-    if (best && !drawnLastFrame(e)) best = nullptr;
+    // is drawn sharp (within the frame's settle budget), as is one drawn first,
+    // unless the picture is soft: a new smoke puff starts from the last one's.
+    if (best && !drawnLastFrame(e) && !best->soft) best = nullptr;
     if (best && still(e, pose) && settleBudget > 0) {
       --settleBudget;
       ++stats.settled;
@@ -669,9 +709,18 @@ struct Renderer::Impl {
     e.previousPose = pose;
     e.previousFrame = frame;
     if (!p) {
+      // A drawing no picture can hold, far out or of no finite size, is skipped.
+      if (!withinReach(pose.applyToRect(ownDrawingBounds(o)))) {
+        if (!e.outOfReach)
+          trace("renderer: the drawing of " + describe(o) + " lies out of any picture's reach; not drawn");
+        e.outOfReach = true;
+        return;
+      }
+      e.outOfReach = false;
       drawOwnDirect(cr, o, pose, alpha, tint);
       return;
     }
+    e.outOfReach = false;
     p->lastUsed = frame;
     compose(cr, *p, pose, alpha, exactPose);
   }
@@ -821,7 +870,7 @@ bool Renderer::pixelsOverlap(const DisplayObject& a, const DisplayObject& b, int
   Rect area;
   if (ok) area = intersection(sa.stage.applyToRect(a.localBounds()), sb.stage.applyToRect(b.localBounds()));
   bool hit = false;
-  if (ok && !area.empty) {
+  if (ok && !area.empty && withinReach(area)) {
     double x0 = std::floor(area.x), y0 = std::floor(area.y);
     double x1 = std::ceil(area.right()), y1 = std::ceil(area.bottom());
     // A huge common box is looked at in its first 4096 x 4096 pixels.
