@@ -105,19 +105,19 @@ void Glock23All::monitorBoltActivity() {
   auto& round = *mc_ChamberRound;
   const double closed = chargingHandleClosed, open = chargingHandleOpen;
   // 1, 2.
-  followSlide();
+  stroke.follow();
   // 3: the ejection window ends at the chamber round's drawn x.
   ejectInWindowKeepingTheNextRound();
   // 4: the next round rises once the round has left the window.
-  if (round.x > chamberBulletX + 10 && roundCanTweenUp && magazineInGun) {
+  if (round.x > chamberBulletX + 10 && stroke.roundCanTweenUp && magazineInGun) {
     if (bulletCount > 0 && !boltReleaseEngaged) {
       tweens().to(mc_ChamberRound, 0.1, {{"y", stagingBulletY - 20}, {"rotation", -20}});
       roundHasEjected = false;
     }
-    roundCanTweenUp = false;
+    stroke.roundCanTweenUp = false;
   }
   // 5.
-  if (slide.x >= open + 100 && magazineInGun && bulletCount > 0) roundToChamber();
+  if (slide.x >= open + 100 && magazineInGun && bulletCount > 0) stroke.chamberRound();
   // The barrel: carried back 10 units by the slide, then it stays and tilts.
   if (slide.x <= closed - 10) {
     mc_Barrel->x = barrelInitialX - 10;
@@ -131,8 +131,8 @@ void Glock23All::monitorBoltActivity() {
     tweens().to(mc_SlideGuide, 0.1, {{"rotation", 0}});
   }
   // 7 to 11, as on the Desert Eagle.
-  if ((slide.x <= chargingHandleLock && bulletCount <= 0 && triggerTouched && magazineInGun) ||
-      (slide.x > chargingHandleLock && boltReleaseEngaged))
+  if ((slide.x <= stroke.chargingHandleLock && bulletCount <= 0 && triggerTouched && magazineInGun) ||
+      (slide.x > stroke.chargingHandleLock && boltReleaseEngaged))
     holdOnSlideStop(true);
   dropSlideStop();
   pinSlideAtLock();
@@ -156,7 +156,7 @@ void Glock23All::fl_FireTheGun() {
 void Glock23All::fl_StopFire() {
   showLightSwitches(true);
   repeatCycle = false;
-  boltTimer->stop();
+  stroke.boltTimer->stop();
   // With nothing left the trigger stays back until the slide resets it.
   turnTrigger(bulletCount > 0 || loadTrigger ? 0 : 20);
 }
@@ -164,12 +164,12 @@ void Glock23All::fl_StopFire() {
 void Glock23All::endOfCycle() {
   if (!cycleLive_) return;
   monitorBoltActivity();
-  boltFollowChargingHandle = true;
+  stroke.boltFollowChargingHandle = true;
   bool chained = false;
   if (bulletCount > 0) {
     mc_ChamberRound->gotoAndStop("pistol1911_Full");
     if (firingMode == "auto" && repeatCycle) {
-      tweens().killTweensOf(mc_ChamberRound.get());
+      stroke.stopRound();
       mc_ChamberRound->alpha = 1;
       mc_ChamberRound->y = chamberBulletY;
       mc_ChamberRound->setRotation(chamberBulletRotation);

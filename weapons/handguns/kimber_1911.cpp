@@ -50,7 +50,7 @@ void Kimber1911::applyDefaults() {
 }
 
 void Kimber1911::setUpLight() { acc_Flashlight01_All->setUp(); }
-void Kimber1911::cleanUpLight() {
+void Kimber1911::cleanUpOwn() {
   acc_Flashlight01_All->killAllEventMonitorsAccessory();
   // Not left to land on a clip that its owner has switched off.
   tweens().killDelayedCallsTo({this, "lockDownSlideAfterTween"});
@@ -66,7 +66,7 @@ void Kimber1911::setGuardedHitboxesVisible(bool shown) {
   mc_hitbox_Semi->visible = shown;
 }
 
-bool Kimber1911::safeSelectable() const { return mc_ChargingHandle->x >= chargingHandleClosed - 10; }
+bool Kimber1911::safeSelectable() const { return stroke.x() >= chargingHandleClosed - 10; }
 
 void Kimber1911::cockHandle() {
   if (firingMode == "safe") return;
@@ -89,9 +89,7 @@ void Kimber1911::fl_CockandDecock() {
 }
 
 void Kimber1911::fl_DragChargingHandleEnd(int touchPointID) {
-  if (startedOnChargingHandle) playOnMain(soundNames.letGoSound);
-  startedOnChargingHandle = false;
-  mc_ChargingHandle->stopTouchDrag(touchPointID);
+  stroke.letGo(touchPointID);
   monitorBoltActivity();
   // With the slide stop engaged the slide stays where the stop holds it.
   if (!boltReleaseEngaged) tweenChargingHandleClosed();
@@ -99,20 +97,16 @@ void Kimber1911::fl_DragChargingHandleEnd(int touchPointID) {
 
 void Kimber1911::tweenChargingHandleClosed() {
   triggerTouched = false;
-  if (mc_ChargingHandle->x < chargingHandleLock - 10 && bulletCount <= 0 && magazineInGun) {
-    boltFollowChargingHandle = true;
-    tweens().to(mc_ChargingHandle, 0.1, {{"x", chargingHandleLock}});
-    tweens().to(mc_Bolt, 0.1, {{"x", boltLockX}});
+  if (stroke.x() < stroke.chargingHandleLock - 10 && bulletCount <= 0 && magazineInGun) {
+    stroke.boltFollowChargingHandle = true;
+    stroke.tweenToLock(0.1);
     callLater(0.11, [this] { lockDownSlideAfterTween(); }, {this, "lockDownSlideAfterTween"});
     setGuardedHitboxesVisible(false);
   } else if (!boltReleaseEngaged || !magazineInGun) {
     boltReleaseEngaged = false;
-    TweenOptions o;
-    o.owner = owner();
-    o.onComplete = [this] { shutOffTimer(); };
-    tweens().to(mc_ChargingHandle, 0.2, {{"x", chargingHandleClosed}}, o);
+    stroke.runTo(chargingHandleClosed, 0.2, [this] { shutOffTimer(); });
     if (mc_Bolt->x < boltClosedX) playOnMain(soundNames.boltLockForwardSound);
-    boltTimer->start();
+    stroke.boltTimer->start();
     monitorBoltActivity();
     setGuardedHitboxesVisible(true);
   }
@@ -120,37 +114,26 @@ void Kimber1911::tweenChargingHandleClosed() {
 
 void Kimber1911::lockDownSlideAfterTween() {
   if (bulletCount <= 0 && magazineInGun) {
-    setBoltRelease("BoltReleaseOpen");
+    mc_BoltRelease->gotoAndStop("BoltReleaseOpen");
     boltReleaseEngaged = true;
   }
 }
 
 void Kimber1911::monitorBoltActivity() {
-  auto& slide = *mc_ChargingHandle;
-  auto& bolt = *mc_Bolt;
-  auto& round = *mc_ChamberRound;
+  const double lock = stroke.chargingHandleLock;
   followSlideFeedAndCock();  // 1-5 as on the 1911 (this hammer does not cock on "safe")
   // 6: lock on the last round.
-  if (round.x <= chamberBulletX && bulletCount <= 0 && triggerTouched && magazineInGun) {
-    boltFollowChargingHandle = true;
-    setBoltRelease("BoltReleaseOpen");
-    boltReleaseEngaged = true;
-    slide.x = chargingHandleLock;
-    bolt.x = boltLockX;
+  if (roundX() <= chamberBulletX && bulletCount <= 0 && triggerTouched && magazineInGun) {
+    stroke.holdOpen();
     setGuardedHitboxesVisible(false);
   }
   // 7: the slide stop drops when the slide is drawn 10 behind the lock point.
-  if ((boltReleaseEngaged && slide.x <= chargingHandleLock - 10) ||
-      (slide.x < chargingHandleLock - 10 && !magazineInGun)) {
-    boltFollowChargingHandle = true;
-    setBoltRelease("BoltReleaseClosed");
-    boltReleaseEngaged = false;
-  }
+  if ((boltReleaseEngaged && stroke.x() <= lock - 10) || (stroke.x() < lock - 10 && !magazineInGun))
+    stroke.dropStop();
   // 8: held open at the lock point.
-  if (bolt.x >= boltLockX && boltReleaseEngaged) {
-    slide.x = chargingHandleLock;
-    bolt.x = boltLockX;
-    setBoltRelease("BoltReleaseOpen");
+  if (mc_Bolt->x >= stroke.boltLockX && boltReleaseEngaged) {
+    stroke.pinAtLock();
+    mc_BoltRelease->gotoAndStop("BoltReleaseOpen");
     setGuardedHitboxesVisible(false);
   }
   straightenJamAndPlayRack();  // 9, 10 as on the 1911 (this slide never reaches the jam threshold)

@@ -33,7 +33,7 @@ class Kimber1911 : public Pistol1911 {
   double slideTravel() const override { return -(mc_ChargingHandle->x + 320); }
   bool restXAtSetUp() const override { return false; }
   void setUpLight() override;
-  void cleanUpLight() override;
+  void cleanUpOwn() override;
   void setGuardedHitboxesVisible(bool shown) override;
   bool safeSelectable() const override;
   // The dropped magazine lies just below the tight view, where a fresh top

@@ -68,27 +68,27 @@ void M9All::monitorBoltActivity() {
   auto& round = *mc_ChamberRound;
   const double closed = chargingHandleClosed;
   // 1, 2.
-  followSlide();
+  stroke.follow();
   // 3: the ejection window.
   if (roundInEjectionWindow()) {
-    if (magazineInGun) roundCanTweenUp = true;
-    tweens().killTweensOf(&round);
+    if (magazineInGun) stroke.roundCanTweenUp = true;
+    stroke.stopRound();
     round.y = stagingBulletY;
     round.setRotation(stagingBulletRotation);
     if (!roundHasEjected) {
-      effects.ejectShell(!triggerTouched && mc_Bolt->x < boltClosedX, startedOnChargingHandle);
+      effects.ejectShell(!triggerTouched && mc_Bolt->x < boltClosedX, stroke.startedOnChargingHandle);
       round.alpha = 0;
       roundHasEjected = true;
     }
   }
   // The feed: one step, from the slide's position.
-  if (slide.x >= closed - 230 && roundCanTweenUp && magazineInGun) {
+  if (slide.x >= closed - 230 && stroke.roundCanTweenUp && magazineInGun) {
     round.alpha = 1;
     if (bulletCount > 0 && !boltReleaseEngaged) {
-      roundToChamber();
+      stroke.chamberRound();
       roundHasEjected = false;
     }
-    roundCanTweenUp = false;
+    stroke.roundCanTweenUp = false;
   }
   // 6: the stroke cocks the hammer.
   if (slide.x <= closed - 40) {
@@ -101,8 +101,8 @@ void M9All::monitorBoltActivity() {
     canBeDecocked = false;
   }
   // 7: as on the Desert Eagle, but the magazine keeps showing its top round.
-  if ((slide.x <= chargingHandleLock && bulletCount <= 0 && triggerTouched && magazineInGun) ||
-      (slide.x > chargingHandleLock && boltReleaseEngaged))
+  if ((slide.x <= stroke.chargingHandleLock && bulletCount <= 0 && triggerTouched && magazineInGun) ||
+      (slide.x > stroke.chargingHandleLock && boltReleaseEngaged))
     holdOnSlideStop(false);
   // 8 to 11.
   dropSlideStop();
@@ -169,7 +169,7 @@ void M9All::fl_FireTheGun() {
 
 void M9All::fl_StopFire() {
   repeatCycle = false;
-  boltTimer->stop();
+  stroke.boltTimer->stop();
   turnTrigger(isCocked ? geometry.triggerCockedRest : 0);
   // Let go before the hammer is fully back: the pull is aborted.
   double r = mc_CockingHandle->rotation(), rest = cockingHandleInitialRotation, cocked = cockedRotation();
@@ -184,14 +184,8 @@ void M9All::fl_StopFire() {
 
 // As the 1911 jams: the case stands forward in the port, the slide part-way back.
 void M9All::jamTheGun() {
-  rifleIsJammed = true;
-  tweens().to(mc_ChamberRound, 0.1,
-              {{"x", chamberBulletX + 120}, {"y", chamberBulletY}, {"rotation", jammedBulletRotation}});
-  tweens().to(mc_ChargingHandle, 0.04, {{"x", chargingHandleOpen + 130}});
-  tweens().to(mc_Bolt, 0.04, {{"x", boltOpenX + 230}});
-  boltTimer->stop();
+  stroke.jamStanding(120, 130, 230, jammedBulletRotation);
   play(soundNames.gunJamSound);
-  boltFollowChargingHandle = true;
 }
 
 }  // namespace tarvels::weapons

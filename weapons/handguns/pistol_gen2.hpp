@@ -6,28 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/timer.hpp"
-#include "weapons/core/accelerometer_pair.hpp"
+#include "slide_pistol.hpp"
 #include "weapons/core/game_reports.hpp"
-#include "weapons/effects/firing_effects.hpp"
-#include "weapons/core/held_touch.hpp"
-#include "weapons/core/selector_swipe.hpp"
-#include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
 
 // The sound classes of a second-generation pistol. Empty names are never played.
-struct Gen2Sounds {
+struct Gen2Sounds : SlideSounds {
   std::string fireSound, fireSilencedSound;
   std::string boltLockForwardSound, boltRackBackSound, boltReleaseDownSound;
   std::string fireSelectSound, magEjectSound, magInsertSound;
-  std::string dryFireSound = "DryFire1911";
   std::string dryFireLoadedSound;
-  std::string cockingGunSound = "CockHandle1911";
-  std::string decockingGunSound = "DecockHandle1911";
-  std::string magReleaseSound = "m4_Mag_Release";
-  std::string grabSound = "m4_ChargingHandle_Grab";
-  std::string letGoSound = "m4_ChargingHandle_Release";
   std::string gunJamSound = "m4_Gun_Jam";
   std::vector<std::string> all() const;
 };
@@ -59,66 +48,31 @@ struct Gen2Geometry {
 // that holds the slide forward of its full stroke and a settable jam roll.
 // Each pistol writes out its own mechanism monitor and trigger; the steps on
 // which they agree are here, with their numbers in Gen2Geometry.
-class PistolGen2 : public WeaponClip {
+class PistolGen2 : public SlidePistol {
  public:
   // ---- parts
   std::shared_ptr<platform::MovieClip> mc_Slide;             // inside the slide
   std::shared_ptr<platform::DisplayObject> mc_Slide_Hitbox;  // inside the slide
-  std::shared_ptr<platform::MovieClip> mc_Bolt, mc_Magazine_All, mc_MagazineRound;
-  std::shared_ptr<platform::DisplayObject> mc_MagWipe_HitBox, mc_hitbox_Reload;
   std::shared_ptr<platform::DisplayObject> mc_LowerFrame01;
-  std::shared_ptr<platform::MovieClip> pistol1911LowerSeeThrough, mc_BoltRelease;
-  std::shared_ptr<platform::DisplayObject> mc_hitbox_BoltRelease;
   std::shared_ptr<platform::MovieClip> mc_FireSelector;      // inside the slide
   std::shared_ptr<platform::DisplayObject> mc_hitbox_Semi;   // inside the slide
   std::shared_ptr<platform::DisplayObject> mc_hitbox_Auto;   // on the clip; nothing listens
-  std::shared_ptr<platform::MovieClip> mc_Trigger;
-  std::shared_ptr<platform::DisplayObject> mc_hitbox_Trigger;
-  std::shared_ptr<platform::MovieClip> mc_FireBurst, mc_BarrelSmoke;
 
-  // ---- geometry recorded at set-up
-  double chargingHandleYBound = 0, chargingHandleTravel = 0, chargingHandleLock = 0;
-  double dragSpeedMultiplier = 0, boltLockX = 0, bulletOffsetToBolt = 0;
-  double stagingBulletRotation = 0, jammedBulletRotation = 10;
-
-  // ---- mechanism state
-  bool magazineIsAnimating = false;
-  bool boltFollowChargingHandle = true;
-  bool userManuallyLockingBolt = false;
-  bool roundCanTweenUp = false;
-  bool canPlayBoltSounds = false;
-  bool startedOnChargingHandle = false;
-  std::optional<double> initialMagFingerLocation;
-
-  FiringEffects effects;
-  AccelerometerPair accelerometer;
-  SelectorSwipe selector;
-  // The slide and the trigger belong to the touch that took them until it lifts.
-  HeldTouch slideHold, triggerHold;
-  std::shared_ptr<platform::Timer> boltTimer;
+  // ---- mechanism
   Gen2Sounds soundNames;
   Gen2Geometry geometry;
 
   // ---- contract
   void setUp() override;
-  void runCleanup() override { killAllEventMonitorsPistol(); }
   void unloadMagazine() override;
   void reloadMagazine() override;
-  void updateTarvelStageX() override { effects.updateTarvelStageX(); }
-  void updateLeftFlipState() override { effects.updateLeftFlipState(); }
-  void stopBarrelSmokeAnimation() override { effects.stopBarrelSmokeAnimation(); }
   void turnOffFlashWithDelay() { effects.turnOffFlashWithDelay(); }
-  void releaseHeldControls() override;
-  void killAllEventMonitorsPistol();
 
   // ---- slide, slide stop and magazine
-  virtual void monitorBoltActivity() = 0;
-  void tweenChargingHandleClosed();
-  void shutOffTimer();
+  void tweenChargingHandleClosed() override;
   void gunSpringBackAfterForwardRecoil();
   void refillMagazine();
   virtual void lockMagazine();
-  void releaseBolt();
 
   // ---- firing cycle; true when a shot started
   bool cycleTheBolt();
@@ -126,22 +80,12 @@ class PistolGen2 : public WeaponClip {
   virtual void endOfCycle();
 
   // ---- touch handlers
-  void fl_DragChargingHandleBegin(const platform::TouchEvent& e);
-  void fl_DragChargingHandleBeginSound();
-  void fl_DragChargingHandleEnd(int touchPointID);
-  void fl_ReloadMagazine();
-  void fl_RegisterInitialMagTouch(const platform::TouchEvent& e);
-  void fl_ResetInitialMagTouch();
-  void fl_FingerMovesUpOnMagazine(const platform::TouchEvent& e);
-  void fl_BoltReleaseFunction();
-  void fl_ManualBoltLock();
-  virtual void fl_EngageMode(const std::string& mode);
-  virtual void fl_FireTheGun() = 0;
-  virtual void fl_StopFire() = 0;
-  void onAccelerometerReading();
+  void fl_DragChargingHandleBegin(const platform::TouchEvent& e) override;
+  void fl_BoltReleaseFunction() override;
+  void fl_EngageMode(const std::string& mode) override;
 
   // ---- positions along the slide's travel
-  double slideX() const { return mc_ChargingHandle->x; }
+  double slideX() const { return stroke.x(); }
   bool slideForwardEnoughToFire() const { return slideX() >= chargingHandleClosed - 10; }
   bool roundInEjectionWindow() const;
   bool roundAtStaging() const;
@@ -153,7 +97,6 @@ class PistolGen2 : public WeaponClip {
   virtual void applyDefaults() = 0;
   virtual void setUpOwnParts() {}
   virtual std::vector<SelectorSwipe::Position> selectorPositions() = 0;
-  virtual void cleanUpOwn() {}
 
   // Steps of the shared rules that one pistol changes or adds to.
   virtual void onSlideLetGo() {}       // first thing when the slide is let go
@@ -174,7 +117,6 @@ class PistolGen2 : public WeaponClip {
   virtual double jamRollN() const = 0;
 
   // ---- rules of the mechanism monitor that the pistols share
-  void followSlide();            // the bolt follows the slide; the round rides on the bolt
   // In the ejection window: the round drops below the chamber and the case leaves, while
   // a round left in the magazine stays shown (the Desert Eagle's and the Glock's rule).
   void ejectInWindowKeepingTheNextRound();
@@ -183,22 +125,13 @@ class PistolGen2 : public WeaponClip {
   void pinSlideAtLock();
   void straightenJammedRound();
   void rackSounds();
-  void roundToChamber(double seconds = 0.2);
 
   void startForwardJolt();
   void rotateJammedBullet();
-  void setBoltRelease(const char* label) { mc_BoltRelease->gotoAndStop(label); }
   virtual void turnTrigger(double degrees, double seconds = 0.1);
-  void play(const std::string& sound) {
-    if (!sound.empty()) playOnMain(sound);
-  }
   platform::CallKey callKey(const char* name) const { return {this, name}; }
   // A delayed call that runs only while the clip lives and is not cleaned up.
   void later(double seconds, const char* name, std::function<void()> f);
-
-
-  // False once cleaned up: a stroke still in flight ends there.
-  bool cycleLive_ = true;
 
 };
 
@@ -216,8 +149,8 @@ class HammerPistolGen2 : public PistolGen2 {
   bool fallPlaysLoweringSound = false;
 
   void fl_CockandDecock();
-  virtual void cockHandle();
-  void decockHandle();
+  void cockHandle() override;
+  void decockHandle() override;
   virtual void slamCockingHandle();
   void cancelHammerFalls();
   double cockedRotation() const;

@@ -10,16 +10,16 @@ template <class Clip>
 void checkSlideRelations(const std::string& slot) {
   PistolRig<Clip> r(slot);
   auto& g = *r.gun;
-  double roundClosed = g.boltClosedX + g.bulletOffsetToBolt;
-  double roundOpen = g.boltOpenX + g.bulletOffsetToBolt;
+  double roundClosed = g.boltClosedX + g.stroke.bulletOffsetToBolt;
+  double roundOpen = g.boltOpenX + g.stroke.bulletOffsetToBolt;
   EXPECT_GT(roundClosed, g.chamberBulletX + 50) << "a closing slide chambers a round";
   EXPECT_LE(roundOpen, g.chamberBulletX) << "a full stroke ejects and locks on the last round";
   EXPECT_LT(roundOpen, g.chamberBulletX - 50) << "a released slide can lock open on empty";
-  EXPECT_GE(g.chargingHandleLock, g.chargingHandleOpen);
-  EXPECT_LT(g.chargingHandleLock, g.chargingHandleClosed);
+  EXPECT_GE(g.stroke.chargingHandleLock, g.chargingHandleOpen);
+  EXPECT_LT(g.stroke.chargingHandleLock, g.chargingHandleClosed);
   EXPECT_LT(g.stagingBulletY, g.magazineStagingY);
   // The jammed case stands where the bolt carries it, so the first pull does not jerk it.
-  EXPECT_NEAR(g.boltOpenX + g.geometry.jamBoltDX + g.bulletOffsetToBolt,
+  EXPECT_NEAR(g.boltOpenX + g.geometry.jamBoltDX + g.stroke.bulletOffsetToBolt,
               g.chamberBulletX + g.geometry.jamRoundDX, 1e-6);
 }
 
@@ -27,7 +27,7 @@ TEST(WeaponDrawings, Pistol1911Relations) {
   checkSlideRelations<Pistol1911>("stage_Pistol");
   PistolRig<Pistol1911> r("stage_Pistol");
   auto& g = *r.gun;
-  EXPECT_GT(g.chargingHandleLock, g.chargingHandleOpen + 10) << "the stop holds short of the stroke's end";
+  EXPECT_GT(g.stroke.chargingHandleLock, g.chargingHandleOpen + 10) << "the stop holds short of the stroke's end";
   EXPECT_LE(g.chargingHandleOpen + 130, g.geometry.jamClearX + 1e-9);
 }
 

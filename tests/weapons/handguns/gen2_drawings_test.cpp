@@ -9,7 +9,7 @@ namespace {
 // Where the round (bolt x + offset) stands when the slide is `back` units behind rest.
 template <class Clip>
 double roundAt(const Clip& g, double back) {
-  return g.boltClosedX - back * g.dragSpeedMultiplier + g.bulletOffsetToBolt;
+  return g.boltClosedX - back * g.stroke.dragSpeedMultiplier + g.stroke.bulletOffsetToBolt;
 }
 
 template <class Clip>
@@ -31,7 +31,7 @@ TEST(Gen2Drawings, SlideAndEjectionWindowRelations) {
     EXPECT_FALSE(inWindow(g, travel - 70)) << "a risen round is not thrown out again on the way home";
     EXPECT_FALSE(inWindow(g, 0));
     EXPECT_LT(roundAt(g, travel), g.chamberBulletX) << "a full stroke on an empty magazine holds open";
-    EXPECT_GT(g.chargingHandleLock, g.chargingHandleOpen);
+    EXPECT_GT(g.stroke.chargingHandleLock, g.chargingHandleOpen);
     EXPECT_LE(g.chargingHandleOpen, g.geometry.jamClearX) << "the jam-clearing position can be reached";
     EXPECT_LT(g.stagingBulletY, g.magazineStagingY);
   }
@@ -39,20 +39,20 @@ TEST(Gen2Drawings, SlideAndEjectionWindowRelations) {
     SCOPED_TRACE("M9");
     Gen2Rig<M9All> r("stage_M9");
     auto& g = *r.gun;
-    double lockBack = g.chargingHandleClosed - g.chargingHandleLock;
+    double lockBack = g.chargingHandleClosed - g.stroke.chargingHandleLock;
     EXPECT_DOUBLE_EQ(g.chargingHandleClosed, -150.05);
     EXPECT_TRUE(inWindow(g, lockBack)) << "the slide stop holds the round in the window";
     EXPECT_FALSE(inWindow(g, 230)) << "the window begins behind the feed point";
     EXPECT_FALSE(inWindow(g, 0));
     EXPECT_LT(roundAt(g, 310), g.chamberBulletX - 20) << "a full stroke on an empty magazine holds open";
-    EXPECT_GT(g.chargingHandleLock, g.chargingHandleOpen);
+    EXPECT_GT(g.stroke.chargingHandleLock, g.chargingHandleOpen);
   }
   {
     SCOPED_TRACE("Glock 23");
     Gen2Rig<Glock23All> r("stage_Glock23");
     auto& g = *r.gun;
     double travel = g.chargingHandleClosed - g.chargingHandleOpen;
-    double rest = g.boltClosedX + g.bulletOffsetToBolt - g.chamberBulletX;
+    double rest = g.boltClosedX + g.stroke.bulletOffsetToBolt - g.chamberBulletX;
     EXPECT_GT(g.chargingHandleClosed, -498);
     EXPECT_LE(g.chargingHandleClosed, -530 + 385.1);
     EXPECT_GT(rest, 385.1 - 220);

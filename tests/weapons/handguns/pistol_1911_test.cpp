@@ -87,7 +87,7 @@ TEST(Pistol1911, AutoBurstEmptiesTheMagazineAndLocksOpen) {
   EXPECT_EQ(g.bulletCount, 0);
   EXPECT_TRUE(g.boltReleaseEngaged);
   EXPECT_EQ(g.mc_BoltRelease->currentFrameLabel(), "BoltReleaseOpen");
-  EXPECT_EQ(g.mc_ChargingHandle->x, g.chargingHandleLock);
+  EXPECT_EQ(g.mc_ChargingHandle->x, g.stroke.chargingHandleLock);
   r.release();
   r.advance(100);
   EXPECT_EQ(count(r.sounds(), "DryFire1911"), 0);
@@ -350,7 +350,7 @@ TEST(Pistol1911, CleanupSilencesEverythingAndCanRunTwice) {
   EXPECT_TRUE(r.sounds().empty());
   EXPECT_EQ(g.bulletCount, countAfter);
   EXPECT_EQ(g.firingMode, mode);
-  EXPECT_FALSE(g.boltTimer->running());
+  EXPECT_FALSE(g.stroke.boltTimer->running());
   EXPECT_FALSE(g.effects.smokeAnimationActive);
   EXPECT_EQ(r.h.runtime().tweens.delayedCallCount(), 0u);
 }

@@ -1,0 +1,114 @@
+#include "magazine_cycle.hpp"
+
+#include "platform/core/runtime.hpp"
+#include "weapon_clip.hpp"
+
+namespace tarvels::weapons {
+
+namespace TE = platform::TouchEvents;
+
+MagazineCycle::MagazineCycle(WeaponClip& clip) : clip_(clip), listeners_(&clip) {}
+
+void MagazineCycle::measure(double stagingX, double stagingY) {
+  auto& c = clip_;
+  c.magazineInitialX = parts.magazine->x;
+  c.magazineInitialY = parts.magazine->y;
+  c.magazineInitialRotation = parts.magazine->rotation();
+  c.magazineStagingX = stagingX;
+  c.magazineStagingY = stagingY;
+  c.magazineStagingRotation = c.magazineInitialRotation;
+}
+
+void MagazineCycle::bind(std::string releaseSound, AccelerometerPair& accelerometer) {
+  releaseSound_ = std::move(releaseSound);
+  accelerometer_ = &accelerometer;
+  auto self = clip_.weakClip();
+  listeners_.add(self, parts.releaseArea, TE::TOUCH_BEGIN, "fl_ReloadMagazine",
+                 [this](WeaponClip&, platform::Event&) { fl_ReloadMagazine(); });
+  for (const char* type : {TE::TOUCH_BEGIN, TE::TOUCH_ROLL_OVER})
+    listeners_.add(self, parts.wipeArea, type, "fl_RegisterInitialMagTouch", [this](WeaponClip&, platform::Event& e) {
+      fl_RegisterInitialMagTouch(static_cast<platform::TouchEvent&>(e));
+    });
+  for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT})
+    listeners_.add(self, parts.wipeArea, type, "fl_ResetInitialMagTouch",
+                   [this](WeaponClip&, platform::Event&) { fl_ResetInitialMagTouch(); });
+  listeners_.add(self, parts.wipeArea, TE::TOUCH_MOVE, "fl_FingerMovesUpOnMagazine",
+                 [this](WeaponClip&, platform::Event& e) {
+                   fl_FingerMovesUpOnMagazine(static_cast<platform::TouchEvent&>(e));
+                 });
+  accelerometer.create(clip_.runtime().clock, clip_.accelerometerSource(), [this, self] {
+    auto c = self.lock();
+    if (c && accelerometer_->shaken() && canSeat() && c->useAccelerometer) c->reloadMagazine();
+  });
+}
+
+void MagazineCycle::unbind() {
+  listeners_.removeAll();
+  if (accelerometer_) accelerometer_->removeListeners();
+}
+
+bool MagazineCycle::canSeat() const { return !clip_.magazineInGun && !magazineIsAnimating; }
+
+void MagazineCycle::fl_ReloadMagazine() {
+  clip_.playOnMain(releaseSound_);
+  if (clip_.magazineInGun && !magazineIsAnimating) clip_.unloadMagazine();
+  else if (canSeat()) clip_.reloadMagazine();
+}
+
+void MagazineCycle::dropOut(std::function<void()> onOut) {
+  accelerometer_->arm();
+  auto& c = clip_;
+  platform::TweenOptions o;
+  o.owner = c.owner();
+  o.onComplete = std::move(onOut);
+  c.tweens().to(parts.magazine, 0.4,
+                {{"x", c.magazineStagingX}, {"y", c.magazineStagingY}, {"rotation", c.magazineStagingRotation}}, o);
+  c.tweens().to(parts.seeThrough, 0.15, {{"alpha", seeThroughOutAlpha}});
+  magazineIsAnimating = true;
+}
+
+void MagazineCycle::lyingOut(bool showsTopRound) {
+  parts.wipeArea->visible = true;
+  magazineIsAnimating = false;
+  if (showsTopRound) parts.topRound->visible = true;
+  if (!clip_.rifleIsJammed) clip_.mc_ChamberRound->gotoAndStop("pistol1911_Full");
+  if (clip_.autoReload) clip_.reloadMagazine();
+  clip_.magazineInGun = false;
+}
+
+void MagazineCycle::seatIn(std::function<void()> onIn) {
+  auto& c = clip_;
+  parts.wipeArea->visible = false;
+  platform::TweenOptions o;
+  o.owner = c.owner();
+  o.onComplete = std::move(onIn);
+  c.tweens().to(parts.magazine, 0.35,
+                {{"x", c.magazineInitialX}, {"y", c.magazineInitialY}, {"rotation", c.magazineInitialRotation}}, o);
+  platform::TweenOptions see;
+  see.delay = seeThroughInDelay;
+  c.tweens().to(parts.seeThrough, 0.4, {{"alpha", 1}}, see);
+  magazineIsAnimating = true;
+  if (!c.rifleIsJammed) c.mc_ChamberRound->gotoAndStop("pistol1911_Full");
+}
+
+void MagazineCycle::seated() {
+  accelerometer_->idle();
+  magazineIsAnimating = false;
+  clip_.bulletCount += clip_.magazineCapacity;
+  clip_.magazineInGun = true;
+}
+
+void MagazineCycle::fl_RegisterInitialMagTouch(const platform::TouchEvent& e) {
+  initialMagFingerLocation.reset();
+  if (!clip_.magazineInGun) initialMagFingerLocation = e.stageY - 100;
+}
+
+void MagazineCycle::fl_FingerMovesUpOnMagazine(const platform::TouchEvent& e) {
+  if (initialMagFingerLocation && e.stageY < *initialMagFingerLocation && canSeat() &&
+      parts.magazine->y > clip_.magazineStagingY - 30) {
+    clip_.reloadMagazine();
+    initialMagFingerLocation.reset();
+  }
+}
+
+}  // namespace tarvels::weapons

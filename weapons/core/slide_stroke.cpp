@@ -1,0 +1,195 @@
+#include "slide_stroke.hpp"
+
+#include <cmath>
+
+#include "platform/core/runtime.hpp"
+#include "platform/core/stage.hpp"
+#include "weapon_clip.hpp"
+
+namespace tarvels::weapons {
+
+namespace TE = platform::TouchEvents;
+
+SlideStroke::SlideStroke(WeaponClip& clip) : clip_(clip), listeners_(&clip) {}
+
+void SlideStroke::measure(double travel, double lock, double multiplier, double roundOffset) {
+  auto& c = clip_;
+  c.chargingHandleClosed = parts.handle->x;
+  chargingHandleYBound = parts.handle->y;
+  chargingHandleTravel = travel;
+  c.chargingHandleOpen = c.chargingHandleClosed + travel;
+  chargingHandleLock = lock;
+  dragSpeedMultiplier = multiplier;
+  c.boltClosedX = parts.bolt->x;
+  c.boltOpenX = c.boltClosedX + (c.chargingHandleOpen - c.chargingHandleClosed) * multiplier;
+  boltLockX = c.boltClosedX + (lock - c.chargingHandleClosed) * multiplier;
+  c.chamberBulletX = parts.round->x;
+  c.chamberBulletY = parts.round->y;
+  c.chamberBulletHeight = parts.round->height();
+  c.chamberBulletRotation = parts.round->rotation();
+  bulletOffsetToBolt = roundOffset;
+}
+
+void SlideStroke::bind(Controls controls) {
+  controls_ = std::move(controls);
+  auto self = clip_.weakClip();
+  platform::DisplayObject* top = clip_.root();
+  // The drag ends only when its own finger lifts: passing over the hammer or
+  // any other part on the way back is still the same stroke.
+  hold.bind(&clip_, "fl_DragChargingHandleEnd", top ? top->self() : nullptr, controls_.onLetGo);
+  auto take = [this](WeaponClip&, platform::Event& e) { controls_.onTake(static_cast<platform::TouchEvent&>(e)); };
+  listeners_.add(self, controls_.grip, TE::TOUCH_BEGIN, "fl_DragChargingHandleBegin", take);
+  listeners_.add(self, controls_.grip, TE::TOUCH_MOVE, "fl_DragChargingHandleBegin", take);
+  listeners_.add(self, controls_.grip, TE::TOUCH_BEGIN, "fl_DragChargingHandleBeginSound",
+                 [this](WeaponClip& c, platform::Event&) {
+                   if (!controls_.grabSound.empty()) c.playOnMain(controls_.grabSound);
+                   startedOnChargingHandle = true;
+                 });
+  boltTimer = std::make_shared<platform::Timer>(clip_.runtime().clock, 10);
+  listeners_.add(self, boltTimer, platform::TimerEvent::TIMER, "updateControls",
+                 [this](WeaponClip&, platform::Event&) { controls_.onTick(); });
+  listeners_.add(self, controls_.stopArea, TE::TOUCH_BEGIN, "fl_BoltReleaseFunction",
+                 [this](WeaponClip&, platform::Event&) { controls_.onStopPressed(); });
+  for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT})
+    listeners_.add(self, controls_.stopArea, type, "fl_ManualBoltLock",
+                   [this](WeaponClip&, platform::Event&) { stopLetGo(); });
+}
+
+void SlideStroke::unbind() {
+  listeners_.removeAll();
+  hold.unbind();
+  if (boltTimer) boltTimer->stop();
+}
+
+bool SlideStroke::closed() const { return std::abs(x() - clip_.chargingHandleClosed) < 1e-9; }
+
+bool SlideStroke::take(int touchPointID) {
+  if (hold.held() && !hold.heldBy(touchPointID)) return false;
+  hold.take(touchPointID);
+  clip_.triggerTouched = false;
+  clip_.manualEject = true;
+  return true;
+}
+
+void SlideStroke::drawWith(int touchPointID) {
+  controls_.onTick();
+  boltTimer->start();
+  platform::Rect bounds = platform::Rect::of(clip_.chargingHandleOpen, chargingHandleYBound,
+                                             clip_.chargingHandleClosed - clip_.chargingHandleOpen, 0);
+  parts.handle->startTouchDrag(touchPointID, false, bounds);
+}
+
+void SlideStroke::letGo(int touchPointID) {
+  if (startedOnChargingHandle && !controls_.letGoSound.empty()) clip_.playOnMain(controls_.letGoSound);
+  startedOnChargingHandle = false;
+  parts.handle->stopTouchDrag(touchPointID);
+}
+
+void SlideStroke::lockByHand() {
+  userManuallyLockingBolt = true;
+  if (auto* st = clip_.stage()) st->stopDragsOf(parts.handle.get());
+  boltTimer->stop();
+  holdOpen();
+}
+
+void SlideStroke::stopLetGo() {
+  userManuallyLockingBolt = false;
+  clip_.triggerTouched = false;
+}
+
+void SlideStroke::follow() {
+  if (boltFollowChargingHandle)
+    parts.bolt->x = clip_.boltClosedX + (x() - clip_.chargingHandleClosed) * dragSpeedMultiplier;
+  parts.round->x = parts.bolt->x + bulletOffsetToBolt;
+}
+
+void SlideStroke::engageStop() {
+  clip_.boltReleaseEngaged = true;
+  boltFollowChargingHandle = true;
+  parts.stop->gotoAndStop("BoltReleaseOpen");
+}
+
+void SlideStroke::dropStop() {
+  clip_.boltReleaseEngaged = false;
+  boltFollowChargingHandle = true;
+  parts.stop->gotoAndStop("BoltReleaseClosed");
+}
+
+void SlideStroke::pinAtLock() {
+  parts.handle->x = chargingHandleLock;
+  parts.bolt->x = boltLockX;
+}
+
+void SlideStroke::holdOpen() {
+  engageStop();
+  pinAtLock();
+}
+
+void SlideStroke::tweenToLock(double seconds) {
+  clip_.tweens().to(parts.handle, seconds, {{"x", chargingHandleLock}});
+  clip_.tweens().to(parts.bolt, seconds, {{"x", boltLockX}});
+}
+
+void SlideStroke::runTo(double x, double seconds, std::function<void()> onThere) {
+  platform::TweenOptions o;
+  o.owner = clip_.owner();
+  o.onComplete = std::move(onThere);
+  clip_.tweens().to(parts.handle, seconds, {{"x", x}}, o);
+}
+
+void SlideStroke::kickBack(std::function<void()> onBack) {
+  runTo(clip_.chargingHandleOpen, 0.015, std::move(onBack));
+  boltFollowChargingHandle = true;
+}
+
+void SlideStroke::slamHome(std::function<void()> onHome) {
+  runTo(clip_.chargingHandleClosed, 0.065, std::move(onHome));
+  clip_.tweens().to(parts.bolt, 0.065, {{"x", clip_.boltClosedX}});
+}
+
+bool SlideStroke::rackedBack() {
+  double bx = parts.bolt->x;
+  bool due = bx < clip_.boltOpenX + 10 && canPlayBoltSounds;
+  if (due) canPlayBoltSounds = false;
+  if (bx > clip_.boltOpenX + 10 && bx < clip_.boltClosedX - 10) canPlayBoltSounds = true;
+  if (bx > clip_.boltClosedX - 10) canPlayBoltSounds = false;
+  return due;
+}
+
+void SlideStroke::jamStanding(double roundDX, double handleDX, double boltDX, double rotation) {
+  auto& c = clip_;
+  c.rifleIsJammed = true;
+  c.tweens().to(parts.round, 0.1,
+                {{"x", c.chamberBulletX + roundDX}, {"y", c.chamberBulletY}, {"rotation", rotation}});
+  c.tweens().to(parts.handle, 0.04, {{"x", c.chargingHandleOpen + handleDX}});
+  c.tweens().to(parts.bolt, 0.04, {{"x", c.boltOpenX + boltDX}});
+  boltTimer->stop();
+  boltFollowChargingHandle = true;
+}
+
+bool SlideStroke::clearsJam(double jamClearX) const {
+  return clip_.rifleIsJammed && hold.held() && x() <= jamClearX;
+}
+
+void SlideStroke::chamberRound(double seconds) {
+  roundRising_ = true;
+  platform::TweenOptions o;
+  o.owner = clip_.owner();
+  o.onComplete = [this] { roundRising_ = false; };
+  clip_.tweens().to(parts.round, seconds,
+                    {{"y", clip_.chamberBulletY}, {"rotation", clip_.chamberBulletRotation}}, o);
+}
+
+void SlideStroke::stopRound() {
+  clip_.tweens().killTweensOf(parts.round.get());
+  roundRising_ = false;
+}
+
+void SlideStroke::hideRoundBelowChamber() {
+  if (clip_.rifleIsJammed) return;
+  parts.round->alpha = 0;
+  parts.round->y = clip_.stagingBulletY;
+  roundCanTweenUp = false;
+}
+
+}  // namespace tarvels::weapons

@@ -1,0 +1,101 @@
+#include "slide_pistol.hpp"
+
+namespace tarvels::weapons {
+
+SlidePistol::SlidePistol(const std::string& symbolName, const EffectProfile& profile)
+    : WeaponClip(symbolName), effects(profile) {
+  mc_ChargingHandle = part<platform::MovieClip>("mc_ChargingHandle");
+  mc_Bolt = part<platform::MovieClip>("mc_Bolt");
+  mc_ChamberRound = part<platform::MovieClip>("mc_ChamberRound");
+  mc_Magazine_All = part<platform::MovieClip>("mc_Magazine_All");
+  mc_MagazineRound = part<platform::MovieClip>("mc_Magazine_All.mc_MagazineRound");
+  mc_MagWipe_HitBox = part("mc_MagWipe_HitBox");
+  mc_hitbox_Reload = part("mc_hitbox_Reload");
+  pistol1911LowerSeeThrough = part<platform::MovieClip>("pistol1911LowerSeeThrough");
+  mc_BoltRelease = part<platform::MovieClip>("mc_BoltRelease");
+  mc_hitbox_BoltRelease = part("mc_hitbox_BoltRelease");
+  mc_Trigger = part<platform::MovieClip>("mc_Trigger");
+  mc_hitbox_Trigger = part("mc_hitbox_Trigger");
+  mc_FireBurst = part<platform::MovieClip>("mc_FireBurst");
+  mc_BarrelSmoke = part<platform::MovieClip>("mc_BarrelSmoke");
+  stroke.parts = {mc_ChargingHandle, mc_Bolt, mc_ChamberRound, mc_BoltRelease};
+  magazine.parts = {mc_Magazine_All, mc_MagazineRound, pistol1911LowerSeeThrough, mc_MagWipe_HitBox,
+                    mc_hitbox_Reload};
+}
+
+void SlidePistol::setUpEffects() {
+  effects.attach(*this, mc_FireBurst, mc_BarrelSmoke);
+  mc_BarrelSmoke->stop();
+  mc_ChamberRound->gotoAndStop("pistol1911_Spent");
+}
+
+void SlidePistol::setUpControls(std::shared_ptr<platform::DisplayObject> grip, const SlideSounds& s,
+                                std::vector<SelectorSwipe::Position> selectorPositions) {
+  triggerInitialX = mc_Trigger->x;
+  effects.receiverIndex = getChildIndex(mc_Bolt.get());
+  mc_MagWipe_HitBox->visible = !magazineInGun;
+  stroke.bind({.grip = std::move(grip),
+               .stopArea = mc_hitbox_BoltRelease,
+               .grabSound = s.grabSound,
+               .letGoSound = s.letGoSound,
+               .onTake = whileAlive(&SlidePistol::fl_DragChargingHandleBegin),
+               .onLetGo = whileAlive(&SlidePistol::fl_DragChargingHandleEnd),
+               .onTick = whileAlive(&SlidePistol::monitorBoltActivity),
+               .onStopPressed = whileAlive(&SlidePistol::fl_BoltReleaseFunction)});
+  trigger.bind(mc_hitbox_Trigger, whileAlive(&SlidePistol::fl_FireTheGun), whileAlive(&SlidePistol::fl_StopFire));
+  magazine.bind(s.magReleaseSound, accelerometer);
+  // The selector gesture ends on a touch lifted anywhere on the stage.
+  platform::DisplayObject* top = root();
+  selector.bind(this, std::move(selectorPositions), top ? top->self() : nullptr,
+                whileAlive(&SlidePistol::fl_EngageMode));
+}
+
+void SlidePistol::killAllEventMonitorsPistol() {
+  effects.shutDown();
+  cleanUpOwn();
+  listeners_.removeAll();
+  tweens().killAllOf(owner());
+  selector.unbind();
+  stroke.unbind();
+  magazine.unbind();
+  trigger.unbind();
+  // A burst, stroke or pull in progress must not go on driving a switched-off clip.
+  repeatCycle = false;
+  cycleLive_ = false;
+}
+
+void SlidePistol::releaseHeldControls() {
+  trigger.release();
+  stroke.hold.release();
+  selector.release();
+  stroke.stopLetGo();
+  magazine.fl_ResetInitialMagTouch();
+}
+
+void SlidePistol::shutOffTimer() {
+  stroke.boltTimer->stop();
+  monitorBoltActivity();
+}
+
+void SlidePistol::fl_DragChargingHandleEnd(int touchPointID) {
+  stroke.letGo(touchPointID);
+  monitorBoltActivity();
+  tweenChargingHandleClosed();
+}
+
+void SlidePistol::tapHammer(const SlideSounds& s) {
+  if (!isCocked) {
+    cockHandle();
+    play(s.cockingGunSound);
+  } else {
+    decockHandle();
+    play(s.decockingGunSound);
+  }
+}
+
+void SlidePistol::releaseBolt() {
+  stroke.dropStop();
+  tweenChargingHandleClosed();
+}
+
+}  // namespace tarvels::weapons
