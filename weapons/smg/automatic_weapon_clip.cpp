@@ -35,9 +35,11 @@ AutomaticWeaponClip::AutomaticWeaponClip(const std::string& symbolName, const Au
   mc_MagazineRound = part<platform::MovieClip>("mc_Magazine_All.mc_MagazineRound");
   mc_Receiver = part<platform::MovieClip>("mc_Receiver");
   mc_Trigger = part<platform::MovieClip>("mc_Trigger");
-  mc_hitbox_Safe = part("mc_hitbox_Safe");
-  mc_hitbox_Semi = part("mc_hitbox_Semi");
-  mc_hitbox_Auto = part("mc_hitbox_Auto");
+  if (row.threeAreaSelector) {
+    mc_hitbox_Safe = part("mc_hitbox_Safe");
+    mc_hitbox_Semi = part("mc_hitbox_Semi");
+    mc_hitbox_Auto = part("mc_hitbox_Auto");
+  }
   mc_hitbox_ChargingHandle = part("mc_hitbox_ChargingHandle");
   mc_hitbox_Reload = part("mc_hitbox_Reload");
   mc_hitbox_Trigger = part("mc_hitbox_Trigger");
@@ -62,7 +64,7 @@ void AutomaticWeaponClip::setUp() {
   magazineInGun = true;
   magazineIsAnimating = canLockUpChargingHandle = chargingHandleFingerYAccuired = false;
   triggerTouched = canPlayBoltSounds = startedOnChargingHandle = false;
-  magazineCapacity = 0;
+  magazineCapacity = k.setUpCapacity;
   autoReload = false;
   simulateJams = simulateSmokeEffects = useAccelerometer = true;
   enableCameraFlash = enableFlashPulsate = true;
@@ -110,7 +112,8 @@ void AutomaticWeaponClip::setUp() {
   listen(mc_hitbox_ChargingHandle, TE::TOUCH_BEGIN, "fl_DragChargingHandleBeginSound",
          [](AutomaticWeaponClip& c, platform::Event&) { c.fl_DragChargingHandleBeginSound(); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT, TE::TOUCH_ROLL_OUT})
-    listen(mc_hitbox_ChargingHandle, type, "fl_DragChargingHandleEnd", end);
+    if (type != TE::TOUCH_ROLL_OUT || k.handleEndsOnRollOut)
+      listen(mc_hitbox_ChargingHandle, type, "fl_DragChargingHandleEnd", end);
 
   boltTimer = std::make_shared<platform::Timer>(Runtime::get().clock, 10);
   listen(boltTimer, platform::TimerEvent::TIMER, "updateControls",
@@ -142,8 +145,9 @@ void AutomaticWeaponClip::setUp() {
   listen(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "fl_FireTheGun",
          [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_FireTheGun(touch(e)); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT, TE::TOUCH_ROLL_OUT})
-    listen(mc_hitbox_Trigger, type, "fl_StopFire",
-           [](AutomaticWeaponClip& c, platform::Event&) { c.fl_StopFire(); });
+    if (type != TE::TOUCH_ROLL_OUT || k.triggerEndsOnRollOut)
+      listen(mc_hitbox_Trigger, type, "fl_StopFire",
+             [](AutomaticWeaponClip& c, platform::Event&) { c.fl_StopFire(); });
 
   effects.barrelSmokeFPS = 0.05;
   effects.smokeAnimationActive = false;
@@ -231,17 +235,12 @@ void AutomaticWeaponClip::monitorBoltActivity() {
   }
   if (round.x > feedPointX() && roundCanTweenUp && magazineInGun) feedRound();
 
-  if (rifleIsJammed) {
-    if (hx <= chargingHandleClosed - constants.jamClearBack) {
-      boltFollowChargingHandle = true;
-      bool settled = round.y == chamberBulletY && round.rotation() == chamberBulletRotation;
-      if (!settled && !tweens().isTweening(&round))
-        tweens().to(mc_ChamberRound, constants.feedTime,
-                    {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}});
-    } else {
-      boltFollowChargingHandle = false;
-    }
+  // A bolt held open by its catch is let go by a full pull of the handle.
+  if (boltReleaseEngaged && hx <= chargingHandleOpen + 10) {
+    boltReleaseEngaged = false;
+    boltFollowChargingHandle = true;
   }
+  if (rifleIsJammed) monitorJam(hx);
 
   if (!triggerTouched) {
     if (hx <= chargingHandleOpen + 10 && canPlayBoltSounds) {
@@ -254,6 +253,22 @@ void AutomaticWeaponClip::monitorBoltActivity() {
       canPlayBoltSounds = true;
     }
   }
+}
+
+void AutomaticWeaponClip::monitorJam(double hx) {
+  if (hx <= chargingHandleClosed - constants.jamClearBack) {
+    boltFollowChargingHandle = true;
+    settleJammedRound();
+  } else {
+    boltFollowChargingHandle = false;
+  }
+}
+
+void AutomaticWeaponClip::settleJammedRound() {
+  auto& round = *mc_ChamberRound;
+  bool settled = round.y == chamberBulletY && round.rotation() == chamberBulletRotation;
+  if (!settled && !tweens().isTweening(&round))
+    tweens().to(mc_ChamberRound, constants.feedTime, {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}});
 }
 
 void AutomaticWeaponClip::feedRound() {
@@ -300,7 +315,7 @@ void AutomaticWeaponClip::fl_DragChargingHandleBegin(const TouchEvent& e) {
     armAccelerometers();
     chargingHandleFingerY = y;
   } else if (y > *chargingHandleFingerY + travel) {
-    if (handleLockedUp()) play(constants.sounds.boltReleaseDownSound);
+    if (handleLockedUp() && constants.handleDownSounds) play(constants.sounds.boltReleaseDownSound);
     mc_ChargingHandle->gotoAndStop("handleDown");
     if (live_) boltTimer->start();
     platform::Rect bounds = platform::Rect::of(chargingHandleClosed, chargingHandleYBound, chargingHandleTravel, 0);
@@ -334,10 +349,13 @@ void AutomaticWeaponClip::fl_DragChargingHandleEnd(const TouchEvent& e) {
 }
 
 void AutomaticWeaponClip::tweenChargingHandleClosed() {
-  monitorBoltActivity();
+  const auto& k = constants;
+  if (k.monitorBeforeReturn) monitorBoltActivity();
   triggerTouched = false;
-  if (boltReleaseEngaged || handleLockedUp() || rifleIsJammed) return;
-  double t = constants.handleReturnTime;
+  if (boltReleaseEngaged || handleLockedUp() || (rifleIsJammed && k.returnWithheldWhenJammed)) return;
+  if (k.lockForwardOnReturn && mc_Bolt->x < boltClosedX && mc_ChargingHandle->x >= chargingHandleClosed - 5)
+    play(k.sounds.boltLockForwardSound);
+  double t = k.handleReturnTime;
   TweenOptions handle;
   handle.onComplete = whileAlive([](AutomaticWeaponClip& c) { c.shutOffTimer(); });
   tweens().to(mc_ChargingHandle, t, {{"x", chargingHandleClosed}}, handle);
@@ -381,10 +399,7 @@ void AutomaticWeaponClip::unloadMagazine() {
   magazineInGun = false;
   armAccelerometers();
   play(constants.sounds.magEjectSound);
-  TweenOptions o;
-  o.onComplete = whileAlive([](AutomaticWeaponClip& c) { c.refillMagazine(); });
-  tweens().to(mc_Magazine_All, constants.magazineDropTime,
-              {{"x", magazineStagingX}, {"y", magazineStagingY}, {"rotation", magazineStagingRotation}}, o);
+  dropMagazinePath(whileAlive([](AutomaticWeaponClip& c) { c.refillMagazine(); }));
   magazineIsAnimating = true;
   if (bulletCount < 1) mc_MagazineRound->visible = false;
   // A live round at the chamber, or already on its way up from the magazine,
@@ -396,18 +411,30 @@ void AutomaticWeaponClip::refillMagazine() {
   magazineIsAnimating = false;
   mc_MagazineRound->visible = true;
   if (!rifleIsJammed) mc_ChamberRound->gotoAndStop(kFull);
+  afterRefill();
   if (autoReload) reloadMagazine();
+}
+
+void AutomaticWeaponClip::dropMagazinePath(std::function<void()> done) {
+  TweenOptions o;
+  o.onComplete = std::move(done);
+  tweens().to(mc_Magazine_All, constants.magazineDropTime,
+              {{"x", magazineStagingX}, {"y", magazineStagingY}, {"rotation", magazineStagingRotation}}, o);
+}
+
+void AutomaticWeaponClip::insertMagazinePath(std::function<void()> done) {
+  TweenOptions o;
+  o.onComplete = std::move(done);
+  tweens().to(mc_Magazine_All, constants.magazineInsertTime,
+              {{"x", magazineInitialX}, {"y", magazineInitialY}, {"rotation", magazineInitialRotation}}, o);
+  tweenMagReleasePush();
 }
 
 void AutomaticWeaponClip::reloadMagazine() {
   play(constants.sounds.magInsertSound);
-  TweenOptions o;
-  o.onComplete = whileAlive([](AutomaticWeaponClip& c) { c.lockMagazine(); });
-  tweens().to(mc_Magazine_All, constants.magazineInsertTime,
-              {{"x", magazineInitialX}, {"y", magazineInitialY}, {"rotation", magazineInitialRotation}}, o);
+  insertMagazinePath(whileAlive([](AutomaticWeaponClip& c) { c.lockMagazine(); }));
   magazineIsAnimating = true;
   if (!rifleIsJammed) mc_ChamberRound->gotoAndStop(kFull);
-  tweenMagReleasePush();
 }
 
 void AutomaticWeaponClip::lockMagazine() {
@@ -438,7 +465,7 @@ void AutomaticWeaponClip::onAccelerometerReading() {
 void AutomaticWeaponClip::releaseBolt() {
   if (magazineInGun) {
     mc_ChargingHandle->gotoAndStop("handleDown");
-    play(constants.sounds.boltReleaseDownSound);
+    if (constants.handleDownSounds) play(constants.sounds.boltReleaseDownSound);
     idleAccelerometers();
   }
   boltReleaseEngaged = false;
@@ -448,6 +475,7 @@ void AutomaticWeaponClip::releaseBolt() {
 // ---------------------------------------------------------------- selector
 
 std::vector<SelectorSwipe::Position> AutomaticWeaponClip::selectorPositions() {
+  if (!constants.threeAreaSelector) return {};
   return {{"safe", mc_hitbox_Safe}, {"semi", mc_hitbox_Semi}, {"auto", mc_hitbox_Auto}};
 }
 
@@ -463,7 +491,8 @@ void AutomaticWeaponClip::fl_EngageMode(const std::string& mode) {
 }
 
 void AutomaticWeaponClip::showSelectorAreas(bool shown) {
-  for (auto* a : {mc_hitbox_Safe.get(), mc_hitbox_Semi.get(), mc_hitbox_Auto.get()}) a->visible = shown;
+  for (auto* a : {mc_hitbox_Safe.get(), mc_hitbox_Semi.get(), mc_hitbox_Auto.get()})
+    if (a) a->visible = shown;
 }
 
 // ---------------------------------------------------------------- fire cycle
@@ -569,7 +598,7 @@ void AutomaticWeaponClip::endOfCycle() {
   if (bulletCount < 1) {
     mc_ChamberRound->alpha = 0;
     repeatCycle = false;
-    if (triggerTouched) play(constants.sounds.boltLockForwardSound);
+    if (triggerTouched && constants.lockForwardAtLastClose) play(constants.sounds.boltLockForwardSound);
   }
   shutOffTimer();
 }

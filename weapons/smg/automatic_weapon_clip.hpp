@@ -75,30 +75,31 @@ class AutomaticWeaponClip : public WeaponClip {
   void tweenChargingHandleClosed();
   void relinkBoltAndChargingHandle() { boltFollowChargingHandle = true; }
   void shutOffTimer();
-  void fl_DragChargingHandleBegin(const platform::TouchEvent& e);
-  void fl_DragChargingHandleBeginSound();
+  virtual void fl_DragChargingHandleBegin(const platform::TouchEvent& e);
+  virtual void fl_DragChargingHandleBeginSound();
   void fl_DragChargingHandleEnd(const platform::TouchEvent& e);
 
   // ---- magazine, accelerometers and selector
   void fl_ReloadMagazine();
-  void tweenMagReleasePush();
+  virtual void tweenMagReleasePush();
   void refillMagazine();
   void lockMagazine();
-  void fl_RegisterInitialMagTouch(const platform::TouchEvent& e);
-  void fl_FingerMovesUpOnMagazine(const platform::TouchEvent& e);
+  virtual void fl_RegisterInitialMagTouch(const platform::TouchEvent& e);
+  virtual void fl_FingerMovesUpOnMagazine(const platform::TouchEvent& e);
   void onAccelerometerReading();
   void releaseBolt();
   void fl_EngageMode(const std::string& mode);
 
   // ---- fire cycle
-  void fl_FireTheGun(const platform::TouchEvent& e);
-  void fl_StopFire();
-  void fl_endSelectorTouch(const platform::TouchEvent& e);
+  virtual void fl_FireTheGun(const platform::TouchEvent& e);
+  virtual void fl_StopFire();
+  // Any touch that ends on the stage: the trigger's own point ends the fire.
+  virtual void fl_endSelectorTouch(const platform::TouchEvent& e);
   // True when a shot started.
   bool cycleTheBolt();
-  void shutBolt();
+  virtual void shutBolt();
   void endOfCycle();
-  void ejectShell();
+  virtual void ejectShell();
 
   // ---- what the mechanism tests
   bool handleLockedUp() const { return mc_ChargingHandle->currentFrameLabel() == "handleUp"; }
@@ -118,15 +119,25 @@ class AutomaticWeaponClip : public WeaponClip {
   virtual double selectorRotation(const std::string& mode) const;
   // After a case is counted out (the round indicators of some magazines).
   virtual void afterCountDrops() {}
+  // After a dropped magazine has come to rest out of the weapon.
+  virtual void afterRefill() {}
+  // The magazine's way out and in; each ends by calling done.
+  virtual void dropMagazinePath(std::function<void()> done);
+  virtual void insertMagazinePath(std::function<void()> done);
+  // The monitor's jam rule: a jammed bolt picked up or let go by the handle.
+  virtual void monitorJam(double handleX);
+  // Brings a stuck case back to the chamber's line (once, not while it moves).
+  void settleJammedRound();
 
   void play(const std::string& sound) {
     if (!sound.empty()) sounds.play(sound);
   }
   void turnTrigger(double degrees);
-  void jam();
+  virtual void jam();
   void armAccelerometers() { accelerometer.arm(); }
   void idleAccelerometers() { accelerometer.idle(); }
-  void showSelectorAreas(bool shown);
+  // The areas hidden while the handle is worked.
+  virtual void showSelectorAreas(bool shown);
   // A tween completion that runs only while the clip lives.
   std::function<void()> whileAlive(std::function<void(AutomaticWeaponClip&)> f);
 
