@@ -67,6 +67,7 @@ struct AutomaticConstants {
   double boltBackTime = 0.03, boltForwardTime = 0.035;
   double jamN = 150;
   double jamBoltDX = 110, jamBoltTime = 0.04;  // from boltOpenX
+  // The stuck case's x: from boltOpenX, or from chamberBulletX on a two-stage trigger's weapon.
   double jamCaseDX = 200, jamCaseDY = -15, jamCaseRotation = 7, jamCaseTime = 0.1;
   double torchOffDelay = 0.1;
   bool lockForwardAtLastClose = true;  // the bolt closing on the last round sounds again
