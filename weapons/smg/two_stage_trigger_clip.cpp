@@ -88,6 +88,15 @@ void TwoStageTriggerClip::releaseHeldControls() {
   AutomaticWeaponClip::releaseHeldControls();
 }
 
+void TwoStageTriggerClip::monitorJam(double hx) {
+  if (hx <= mc_Bolt->x + 1176) {
+    boltFollowChargingHandle = true;
+    settleJammedRound();
+  } else if (hx > mc_Bolt->x + 1200) {
+    boltFollowChargingHandle = false;
+  }
+}
+
 void TwoStageTriggerClip::jam() {
   const auto& k = constants;
   rifleIsJammed = true;

@@ -29,6 +29,8 @@ class TwoStageTriggerClip : public AutomaticWeaponClip {
 
   void setUpOwnParts() override;
   void jam() override;
+  // A jammed bolt stays on a handle within 1176 of it, settling the case; beyond 1200 it is let go.
+  void monitorJam(double handleX) override;
   void showSelectorAreas(bool shown) override { mc_hitbox_Fire_Selector->visible = shown; }
   // What the second stage needs beyond the trigger and the bolt (the P90's selector on "Auto").
   virtual bool secondStageAllowed() const { return true; }

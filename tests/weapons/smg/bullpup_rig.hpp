@@ -58,9 +58,9 @@ struct BullpupRig {
     doc->slots[std::string(gun->constants.gripCheckSlot)] = panel;
     panel->weapon = gun;
     gun->setUp();
-    gun->setWidth(900);
-    gun->scaleY = gun->scaleX;
-    if (mirrored) gun->scaleX = -gun->scaleX;
+    // A scale of a power of two keeps stage and clip units exact in both directions.
+    gun->scaleX = mirrored ? -0.25 : 0.25;
+    gun->scaleY = 0.25;
     gun->x = 512;
     gun->y = 300;
     gun->updateTarvelStageX();
@@ -77,7 +77,7 @@ struct BullpupRig {
   std::vector<double> timesOf(const std::string& sound) {
     std::vector<double> t;
     for (const auto& e : h.audio().entriesOf(platform::RecorderBackend::Entry::Kind::Start))
-      if (e.name == sound) t.push_back(static_cast<double>(e.time) / 1000.0);
+      if (e.name == sound) t.push_back(static_cast<double>(e.time) / 1e6);  // seconds
     return t;
   }
   // Stage point of a point in the clip's own units.
