@@ -265,6 +265,11 @@ void WeaponScreenController::build() {
                                         [w](Event&) {
                                           if (auto c = w.lock()) c->menuIsActive_ = false;
                                         });
+  // A finger held on the weapon when the app goes to the background lifts unseen.
+  host_.deviceEvents().addEventListener(platform::DeviceEvents::DEACTIVATE, this, "releaseHeldControls",
+                                        [w](Event&) {
+                                          if (auto c = w.lock(); c && c->stageGun_) c->stageGun_->releaseHeldControls();
+                                        });
 
   // 22.
   if (row_.start == StartAction::UnloadMagazine)
@@ -459,7 +464,9 @@ void WeaponScreenController::reOrientSettingsMenu() {
 
 void WeaponScreenController::activateMenu() {
   settingsMenu_->visible = true;
+  // The clip's parts take no touches now, so no lift would reach a held control.
   stageGun_->mouseChildren = false;
+  stageGun_->releaseHeldControls();
   if (auto msg = std::dynamic_pointer_cast<MovieClip>(menuPart("settings_art_Message"))) msg->play();
   if (row_.barrelMenuHooks && access_.tweenBarrelClosed)
     if (auto v = derringerView(); v && v->barrelOpen) access_.tweenBarrelClosed(*stageGun_);
@@ -835,6 +842,8 @@ void WeaponScreenController::removeEverythingAndGoBack() {
   if (!canExecuteFunctions_) return;
   auto self = shared_from_this();
   auto& doc = host_.display();
+  // Held controls let go first, so the kills below also take what letting go starts.
+  if (stageGun_) stageGun_->releaseHeldControls();
   // 1-3.
   rt_.tweens.killAll();
   removeListeners();

@@ -186,8 +186,8 @@ inline void loadScreenDrawings(platform::Runtime& rt) {
   std::vector<platform::SymbolSource> sources;
   for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(TARVELS_ASSET_DIR) / "symbols")) {
     auto n = e.path().filename().string();
-    bool handgun = n == "weapons_1911.json" || n == "weapons_1911_kimber.json" || n == "weapons_cases.json" ||
-                   n == "weapons_effects.json";
+    bool handgun = n == "weapons_1911.json" || n == "weapons_1911_kimber.json" || n == "weapons_glock23.json" ||
+                   n == "weapons_cases.json" || n == "weapons_effects.json";
     if (e.path().extension() != ".json" || !(n.starts_with("screens_") || handgun)) continue;
     std::ifstream in(e.path());
     std::stringstream ss;

@@ -24,6 +24,8 @@ class SelectorSwipe {
   void bind(const void* owner, std::vector<Position> positions,
             std::shared_ptr<platform::DisplayObject> stage, Engage onEngage);
   void unbind();
+  // Ends a gesture in progress, as a lift would.
+  void release() { *down_ = false; }
 
   // A touch that began on a selector area is down.
   bool touchBegainOnSelector() const { return *down_; }

@@ -85,8 +85,9 @@ class WeaponClip : public platform::MovieClip {
   virtual void updateTarvelStageY() {}
   virtual void updateLeftFlipState() {}
   virtual void stopBarrelSmokeAnimation() {}
-  // Lets go of a held trigger or a dragged part, as if the finger had lifted
-  // (the menu opens over the weapon while a finger is still down).
+  // Lets go of whatever a finger holds (trigger, slide, a held control) as though
+  // it had lifted: the screen calls it when the menu opens, the weapon is hidden
+  // or the screen is left, since the lift may then never reach the clip.
   virtual void releaseHeldControls() {}
 
   // The document object this clip works with: an explicit one, else the nearest

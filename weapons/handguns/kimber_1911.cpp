@@ -89,10 +89,10 @@ void Kimber1911::fl_CockandDecock() {
   }
 }
 
-void Kimber1911::fl_DragChargingHandleEnd(const platform::TouchEvent& e) {
+void Kimber1911::fl_DragChargingHandleEnd(int touchPointID) {
   if (startedOnChargingHandle) playOnMain(soundNames.letGoSound);
   startedOnChargingHandle = false;
-  mc_ChargingHandle->stopTouchDrag(e.touchPointID);
+  mc_ChargingHandle->stopTouchDrag(touchPointID);
   monitorBoltActivity();
   // With the slide stop engaged the slide stays where the stop holds it.
   if (!boltReleaseEngaged) tweenChargingHandleClosed();

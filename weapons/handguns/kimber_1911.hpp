@@ -22,7 +22,7 @@ class Kimber1911 : public Pistol1911 {
   void updateTarvelStageX() override;
   void monitorBoltActivity() override;
   void tweenChargingHandleClosed() override;
-  void fl_DragChargingHandleEnd(const platform::TouchEvent& e) override;
+  void fl_DragChargingHandleEnd(int touchPointID) override;
   void fl_CockandDecock() override;
   void cockHandle() override;
   void decockHandle() override;
@@ -36,6 +36,9 @@ class Kimber1911 : public Pistol1911 {
   void cleanUpLight() override;
   void setGuardedHitboxesVisible(bool shown) override;
   bool safeSelectable() const override;
+  // The dropped magazine lies just below the tight view, where a fresh top
+  // round would peek into the corner: it stays empty until it is seated.
+  bool droppedMagazineShowsTopRound() const override { return false; }
 };
 
 }  // namespace tarvels::weapons

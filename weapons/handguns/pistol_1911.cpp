@@ -97,16 +97,22 @@ void Pistol1911::setUp() {
   mc_MagWipe_HitBox->visible = !magazineInGun;
   setUpLight();
 
+  // The drag ends only when its own finger lifts: passing over the hammer or
+  // any other part on the way back is still the same stroke.
+  platform::DisplayObject* top = root();
+  std::weak_ptr<WeaponClip> w = weakClip();
+  slideHold.bind(this, "fl_DragChargingHandleEnd", top ? top->self() : nullptr, [w](int id) {
+    if (auto c = w.lock()) static_cast<Pistol1911&>(*c).fl_DragChargingHandleEnd(id);
+  });
+  triggerHold.bind(this, "fl_StopFireOnLift", top ? top->self() : nullptr, [w](int) {
+    if (auto c = w.lock()) static_cast<Pistol1911&>(*c).fl_StopFire();
+  });
   listen(mc_ChargingHandle, TE::TOUCH_BEGIN, "fl_DragChargingHandleBegin",
          [](Pistol1911& p, platform::Event& e) { p.fl_DragChargingHandleBegin(static_cast<TouchEvent&>(e)); });
   listen(mc_ChargingHandle, TE::TOUCH_MOVE, "fl_DragChargingHandleBegin",
          [](Pistol1911& p, platform::Event& e) { p.fl_DragChargingHandleBegin(static_cast<TouchEvent&>(e)); });
   listen(mc_ChargingHandle, TE::TOUCH_BEGIN, "fl_DragChargingHandleBeginSound",
          [](Pistol1911& p, platform::Event&) { p.fl_DragChargingHandleBeginSound(); });
-  listen(mc_ChargingHandle, TE::TOUCH_END, "fl_DragChargingHandleEnd",
-         [](Pistol1911& p, platform::Event& e) { p.fl_DragChargingHandleEnd(static_cast<TouchEvent&>(e)); });
-  listen(mc_ChargingHandle, TE::TOUCH_OUT, "fl_DragChargingHandleEnd",
-         [](Pistol1911& p, platform::Event& e) { p.fl_DragChargingHandleEnd(static_cast<TouchEvent&>(e)); });
 
   boltTimer = std::make_shared<platform::Timer>(Runtime::get().clock, 10);
   listen(boltTimer, platform::TimerEvent::TIMER, "updateControls",
@@ -123,7 +129,6 @@ void Pistol1911::setUp() {
   listen(mc_MagWipe_HitBox, TE::TOUCH_MOVE, "fl_FingerMovesUpOnMagazine",
          [](Pistol1911& p, platform::Event& e) { p.fl_FingerMovesUpOnMagazine(static_cast<TouchEvent&>(e)); });
 
-  std::weak_ptr<WeaponClip> w = weakClip();
   accelerometer.create(Runtime::get().clock, [w] {
     if (auto c = w.lock()) static_cast<Pistol1911&>(*c).onAccelerometerReading();
   });
@@ -134,7 +139,6 @@ void Pistol1911::setUp() {
     listen(mc_hitbox_BoltRelease, type, "fl_ManualBoltLock",
            [](Pistol1911& p, platform::Event&) { p.fl_ManualBoltLock(); });
 
-  platform::DisplayObject* top = root();
   selector.bind(this,
                 {{"safe", mc_hitbox_Safe}, {"semi", mc_hitbox_Semi}, {"auto", mc_hitbox_Auto}},
                 top ? top->self() : nullptr, [w](const std::string& mode) {
@@ -143,10 +147,15 @@ void Pistol1911::setUp() {
 
   listen(mc_hitbox_CockingHandle, TE::TOUCH_TAP, "fl_CockandDecock",
          [](Pistol1911& p, platform::Event&) { p.fl_CockandDecock(); });
-  listen(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "fl_FireTheGun",
-         [](Pistol1911& p, platform::Event&) { p.fl_FireTheGun(); });
+  listen(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "fl_FireTheGun", [](Pistol1911& p, platform::Event& e) {
+    p.triggerHold.take(static_cast<TouchEvent&>(e).touchPointID);
+    p.fl_FireTheGun();
+  });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT})
-    listen(mc_hitbox_Trigger, type, "fl_StopFire", [](Pistol1911& p, platform::Event&) { p.fl_StopFire(); });
+    listen(mc_hitbox_Trigger, type, "fl_StopFire", [](Pistol1911& p, platform::Event&) {
+      p.triggerHold.forget();
+      p.fl_StopFire();
+    });
 
   if (restXAtSetUp()) updateTarvelStageX();
 }
@@ -170,11 +179,21 @@ void Pistol1911::killAllEventMonitorsPistol() {
     if (auto t = r.target.lock()) t->removeEventListener(r.type, this, r.name);
   registrations_.clear();
   selector.unbind();
+  slideHold.unbind();
+  triggerHold.unbind();
   accelerometer.removeListeners();
   if (boltTimer) boltTimer->stop();
   // A burst or stroke in progress must not go on driving a switched-off clip.
   repeatCycle = false;
   cycleLive_ = false;
+}
+
+void Pistol1911::releaseHeldControls() {
+  triggerHold.release();
+  slideHold.release();
+  selector.release();
+  fl_ManualBoltLock();
+  fl_ResetInitialMagTouch();
 }
 
 // ---------------------------------------------------------------- the mechanism monitor
@@ -230,8 +249,10 @@ void Pistol1911::followSlideFeedAndCock() {
 void Pistol1911::straightenJamAndPlayRack() {
   auto& slide = *mc_ChargingHandle;
   auto& bolt = *mc_Bolt;
-  // 9: a jammed case straightens when the slide is drawn far back.
-  if (rifleIsJammed && slide.x <= geometry.jamClearX) {
+  // 9: a jammed case straightens when the hand draws the slide far back; the
+  // jam itself may leave the slide behind that point, and the case stays caught.
+  // A straightening under way is left to finish rather than started again.
+  if (rifleIsJammed && slideHold.held() && slide.x <= geometry.jamClearX && !roundRising_) {
     boltFollowChargingHandle = true;
     roundToChamber();
   }
@@ -294,6 +315,8 @@ void Pistol1911::fl_DragChargingHandleBeginSound() {
 }
 
 void Pistol1911::fl_DragChargingHandleBegin(const TouchEvent& e) {
+  if (slideHold.held() && !slideHold.heldBy(e.touchPointID)) return;
+  slideHold.take(e.touchPointID);
   triggerTouched = false;
   manualEject = true;
   if (userManuallyLockingBolt || firingMode == "safe") return;
@@ -303,10 +326,10 @@ void Pistol1911::fl_DragChargingHandleBegin(const TouchEvent& e) {
   dragBoundsFollow(e.touchPointID);
 }
 
-void Pistol1911::fl_DragChargingHandleEnd(const TouchEvent& e) {
+void Pistol1911::fl_DragChargingHandleEnd(int touchPointID) {
   if (startedOnChargingHandle) playOnMain(soundNames.letGoSound);
   startedOnChargingHandle = false;
-  mc_ChargingHandle->stopTouchDrag(e.touchPointID);
+  mc_ChargingHandle->stopTouchDrag(touchPointID);
   monitorBoltActivity();
   tweenChargingHandleClosed();
 }
@@ -374,7 +397,7 @@ void Pistol1911::unloadMagazine() {
 void Pistol1911::refillMagazine() {
   mc_MagWipe_HitBox->visible = true;
   magazineIsAnimating = false;
-  mc_MagazineRound->visible = true;
+  if (droppedMagazineShowsTopRound()) mc_MagazineRound->visible = true;
   if (!rifleIsJammed) mc_ChamberRound->gotoAndStop("pistol1911_Full");
   if (autoReload) reloadMagazine();
   magazineInGun = false;
@@ -382,6 +405,7 @@ void Pistol1911::refillMagazine() {
 
 void Pistol1911::reloadMagazine() {
   mc_MagWipe_HitBox->visible = false;
+  mc_MagazineRound->visible = true;
   playOnMain(soundNames.magInsertSound);
   TweenOptions o;
   o.onComplete = [w = weakClip()] {

@@ -6,6 +6,7 @@
 #include "platform/base/timer.hpp"
 #include "weapons/effects/accelerometer_pair.hpp"
 #include "weapons/effects/firing_effects.hpp"
+#include "weapons/effects/held_touch.hpp"
 #include "weapons/effects/selector_swipe.hpp"
 #include "weapons/effects/weapon_clip.hpp"
 
@@ -89,6 +90,8 @@ class Pistol1911 : public WeaponClip {
   FiringEffects effects;
   AccelerometerPair accelerometer;
   SelectorSwipe selector;
+  // The slide and the trigger belong to the touch that took them until it lifts.
+  HeldTouch slideHold, triggerHold;
   std::shared_ptr<platform::Timer> boltTimer;
   PistolSounds soundNames;
   PistolGeometry geometry;
@@ -101,6 +104,7 @@ class Pistol1911 : public WeaponClip {
   void updateTarvelStageX() override { effects.updateTarvelStageX(); }
   void updateLeftFlipState() override { effects.updateLeftFlipState(); }
   void stopBarrelSmokeAnimation() override { effects.stopBarrelSmokeAnimation(); }
+  void releaseHeldControls() override;
   void killAllEventMonitorsPistol();
 
   // ---- slide and magazine
@@ -126,7 +130,7 @@ class Pistol1911 : public WeaponClip {
   // ---- touch handlers
   void fl_DragChargingHandleBegin(const platform::TouchEvent& e);
   void fl_DragChargingHandleBeginSound();
-  virtual void fl_DragChargingHandleEnd(const platform::TouchEvent& e);
+  virtual void fl_DragChargingHandleEnd(int touchPointID);
   void fl_ReloadMagazine();
   void fl_RegisterInitialMagTouch(const platform::TouchEvent& e);
   void fl_ResetInitialMagTouch();
@@ -152,6 +156,8 @@ class Pistol1911 : public WeaponClip {
   // The Kimber hides its hammer and two selector areas while the slide is back.
   virtual void setGuardedHitboxesVisible(bool) {}
   virtual bool safeSelectable() const;
+  // Whether an emptied magazine, once out, shows a fresh top round again.
+  virtual bool droppedMagazineShowsTopRound() const { return true; }
 
   template <class F>
   void listen(const std::shared_ptr<platform::EventDispatcher>& target, const char* type,

@@ -117,14 +117,21 @@ void PistolGen2::setUp() {
   mc_MagWipe_HitBox->visible = !magazineInGun;
   setUpOwnParts();
 
+  // The drag ends only when its own finger lifts: passing over the hammer or
+  // any other part on the way back is still the same stroke.
+  platform::DisplayObject* top = root();
+  std::weak_ptr<WeaponClip> w = weakClip();
+  slideHold.bind(this, "fl_DragChargingHandleEnd", top ? top->self() : nullptr, [w](int id) {
+    if (auto c = w.lock()) static_cast<PistolGen2&>(*c).fl_DragChargingHandleEnd(id);
+  });
+  triggerHold.bind(this, "fl_StopFireOnLift", top ? top->self() : nullptr, [w](int) {
+    if (auto c = w.lock()) static_cast<PistolGen2&>(*c).fl_StopFire();
+  });
   auto begin = [](PistolGen2& p, platform::Event& e) { p.fl_DragChargingHandleBegin(static_cast<TouchEvent&>(e)); };
-  auto end = [](PistolGen2& p, platform::Event& e) { p.fl_DragChargingHandleEnd(static_cast<TouchEvent&>(e)); };
   listen(mc_Slide_Hitbox, TE::TOUCH_BEGIN, "fl_DragChargingHandleBegin", begin);
   listen(mc_Slide_Hitbox, TE::TOUCH_MOVE, "fl_DragChargingHandleBegin", begin);
   listen(mc_Slide_Hitbox, TE::TOUCH_BEGIN, "fl_DragChargingHandleBeginSound",
          [](PistolGen2& p, platform::Event&) { p.fl_DragChargingHandleBeginSound(); });
-  listen(mc_Slide_Hitbox, TE::TOUCH_END, "fl_DragChargingHandleEnd", end);
-  listen(mc_Slide_Hitbox, TE::TOUCH_OUT, "fl_DragChargingHandleEnd", end);
 
   boltTimer = std::make_shared<platform::Timer>(Runtime::get().clock, 10);
   listen(boltTimer, platform::TimerEvent::TIMER, "updateControls",
@@ -141,7 +148,6 @@ void PistolGen2::setUp() {
   listen(mc_MagWipe_HitBox, TE::TOUCH_MOVE, "fl_FingerMovesUpOnMagazine",
          [](PistolGen2& p, platform::Event& e) { p.fl_FingerMovesUpOnMagazine(static_cast<TouchEvent&>(e)); });
 
-  std::weak_ptr<WeaponClip> w = weakClip();
   accelerometer.create(Runtime::get().clock, [w] {
     if (auto c = w.lock()) static_cast<PistolGen2&>(*c).onAccelerometerReading();
   });
@@ -153,15 +159,19 @@ void PistolGen2::setUp() {
            [](PistolGen2& p, platform::Event&) { p.fl_ManualBoltLock(); });
 
   // Every pistol ends the selector gesture on a touch lifted anywhere on the stage.
-  platform::DisplayObject* top = root();
   selector.bind(this, selectorPositions(), top ? top->self() : nullptr, [w](const std::string& mode) {
     if (auto c = w.lock()) static_cast<PistolGen2&>(*c).fl_EngageMode(mode);
   });
 
-  listen(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "fl_FireTheGun",
-         [](PistolGen2& p, platform::Event&) { p.fl_FireTheGun(); });
+  listen(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "fl_FireTheGun", [](PistolGen2& p, platform::Event& e) {
+    p.triggerHold.take(static_cast<TouchEvent&>(e).touchPointID);
+    p.fl_FireTheGun();
+  });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT})
-    listen(mc_hitbox_Trigger, type, "fl_StopFire", [](PistolGen2& p, platform::Event&) { p.fl_StopFire(); });
+    listen(mc_hitbox_Trigger, type, "fl_StopFire", [](PistolGen2& p, platform::Event&) {
+      p.triggerHold.forget();
+      p.fl_StopFire();
+    });
 }
 
 void PistolGen2::killAllEventMonitorsPistol() {
@@ -170,6 +180,8 @@ void PistolGen2::killAllEventMonitorsPistol() {
     if (auto t = r.target.lock()) t->removeEventListener(r.type, this, r.name);
   registrations_.clear();
   selector.unbind();
+  slideHold.unbind();
+  triggerHold.unbind();
   accelerometer.removeListeners();
   if (boltTimer) boltTimer->stop();
   for (const auto& n : delayedCallNames_) tweens().killDelayedCallsTo(callKey(n.c_str()));
@@ -177,6 +189,14 @@ void PistolGen2::killAllEventMonitorsPistol() {
   // A stroke or a pull in progress must not go on driving a switched-off clip.
   repeatCycle = false;
   cycleLive_ = false;
+}
+
+void PistolGen2::releaseHeldControls() {
+  triggerHold.release();
+  slideHold.release();
+  selector.release();
+  fl_ManualBoltLock();
+  fl_ResetInitialMagTouch();
 }
 
 void PistolGen2::later(double seconds, const char* name, std::function<void(PistolGen2&)> f) {
@@ -250,8 +270,10 @@ void PistolGen2::pinSlideAtLock() {
     mc_ChargingHandle->x = chargingHandleLock;
 }
 
+// The jam may leave the slide behind the straightening point: the case stays
+// caught until the hand draws the slide there.
 void PistolGen2::straightenJammedRound() {
-  if (rifleIsJammed && slideX() <= geometry.jamClearX) {
+  if (rifleIsJammed && slideHold.held() && slideX() <= geometry.jamClearX) {
     boltFollowChargingHandle = true;
     roundToChamber();
   }
@@ -285,6 +307,8 @@ void PistolGen2::fl_DragChargingHandleBeginSound() {
 }
 
 void PistolGen2::fl_DragChargingHandleBegin(const TouchEvent& e) {
+  if (slideHold.held() && !slideHold.heldBy(e.touchPointID)) return;
+  slideHold.take(e.touchPointID);
   triggerTouched = false;
   manualEject = true;
   if (userManuallyLockingBolt) return;
@@ -295,10 +319,10 @@ void PistolGen2::fl_DragChargingHandleBegin(const TouchEvent& e) {
   mc_ChargingHandle->startTouchDrag(e.touchPointID, false, bounds);
 }
 
-void PistolGen2::fl_DragChargingHandleEnd(const TouchEvent& e) {
+void PistolGen2::fl_DragChargingHandleEnd(int touchPointID) {
   if (startedOnChargingHandle) play(soundNames.letGoSound);
   startedOnChargingHandle = false;
-  mc_ChargingHandle->stopTouchDrag(e.touchPointID);
+  mc_ChargingHandle->stopTouchDrag(touchPointID);
   monitorBoltActivity();
   tweenChargingHandleClosed();
 }

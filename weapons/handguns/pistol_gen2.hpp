@@ -9,6 +9,7 @@
 #include "platform/base/timer.hpp"
 #include "weapons/effects/accelerometer_pair.hpp"
 #include "weapons/effects/firing_effects.hpp"
+#include "weapons/effects/held_touch.hpp"
 #include "weapons/effects/selector_swipe.hpp"
 #include "weapons/effects/weapon_clip.hpp"
 
@@ -108,6 +109,8 @@ class PistolGen2 : public WeaponClip {
   FiringEffects effects;
   AccelerometerPair accelerometer;
   SelectorSwipe selector;
+  // The slide and the trigger belong to the touch that took them until it lifts.
+  HeldTouch slideHold, triggerHold;
   std::shared_ptr<platform::Timer> boltTimer;
   Gen2Sounds soundNames;
   Gen2Geometry geometry;
@@ -121,6 +124,7 @@ class PistolGen2 : public WeaponClip {
   void updateLeftFlipState() override { effects.updateLeftFlipState(); }
   void stopBarrelSmokeAnimation() override { effects.stopBarrelSmokeAnimation(); }
   void turnOffFlashWithDelay() { effects.turnOffFlashWithDelay(); }
+  void releaseHeldControls() override;
   void killAllEventMonitorsPistol();
 
   // ---- slide, slide stop and magazine
@@ -140,7 +144,7 @@ class PistolGen2 : public WeaponClip {
   // ---- touch handlers
   void fl_DragChargingHandleBegin(const platform::TouchEvent& e);
   void fl_DragChargingHandleBeginSound();
-  void fl_DragChargingHandleEnd(const platform::TouchEvent& e);
+  void fl_DragChargingHandleEnd(int touchPointID);
   void fl_ReloadMagazine();
   void fl_RegisterInitialMagTouch(const platform::TouchEvent& e);
   void fl_ResetInitialMagTouch();

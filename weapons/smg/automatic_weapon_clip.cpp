@@ -132,22 +132,8 @@ void AutomaticWeaponClip::setUp() {
     if (auto c = w.lock()) static_cast<AutomaticWeaponClip&>(*c).onAccelerometerReading();
   });
 
-  platform::DisplayObject* top = root();
-  std::shared_ptr<platform::DisplayObject> stage = top ? top->self() : nullptr;
-  // The selector's own stage listener is keyed by the selector, the trigger's by the clip.
-  selector.bind(&selector, selectorPositions(), stage, [w](const std::string& mode) {
-    if (auto c = w.lock()) static_cast<AutomaticWeaponClip&>(*c).fl_EngageMode(mode);
-  });
-  if (stage)
-    listen(stage, TE::TOUCH_END, "fl_endSelectorTouch",
-           [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_endSelectorTouch(touch(e)); });
-
-  listen(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "fl_FireTheGun",
-         [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_FireTheGun(touch(e)); });
-  for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT, TE::TOUCH_ROLL_OUT})
-    if (type != TE::TOUCH_ROLL_OUT || k.triggerEndsOnRollOut)
-      listen(mc_hitbox_Trigger, type, "fl_StopFire",
-             [](AutomaticWeaponClip& c, platform::Event&) { c.fl_StopFire(); });
+  bindSelector();
+  bindTrigger();
 
   effects.barrelSmokeFPS = 0.05;
   effects.smokeAnimationActive = false;
@@ -158,6 +144,28 @@ void AutomaticWeaponClip::setUp() {
   mc_ChamberRound->gotoAndStop(kSpent);
   mc_ChamberRound->alpha = 0;
   roundHasEjected = true;
+}
+
+void AutomaticWeaponClip::bindSelector() {
+  platform::DisplayObject* top = root();
+  std::weak_ptr<WeaponClip> w = weakClip();
+  // The selector's own stage listener is keyed by the selector, the trigger's by the clip.
+  selector.bind(&selector, selectorPositions(), top ? top->self() : nullptr, [w](const std::string& mode) {
+    if (auto c = w.lock()) static_cast<AutomaticWeaponClip&>(*c).fl_EngageMode(mode);
+  });
+}
+
+void AutomaticWeaponClip::bindTrigger() {
+  // The trigger's finger ends the burst wherever it lifts, also off the trigger.
+  if (platform::DisplayObject* top = root())
+    listen(top->self(), TE::TOUCH_END, "fl_endSelectorTouch",
+           [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_endSelectorTouch(touch(e)); });
+  listen(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "fl_FireTheGun",
+         [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_FireTheGun(touch(e)); });
+  for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT, TE::TOUCH_ROLL_OUT})
+    if (type != TE::TOUCH_ROLL_OUT || constants.triggerEndsOnRollOut)
+      listen(mc_hitbox_Trigger, type, "fl_StopFire",
+             [](AutomaticWeaponClip& c, platform::Event&) { c.fl_StopFire(); });
 }
 
 void AutomaticWeaponClip::killAllEventMonitors() {
@@ -177,21 +185,15 @@ void AutomaticWeaponClip::killAllEventMonitors() {
 }
 
 void AutomaticWeaponClip::releaseHeldControls() {
+  selector.release();
+  magTouchRecorded_ = false;
   if (touchID || repeatCycle) {
     touchID.reset();
     repeatCycle = false;
     if (boltTimer) boltTimer->stop();
     turnTrigger(0);
   }
-  if (handleTouch_) {
-    showSelectorAreas(true);
-    if (startedOnChargingHandle) play(constants.sounds.chargingHandleReleaseSound);
-    startedOnChargingHandle = false;
-    stopHandleDrag();
-    if (boltTimer) boltTimer->stop();
-    tweenChargingHandleClosed();
-    monitorBoltActivity();
-  }
+  if (handleTouch_) letGoOfHandle(*handleTouch_);
 }
 
 void AutomaticWeaponClip::stopHandleDrag() {
@@ -337,12 +339,14 @@ void AutomaticWeaponClip::fl_DragChargingHandleBeginSound() {
   }
 }
 
-void AutomaticWeaponClip::fl_DragChargingHandleEnd(const TouchEvent& e) {
+void AutomaticWeaponClip::fl_DragChargingHandleEnd(const TouchEvent& e) { letGoOfHandle(e.touchPointID); }
+
+void AutomaticWeaponClip::letGoOfHandle(int touchPointID) {
   showSelectorAreas(true);
   if (startedOnChargingHandle) play(constants.sounds.chargingHandleReleaseSound);
   startedOnChargingHandle = false;
-  mc_ChargingHandle->stopTouchDrag(e.touchPointID);
-  if (handleTouch_ == e.touchPointID) handleTouch_.reset();
+  mc_ChargingHandle->stopTouchDrag(touchPointID);
+  if (handleTouch_ == touchPointID) handleTouch_.reset();
   boltTimer->stop();
   tweenChargingHandleClosed();
   monitorBoltActivity();
@@ -389,7 +393,7 @@ void AutomaticWeaponClip::tweenMagReleasePush() {
   push.onComplete = whileAlive([](AutomaticWeaponClip& c) {
     TweenOptions back;
     back.delay = c.constants.magReleaseTime;
-    tweens().to(c.mc_Mag_Release, c.constants.magReleaseTime, {{"rotation", 0}}, back);
+    c.tweens().to(c.mc_Mag_Release, c.constants.magReleaseTime, {{"rotation", 0}}, back);
   });
   tweens().to(mc_Mag_Release, k.magReleaseTime, {{"rotation", k.magReleaseRotation}}, push);
 }

@@ -68,7 +68,6 @@ class AutomaticWeaponClip : public WeaponClip {
   void releaseHeldControls() override;
   // Removes every listener; the clip stays posable. Idempotent.
   void killAllEventMonitors();
-  bool cleanedUp() const { return !live_; }
 
   // ---- handle and bolt
   void monitorBoltActivity();
@@ -115,8 +114,12 @@ class AutomaticWeaponClip : public WeaponClip {
   // ---- hooks where a weapon's steps differ
   virtual void setUpOwnParts() {}
   virtual void cleanUpOwn() {}
+  // The three-area slide selector; a tap safety or a rotary selector binds its own.
+  virtual void bindSelector();
   virtual std::vector<SelectorSwipe::Position> selectorPositions();
   virtual double selectorRotation(const std::string& mode) const;
+  // The trigger's touches; a two-stage trigger also follows the finger's moves.
+  virtual void bindTrigger();
   // After a case is counted out (the round indicators of some magazines).
   virtual void afterCountDrops() {}
   // After a dropped magazine has come to rest out of the weapon.
@@ -148,6 +151,8 @@ class AutomaticWeaponClip : public WeaponClip {
  private:
   void feedRound();
   void stopHandleDrag();
+  // The handle's finger lifts or leaves its area: the handle runs home unless held.
+  void letGoOfHandle(int touchPointID);
 
   bool live_ = true;
   bool magTouchRecorded_ = false;  // a move with no recorded start does nothing

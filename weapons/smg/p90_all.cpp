@@ -166,7 +166,7 @@ void P90All::tweenMagReleasePush() {
   push.onComplete = whileAlive([t](AutomaticWeaponClip& c) {
     TweenOptions back;
     back.delay = t;
-    tweens().to(c.mc_Mag_Release, t, {{"x", static_cast<P90All&>(c).magReleaseInitialX}}, back);
+    c.tweens().to(c.mc_Mag_Release, t, {{"x", static_cast<P90All&>(c).magReleaseInitialX}}, back);
   });
   tweens().to(mc_Mag_Release, t, {{"x", magReleaseInitialX - 12}}, push);
 }
