@@ -5,6 +5,7 @@
 #include "platform/base/log.hpp"
 #include "platform/store/default_read.hpp"
 #include "store_keys.hpp"
+#include "weapons/effects/weapon_clip.hpp"
 
 namespace tarvels::app {
 
@@ -44,6 +45,8 @@ void StandInScreen::setUp() {
       clip->x += 512 - (b.x + b.w / 2);
       clip->y += 300 - (b.y + b.h / 2);
     }
+    // The weapon's recoil returns to where it now stands, as on a weapon screen.
+    if (auto* w = dynamic_cast<weapons::WeaponClip*>(clip.get())) w->updateTarvelStageX();
   }
 
   std::shared_ptr<DisplayObject> bar;
