@@ -374,3 +374,53 @@ TEST(AUG, CleanupLeavesNothingListeningAndIsHarmlessTwice) {
 
 }  // namespace
 }  // namespace tarvels::weapons::test
+
+namespace tarvels::weapons::test {
+namespace {
+
+TEST(AUG, TorchGoesOffATenthAfterTheLastRoundHoldsTheBoltOpen) {
+  AUGRig r;
+  r.ready(2);
+  auto& g = *r.gun;
+  g.enableFlashPulsate = false;
+  r.press();
+  r.advance(300);
+  r.drawBack(3);
+  r.advance(600);
+  r.release();
+  ASSERT_TRUE(g.boltReleaseEngaged);
+  double heldOpen = r.timesOf("AUG_Charging_Handle_Back").at(0);
+  ASSERT_FALSE(r.doc->torch.empty());
+  EXPECT_FALSE(r.doc->torch.back().on);
+  EXPECT_NEAR(r.doc->torch.back().ms / 1000, heldOpen + 0.1, 0.017);
+}
+
+// A suppressed shot leaves alone the barrel smoke an earlier shot scheduled;
+// the port smoke sits just above the receiver and is gone in 0.4 s.
+TEST(AUG, SuppressedShotKeepsAScheduledBarrelSmokeAndThePortSmokeLastsFourTenths) {
+  AUGRig r;
+  r.ready();
+  auto& g = *r.gun;
+  r.press();
+  r.advance(40);
+  std::shared_ptr<platform::DisplayObject> smoke;
+  for (const auto& c : g.children())
+    if (auto* mc = dynamic_cast<platform::MovieClip*>(c.get()); mc && mc->symbol() && mc->symbol()->name == "m4_SmokeEffect")
+      smoke = c;
+  ASSERT_TRUE(smoke);
+  // Placed just above where the receiver stood at set-up: the shot's muzzle puff at the bottom has lifted the receiver.
+  EXPECT_EQ(g.getChildIndex(smoke.get()), g.getChildIndex(g.mc_Receiver.get()) - 1);
+  r.advance(260);
+  r.release();
+  r.advance(200);
+  EXPECT_FALSE(smoke->parent()) << "gone 0.4 s after the shot";
+  g.silencerEquiped = true;
+  r.press();
+  r.release();
+  r.advance(1000);
+  EXPECT_TRUE(g.mc_BarrelSmoke->visible) << "the first shot's barrel smoke still starts";
+  EXPECT_EQ(count(r.sounds(), "AUG_Fire_Suppressed"), 1);
+}
+
+}  // namespace
+}  // namespace tarvels::weapons::test

@@ -308,3 +308,42 @@ TEST(P90, CleanupLeavesNothingListeningAndIsHarmlessTwice) {
 
 }  // namespace
 }  // namespace tarvels::weapons::test
+
+namespace tarvels::weapons::test {
+namespace {
+
+// The port smoke goes directly beneath the upper receiver at its own size; the
+// dropped case's trail starts 0.2 s after the throw, behind every part.
+TEST(P90, PortSmokeBeneathTheUpperAndALateTrail) {
+  P90Rig r;
+  r.loaded(50);
+  r.turn(-18);
+  auto& g = *r.gun;
+  r.press();
+  r.advance(40);  // the case is thrown at the end of the bolt's stroke back
+  auto below = std::dynamic_pointer_cast<platform::MovieClip>(g.getChildAt(g.getChildIndex(g.mc_Upper.get()) - 1));
+  ASSERT_TRUE(below && below->symbol() && below->symbol()->name == "m4_SmokeEffect");
+  EXPECT_DOUBLE_EQ(below->x, -282);
+  EXPECT_DOUBLE_EQ(below->y, -66);
+  EXPECT_NEAR(below->width(), 963.05, 1e-6);
+  EXPECT_NEAR(below->height(), 609.7, 1e-6);
+  auto dots = [&] {
+    int n = 0;
+    for (const auto& c : g.children())
+      if (auto* mc = dynamic_cast<platform::MovieClip*>(c.get()); mc && mc->symbol() && mc->symbol()->name == "bullet_Smoke_Dot") {
+        ++n;
+        EXPECT_LT(g.getChildIndex(mc), g.getChildIndex(g.mc_Receiver.get()));
+      }
+    return n;
+  };
+  r.advance(140);
+  EXPECT_EQ(dots(), 0);
+  r.advance(40);
+  EXPECT_GT(dots(), 0);
+  r.release();
+  r.advance(260);
+  EXPECT_FALSE(below->parent()) << "gone after 0.4 s";
+}
+
+}  // namespace
+}  // namespace tarvels::weapons::test
