@@ -14,16 +14,9 @@ TEST(AUGDrawing, PositionsMeetTheMechanism) {
   BullpupRig<AUGAll> r("stage_AUG");
   auto& g = *r.gun;
   const auto& k = g.constants;
-  auto roundAt = [&](double boltX) { return boltX + k.bulletOffsetToBolt; };
-  EXPECT_LE(roundAt(g.boltOpenX), g.ejectPointX()) << "a fired stroke throws the case out";
-  EXPECT_GT(roundAt(g.boltClosedX), g.feedPointX()) << "a closed bolt carries the round past the feed point";
-  EXPECT_LE(roundAt(g.boltClosedX + g.chargingHandleTravel), g.ejectPointX()) << "a full rack throws the round";
-  // A jammed bolt stands 160 behind its rest; the first touch of the handle must pick it up.
-  EXPECT_LE(g.chargingHandleClosed - (g.boltOpenX + k.jamBoltDX), 1176);
-  EXPECT_LE(g.chargingHandleClosed - g.boltClosedX, 1176) << "a racked jammed bolt stays on the handle";
+  expectChamberMeetsTheStrokes(g);
   EXPECT_DOUBLE_EQ(g.magazineInitialX, -383.75);
   EXPECT_DOUBLE_EQ(g.magazineInitialY, 182.5);
-  EXPECT_GT(g.magazineStagingY - g.magazineInitialY, 30) << "a swipe never acts on a seated magazine";
 
   auto area = inClip(g, *g.mc_hitbox_ChargingHandle);
   EXPECT_LT(area.x, g.chargingHandleOpen - 30);

@@ -32,11 +32,6 @@ TEST(AUG, SetUpOpensEmptyOnSafeWithItsOwnRow) {
   EXPECT_TRUE(g.roundHasEjected) << "a rack before the screen's restore throws no phantom case";
 }
 
-}  // namespace
-}  // namespace tarvels::weapons::test
-
-namespace tarvels::weapons::test {
-namespace {
 
 TEST(AUG, SafetyTapTogglesAndSafeTriggerOnlyClicks) {
   AUGRig r;
@@ -293,22 +288,7 @@ TEST(AUG, CasesFlyTheirOwnThrows) {
   EXPECT_GT(rfall, 1800);
 }
 
-TEST(AUG, RecoilFollowsWidthGripAndMirroring) {
-  for (bool mirrored : {false, true})
-    for (bool grip : {false, true}) {
-      AUGRig r(true, mirrored);
-      r.panel->held = grip;
-      r.ready();
-      r.press();
-      r.release();
-      EXPECT_EQ(r.panel->asked, 1) << "every trigger touch asks the panel";
-      auto& e = r.gun->effects;
-      double width = r.gun->effects.drawnWidth() * std::abs(r.gun->scaleX);
-      double dir = mirrored ? -1 : 1;
-      EXPECT_DOUBLE_EQ(e.recoilDistance, width / (grip ? 100 : 60) * dir);
-      EXPECT_DOUBLE_EQ(e.recoilRotation, (grip ? -1 : -1.7) * dir);
-    }
-}
+TEST(AUG, RecoilFollowsWidthGripAndMirroring) { expectRecoil<AUGRig>(60, -1.7, 100, -1); }
 
 // The trigger's finger ends the fire wherever it ends; the menu lets go of it.
 TEST(AUG, HeldTriggerLetGoByTheMenuOrALiftOffItsArea) {
@@ -372,11 +352,6 @@ TEST(AUG, CleanupLeavesNothingListeningAndIsHarmlessTwice) {
   }
 }
 
-}  // namespace
-}  // namespace tarvels::weapons::test
-
-namespace tarvels::weapons::test {
-namespace {
 
 TEST(AUG, TorchGoesOffATenthAfterTheLastRoundHoldsTheBoltOpen) {
   AUGRig r;

@@ -159,4 +159,38 @@ struct BullpupRig {
   }
 };
 
+// What the drawing's chamber must give the bolt's strokes: a fired stroke and a
+// full rack bring the round back to the eject point, a closed bolt carries it
+// past the feed point, and a jammed bolt stays on the handle at its first touch.
+inline void expectChamberMeetsTheStrokes(const AutomaticWeaponClip& g) {
+  const auto& k = g.constants;
+  auto roundAt = [&](double boltX) { return boltX + k.bulletOffsetToBolt; };
+  EXPECT_LE(roundAt(g.boltOpenX), g.ejectPointX()) << "a fired stroke throws the case out";
+  EXPECT_GT(roundAt(g.boltClosedX), g.feedPointX()) << "a closed bolt carries the round past the feed point";
+  EXPECT_LE(roundAt(g.boltClosedX + g.chargingHandleTravel), g.ejectPointX()) << "a full rack throws the round";
+  EXPECT_LE(g.chargingHandleClosed - (g.boltOpenX + k.jamBoltDX), 1176) << "a jammed bolt stays on the handle";
+  EXPECT_LE(g.chargingHandleClosed - g.boltClosedX, 1176) << "a racked jammed bolt stays on the handle";
+  EXPECT_GT(std::abs(g.magazineInitialY - g.magazineStagingY), 30) << "a swipe never acts on a seated magazine";
+}
+
+// Recoil from the weapon's shown width, halved and steadied by a grip the
+// panel reports, and turned the other way on a mirrored weapon.
+template <class Rig>
+void expectRecoil(double divisorNoGrip, double rotationNoGrip, double divisorGrip, double rotationGrip) {
+  for (bool mirrored : {false, true})
+    for (bool grip : {false, true}) {
+      Rig r(true, mirrored);
+      r.panel->held = grip;
+      r.loaded(30);
+      r.press();
+      r.release();
+      EXPECT_EQ(r.panel->asked, 1) << "every trigger touch asks the panel";
+      auto& e = r.gun->effects;
+      double width = e.drawnWidth() * std::abs(r.gun->scaleX);
+      double dir = mirrored ? -1 : 1;
+      EXPECT_DOUBLE_EQ(e.recoilDistance, width / (grip ? divisorGrip : divisorNoGrip) * dir);
+      EXPECT_DOUBLE_EQ(e.recoilRotation, (grip ? rotationGrip : rotationNoGrip) * dir);
+    }
+}
+
 }  // namespace tarvels::weapons::test

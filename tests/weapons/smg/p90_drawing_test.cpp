@@ -11,13 +11,7 @@ namespace {
 TEST(P90Drawing, PositionsMeetTheMechanism) {
   BullpupRig<P90All> r("stage_P90");
   auto& g = *r.gun;
-  const auto& k = g.constants;
-  auto roundAt = [&](double boltX) { return boltX + k.bulletOffsetToBolt; };
-  EXPECT_LE(roundAt(g.boltOpenX), g.ejectPointX()) << "a fired stroke throws the case out";
-  EXPECT_GT(roundAt(g.boltClosedX), g.feedPointX()) << "a closed bolt carries the round past the feed point";
-  EXPECT_LE(roundAt(g.boltClosedX + g.chargingHandleTravel), g.ejectPointX()) << "a full rack throws the round";
-  EXPECT_LE(g.chargingHandleClosed - (g.boltOpenX + k.jamBoltDX), 1176) << "a jammed bolt stays on the handle";
-  EXPECT_GT(g.magazineInitialY, g.magazineStagingY + 30) << "a swipe never acts on a seated magazine";
+  expectChamberMeetsTheStrokes(g);
   auto area = g.mc_hitbox_ChargingHandle->getBounds(&g);
   EXPECT_LT(area.x, g.chargingHandleOpen - 20);
   EXPECT_GT(area.x + area.w, g.chargingHandleClosed + 20);

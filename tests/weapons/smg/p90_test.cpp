@@ -252,21 +252,7 @@ TEST(P90, CasesDropBelowBehindEveryPartSlowerWhenRacked) {
   r.letGo();
 }
 
-TEST(P90, RecoilFollowsWidthGripAndMirroring) {
-  for (bool mirrored : {false, true})
-    for (bool grip : {false, true}) {
-      P90Rig r(true, mirrored);
-      r.panel->held = grip;
-      r.loaded(50);
-      r.press();
-      r.release();
-      auto& e = r.gun->effects;
-      double width = e.drawnWidth() * std::abs(r.gun->scaleX);
-      double dir = mirrored ? -1 : 1;
-      EXPECT_DOUBLE_EQ(e.recoilDistance, width / (grip ? 110 : 90) * dir);
-      EXPECT_DOUBLE_EQ(e.recoilRotation, (grip ? -0.9 : -1.4) * dir);
-    }
-}
+TEST(P90, RecoilFollowsWidthGripAndMirroring) { expectRecoil<P90Rig>(90, -1.4, 110, -0.9); }
 
 TEST(P90, ReleasingTheHandleAlwaysReturnsIt) {
   P90Rig r;
@@ -306,11 +292,6 @@ TEST(P90, CleanupLeavesNothingListeningAndIsHarmlessTwice) {
   }
 }
 
-}  // namespace
-}  // namespace tarvels::weapons::test
-
-namespace tarvels::weapons::test {
-namespace {
 
 // The port smoke goes directly beneath the upper receiver at its own size; the
 // dropped case's trail starts 0.2 s after the throw, behind every part.
