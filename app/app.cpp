@@ -13,7 +13,7 @@ App::App(platform::Services& services, AppOptions options) : services_(services)
     ownedDevice_ = std::make_unique<PlatformDevice>(services.device, *services.torch);
     device_ = ownedDevice_.get();
   }
-  addModuleRows(registry_);
+  addModuleRows(registry_, services);
   if (options.extraRows) options.extraRows(registry_);
 
   auto linksFile = options.linksFile;

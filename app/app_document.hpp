@@ -13,7 +13,7 @@
 #include "platform/store/settings_store.hpp"
 #include "screen_registry.hpp"
 #include "screen_table.hpp"
-#include "weapons/effects/weapon_document.hpp"
+#include "weapons/core/weapon_document.hpp"
 
 namespace tarvels::app {
 

@@ -1,7 +1,5 @@
 #include "home_screen.hpp"
 
-#include "weak_listener.hpp"
-
 #include "platform/base/log.hpp"
 #include "platform/store/default_read.hpp"
 #include "store_keys.hpp"
@@ -27,7 +25,7 @@ platform::TweenEngine& HomeScreen::tw() { return doc_.runtime().tweens; }
 
 template <class F>
 void HomeScreen::on(const Obj& target, const char* type, const std::string& n, F fn) {
-  listenWeakly(*this, target, type, n, std::move(fn));
+  listeners_.add(weak_from_this(), target, type, n, std::move(fn));
 }
 
 std::shared_ptr<HomeScreen> HomeScreen::build(AppDocument& doc) {

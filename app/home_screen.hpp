@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app_document.hpp"
+#include "platform/base/listener_table.hpp"
 #include "platform/base/timer.hpp"
 
 namespace tarvels::app {
@@ -80,6 +81,7 @@ class HomeScreen : public ScreenController, public std::enable_shared_from_this<
   void onMenuKeyUp(platform::KeyboardEvent& e);
 
  private:
+  platform::ListenerTable listeners_{this};
   explicit HomeScreen(AppDocument& doc) : doc_(doc) {}
   void bindParts();
   void enter();

@@ -7,6 +7,10 @@
 
 #include "platform/core/display.hpp"
 
+namespace tarvels::platform {
+class Services;
+}
+
 namespace tarvels::app {
 
 class AppDocument;
@@ -63,6 +67,6 @@ class ScreenRegistry {
 
 // The one place where the weapon, screen, link, accessory, game and tutorial
 // modules add their rows; each later module adds its lines here.
-void addModuleRows(ScreenRegistry& registry);
+void addModuleRows(ScreenRegistry& registry, platform::Services& services);
 
 }  // namespace tarvels::app

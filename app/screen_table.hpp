@@ -31,18 +31,18 @@ struct CompanionRow {
 };
 
 struct WeaponScreenRow {
-  int frame;
-  std::string_view label;
-  std::string_view weapon;      // plain description, for logs
-  std::string_view weaponTag;   // store key part
-  double fps;
-  std::string_view builder;     // the builder operation's name
-  std::string_view clipClass;
-  std::string_view clipSlot;
-  std::optional<double> clipY;  // only the C4 sets one
-  std::vector<CompanionRow> companions;
-  std::string_view settingsMenu;
-  std::string_view statusRow;
+  int frame = 0;
+  std::string_view label{};
+  std::string_view weapon{};      // plain description, for logs
+  std::string_view weaponTag{};   // store key part
+  double fps = 60;
+  std::string_view builder{};     // the builder operation's name
+  std::string_view clipClass{};
+  std::string_view clipSlot{};
+  std::optional<double> clipY{};  // only the C4 sets one
+  std::vector<CompanionRow> companions{};
+  std::string_view settingsMenu{};
+  std::string_view statusRow{};
   bool linkTarget = false;      // the link controller points at this clip
 };
 

@@ -1,7 +1,5 @@
 #include "selection_screen.hpp"
 
-#include "weak_listener.hpp"
-
 #include <algorithm>
 #include <cmath>
 
@@ -25,7 +23,7 @@ platform::TweenEngine& SelectionScreen::tw() { return doc_.runtime().tweens; }
 
 template <class F>
 void SelectionScreen::on(const Obj& target, const char* type, const std::string& n, F fn) {
-  listenWeakly(*this, target, type, n, std::move(fn));
+  listeners_.add(weak_from_this(), target, type, n, std::move(fn));
 }
 
 std::shared_ptr<SelectionScreen> SelectionScreen::build(AppDocument& doc) {

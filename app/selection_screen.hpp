@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app_document.hpp"
+#include "platform/base/listener_table.hpp"
 
 namespace tarvels::app {
 
@@ -76,6 +77,7 @@ class SelectionScreen : public ScreenController, public std::enable_shared_from_
   void saveGunNameData();
 
  private:
+  platform::ListenerTable listeners_{this};
   explicit SelectionScreen(AppDocument& doc) : doc_(doc) {}
   void bindParts();
   void enter();

@@ -5,7 +5,7 @@
 #include "platform/base/log.hpp"
 #include "platform/store/default_read.hpp"
 #include "store_keys.hpp"
-#include "weapons/effects/weapon_clip.hpp"
+#include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::app {
 

@@ -1,7 +1,5 @@
 #include "tutorial_browser.hpp"
 
-#include "weak_listener.hpp"
-
 #include "platform/base/log.hpp"
 #include "platform/store/default_read.hpp"
 #include "store_keys.hpp"
@@ -17,7 +15,7 @@ platform::TweenEngine& TutorialBrowser::tw() { return doc_.runtime().tweens; }
 
 template <class F>
 void TutorialBrowser::on(const Obj& target, const char* type, const std::string& n, F fn) {
-  listenWeakly(*this, target, type, n, std::move(fn));
+  listeners_.add(weak_from_this(), target, type, n, std::move(fn));
 }
 
 std::shared_ptr<TutorialBrowser> TutorialBrowser::build(AppDocument& doc) {

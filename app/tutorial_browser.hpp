@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app_document.hpp"
+#include "platform/base/listener_table.hpp"
 
 namespace tarvels::app {
 
@@ -38,6 +39,7 @@ class TutorialBrowser : public ScreenController, public std::enable_shared_from_
   void moveToDesignatedFrameTutorials();
 
  private:
+  platform::ListenerTable listeners_{this};
   explicit TutorialBrowser(AppDocument& doc) : doc_(doc) {}
   void enter();
   Clip createSet(const std::string& className, const char* what);

@@ -5,7 +5,6 @@
 
 #include "platform/harness/harness.hpp"
 #include "render/renderer.hpp"
-#include "weapons/effects/accelerometer_pair.hpp"
 #include "weapons/smg/mp5_all.hpp"
 #include "weapons/smg/register_smg.hpp"
 
@@ -15,7 +14,6 @@ namespace {
 
 void mp5Frame(benchmark::State& state, bool firing, bool smoke) {
   platform::Harness h;
-  weapons::setAccelerometerSource(nullptr);
   weapons::registerSmgClips(h.runtime().classes);
   auto gun = std::dynamic_pointer_cast<weapons::MP5All>(h.runtime().classes.create("MP5_All"));
   if (!gun) {

@@ -6,43 +6,9 @@
 #include "platform/core/display.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/store/settings_store.hpp"
+#include "companion.hpp"
 
 namespace tarvels::screens {
-
-// The screen's one optional overlay beside the weapon: an accessory panel or a
-// mini-game. The panel and game modules adapt their objects to this; a screen
-// whose companion is not built gets none and its companion button does nothing.
-class Companion {
- public:
-  virtual ~Companion() = default;
-
-  // The object in the companion's document slot.
-  virtual std::shared_ptr<platform::DisplayObject> display() const = 0;
-  // Which side its pop-outs slide to: false right-handed, true left-handed.
-  virtual void setLeftyFlip(bool) = 0;
-  // The panel's own close button (acc_Btn_Equip); null for a game.
-  virtual std::shared_ptr<platform::DisplayObject> closeButton() const { return nullptr; }
-  // The panel's guard (canPerformFunctions / canExecuteAccyFunctions); cleared at exit.
-  virtual void setGuard(bool) {}
-  // Cancels the companion's own tweens and delayed calls.
-  virtual void killPending(platform::TweenEngine&) {}
-  // killAllEventsOfAccys / killAllEventsOfQDGame / killAllEventsOfFoFGame.
-  virtual void cleanup() = 0;
-
-  // Accessory panel with a magazine choice: 1 standard, 2 extended, other: not set up.
-  virtual int extendedMagEquiped() const { return 0; }
-
-  // Games: the game's own active flag (QDGameActive, or GameActive: 2 = a game in progress).
-  virtual int activeFlag() const { return 0; }
-  virtual void setActiveFlag(int) {}
-  virtual void readyWeaponReadout() {}
-  virtual void slowDownAccelRate() {}
-  virtual void speedUpAccelRate() {}
-  virtual void resetMainMenu() {}
-  // The shoot/don't-shoot game's snapshot of the pistol's ammunition and jam fields.
-  virtual void updateSnapshot() {}
-  virtual void revertSnapshot() {}
-};
 
 // What a weapon screen needs of the app's document object.
 class ScreenHost {

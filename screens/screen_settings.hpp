@@ -3,7 +3,7 @@
 
 #include "platform/store/settings_store.hpp"
 #include "weapon_menu_config.hpp"
-#include "weapons/effects/weapon_clip.hpp"
+#include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::screens {
 

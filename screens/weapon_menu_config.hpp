@@ -65,17 +65,17 @@ struct CompanionEntry {
 
 // The record of one weapon screen, in the fixed order of its fields.
 struct WeaponMenuConfig {
-  std::string label;  // screen label
+  std::string label{};                // screen label
   int frame = 0;
-  std::string builder;
-  std::string weaponTag;
-  std::string weaponSlot;
-  std::string clipClass;
-  std::string settingsMenu;
-  std::string statusOverlay;
-  std::string cleanup;              // the clip's cleanup operation (for logs)
-  std::vector<OptionRow> options;   // tab-2 rows in menu order, extra rows included
-  int normalCapacity = 0;           // unlimited off
+  std::string builder{};
+  std::string weaponTag{};
+  std::string weaponSlot{};
+  std::string clipClass{};
+  std::string settingsMenu{};
+  std::string statusOverlay{};
+  std::string cleanup{};              // the clip's cleanup operation (for logs)
+  std::vector<OptionRow> options{};   // tab-2 rows in menu order, extra rows included
+  int normalCapacity = 0;             // unlimited off
   AmmoPolicy ammo = AmmoPolicy::Magazine;
   int unlimitedCapacity = 100000;
   bool zoomTightAtStart = true;
@@ -85,11 +85,11 @@ struct WeaponMenuConfig {
   double statusX = 0;
   StatusRule status = StatusRule::Pistol;
   StartAction start = StartAction::UnloadMagazine;
-  CompanionEntry companion;
+  CompanionEntry companion{};
 
   // ---- per-screen rule hooks given as data
   // Parts of the clip that carry text: they take the sign of the clip's mirror.
-  std::vector<std::string> mirroredTextParts;
+  std::vector<std::string> mirroredTextParts{};
   // The torch row's performance note is shown only while the torch option is off.
   bool performanceNoteFollowsTorch = false;
   // Opening and shutting the menu swings open barrels back (break-action clips).

@@ -47,14 +47,12 @@ const char* kMenuPartNames[] = {
 }  // namespace
 
 std::shared_ptr<WeaponScreenController> WeaponScreenController::create(ScreenHost& host,
-                                                                       const WeaponMenuConfig& row,
-                                                                       ClipAccess access) {
-  return std::shared_ptr<WeaponScreenController>(new WeaponScreenController(host, row, std::move(access)));
+                                                                       const WeaponMenuConfig& row) {
+  return std::shared_ptr<WeaponScreenController>(new WeaponScreenController(host, row));
 }
 
-WeaponScreenController::WeaponScreenController(ScreenHost& host, const WeaponMenuConfig& row,
-                                               ClipAccess access)
-    : host_(host), row_(row), access_(std::move(access)), rt_(host.runtime()) {}
+WeaponScreenController::WeaponScreenController(ScreenHost& host, const WeaponMenuConfig& row)
+    : host_(host), row_(row), rt_(host.runtime()) {}
 
 // Its callbacks hold the controller weakly, so a controller gone without its
 // exit (the app shutting down) leaves nothing that acts; the host and the
@@ -64,18 +62,15 @@ WeaponScreenController::~WeaponScreenController() { removeListeners(); }
 template <class F>
 void WeaponScreenController::on(const std::shared_ptr<DisplayObject>& target, const char* type,
                                 const std::string& name, F fn) {
-  if (!target) return;
-  std::weak_ptr<WeaponScreenController> w = weak_from_this();
-  target->addEventListener(type, this, name, [w, fn](Event& e) {
-    if (auto c = w.lock()) fn(*c, e);
-  });
-  registrations_.push_back({target, type, name});
+  listeners_.add(weak_from_this(), target, type, name, std::move(fn));
+}
+
+void WeaponScreenController::later(double seconds, const char* name, std::function<void()> f) {
+  rt_.tweens.delayedCall(seconds, std::move(f), {this, name}, weak_from_this());
 }
 
 void WeaponScreenController::removeListeners() {
-  for (auto& r : registrations_)
-    if (auto t = r.target.lock()) t->removeEventListener(r.type, this, r.name);
-  registrations_.clear();
+  listeners_.removeAll();
 }
 
 std::shared_ptr<DisplayObject> WeaponScreenController::menuPart(const std::string& name) const {
@@ -177,9 +172,7 @@ void WeaponScreenController::build() {
 
   // 10.
   std::weak_ptr<WeaponScreenController> w = self;
-  rt_.tweens.delayedCall(0.25, [w] {
-    if (auto c = w.lock(); c && c->canExecuteFunctions_) c->updateRestPosition();
-  }, {this, "updateTarvelStageX"});
+  later(0.25, "updateTarvelStageX", [this] { if (canExecuteFunctions_) updateRestPosition(); });
 
   // 11-13.
   loadSharedObjects();
@@ -273,9 +266,7 @@ void WeaponScreenController::build() {
 
   // 22.
   if (row_.start == StartAction::UnloadMagazine)
-    rt_.tweens.delayedCall(0.2, [w] {
-      if (auto c = w.lock()) c->unloadMagOnStart();
-    }, {this, "unloadMagOnStart"});
+    later(0.2, "unloadMagOnStart", [this] { unloadMagOnStart(); });
 
   // 23.
   on(std::static_pointer_cast<DisplayObject>(host_.display().self()), platform::DisplayEvents::ENTER_FRAME,
@@ -283,7 +274,7 @@ void WeaponScreenController::build() {
 
   // Companion: its close button, then its body passes touches while its children take them.
   if (companion_) {
-    on(companion_->closeButton(), TE::TOUCH_TAP, "equipButtonHidesAccMenu",
+    on(panel().closeButton(), TE::TOUCH_TAP, "equipButtonHidesAccMenu",
        [](auto& c, Event&) { c.equipButtonHidesAccMenu(); });
     if (auto d = companion_->display()) {
       d->mouseEnabled = false;
@@ -334,10 +325,7 @@ void WeaponScreenController::UpdateCheckboxes() {
   if (s.rotate180 >= 1 && s.rotate180 <= 4) {
     host_.applyOrientation(s.rotate180);
     for (int i = 1; i <= 4; ++i) setFrame("settings_btn_rotation_0" + std::to_string(i), i == s.rotate180 ? 2 : 1);
-    std::weak_ptr<WeaponScreenController> w = weak_from_this();
-    rt_.tweens.delayedCall(kReOrientDelay, [w] {
-      if (auto c = w.lock()) c->reOrientSettingsMenu();
-    }, {this, "reOrientSettingsMenu"});
+    later(kReOrientDelay, "reOrientSettingsMenu", [this] { reOrientSettingsMenu(); });
   }
   // While a shoot/don't-shoot game runs, its difficulty owns the ammunition,
   // jams and auto reload; the menu still shows the screen's settings.
@@ -361,7 +349,7 @@ void WeaponScreenController::UpdateCheckboxes() {
 
   // End of the settings: the game's snapshot holds what was just applied.
   if (companion_ && row_.companion.kind == CompanionKind::ShootDontShootGame && !gameOwnsAmmo)
-    companion_->updateSnapshot();
+    game().updateSnapshot();
 }
 
 void WeaponScreenController::applyAmmunition() {
@@ -371,7 +359,7 @@ void WeaponScreenController::applyAmmunition() {
     case AmmoPolicy::Magazine:
     case AmmoPolicy::MagazineRefillWhileLoaded:
     case AmmoPolicy::PanelMagazine:
-      applyMagazineAmmunition(gun, row_, v, companion_ ? companion_->extendedMagEquiped() : 0);
+      applyMagazineAmmunition(gun, row_, v, companion_ ? panel().extendedMagEquiped() : 0);
       break;
     case AmmoPolicy::ClipFlag:
     case AmmoPolicy::ClipFlagLiveRounds:
@@ -468,8 +456,8 @@ void WeaponScreenController::activateMenu() {
   stageGun_->mouseChildren = false;
   stageGun_->releaseHeldControls();
   if (auto msg = std::dynamic_pointer_cast<MovieClip>(menuPart("settings_art_Message"))) msg->play();
-  if (row_.barrelMenuHooks && access_.tweenBarrelClosed)
-    if (auto v = derringerView(); v && v->barrelOpen) access_.tweenBarrelClosed(*stageGun_);
+  if (row_.barrelMenuHooks)
+    if (auto v = derringerView(); v && v->barrelOpen) stageGun_->tweenBarrelClosed();
 }
 
 void WeaponScreenController::deactivateMenu() {
@@ -480,11 +468,9 @@ void WeaponScreenController::deactivateMenu() {
   scaleGunStop();
   stopDrags();
   if (row_.barrelMenuHooks) {
-    if (auto v = derringerView(); v && v->barrelOpen && access_.tweenBarrelClosed)
-      access_.tweenBarrelClosed(*stageGun_);
-    if (auto v = derringerView(); v && !v->barrelOpen && v->leverOpen && stageGun_->autoReload &&
-                                  access_.tweenLeverClosed)
-      access_.tweenLeverClosed(*stageGun_);
+    if (auto v = derringerView(); v && v->barrelOpen) stageGun_->tweenBarrelClosed();
+    if (auto v = derringerView(); v && !v->barrelOpen && v->leverOpen && stageGun_->autoReload)
+      stageGun_->tweenLeverClosed();
   }
 }
 
@@ -588,10 +574,7 @@ void WeaponScreenController::unloadMagOnStart() {
   gun.autoReload = false;
   gun.bulletCount = 0;
   gun.unloadMagazine();
-  std::weak_ptr<WeaponScreenController> w = weak_from_this();
-  rt_.tweens.delayedCall(1.0, [w] {
-    if (auto c = w.lock()) c->resetAutoReloadValue();
-  }, {this, "resetAutoReloadValue"});
+  later(1.0, "resetAutoReloadValue", [this] { resetAutoReloadValue(); });
   if (gun.mc_ChamberRound) {
     gun.mc_ChamberRound->y = gun.stagingBulletY;
     gun.mc_ChamberRound->gotoAndStop(2);
@@ -618,15 +601,12 @@ void WeaponScreenController::UpdateSizeAndLocation() {
   double k = l.width / naturalWidth_;
   double sx = std::copysign(k, stageGun_->scaleX < 0 ? -1.0 : 1.0);
   double sy = std::copysign(k, stageGun_->scaleY < 0 ? -1.0 : 1.0);
-  std::weak_ptr<WeaponScreenController> w = weak_from_this();
   rt_.tweens.to(stageGun_, kLayoutSeconds,
                 {{"x", settings_.leftyFlip == keys::kOn ? l.flippedX : l.x},
                  {"y", l.y},
                  {"scaleX", sx},
                  {"scaleY", sy}},
-                {.onComplete = [w] {
-                   if (auto c = w.lock()) c->hideLockOutAndUpdateRecoilX();
-                 }});
+                {.onComplete = [this] { hideLockOutAndUpdateRecoilX(); }, .owner = weak_from_this()});
   zoomIn_Btn_->visible = !zoomedOnGun_;
   zoomOut_Btn_->visible = zoomedOnGun_;
   zoomIn_Btn_->setRotation(0);
@@ -678,8 +658,19 @@ void WeaponScreenController::scaleUpAndDown() {
 // ---------------------------------------------------------------- companion
 
 bool WeaponScreenController::gameInProgress() const {
-  return companion_ && row_.companion.kind == CompanionKind::ShootDontShootGame &&
-         companion_->activeFlag() == 2;
+  auto* g = companion_ ? companion_->game() : nullptr;
+  return g && row_.companion.kind == CompanionKind::ShootDontShootGame && g->activeFlag() == 2;
+}
+
+// A companion that is no game or no panel answers their calls with the roles' defaults.
+GameRole& WeaponScreenController::game() {
+  auto* g = companion_ ? companion_->game() : nullptr;
+  return g ? *g : noGame_;
+}
+
+PanelRole& WeaponScreenController::panel() {
+  auto* p = companion_ ? companion_->panel() : nullptr;
+  return p ? *p : noPanel_;
 }
 
 void WeaponScreenController::placeCompanion(bool left) {
@@ -696,10 +687,10 @@ void WeaponScreenController::applyStoredCompanionState() {
   if (row_.companion.kind == CompanionKind::QuickDrawGame) {
     if (flag == keys::kShown) {
       showQDGameAll();
-      companion_->setActiveFlag(2);
+      game().setActiveFlag(2);
     } else {
-      companion_->setActiveFlag(1);
-      companion_->slowDownAccelRate();
+      game().setActiveFlag(1);
+      game().slowDownAccelRate();
       hideQDGameAll();
     }
     return;
@@ -714,7 +705,7 @@ void WeaponScreenController::revertGameKeepingRounds() {
   // The game's snapshot puts back the screen's ammunition and jam settings; the
   // rounds in the weapon are the user's and stay as they are.
   double rounds = stageGun_->bulletCount;
-  companion_->revertSnapshot();
+  game().revertSnapshot();
   stageGun_->bulletCount = rounds;
 }
 
@@ -724,13 +715,13 @@ void WeaponScreenController::showQDGameAll() {
   switch (row_.companion.kind) {
     case CompanionKind::QuickDrawGame:
       if (d) d->visible = true;
-      companion_->readyWeaponReadout();
+      game().readyWeaponReadout();
       companionFlag_ = keys::kShown;
-      companion_->setActiveFlag(2);
+      game().setActiveFlag(2);
       break;
     case CompanionKind::ShootDontShootGame:
-      if (companion_->activeFlag() == 2) revertGameKeepingRounds();
-      companion_->resetMainMenu();
+      if (game().activeFlag() == 2) revertGameKeepingRounds();
+      game().resetMainMenu();
       if (d) d->visible = true;
       companionFlag_ = keys::kShown;
       break;
@@ -749,10 +740,10 @@ void WeaponScreenController::hideQDGameAll(bool byButton) {
   companionFlag_ = keys::kHidden;
   bool gameRan = false;
   if (row_.companion.kind == CompanionKind::QuickDrawGame) {
-    companion_->setActiveFlag(1);
+    game().setActiveFlag(1);
   } else if (row_.companion.kind == CompanionKind::ShootDontShootGame) {
-    gameRan = companion_->activeFlag() == 2;
-    companion_->setActiveFlag(1);
+    gameRan = game().activeFlag() == 2;
+    game().setActiveFlag(1);
   }
   host_.store().setInt(row_.companion.storeKey, keys::kHidden);
   host_.flushStore();
@@ -766,14 +757,14 @@ void WeaponScreenController::clickToLaunchQD() {
     case CompanionKind::QuickDrawGame:
       if (shown) {
         companionFlag_ = keys::kHidden;
-        companion_->setActiveFlag(1);
-        companion_->slowDownAccelRate();
+        game().setActiveFlag(1);
+        game().slowDownAccelRate();
         hideQDGameAll();
-        if (access_.giveTriggerBack) access_.giveTriggerBack(*stageGun_);
+        stageGun_->giveTriggerBack();
       } else {
         companionFlag_ = keys::kShown;
-        companion_->setActiveFlag(2);
-        companion_->speedUpAccelRate();
+        game().setActiveFlag(2);
+        game().speedUpAccelRate();
         showQDGameAll();
       }
       break;
@@ -795,8 +786,8 @@ void WeaponScreenController::clickToLaunchQD() {
 // ---------------------------------------------------------------- status icons
 
 std::optional<DerringerView> WeaponScreenController::derringerView() const {
-  if (!stageGun_ || !access_.derringer) return std::nullopt;
-  return access_.derringer(*stageGun_);
+  if (!stageGun_) return std::nullopt;
+  return stageGun_->statusFacts().derringer;
 }
 
 void WeaponScreenController::runStatusRule() {
@@ -805,8 +796,7 @@ void WeaponScreenController::runStatusRule() {
   IconStates icons;
   switch (row_.status) {
     case StatusRule::Revolver: {
-      if (!access_.revolver) return;
-      auto v = access_.revolver(*stageGun_);
+      auto v = stageGun_->statusFacts().revolver;
       if (!v) return;
       icons = revolverStatus(*v, unlimited);
       break;
@@ -867,7 +857,7 @@ void WeaponScreenController::removeEverythingAndGoBack() {
         break;
       case CompanionKind::ShootDontShootGame:
         companion_->cleanup();
-        companion_->setActiveFlag(1);
+        game().setActiveFlag(1);
         companion_->killPending(rt_.tweens);
         break;
       case CompanionKind::None:

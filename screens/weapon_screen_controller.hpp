@@ -1,8 +1,10 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/base/listener_table.hpp"
 #include "platform/base/timer.hpp"
 #include "platform/core/stage.hpp"
 #include "screen_host.hpp"
@@ -18,8 +20,7 @@ namespace tarvels::screens {
 // class for every screen, set by the screen's WeaponMenuConfig row.
 class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenController> {
  public:
-  static std::shared_ptr<WeaponScreenController> create(ScreenHost& host, const WeaponMenuConfig& row,
-                                                        ClipAccess access = {});
+  static std::shared_ptr<WeaponScreenController> create(ScreenHost& host, const WeaponMenuConfig& row);
   ~WeaponScreenController();
   WeaponScreenController(const WeaponScreenController&) = delete;
   WeaponScreenController& operator=(const WeaponScreenController&) = delete;
@@ -94,7 +95,7 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   double maxGunWidth() const;
 
  private:
-  WeaponScreenController(ScreenHost& host, const WeaponMenuConfig& row, ClipAccess access);
+  WeaponScreenController(ScreenHost& host, const WeaponMenuConfig& row);
 
   std::shared_ptr<platform::DisplayObject> menuPart(const std::string& name) const;
   void setFrame(const std::string& part, int frame);
@@ -105,6 +106,8 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   void applyAmmunition();
   void applyTorch();
   void placeCompanion(bool left);
+  GameRole& game();
+  PanelRole& panel();
   void applyStoredCompanionState();
   void revertGameKeepingRounds();
   bool gameInProgress() const;
@@ -116,10 +119,12 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   void on(const std::shared_ptr<platform::DisplayObject>& target, const char* type,
           const std::string& name, F fn);
   void removeListeners();
+  // A delayed call of the controller under name; the engine drops it once the
+  // controller is gone, so f may use the controller directly.
+  void later(double seconds, const char* name, std::function<void()> f);
 
   ScreenHost& host_;
   const WeaponMenuConfig& row_;
-  ClipAccess access_;
   platform::Runtime& rt_;
 
   std::shared_ptr<platform::MovieClip> settingsMenu_;
@@ -128,6 +133,8 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   std::shared_ptr<platform::MovieClip> warningSymbols_;
   std::shared_ptr<weapons::WeaponClip> stageGun_;
   std::shared_ptr<Companion> companion_;
+  GameRole noGame_;
+  PanelRole noPanel_;
   std::vector<std::pair<std::string, std::shared_ptr<platform::DisplayObject>>> menuParts_;
 
   ScreenSettings settings_;
@@ -142,11 +149,7 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   bool built_ = false;
   bool left_ = false;
 
-  struct Registration {
-    std::weak_ptr<platform::EventDispatcher> target;
-    std::string type, name;
-  };
-  std::vector<Registration> registrations_;
+  platform::ListenerTable listeners_{this};
   bool keysRegistered_ = false;
 };
 

@@ -13,6 +13,10 @@ using detail::TweenKind;
 namespace {
 // Tick times are floored, durations rounded: allow the 1 us between them.
 constexpr Micros kSlack = 1;
+
+// Same owner: the same control block, whatever pointer type it was given as.
+bool sameOwner(const Owner& a, const Owner& b) { return !a.owner_before(b) && !b.owner_before(a); }
+bool noOwner(const Owner& o) { return sameOwner(o, Owner{}); }
 }  // namespace
 
 struct TweenEngine::Prop {
@@ -46,6 +50,8 @@ struct TweenEngine::Group {
   bool timeline = false;
   bool isCall = false;
   CallKey key;
+  Owner owner;
+  bool owned = false;
   std::vector<Child> children;  // by offset; never resized once added
   std::size_t liveChildren = 0;
   std::function<void()> onComplete;
@@ -121,7 +127,9 @@ std::unique_ptr<TweenEngine::Group> TweenEngine::makeGroup(std::vector<detail::T
   return g;
 }
 
-TweenId TweenEngine::add(std::unique_ptr<Group> g) {
+TweenId TweenEngine::add(std::unique_ptr<Group> g, Owner owner) {
+  g->owned = !noOwner(owner);
+  g->owner = std::move(owner);
   g->id = nextId_++;
   TweenId id = g->id;
   for (const auto& c : g->children) {
@@ -140,7 +148,7 @@ TweenId TweenEngine::to(std::shared_ptr<PropertyTarget> target, double seconds, 
   auto g = makeGroup(std::move(entries), options.delay, options.repeat, options.yoyo);
   g->onComplete = std::move(options.onComplete);
   g->onUpdate = std::move(options.onUpdate);
-  return add(std::move(g));
+  return add(std::move(g), std::move(options.owner));
 }
 
 TweenId TweenEngine::from(std::shared_ptr<PropertyTarget> target, double seconds, TweenProps props,
@@ -153,7 +161,7 @@ TweenId TweenEngine::from(std::shared_ptr<PropertyTarget> target, double seconds
   g->onUpdate = std::move(options.onUpdate);
   Child& c = g->children.front();
   if (resolve(c)) render(c, 0);
-  return add(std::move(g));
+  return add(std::move(g), std::move(options.owner));
 }
 
 TweenId TweenEngine::fromTo(std::shared_ptr<PropertyTarget> target, double seconds,
@@ -166,7 +174,7 @@ TweenId TweenEngine::fromTo(std::shared_ptr<PropertyTarget> target, double secon
   g->onUpdate = std::move(options.onUpdate);
   Child& c = g->children.front();
   if (resolve(c)) render(c, 0);
-  return add(std::move(g));
+  return add(std::move(g), std::move(options.owner));
 }
 
 TweenId TweenEngine::play(Timeline timeline, TimelineOptions options) {
@@ -174,15 +182,15 @@ TweenId TweenEngine::play(Timeline timeline, TimelineOptions options) {
   g->timeline = true;
   g->onComplete = std::move(options.onComplete);
   g->onUpdate = std::move(options.onUpdate);
-  return add(std::move(g));
+  return add(std::move(g), std::move(options.owner));
 }
 
-TweenId TweenEngine::delayedCall(double seconds, std::function<void()> fn, CallKey key) {
+TweenId TweenEngine::delayedCall(double seconds, std::function<void()> fn, CallKey key, Owner owner) {
   auto g = makeGroup({}, seconds, 0, false);
   g->isCall = true;
   g->key = std::move(key);
   g->onComplete = std::move(fn);
-  return add(std::move(g));
+  return add(std::move(g), std::move(owner));
 }
 
 // --- kills ----------------------------------------------------------------
@@ -217,6 +225,16 @@ void TweenEngine::killAll() {
   for (auto& g : pending_) killGroup(*g);
 }
 
+void TweenEngine::killAllOf(const Owner& owner) {
+  if (noOwner(owner)) return;
+  auto visit = [&](std::vector<std::unique_ptr<Group>>& list) {
+    for (auto& g : list)
+      if (!g->dead && g->owned && sameOwner(g->owner, owner)) killGroup(*g);
+  };
+  visit(items_);
+  visit(pending_);
+}
+
 void TweenEngine::killDelayedCallsTo(const CallKey& key) {
   if (key.empty()) return;
   auto visit = [&](std::vector<std::unique_ptr<Group>>& list) {
@@ -249,6 +267,13 @@ bool TweenEngine::isActive(TweenId id) const {
 std::size_t TweenEngine::tweenCount() const {
   std::size_t n = 0;
   forEachLive([&](const Group& g) { n += g.isCall ? 0 : 1; });
+  return n;
+}
+
+std::size_t TweenEngine::countOf(const Owner& owner) const {
+  std::size_t n = 0;
+  if (noOwner(owner)) return n;
+  forEachLive([&](const Group& g) { n += g.owned && sameOwner(g.owner, owner) && !g.owner.expired() ? 1 : 0; });
   return n;
 }
 
@@ -368,6 +393,12 @@ bool TweenEngine::renderAt(Group& g, Micros local) {
 }
 
 void TweenEngine::step(Group& g, Micros now) {
+  // Held for the whole step, so the owner's callbacks run on a live owner.
+  std::shared_ptr<const void> owner;
+  if (g.owned && !(owner = g.owner.lock())) {
+    killGroup(g);
+    return;
+  }
   if (now + kSlack < g.begin) return;
   const Micros elapsed = std::max<Micros>(0, now - g.begin);
 

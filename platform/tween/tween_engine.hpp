@@ -45,6 +45,12 @@ using TweenId = std::uint64_t;
 //   completion runs in that tick.
 // - Targets are held until the tween ends or is killed. Kills never run
 //   completions.
+// Owners: work made with an owner (TweenOptions::owner, TimelineOptions::owner,
+// delayedCall's owner) is the owner's. The engine holds the owner weakly and
+// holds it strongly only while it runs the owner's callbacks, so a completion
+// may call straight into its owner: the owner cannot vanish mid-call, and
+// once the owner is gone its tweens stop where they are and its completions
+// and calls never run. killAllOf(owner) is an owner's one cleanup call.
 // Callbacks may create and kill tweens, including the one that is running.
 class TweenEngine {
  public:
@@ -65,7 +71,7 @@ class TweenEngine {
 
   // Calls fn on the first tick at or after lastTick() + seconds. A call made
   // with an empty key can only be cancelled by killAll().
-  TweenId delayedCall(double seconds, std::function<void()> fn, CallKey key = {});
+  TweenId delayedCall(double seconds, std::function<void()> fn, CallKey key = {}, Owner owner = {});
 
   // Kills every tween of target, also inside timelines (a timeline left with
   // no tween is dropped). Delayed calls are not touched.
@@ -74,6 +80,9 @@ class TweenEngine {
   void killAll();
   // Cancels the pending delayed calls with this key; none pending is fine.
   void killDelayedCallsTo(const CallKey& key);
+  // Kills every tween, timeline and delayed call made with this owner; an
+  // empty owner kills nothing.
+  void killAllOf(const Owner& owner);
 
   // True while a started tween (past its delay, not ended) drives target.
   bool isTweening(const PropertyTarget* target) const;
@@ -82,13 +91,15 @@ class TweenEngine {
   // Live tweens and timelines, including those in their delay.
   std::size_t tweenCount() const;
   std::size_t delayedCallCount() const;
+  // Live tweens, timelines and delayed calls of owner.
+  std::size_t countOf(const Owner& owner) const;
 
  private:
   struct Prop;
   struct Child;
   struct Group;
 
-  TweenId add(std::unique_ptr<Group> g);
+  TweenId add(std::unique_ptr<Group> g, Owner owner);
   std::unique_ptr<Group> makeGroup(std::vector<detail::TweenEntry> entries, double delay,
                                    int repeat, bool yoyo);
   void update();

@@ -35,6 +35,11 @@ struct TweenProp {
 };
 using TweenProps = std::vector<TweenProp>;
 
+// The object a tween, timeline or delayed call works for, held weakly. Once it
+// is gone the engine drops its work without running a completion, and
+// TweenEngine::killAllOf(owner) ends all of it in one call. Empty: nobody's.
+using Owner = std::weak_ptr<const void>;
+
 struct TweenOptions {
   double delay = 0;  // seconds
   Ease ease = Ease::QuadOut;
@@ -42,6 +47,7 @@ struct TweenOptions {
   std::function<void()> onUpdate{};  // after each tick's values are written
   int repeat = 0;                  // extra cycles; -1 repeats until killed
   bool yoyo = false;               // every other cycle runs backwards
+  Owner owner{};
 };
 
 struct TimelineOptions {
@@ -50,6 +56,7 @@ struct TimelineOptions {
   std::function<void()> onUpdate{};
   int repeat = 0;
   bool yoyo = false;
+  Owner owner{};
 };
 
 // Names the function a delayed call would call, so it can be cancelled by

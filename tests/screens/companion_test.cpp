@@ -3,8 +3,8 @@
 namespace tarvels::screens::testing {
 namespace {
 
-// A companion that records what the screen does to it.
-struct FakeCompanion : Companion {
+// A companion that records what the screen does to it, as a panel and as a game.
+struct FakeCompanion : Companion, PanelRole, GameRole {
   FakeCompanion() {
     body = std::make_shared<platform::MovieClip>();
     body->name = "acc_Menu_All";
@@ -19,6 +19,8 @@ struct FakeCompanion : Companion {
     body->addChild(close);
   }
   std::shared_ptr<platform::DisplayObject> display() const override { return body; }
+  PanelRole* panel() override { return this; }
+  GameRole* game() override { return this; }
   void setLeftyFlip(bool v) override { lefty = v; }
   std::shared_ptr<platform::DisplayObject> closeButton() const override { return close; }
   void setGuard(bool v) override { guard = v; }
@@ -59,12 +61,12 @@ struct FakeCompanion : Companion {
 };
 
 struct CompanionTest : ScreenTest {
-  std::shared_ptr<TestClip> enterWith(const WeaponMenuConfig& row, ClipAccess access = {}) {
+  std::shared_ptr<TestClip> enterWith(const WeaponMenuConfig& row) {
     comp = std::make_shared<FakeCompanion>();
     auto c = std::make_shared<TestClip>();
     comp->gun = c.get();
     doc->enter(row, c, comp);
-    buildWeaponScreen(*doc, row, access);
+    buildWeaponScreen(*doc, row);
     return c;
   }
   std::shared_ptr<FakeCompanion> comp;
@@ -131,10 +133,7 @@ TEST_F(CompanionTest, GlockCapacityFollowsThePanelsMagazine) {
 }
 
 TEST_F(CompanionTest, QuickDrawHooks) {
-  bool triggerGiven = false;
-  ClipAccess access;
-  access.giveTriggerBack = [&](weapons::WeaponClip&) { triggerGiven = true; };
-  enterWith(m9Row(), access);
+  auto gun = enterWith(m9Row());
   EXPECT_EQ(comp->active, 2);
   EXPECT_EQ(comp->readouts, 1);
   EXPECT_EQ(store().getInt("qdGameActiveData"), 2);
@@ -143,14 +142,13 @@ TEST_F(CompanionTest, QuickDrawHooks) {
   h.tap("qdGame");
   EXPECT_EQ(comp->active, 1);
   EXPECT_EQ(comp->accel, "idle");
-  EXPECT_TRUE(triggerGiven);
+  EXPECT_EQ(gun->triggersGiven, 1);
   h.tap("qdGame");
   EXPECT_EQ(comp->accel, "100ms");
   EXPECT_EQ(comp->active, 2);
   // Hidden in the store: the next visit opens with the game idle.
   h.tap("qdGame");
-  auto gun = reenter(m9Row());
-  (void)gun;
+  reenter(m9Row());
 }
 
 TEST_F(CompanionTest, DeagleRevertsOnlyAfterAGameAndKeepsTheRounds) {

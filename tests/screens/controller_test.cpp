@@ -360,6 +360,37 @@ TEST_F(ScreenTest, StatusIconsFollowTheWeapon) {
   EXPECT_FALSE(h.find("warningSymbolsPistol")->visible);
 }
 
+// A clip that reports the state of a twin-barrel block through the contract.
+class BarrelClip : public TestClip {
+ public:
+  weapons::DerringerView view;
+  int barrelClosings = 0;
+  weapons::StatusFacts statusFacts() const override { return {.derringer = view}; }
+  void tweenBarrelClosed() override {
+    ++barrelClosings;
+    view.barrelOpen = false;
+  }
+};
+
+TEST_F(ScreenTest, ABarrelScreenReadsAndDrivesItsClipThroughTheContract) {
+  auto gun = std::make_shared<BarrelClip>();
+  gun->view.barrelOpen = true;
+  gun->view.firingMode = "semi";
+  doc->enter(derringerRow(), gun);
+  buildWeaponScreen(*doc, derringerRow());
+  h.advance(300);
+  const std::string o = "warningSymbolsDerringer.";
+  EXPECT_EQ(frameOf(o + "warningSymbol01"), 2);  // off safe
+  EXPECT_EQ(frameOf(o + "warningSymbol05"), 1);  // the block stands open
+  // The menu opening over an open block closes it.
+  ctl().activateMenu();
+  EXPECT_EQ(gun->barrelClosings, 1);
+  ctl().deactivateMenu();
+  EXPECT_EQ(gun->barrelClosings, 1);
+  h.advanceFrames(1);
+  EXPECT_EQ(frameOf(o + "warningSymbol05"), 2);
+}
+
 TEST_F(ScreenTest, MissingDrawingLeavesForTheSelection) {
   auto gun = std::make_shared<TestClip>();
   doc->enter(revolverRow(), gun);

@@ -20,7 +20,7 @@ TEST_F(ScreenTest, PistolScreenPictures) {
       ctl().backToSelectionScreen();
     }
     doc->enter(pistolRow(), gun);
-    pistolMenuBuild(*doc);
+    buildWeaponScreen(*doc, pistolRow());
     h.advance(1500);
     h.tap("stage_Pistol.mc_hitbox_Reload");
     h.advance(1000);

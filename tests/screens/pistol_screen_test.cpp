@@ -16,7 +16,7 @@ const std::string kMenu = "settings_Menu_All_Pistol";
 TEST_F(ScreenTest, PistolChoicesSurviveALeaveAndReturn) {
   auto gun = std::make_shared<weapons::Pistol1911>();
   doc->enter(pistolRow(), gun);
-  pistolMenuBuild(*doc);
+  buildWeaponScreen(*doc, pistolRow());
   h.advance(1300);
   EXPECT_FALSE(gun->magazineInGun);
   EXPECT_EQ(gun->bulletCount, 0);
@@ -46,7 +46,7 @@ TEST_F(ScreenTest, PistolChoicesSurviveALeaveAndReturn) {
 
   auto again = std::make_shared<weapons::Pistol1911>();
   doc->enter(pistolRow(), again);
-  pistolMenuBuild(*doc);
+  buildWeaponScreen(*doc, pistolRow());
   h.advance(300);
   EXPECT_TRUE(again->enableCameraFlash);
   EXPECT_TRUE(doc->cameraNeeded);
@@ -58,7 +58,7 @@ TEST_F(ScreenTest, PistolChoicesSurviveALeaveAndReturn) {
 TEST_F(ScreenTest, KimberEngravingReadsInEitherHand) {
   auto gun = std::make_shared<weapons::Kimber1911>();
   doc->enter(kim1911Row(), gun);
-  Kim1911MenuBuild(*doc);
+  buildWeaponScreen(*doc, kim1911Row());
   h.advance(300);
   auto text = gun->findByPath("mc_ChargingHandle.mc_Slide_Text_All");
   ASSERT_TRUE(text);
@@ -88,7 +88,6 @@ struct AutoPistol {
   const char* name;
   std::function<std::shared_ptr<weapons::WeaponClip>()> make;
   const WeaponMenuConfig& (*row)();
-  void (*build)(ScreenHost&);
   const char* shot;
   const char* reload = "mc_hitbox_Reload";
   const char* semiArea = "mc_hitbox_Semi";
@@ -109,7 +108,7 @@ TEST_F(ScreenTest, HeldSlideIsLetGoByTheMenuAndByTheBackground) {
     SCOPED_TRACE(c.what);
     auto gun = std::make_shared<weapons::Pistol1911>();
     doc->enter(pistolRow(), gun);
-    pistolMenuBuild(*doc);
+    buildWeaponScreen(*doc, pistolRow());
     h.advance(1300);
     h.tap("stage_Pistol.mc_hitbox_Reload");
     h.advance(500);
@@ -151,7 +150,7 @@ TEST_P(HeldTriggerTest, MenuThenLiftEndsTheBurst) {
   const AutoPistol& p = GetParam();
   auto gun = p.make();
   doc->enter(p.row(), gun);
-  p.build(*doc);
+  buildWeaponScreen(*doc, p.row());
   h.advance(1300);
   gun->unlimitedAmmo = true;
   std::string slot = p.row().weaponSlot + ".";
@@ -211,11 +210,9 @@ TEST_P(HeldTriggerTest, MenuThenLiftEndsTheBurst) {
 INSTANTIATE_TEST_SUITE_P(
     AutoPistols, HeldTriggerTest,
     ::testing::Values(
-        AutoPistol{"Pistol1911", [] { return std::make_shared<weapons::Pistol1911>(); }, pistolRow, pistolMenuBuild,
-                   "M9Shot"},
-        AutoPistol{"Kimber1911", [] { return std::make_shared<weapons::Kimber1911>(); }, kim1911Row,
-                   Kim1911MenuBuild, "kim1911_Fire"},
-        AutoPistol{"Glock23", [] { return std::make_shared<weapons::Glock23All>(); }, glock23Row, glock23MenuBuild,
+        AutoPistol{"Pistol1911", [] { return std::make_shared<weapons::Pistol1911>(); }, pistolRow, "M9Shot"},
+        AutoPistol{"Kimber1911", [] { return std::make_shared<weapons::Kimber1911>(); }, kim1911Row, "kim1911_Fire"},
+        AutoPistol{"Glock23", [] { return std::make_shared<weapons::Glock23All>(); }, glock23Row,
                    "Glock23_Fire", "mc_hitbox_Reload", "mc_ChargingHandle.mc_hitbox_Semi",
                    "mc_ChargingHandle.mc_hitbox_Auto", ""}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -15,7 +15,7 @@
 #include "weapons/handguns/register_handguns.hpp"
 #include "screens/handgun_screens.hpp"
 #include "screens/screen_host.hpp"
-#include "weapons/effects/weapon_document.hpp"
+#include "weapons/core/weapon_document.hpp"
 
 namespace tarvels::screens::testing {
 
@@ -148,14 +148,12 @@ class TestClip : public weapons::WeaponClip {
     magazineInGun = true;  // drawn seated, as the real clips are
   }
   void runCleanup() override { ++cleanups; }
+  void giveTriggerBack() override { ++triggersGiven; }
   void unloadMagazine() override {
     ++unloads;
-    std::weak_ptr<weapons::WeaponClip> w = weakClip();
-    platform::Runtime::get().tweens.delayedCall(0.4, [w] {
-      auto c = std::static_pointer_cast<TestClip>(w.lock());
-      if (!c) return;
-      c->magazineInGun = false;
-      if (c->autoReload) c->reloadMagazine();
+    callLater(0.4, [this] {
+      magazineInGun = false;
+      if (autoReload) reloadMagazine();
     });
   }
   void reloadMagazine() override {
@@ -175,7 +173,7 @@ class TestClip : public weapons::WeaponClip {
   }
   void updateTarvelStageY() override { restY = y; }
 
-  int cleanups = 0, unloads = 0, restXCalls = 0;
+  int cleanups = 0, unloads = 0, restXCalls = 0, triggersGiven = 0;
   double restX = 0, restY = 0;
 };
 
@@ -212,11 +210,10 @@ class ScreenTest : public ::testing::Test {
     doc->removeFromParent();
   }
   // Enters the screen of row with a fresh stand-in clip and builds it.
-  std::shared_ptr<TestClip> enter(const WeaponMenuConfig& row, std::shared_ptr<Companion> comp = nullptr,
-                                  ClipAccess access = {}) {
+  std::shared_ptr<TestClip> enter(const WeaponMenuConfig& row, std::shared_ptr<Companion> comp = nullptr) {
     auto c = std::make_shared<TestClip>();
     doc->enter(row, c, comp);
-    buildWeaponScreen(*doc, row, access);
+    buildWeaponScreen(*doc, row);
     return c;
   }
   // Leaves through the menu and enters again with a new clip.

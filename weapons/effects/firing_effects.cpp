@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "platform/core/runtime.hpp"
-#include "weapon_clip.hpp"
-#include "weapon_document.hpp"
-#include "weapon_registry.hpp"
+#include "weapons/core/weapon_clip.hpp"
+#include "weapons/core/weapon_document.hpp"
+#include "weapons/core/weapon_registry.hpp"
 
 namespace tarvels::weapons {
 
@@ -17,11 +17,8 @@ using platform::Timeline;
 using platform::TweenOptions;
 
 namespace {
-platform::TweenEngine& tweens() { return Runtime::get().tweens; }
-double rnd() { return Runtime::get().random.next(); }
-
-std::shared_ptr<platform::MovieClip> makeClip(std::string_view className) {
-  auto o = Runtime::get().classes.create(std::string(className));
+std::shared_ptr<platform::MovieClip> makeClip(Runtime& rt, std::string_view className) {
+  auto o = rt.classes.create(std::string(className));
   auto mc = std::dynamic_pointer_cast<platform::MovieClip>(o);
   if (!mc) throw std::runtime_error("effect clip missing: " + std::string(className));
   mc->mouseEnabled = false;
@@ -30,12 +27,6 @@ std::shared_ptr<platform::MovieClip> makeClip(std::string_view className) {
 }
 
 // Tween and delayed-call callbacks run only while the clip lives.
-template <class F>
-auto guarded(std::weak_ptr<WeaponClip> w, F f) {
-  return [w = std::move(w), f = std::move(f)]() {
-    if (auto c = w.lock()) f(*c);
-  };
-}
 }  // namespace
 
 int bounceSoundIndex(double r) {
@@ -63,6 +54,9 @@ const EffectProfile& FiringEffects::profileOf(std::string_view clipClass) {
   if (!p) throw std::invalid_argument("no firing effects for " + std::string(clipClass));
   return *p;
 }
+
+platform::TweenEngine& FiringEffects::tweens() const { return clip_->tweens(); }
+double FiringEffects::rnd() const { return clip_->runtime().random.next(); }
 
 void FiringEffects::attach(WeaponClip& clip, std::shared_ptr<platform::MovieClip> fireBurst,
                            std::shared_ptr<platform::MovieClip> barrelSmoke) {
@@ -117,7 +111,8 @@ void FiringEffects::shot(std::size_t puffIndex) {
   if (!clip_) return;
   auto slot = recoilTarget();
   TweenOptions out;
-  out.onComplete = guarded(weak_, [this](WeaponClip&) { forwardRecoil(); });
+  out.owner = weak_;
+  out.onComplete = [this] { forwardRecoil(); };
   tweens().to(slot, profile_.recoil.outTime,
               {{"x", stageGunX - recoilDistance}, {"rotation", recoilRotation}}, out);
 
@@ -125,8 +120,8 @@ void FiringEffects::shot(std::size_t puffIndex) {
   if (fireBurst_) tweens().killTweensOf(fireBurst_.get());
   turnOnFlash();
   if (profile_.torch == TorchRule::PumpShotgun && clip_->enableCameraFlash && active_)
-    tweens().delayedCall(0.075, guarded(weak_, [this](WeaponClip&) { turnOffFlash(); }),
-                         key("turnOffFlash"));
+    tweens().delayedCall(0.075, [this] { turnOffFlash(); },
+                         key("turnOffFlash"), weak_);
   if (clip_->simulateSmokeEffects && !suppressed) addMuzzlePuff(puffIndex);
   if (fireBurst_ && !suppressed) {
     fireBurst_->play();
@@ -176,14 +171,14 @@ void FiringEffects::forwardRecoil() {
   if (suppressed) return;
   stopBarrelSmokeAnimation();
   if (clip_->simulateSmokeEffects && active_)
-    tweens().delayedCall(1, guarded(weak_, [this](WeaponClip&) { startBarrelSmokeAnimation(); }),
-                         key("startBarrelSmokeAnimation"));
+    tweens().delayedCall(1, [this] { startBarrelSmokeAnimation(); },
+                         key("startBarrelSmokeAnimation"), weak_);
 }
 
 void FiringEffects::addMuzzlePuff(std::size_t puffIndex) {
   if (!clip_ || profile_.puffs.empty()) return;
   const MuzzlePuff& puffRow = profile_.puffs[std::min(puffIndex, profile_.puffs.size() - 1)];
-  auto puff = makeClip("muzzleSmoke_PuffRight");
+  auto puff = makeClip(clip_->runtime(), "muzzleSmoke_PuffRight");
   clip_->addChildAt(puff, 0);
   double px = puffRow.x;
   double height = puffRow.height;
@@ -205,12 +200,13 @@ void FiringEffects::addMuzzlePuff(std::size_t puffIndex) {
   tl.to(puff, 0.2, {{"alpha", 0}}, 0.4, Ease::Linear);
   platform::TimelineOptions o;
   std::weak_ptr<platform::MovieClip> wp = puff;
-  o.onComplete = guarded(weak_, [wp](WeaponClip& c) {
+  o.owner = weak_;
+  o.onComplete = [this, wp] {
     auto p = wp.lock();
-    if (!p || !c.parent()) return;
+    if (!p || !clip_->parent()) return;
     p->visible = false;
-    c.removeChild(p.get());
-  });
+    clip_->removeChild(p.get());
+  };
   tweens().play(std::move(tl), o);
 }
 
@@ -232,14 +228,15 @@ void FiringEffects::turnOffFlashWithDelay() {
     return;
   }
   torchOffPending_ = true;
-  tweens().delayedCall(0.1, guarded(weak_, [this](WeaponClip&) {
+  tweens().delayedCall(0.1, [this] {
                          torchOffPending_ = false;
                          turnOffFlash();
-                       }),
-                       key("turnOffFlashWithDelay"));
+                       },
+                       key("turnOffFlashWithDelay"), weak_);
 }
 
 void FiringEffects::shutDown() {
+  if (!clip_) return;
   stopBarrelSmokeAnimation();
   active_ = false;
   tweens().killDelayedCallsTo(key("turnOffFlash"));
@@ -264,7 +261,8 @@ void FiringEffects::startBarrelSmokeAnimation() {
   stopBarrelSmokeAnimation();
   barrelSmoke_->alpha = 0;
   TweenOptions o;
-  o.onComplete = guarded(weak_, [this](WeaponClip&) { fadeDownSmokeAnimation(); });
+  o.owner = weak_;
+  o.onComplete = [this] { fadeDownSmokeAnimation(); };
   tweens().to(barrelSmoke_, 3, {{"alpha", 0.4}}, o);
   smokeAnimationActive = true;
   barrelSmoke_->visible = true;
@@ -276,8 +274,8 @@ void FiringEffects::playBarrelSmokeAnimation() {
   if (barrelSmoke_->currentFrameLabel() == "last") barrelSmoke_->gotoAndStop(1);
   else barrelSmoke_->nextFrame();
   tweens().delayedCall(barrelSmokeFPS,
-                       guarded(weak_, [this](WeaponClip&) { playBarrelSmokeAnimation(); }),
-                       key("playBarrelSmokeAnimation"));
+                       [this] { playBarrelSmokeAnimation(); },
+                       key("playBarrelSmokeAnimation"), weak_);
 }
 
 void FiringEffects::fadeDownSmokeAnimation() {
@@ -288,11 +286,13 @@ void FiringEffects::fadeDownSmokeAnimation() {
   }
   TweenOptions o;
   o.delay = 1;
-  o.onComplete = guarded(weak_, [this](WeaponClip&) { stopBarrelSmokeAnimation(); });
+  o.owner = weak_;
+  o.onComplete = [this] { stopBarrelSmokeAnimation(); };
   tweens().to(barrelSmoke_, 2, {{"alpha", 0}}, o);
 }
 
 void FiringEffects::stopBarrelSmokeAnimation() {
+  if (!clip_) return;
   smokeAnimationActive = false;
   for (const char* n : {"playBarrelSmokeAnimation", "startBarrelSmokeAnimation",
                         "fadeDownSmokeAnimation", "stopBarrelSmokeAnimation"})
@@ -312,7 +312,7 @@ void FiringEffects::ejectShell(bool handStroke, bool strokeOnSlide) {
 
   const bool drop = profile_.caseFlight == CaseFlight::DropDown;
   auto fc = std::make_shared<FlyingCase>();
-  fc->mc = makeClip(profile_.caseClip);
+  fc->mc = makeClip(clip_->runtime(), profile_.caseClip);
   auto& mc = fc->mc;
   // A dropped case falls behind every part.
   if (drop) clip.addChildAt(mc, 0);
@@ -332,8 +332,7 @@ void FiringEffects::ejectShell(bool handStroke, bool strokeOnSlide) {
   // while the case is in the air. A live round and a jammed case do not smoke.
   if (label == "pistol1911_Spent" && !clip.rifleIsJammed && clip.simulateSmokeEffects) {
     if (profile_.trailDelay > 0 && active_)
-      tweens().delayedCall(profile_.trailDelay,
-                           guarded(weak_, [this, fc](WeaponClip&) { addTrailPuff(fc); }));
+      tweens().delayedCall(profile_.trailDelay, [this, fc] { addTrailPuff(fc); }, {}, weak_);
     else
       addTrailPuff(fc);
     makeChamberSmoke();
@@ -366,15 +365,17 @@ void FiringEffects::throwCase(const std::shared_ptr<FlyingCase>& fc, bool stroke
   up.to(mc, rise, {{"x", peakX}}, 0, Ease::Linear);
   platform::TimelineOptions upOpts;
   double fallY = profile_.fallY, fallSpin = spin * p.rotateCount;
-  upOpts.onComplete = guarded(weak_, [this, fc, fallY, fallSpin, step](WeaponClip&) {
+  upOpts.owner = weak_;
+  upOpts.onComplete = [this, fc, fallY, fallSpin, step] {
     Timeline down;
     down.to(fc->mc, 0.6, {{"y", fallY}, {"alpha", 0}}, 0, Ease::SineIn);
     down.to(fc->mc, 0.6, {{"rotation", platform::by(fallSpin)}}, 0, Ease::Linear);
     down.to(fc->mc, 0.6, {{"x", platform::by(step)}}, 0, Ease::Linear);
     platform::TimelineOptions o;
-    o.onComplete = guarded(weak_, [this, fc](WeaponClip&) { landCase(fc); });
+    o.owner = weak_;
+    o.onComplete = [this, fc] { landCase(fc); };
     tweens().play(std::move(down), o);
-  });
+  };
   tweens().play(std::move(up), upOpts);
 }
 
@@ -391,7 +392,8 @@ void FiringEffects::dropCase(const std::shared_ptr<FlyingCase>& fc) {
   double r = d.rotationFrom + rnd() * (d.rotationTo - d.rotationFrom);
   TweenOptions o;
   o.ease = Ease::SineIn;
-  o.onComplete = guarded(weak_, [this, fc](WeaponClip&) { landCase(fc); });
+  o.owner = weak_;
+  o.onComplete = [this, fc] { landCase(fc); };
   tweens().to(mc, dropTime, {{"x", x}, {"y", y}, {"rotation", r}, {"alpha", 0}}, o);
 }
 
@@ -403,7 +405,7 @@ void FiringEffects::landCase(const std::shared_ptr<FlyingCase>& c) {
 
 void FiringEffects::addTrailPuff(const std::shared_ptr<FlyingCase>& c) {
   if (!clip_->parent() || !c->flying) return;
-  auto dot = makeClip("bullet_Smoke_Dot");
+  auto dot = makeClip(clip_->runtime(), "bullet_Smoke_Dot");
   ++bulletSmokesStage;
   if (profile_.caseFlight == CaseFlight::DropDown) clip_->addChildAt(dot, 0);
   else clip_->addChild(dot);
@@ -415,27 +417,29 @@ void FiringEffects::addTrailPuff(const std::shared_ptr<FlyingCase>& c) {
   dot->alpha = 0;
   c->counter += 0.25;
   TweenOptions in;
-  in.onComplete = guarded(weak_, [this, c, dot](WeaponClip& clip) {
-    if (!clip.parent()) return;
+  in.owner = weak_;
+  in.onComplete = [this, c, dot] {
+    if (!clip_->parent()) return;
     TweenOptions out;
-    out.onComplete = guarded(weak_, [this, dot](WeaponClip& cl) {
+    out.owner = weak_;
+    out.onComplete = [this, dot] {
       --bulletSmokesStage;
-      if (cl.parent()) cl.removeChild(dot.get());
-    });
+      if (clip_->parent()) clip_->removeChild(dot.get());
+    };
     tweens().to(dot, 0.25, {{"alpha", 0}, {"scaleX", dot->scaleX * 2}, {"scaleY", dot->scaleY * 2}},
                 out);
-    auto* doc = clip.document();
+    auto* doc = clip_->document();
     double maxSpawned = doc ? doc->bulletsSpawnedLimit() : 4;
     double maxLive = doc ? doc->smokePuffsShellsLimit() : 10;
     if (c->flying && c->counter < maxSpawned && bulletSmokesStage <= maxLive) addTrailPuff(c);
-  });
+  };
   tweens().to(dot, 0.01, {{"alpha", 0.75}}, in);
 }
 
 void FiringEffects::makeChamberSmoke() {
   if (!clip_ || !profile_.chamberSmoke) return;
   const PortSmoke& s = *profile_.chamberSmoke;
-  auto smoke = makeClip("m4_SmokeEffect");
+  auto smoke = makeClip(clip_->runtime(), "m4_SmokeEffect");
   smoke->x = chamberSmokeX;
   smoke->y = chamberSmokeY;
   if (s.width) smoke->setWidth(*s.width);
@@ -463,9 +467,10 @@ void FiringEffects::makeChamberSmoke() {
   double ty = s.targetY0 + rnd() * (s.targetY1 - s.targetY0);
   TweenOptions o;
   std::weak_ptr<platform::MovieClip> ws = smoke;
-  o.onComplete = guarded(weak_, [ws](WeaponClip& c) {
-    if (auto sm = ws.lock(); sm && c.parent()) c.removeChild(sm.get());
-  });
+  o.owner = weak_;
+  o.onComplete = [this, ws] {
+    if (auto sm = ws.lock(); sm && clip_->parent()) clip_->removeChild(sm.get());
+  };
   tweens().to(child, s.time, {{"x", tx}, {"y", ty}, {"alpha", 0}}, o);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/display.hpp"
+#include "platform/tween/tween_engine.hpp"
 #include "platform/tween/tween_types.hpp"
 #include "effect_profile.hpp"
 
@@ -80,7 +81,8 @@ class FiringEffects {
   void makeChamberSmoke();
 
   // Cleanup: stops the barrel smoke and schedules nothing further; a pending
-  // delayed torch-off is done at once. Effects in flight finish by themselves.
+  // delayed torch-off is done at once. Effects in flight are the clip's own
+  // tweens: the clip's cleanup ends them with the rest of its work.
   void shutDown();
   bool active() const { return active_; }
 
@@ -91,6 +93,9 @@ class FiringEffects {
   void throwCase(const std::shared_ptr<FlyingCase>& c, bool strokeOnSlide);
   void dropCase(const std::shared_ptr<FlyingCase>& c);
   platform::CallKey key(const char* name) const { return {this, name}; }
+  // The clip's runtime: only used once attached.
+  platform::TweenEngine& tweens() const;
+  double rnd() const;
 
   const EffectProfile& profile_;
   WeaponClip* clip_ = nullptr;

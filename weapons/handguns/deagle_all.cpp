@@ -1,7 +1,7 @@
 #include "deagle_all.hpp"
 
 #include "platform/core/runtime.hpp"
-#include "weapons/effects/weapon_document.hpp"
+#include "weapons/core/weapon_document.hpp"
 
 namespace tarvels::weapons {
 

@@ -4,7 +4,6 @@
 
 namespace tarvels::weapons {
 
-using platform::Runtime;
 using platform::TweenOptions;
 
 Kimber1911::Kimber1911() : Pistol1911(kClassName, FiringEffects::profileOf(kClassName)) {
@@ -104,18 +103,13 @@ void Kimber1911::tweenChargingHandleClosed() {
     boltFollowChargingHandle = true;
     tweens().to(mc_ChargingHandle, 0.1, {{"x", chargingHandleLock}});
     tweens().to(mc_Bolt, 0.1, {{"x", boltLockX}});
-    tweens().delayedCall(0.11,
-                         [w = weakClip()] {
-                           if (auto c = w.lock()) static_cast<Kimber1911&>(*c).lockDownSlideAfterTween();
-                         },
-                         {this, "lockDownSlideAfterTween"});
+    callLater(0.11, [this] { lockDownSlideAfterTween(); }, {this, "lockDownSlideAfterTween"});
     setGuardedHitboxesVisible(false);
   } else if (!boltReleaseEngaged || !magazineInGun) {
     boltReleaseEngaged = false;
     TweenOptions o;
-    o.onComplete = [w = weakClip()] {
-      if (auto c = w.lock()) static_cast<Kimber1911&>(*c).shutOffTimer();
-    };
+    o.owner = owner();
+    o.onComplete = [this] { shutOffTimer(); };
     tweens().to(mc_ChargingHandle, 0.2, {{"x", chargingHandleClosed}}, o);
     if (mc_Bolt->x < boltClosedX) playOnMain(soundNames.boltLockForwardSound);
     boltTimer->start();

@@ -5,7 +5,7 @@
 
 #include "platform/core/runtime.hpp"
 #include "platform/core/stage.hpp"
-#include "weapons/effects/weapon_document.hpp"
+#include "weapons/core/weapon_document.hpp"
 
 namespace tarvels::weapons {
 
@@ -158,7 +158,7 @@ void M9All::fl_FireTheGun() {
       isCocked = true;
       tweens().to(mc_CockingHandle, 0.1, {{"rotation", cockedRotation()}});
       scheduleHammerFall();
-      later(0.1, "doubleActionCycle", [](PistolGen2& p) { p.cycleTheBolt(); });
+      later(0.1, "doubleActionCycle", [this] { cycleTheBolt(); });
     }
   }
   if (firingMode == "safe" || bulletCount < 1 || rifleIsJammed || !isCocked) {

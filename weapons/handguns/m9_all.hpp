@@ -18,6 +18,7 @@ class M9All : public HammerPistolGen2 {
   bool canBeDecocked = false;
   // The fire gate: while false a press does nothing at all.
   bool gunCanFire = true;
+  void giveTriggerBack() override { gunCanFire = true; }
 
   void monitorBoltActivity() override;
   void fl_FireTheGun() override;

@@ -4,12 +4,11 @@
 
 #include "platform/core/runtime.hpp"
 #include "platform/core/stage.hpp"
-#include "weapons/effects/jam_roll.hpp"
+#include "weapons/core/jam_roll.hpp"
 
 namespace tarvels::weapons {
 
 using platform::Ease;
-using platform::Runtime;
 using platform::TouchEvent;
 using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
@@ -100,13 +99,10 @@ void Pistol1911::setUp() {
   // The drag ends only when its own finger lifts: passing over the hammer or
   // any other part on the way back is still the same stroke.
   platform::DisplayObject* top = root();
-  std::weak_ptr<WeaponClip> w = weakClip();
-  slideHold.bind(this, "fl_DragChargingHandleEnd", top ? top->self() : nullptr, [w](int id) {
-    if (auto c = w.lock()) static_cast<Pistol1911&>(*c).fl_DragChargingHandleEnd(id);
-  });
-  triggerHold.bind(this, "fl_StopFireOnLift", top ? top->self() : nullptr, [w](int) {
-    if (auto c = w.lock()) static_cast<Pistol1911&>(*c).fl_StopFire();
-  });
+  slideHold.bind(this, "fl_DragChargingHandleEnd", top ? top->self() : nullptr,
+                 whileAlive(&Pistol1911::fl_DragChargingHandleEnd));
+  triggerHold.bind(this, "fl_StopFireOnLift", top ? top->self() : nullptr,
+                   [stop = whileAlive(&Pistol1911::fl_StopFire)](int) { stop(); });
   listen(mc_ChargingHandle, TE::TOUCH_BEGIN, "fl_DragChargingHandleBegin",
          [](Pistol1911& p, platform::Event& e) { p.fl_DragChargingHandleBegin(static_cast<TouchEvent&>(e)); });
   listen(mc_ChargingHandle, TE::TOUCH_MOVE, "fl_DragChargingHandleBegin",
@@ -114,7 +110,7 @@ void Pistol1911::setUp() {
   listen(mc_ChargingHandle, TE::TOUCH_BEGIN, "fl_DragChargingHandleBeginSound",
          [](Pistol1911& p, platform::Event&) { p.fl_DragChargingHandleBeginSound(); });
 
-  boltTimer = std::make_shared<platform::Timer>(Runtime::get().clock, 10);
+  boltTimer = std::make_shared<platform::Timer>(runtime().clock, 10);
   listen(boltTimer, platform::TimerEvent::TIMER, "updateControls",
          [](Pistol1911& p, platform::Event&) { p.monitorBoltActivity(); });
 
@@ -129,9 +125,7 @@ void Pistol1911::setUp() {
   listen(mc_MagWipe_HitBox, TE::TOUCH_MOVE, "fl_FingerMovesUpOnMagazine",
          [](Pistol1911& p, platform::Event& e) { p.fl_FingerMovesUpOnMagazine(static_cast<TouchEvent&>(e)); });
 
-  accelerometer.create(Runtime::get().clock, [w] {
-    if (auto c = w.lock()) static_cast<Pistol1911&>(*c).onAccelerometerReading();
-  });
+  accelerometer.create(runtime().clock, accelerometerSource(), whileAlive(&Pistol1911::onAccelerometerReading));
 
   listen(mc_hitbox_BoltRelease, TE::TOUCH_BEGIN, "fl_BoltReleaseFunction",
          [](Pistol1911& p, platform::Event&) { p.fl_BoltReleaseFunction(); });
@@ -141,9 +135,7 @@ void Pistol1911::setUp() {
 
   selector.bind(this,
                 {{"safe", mc_hitbox_Safe}, {"semi", mc_hitbox_Semi}, {"auto", mc_hitbox_Auto}},
-                top ? top->self() : nullptr, [w](const std::string& mode) {
-                  if (auto c = w.lock()) static_cast<Pistol1911&>(*c).fl_EngageMode(mode);
-                });
+                top ? top->self() : nullptr, whileAlive(&Pistol1911::fl_EngageMode));
 
   listen(mc_hitbox_CockingHandle, TE::TOUCH_TAP, "fl_CockandDecock",
          [](Pistol1911& p, platform::Event&) { p.fl_CockandDecock(); });
@@ -175,9 +167,8 @@ void Pistol1911::cleanUpLight() {}
 void Pistol1911::killAllEventMonitorsPistol() {
   effects.shutDown();
   cleanUpLight();
-  for (const auto& r : registrations_)
-    if (auto t = r.target.lock()) t->removeEventListener(r.type, this, r.name);
-  registrations_.clear();
+  listeners_.removeAll();
+  tweens().killAllOf(owner());
   selector.unbind();
   slideHold.unbind();
   triggerHold.unbind();
@@ -201,9 +192,8 @@ void Pistol1911::releaseHeldControls() {
 void Pistol1911::roundToChamber() {
   roundRising_ = true;
   TweenOptions o;
-  o.onComplete = [w = weakClip()] {
-    if (auto c = w.lock()) static_cast<Pistol1911&>(*c).roundRising_ = false;
-  };
+  o.owner = owner();
+  o.onComplete = [this] { roundRising_ = false; };
   tweens().to(mc_ChamberRound, 0.2, {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}}, o);
 }
 
@@ -346,9 +336,8 @@ void Pistol1911::tweenChargingHandleClosed() {
     setGuardedHitboxesVisible(false);
   } else if (!boltReleaseEngaged || !magazineInGun) {
     TweenOptions o;
-    o.onComplete = [w = weakClip()] {
-      if (auto c = w.lock()) static_cast<Pistol1911&>(*c).shutOffTimer();
-    };
+    o.owner = owner();
+    o.onComplete = [this] { shutOffTimer(); };
     tweens().to(mc_ChargingHandle, 0.2, {{"x", chargingHandleClosed}}, o);
     if (mc_Bolt->x < boltClosedX) playOnMain(soundNames.boltLockForwardSound);
     boltTimer->start();
@@ -375,9 +364,8 @@ void Pistol1911::unloadMagazine() {
   accelerometer.arm();
   playOnMain(soundNames.magEjectSound);
   TweenOptions o;
-  o.onComplete = [w = weakClip()] {
-    if (auto c = w.lock()) static_cast<Pistol1911&>(*c).refillMagazine();
-  };
+  o.owner = owner();
+  o.onComplete = [this] { refillMagazine(); };
   tweens().to(mc_Magazine_All, 0.4,
               {{"x", magazineStagingX}, {"y", magazineStagingY}, {"rotation", magazineStagingRotation}}, o);
   tweens().to(pistol1911LowerSeeThrough, 0.15, {{"alpha", geometry.seeThroughOutAlpha}});
@@ -408,9 +396,8 @@ void Pistol1911::reloadMagazine() {
   mc_MagazineRound->visible = true;
   playOnMain(soundNames.magInsertSound);
   TweenOptions o;
-  o.onComplete = [w = weakClip()] {
-    if (auto c = w.lock()) static_cast<Pistol1911&>(*c).lockMagazine();
-  };
+  o.owner = owner();
+  o.onComplete = [this] { lockMagazine(); };
   tweens().to(mc_Magazine_All, 0.35,
               {{"x", magazineInitialX}, {"y", magazineInitialY}, {"rotation", magazineInitialRotation}}, o);
   TweenOptions see;
@@ -572,7 +559,7 @@ bool Pistol1911::cycleTheBolt() {
   playOnMain(soundNames.fireSound);
 
   if (simulateJams) {
-    jamPerecentage = rollJam(Runtime::get().random);
+    jamPerecentage = rollJam(runtime().random);
     if (rollJams(jamPerecentage)) {
       rifleIsJammed = true;
       tweens().to(mc_ChamberRound, 0.1,
@@ -588,9 +575,8 @@ bool Pistol1911::cycleTheBolt() {
     }
   }
   TweenOptions o;
-  o.onComplete = [w = weakClip()] {
-    if (auto c = w.lock()) static_cast<Pistol1911&>(*c).shutBolt();
-  };
+  o.owner = owner();
+  o.onComplete = [this] { shutBolt(); };
   tweens().to(mc_ChargingHandle, 0.015, {{"x", chargingHandleOpen}}, o);
   boltFollowChargingHandle = true;
   setGuardedHitboxesVisible(false);
@@ -602,9 +588,8 @@ void Pistol1911::shutBolt() {
   monitorBoltActivity();
   if (bulletCount > 0 || !magazineInGun) {
     TweenOptions o;
-    o.onComplete = [w = weakClip()] {
-      if (auto c = w.lock()) static_cast<Pistol1911&>(*c).endOfCycle();
-    };
+    o.owner = owner();
+    o.onComplete = [this] { endOfCycle(); };
     tweens().to(mc_ChargingHandle, 0.065, {{"x", chargingHandleClosed}}, o);
     tweens().to(mc_Bolt, 0.065, {{"x", boltClosedX}});
     mc_ChamberRound->gotoAndStop("pistol1911_Full");

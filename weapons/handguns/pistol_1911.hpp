@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "platform/base/timer.hpp"
-#include "weapons/effects/accelerometer_pair.hpp"
+#include "weapons/core/accelerometer_pair.hpp"
 #include "weapons/effects/firing_effects.hpp"
-#include "weapons/effects/held_touch.hpp"
-#include "weapons/effects/selector_swipe.hpp"
-#include "weapons/effects/weapon_clip.hpp"
+#include "weapons/core/held_touch.hpp"
+#include "weapons/core/selector_swipe.hpp"
+#include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
 
@@ -159,9 +159,6 @@ class Pistol1911 : public WeaponClip {
   // Whether an emptied magazine, once out, shows a fresh top round again.
   virtual bool droppedMagazineShowsTopRound() const { return true; }
 
-  template <class F>
-  void listen(const std::shared_ptr<platform::EventDispatcher>& target, const char* type,
-              const char* name, F handler);
   void dragBoundsFollow(int touchPointID);
   void roundToChamber();  // the 0.2 s rise or straightening of the chamber round
   void setBoltRelease(const char* label) { mc_BoltRelease->gotoAndStop(label); }
@@ -173,24 +170,6 @@ class Pistol1911 : public WeaponClip {
   // False once cleaned up: a stroke still in flight ends there.
   bool cycleLive_ = true;
 
- private:
-  struct Registration {
-    std::weak_ptr<platform::EventDispatcher> target;
-    std::string type, name;
-  };
-  std::vector<Registration> registrations_;
 };
-
-template <class F>
-void Pistol1911::listen(const std::shared_ptr<platform::EventDispatcher>& target, const char* type,
-                        const char* name, F handler) {
-  std::weak_ptr<WeaponClip> w = weakClip();
-  target->addEventListener(type, this, name, [w, handler](platform::Event& e) {
-    auto c = w.lock();
-    if (!c) return;
-    handler(static_cast<Pistol1911&>(*c), e);
-  });
-  registrations_.push_back({target, type, name});
-}
 
 }  // namespace tarvels::weapons

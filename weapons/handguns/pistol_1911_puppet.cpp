@@ -8,7 +8,6 @@
 namespace tarvels::weapons {
 
 using platform::Ease;
-using platform::Runtime;
 using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
 
@@ -17,16 +16,6 @@ const std::vector<std::string> kSounds = {"M9Shot",        "CockHandle1911",    
                                           "DryFire1911",   "FlashLightButton1911", "Reload1911",
                                           "SlideBack1911", "SlideForward1911"};
 }  // namespace
-
-template <class F>
-void Pistol1911Puppet::listen(const std::shared_ptr<platform::EventDispatcher>& target,
-                              const char* type, const char* name, F handler) {
-  std::weak_ptr<WeaponClip> w = weakClip();
-  target->addEventListener(type, this, name, [w, handler](platform::Event& e) {
-    if (auto c = w.lock()) handler(static_cast<Pistol1911Puppet&>(*c), e);
-  });
-  registrations_.push_back({target, type, name});
-}
 
 Pistol1911Puppet::Pistol1911Puppet() : WeaponClip(kClassName) {
   using MC = platform::MovieClip;
@@ -92,9 +81,7 @@ void Pistol1911Puppet::setUp() {
 }
 
 void Pistol1911Puppet::killAllEventMonitorsPistol() {
-  for (const auto& r : registrations_)
-    if (auto t = r.target.lock()) t->removeEventListener(r.type, this, r.name);
-  registrations_.clear();
+  listeners_.removeAll();
   if (auto* st = stage()) st->stopDragsOf(pistol1911Slide.get());
 }
 
@@ -135,7 +122,7 @@ void Pistol1911Puppet::monitorSlide() {
 }
 
 void Pistol1911Puppet::throwRound() {
-  auto o = Runtime::get().classes.create("bullet45");
+  auto o = runtime().classes.create("bullet45");
   auto mc = std::dynamic_pointer_cast<platform::MovieClip>(o);
   if (!mc) return;
   mc->mouseEnabled = false;
@@ -148,11 +135,10 @@ void Pistol1911Puppet::throwRound() {
   addChildAt(mc, std::min(levelOfLowerFrame, numChildren()));
   round1911->alpha = 0;
   TweenOptions opts;
+  opts.owner = owner();
   std::weak_ptr<platform::MovieClip> wm = mc;
-  opts.onComplete = [w = weakClip(), wm] {
-    auto c = w.lock();
-    auto m = wm.lock();
-    if (c && m && c->parent()) c->removeChild(m.get());
+  opts.onComplete = [this, wm] {
+    if (auto m = wm.lock(); m && parent()) removeChild(m.get());
   };
   tweens().to(mc, 0.6, {{"x", -200}, {"y", -800}, {"rotation", platform::by(360)}, {"alpha", 0}}, opts);
 }
@@ -164,9 +150,8 @@ void Pistol1911Puppet::chamberIfRoundsLeft() {
 void Pistol1911Puppet::sendSlideHome(double seconds) {
   TweenOptions o;
   o.ease = Ease::Linear;
-  o.onComplete = [w = weakClip()] {
-    if (auto c = w.lock()) static_cast<Pistol1911Puppet&>(*c).roundEjected = false;
-  };
+  o.owner = owner();
+  o.onComplete = [this] { roundEjected = false; };
   tweens().to(pistol1911Slide, seconds, {{"x", initial1911SlideX}}, o);
 }
 
@@ -235,62 +220,40 @@ void Pistol1911Puppet::fl_PullTrigger() {
     slideTouchedFirst = false;
     sounds.play("M9Shot");
     pistol1911CockingHandle->gotoAndStop(1);
-    TweenOptions back;
-    back.onComplete = [w = weakClip()] {
-      auto c = w.lock();
-      if (!c) return;
-      auto& p = static_cast<Pistol1911Puppet&>(*c);
-      p.pistol1911CockingHandle->gotoAndStop(10);
-      tweens().to(p.pistol1911Trigger, 0.01, {{"x", p.initial1911TriggerX}});
+    TweenOptions back{.owner = owner()};
+    back.onComplete = [this] {
+      pistol1911CockingHandle->gotoAndStop(10);
+      tweens().to(pistol1911Trigger, 0.01, {{"x", initial1911TriggerX}});
     };
     tweens().to(pistol1911Trigger, 0.1, {{"x", initial1911TriggerX - 40}}, back);
     bool last = ammoCount <= 1;
-    TweenOptions slide;
-    slide.onComplete = [w = weakClip(), last] {
-      auto c = w.lock();
-      if (!c) return;
-      auto& p = static_cast<Pistol1911Puppet&>(*c);
-      p.pistol1911Burst->visible = false;
+    TweenOptions slide{.owner = owner()};
+    slide.onComplete = [this, last] {
+      pistol1911Burst->visible = false;
       if (last) {
-        tweens().to(p.pistol1911Slide, 0.1, {{"x", p.lockedSlidePosition}});
-        p.pistol1911SlideLock->gotoAndStop(2);
-        p.slideLockUp = true;
-        p.slideLocked = true;
+        tweens().to(pistol1911Slide, 0.1, {{"x", lockedSlidePosition}});
+        pistol1911SlideLock->gotoAndStop(2);
+        slideLockUp = true;
+        slideLocked = true;
       } else {
-        TweenOptions home;
-        home.onComplete = [w] {
-          if (auto cc = w.lock()) static_cast<Pistol1911Puppet&>(*cc).canFire = true;
-        };
-        tweens().to(p.pistol1911Slide, 0.01, {{"x", p.initial1911SlideX}}, home);
+        tweens().to(pistol1911Slide, 0.01, {{"x", initial1911SlideX}},
+                    {.onComplete = [this] { canFire = true; }, .owner = owner()});
       }
     };
     tweens().to(pistol1911Slide, 0.1, {{"x", platform::by(-300)}}, slide);
     pistol1911Burst->visible = true;
     pistol_Smoke->visible = true;
-    TweenOptions smoke;
-    smoke.onComplete = [w = weakClip()] {
-      auto c = w.lock();
-      if (!c) return;
-      auto& p = static_cast<Pistol1911Puppet&>(*c);
-      p.pistol_Smoke->play();
-      TweenOptions rise;
-      rise.delay = 0.6;
-      rise.onComplete = [w] {
-        auto cc = w.lock();
-        if (!cc) return;
-        auto& q = static_cast<Pistol1911Puppet&>(*cc);
-        TweenOptions fade;
-        fade.ease = Ease::ExpoIn;
-        fade.onComplete = [w] {
-          if (auto c3 = w.lock()) {
-            auto& r = static_cast<Pistol1911Puppet&>(*c3);
-            r.pistol_Smoke->visible = false;
-            r.pistol_Smoke->stop();
-          }
-        };
-        tweens().to(q.pistol_Smoke, 4, {{"alpha", 0}}, fade);
-      };
-      tweens().to(p.pistol_Smoke, 3, {{"alpha", 0.08}}, rise);
+    // The smoke rises, hangs and fades; each step is the puppet's own.
+    TweenOptions smoke{.owner = owner()}, rise{.delay = 0.6, .owner = owner()},
+        fade{.ease = Ease::ExpoIn, .owner = owner()};
+    fade.onComplete = [this] {
+      pistol_Smoke->visible = false;
+      pistol_Smoke->stop();
+    };
+    rise.onComplete = [this, fade] { tweens().to(pistol_Smoke, 4, {{"alpha", 0}}, fade); };
+    smoke.onComplete = [this, rise] {
+      pistol_Smoke->play();
+      tweens().to(pistol_Smoke, 3, {{"alpha", 0.08}}, rise);
     };
     tweens().to(pistol_Smoke, 0.1, {{"alpha", 0}}, smoke);
     canFire = false;
@@ -318,9 +281,8 @@ void Pistol1911Puppet::fl_pistol1911Reload() {
   sounds.play("Reload1911");
   tweens().to(pistol1911LowerSeeThrough, 0.15, {{"alpha", 0.3}});
   TweenOptions o;
-  o.onComplete = [w = weakClip()] {
-    if (auto c = w.lock()) static_cast<Pistol1911Puppet&>(*c).CompleteReload();
-  };
+  o.owner = owner();
+  o.onComplete = [this] { CompleteReload(); };
   tweens().to(magazineAll, 0.4, {{"x", reloadMagazineX}, {"y", reloadMagazineY}}, o);
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "weapons/effects/weapon_clip.hpp"
+#include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
 
@@ -55,14 +55,6 @@ class Pistol1911Puppet : public WeaponClip {
   void throwRound();
   void chamberIfRoundsLeft();
   void sendSlideHome(double seconds);
-  template <class F>
-  void listen(const std::shared_ptr<platform::EventDispatcher>& target, const char* type,
-              const char* name, F handler);
-  struct Registration {
-    std::weak_ptr<platform::EventDispatcher> target;
-    std::string type, name;
-  };
-  std::vector<Registration> registrations_;
 };
 
 }  // namespace tarvels::weapons

@@ -5,26 +5,17 @@
 
 #include "platform/core/runtime.hpp"
 #include "platform/core/stage.hpp"
-#include "weapons/effects/jam_roll.hpp"
+#include "weapons/core/jam_roll.hpp"
 
 namespace tarvels::weapons {
 
 using platform::Ease;
-using platform::Runtime;
 using platform::TouchEvent;
 using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
 
 namespace {
 bool same(double a, double b) { return std::abs(a - b) < 1e-9; }
-
-// A tween completion that runs only while the pistol lives.
-template <class Clip, class F>
-std::function<void()> whileAlive(const std::weak_ptr<WeaponClip>& w, F f) {
-  return [w, f] {
-    if (auto c = w.lock()) f(static_cast<Clip&>(*c));
-  };
-}
 
 void noTouches(platform::DisplayObject& o) {
   o.mouseEnabled = false;
@@ -120,20 +111,17 @@ void PistolGen2::setUp() {
   // The drag ends only when its own finger lifts: passing over the hammer or
   // any other part on the way back is still the same stroke.
   platform::DisplayObject* top = root();
-  std::weak_ptr<WeaponClip> w = weakClip();
-  slideHold.bind(this, "fl_DragChargingHandleEnd", top ? top->self() : nullptr, [w](int id) {
-    if (auto c = w.lock()) static_cast<PistolGen2&>(*c).fl_DragChargingHandleEnd(id);
-  });
-  triggerHold.bind(this, "fl_StopFireOnLift", top ? top->self() : nullptr, [w](int) {
-    if (auto c = w.lock()) static_cast<PistolGen2&>(*c).fl_StopFire();
-  });
+  slideHold.bind(this, "fl_DragChargingHandleEnd", top ? top->self() : nullptr,
+                 whileAlive(&PistolGen2::fl_DragChargingHandleEnd));
+  triggerHold.bind(this, "fl_StopFireOnLift", top ? top->self() : nullptr,
+                   [stop = whileAlive(&PistolGen2::fl_StopFire)](int) { stop(); });
   auto begin = [](PistolGen2& p, platform::Event& e) { p.fl_DragChargingHandleBegin(static_cast<TouchEvent&>(e)); };
   listen(mc_Slide_Hitbox, TE::TOUCH_BEGIN, "fl_DragChargingHandleBegin", begin);
   listen(mc_Slide_Hitbox, TE::TOUCH_MOVE, "fl_DragChargingHandleBegin", begin);
   listen(mc_Slide_Hitbox, TE::TOUCH_BEGIN, "fl_DragChargingHandleBeginSound",
          [](PistolGen2& p, platform::Event&) { p.fl_DragChargingHandleBeginSound(); });
 
-  boltTimer = std::make_shared<platform::Timer>(Runtime::get().clock, 10);
+  boltTimer = std::make_shared<platform::Timer>(runtime().clock, 10);
   listen(boltTimer, platform::TimerEvent::TIMER, "updateControls",
          [](PistolGen2& p, platform::Event&) { p.monitorBoltActivity(); });
 
@@ -148,9 +136,7 @@ void PistolGen2::setUp() {
   listen(mc_MagWipe_HitBox, TE::TOUCH_MOVE, "fl_FingerMovesUpOnMagazine",
          [](PistolGen2& p, platform::Event& e) { p.fl_FingerMovesUpOnMagazine(static_cast<TouchEvent&>(e)); });
 
-  accelerometer.create(Runtime::get().clock, [w] {
-    if (auto c = w.lock()) static_cast<PistolGen2&>(*c).onAccelerometerReading();
-  });
+  accelerometer.create(runtime().clock, accelerometerSource(), whileAlive(&PistolGen2::onAccelerometerReading));
 
   listen(mc_hitbox_BoltRelease, TE::TOUCH_BEGIN, "fl_BoltReleaseFunction",
          [](PistolGen2& p, platform::Event&) { p.fl_BoltReleaseFunction(); });
@@ -159,9 +145,7 @@ void PistolGen2::setUp() {
            [](PistolGen2& p, platform::Event&) { p.fl_ManualBoltLock(); });
 
   // Every pistol ends the selector gesture on a touch lifted anywhere on the stage.
-  selector.bind(this, selectorPositions(), top ? top->self() : nullptr, [w](const std::string& mode) {
-    if (auto c = w.lock()) static_cast<PistolGen2&>(*c).fl_EngageMode(mode);
-  });
+  selector.bind(this, selectorPositions(), top ? top->self() : nullptr, whileAlive(&PistolGen2::fl_EngageMode));
 
   listen(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "fl_FireTheGun", [](PistolGen2& p, platform::Event& e) {
     p.triggerHold.take(static_cast<TouchEvent&>(e).touchPointID);
@@ -176,15 +160,13 @@ void PistolGen2::setUp() {
 
 void PistolGen2::killAllEventMonitorsPistol() {
   effects.shutDown();
-  for (const auto& r : registrations_)
-    if (auto t = r.target.lock()) t->removeEventListener(r.type, this, r.name);
-  registrations_.clear();
+  listeners_.removeAll();
   selector.unbind();
   slideHold.unbind();
   triggerHold.unbind();
   accelerometer.removeListeners();
   if (boltTimer) boltTimer->stop();
-  for (const auto& n : delayedCallNames_) tweens().killDelayedCallsTo(callKey(n.c_str()));
+  tweens().killAllOf(owner());
   cleanUpOwn();
   // A stroke or a pull in progress must not go on driving a switched-off clip.
   repeatCycle = false;
@@ -199,18 +181,11 @@ void PistolGen2::releaseHeldControls() {
   fl_ResetInitialMagTouch();
 }
 
-void PistolGen2::later(double seconds, const char* name, std::function<void(PistolGen2&)> f) {
+void PistolGen2::later(double seconds, const char* name, std::function<void()> f) {
   if (!cycleLive_) return;
-  if (std::find(delayedCallNames_.begin(), delayedCallNames_.end(), name) == delayedCallNames_.end())
-    delayedCallNames_.push_back(name);
-  tweens().delayedCall(seconds,
-                       [w = weakClip(), f = std::move(f)] {
-                         auto c = w.lock();
-                         if (!c) return;
-                         auto& p = static_cast<PistolGen2&>(*c);
-                         if (p.cycleLive_) f(p);
-                       },
-                       callKey(name));
+  callLater(seconds, [this, f = std::move(f)] {
+    if (cycleLive_) f();
+  }, callKey(name));
 }
 
 // ---------------------------------------------------------------- shared monitor rules
@@ -341,7 +316,8 @@ void PistolGen2::tweenChargingHandleClosed() {
   if (boltReleaseEngaged) return;
   bool jolt = geometry.forwardJolt && slideX() < chargingHandleOpen + 150;
   TweenOptions o;
-  o.onComplete = whileAlive<PistolGen2>(weakClip(), [](PistolGen2& p) { p.shutOffTimer(); });
+  o.owner = owner();
+  o.onComplete = [this] { shutOffTimer(); };
   tweens().to(mc_ChargingHandle, 0.2, {{"x", chargingHandleClosed}}, o);
   if (jolt) startForwardJolt();
   if (mc_Bolt->x < boltClosedX) {
@@ -360,7 +336,8 @@ void PistolGen2::startForwardJolt() {
   double sign = slot->scaleX < 0 ? -1 : 1;
   TweenOptions o;
   o.delay = 0.1;
-  o.onComplete = whileAlive<PistolGen2>(weakClip(), [](PistolGen2& p) { p.gunSpringBackAfterForwardRecoil(); });
+  o.owner = owner();
+  o.onComplete = [this] { gunSpringBackAfterForwardRecoil(); };
   tweens().to(slot, geometry.joltTime,
               {{"x", effects.stageGunX + 12 * sign}, {"rotation", effects.stageGunRotation + 0.5 * sign}}, o);
 }
@@ -421,7 +398,8 @@ void PistolGen2::unloadMagazine() {
   accelerometer.arm();
   play(soundNames.magEjectSound);
   TweenOptions o;
-  o.onComplete = whileAlive<PistolGen2>(weakClip(), [](PistolGen2& p) { p.refillMagazine(); });
+  o.owner = owner();
+  o.onComplete = [this] { refillMagazine(); };
   tweens().to(mc_Magazine_All, 0.4,
               {{"x", magazineStagingX}, {"y", magazineStagingY}, {"rotation", magazineStagingRotation}}, o);
   tweens().to(pistol1911LowerSeeThrough, 0.15, {{"alpha", 0.3}});
@@ -451,7 +429,8 @@ void PistolGen2::reloadMagazine() {
   mc_MagWipe_HitBox->visible = false;
   play(soundNames.magInsertSound);
   TweenOptions o;
-  o.onComplete = whileAlive<PistolGen2>(weakClip(), [](PistolGen2& p) { p.lockMagazine(); });
+  o.owner = owner();
+  o.onComplete = [this] { lockMagazine(); };
   tweens().to(mc_Magazine_All, 0.35,
               {{"x", magazineInitialX}, {"y", magazineInitialY}, {"rotation", magazineInitialRotation}}, o);
   TweenOptions see;
@@ -522,14 +501,15 @@ bool PistolGen2::cycleTheBolt() {
   effects.shot();
   play(shotSound());
   if (simulateJams) {
-    jamPerecentage = rollJam(Runtime::get().random, jamRollN());
+    jamPerecentage = rollJam(runtime().random, jamRollN());
     if (rollJams(jamPerecentage)) {
       jamTheGun();
       return true;
     }
   }
   TweenOptions o;
-  o.onComplete = whileAlive<PistolGen2>(weakClip(), [](PistolGen2& p) { p.shutBolt(); });
+  o.owner = owner();
+  o.onComplete = [this] { shutBolt(); };
   tweens().to(mc_ChargingHandle, 0.015, {{"x", chargingHandleOpen}}, o);
   boltFollowChargingHandle = true;
   return true;
@@ -539,9 +519,10 @@ bool PistolGen2::cycleTheBolt() {
 void PistolGen2::jamTheGun() {
   rifleIsJammed = true;
   TweenOptions o;
-  o.onComplete = whileAlive<PistolGen2>(weakClip(), [](PistolGen2& p) { p.monitorBoltActivity(); });
+  o.owner = owner();
+  o.onComplete = [this] { monitorBoltActivity(); };
   tweens().to(mc_ChargingHandle, geometry.jamSlideTime, {{"x", chargingHandleOpen + geometry.jamSlideDX}}, o);
-  later(0.1, "rotateJammedBullet", [](PistolGen2& p) { p.rotateJammedBullet(); });
+  later(0.1, "rotateJammedBullet", [this] { rotateJammedBullet(); });
   boltTimer->stop();
   play(soundNames.gunJamSound);
   boltFollowChargingHandle = true;
@@ -558,7 +539,8 @@ void PistolGen2::shutBolt() {
   if (bulletCount > 0 || !magazineInGun) {
     onSlideClosingAfterShot();
     TweenOptions o;
-    o.onComplete = whileAlive<PistolGen2>(weakClip(), [](PistolGen2& p) { p.endOfCycle(); });
+    o.owner = owner();
+    o.onComplete = [this] { endOfCycle(); };
     tweens().to(mc_ChargingHandle, 0.065, {{"x", chargingHandleClosed}}, o);
     tweens().to(mc_Bolt, 0.065, {{"x", boltClosedX}});
     mc_ChamberRound->gotoAndStop("pistol1911_Full");
@@ -636,11 +618,11 @@ bool HammerPistolGen2::hammerCanFall() const {
 }
 
 void HammerPistolGen2::scheduleHammerFall() {
-  later(0.1, "slamCockingHandle", [](PistolGen2& p) { static_cast<HammerPistolGen2&>(p).slamCockingHandle(); });
+  later(0.1, "slamCockingHandle", [this] { slamCockingHandle(); });
 }
 
 void HammerPistolGen2::cancelHammerFalls() {
-  Runtime::get().tweens.killDelayedCallsTo(callKey("slamCockingHandle"));
+  runtime().tweens.killDelayedCallsTo(callKey("slamCockingHandle"));
 }
 
 void HammerPistolGen2::slamCockingHandle() {
@@ -648,7 +630,8 @@ void HammerPistolGen2::slamCockingHandle() {
   if (fallPlaysLoweringSound) play(soundNames.decockingGunSound);
   if (hammerCanFall()) {
     TweenOptions o;
-    o.onComplete = whileAlive<HammerPistolGen2>(weakClip(), [](HammerPistolGen2& p) { p.isCocked = false; });
+    o.owner = owner();
+    o.onComplete = [this] { isCocked = false; };
     tweens().to(mc_CockingHandle, 0.1, {{"rotation", cockingHandleInitialRotation}}, o);
   }
   if (!same(slideX(), chargingHandleClosed)) isCocked = true;

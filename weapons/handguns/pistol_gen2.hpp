@@ -7,30 +7,14 @@
 #include <vector>
 
 #include "platform/base/timer.hpp"
-#include "weapons/effects/accelerometer_pair.hpp"
+#include "weapons/core/accelerometer_pair.hpp"
+#include "weapons/core/game_reports.hpp"
 #include "weapons/effects/firing_effects.hpp"
-#include "weapons/effects/held_touch.hpp"
-#include "weapons/effects/selector_swipe.hpp"
-#include "weapons/effects/weapon_clip.hpp"
+#include "weapons/core/held_touch.hpp"
+#include "weapons/core/selector_swipe.hpp"
+#include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
-
-// The two reaction games as the pistols that report to them see them. A game
-// object held in the document's slot (FoF_Game_All, QD_Game_All) implements
-// one; an empty slot, or an object that is not such a game, gets no report.
-class ShootDontShootGame {
- public:
-  virtual ~ShootDontShootGame() = default;
-  int GameActive = 1;  // 2 from Play until the game is reset
-  virtual void traceTimerResults() = 0;
-};
-
-class QuickDrawGame {
- public:
-  virtual ~QuickDrawGame() = default;
-  int QDGameActive = 1;  // 2 while the game is shown and active
-  virtual void traceTimerResults() = 0;
-};
 
 // The sound classes of a second-generation pistol. Empty names are never played.
 struct Gen2Sounds {
@@ -210,22 +194,12 @@ class PistolGen2 : public WeaponClip {
   }
   platform::CallKey callKey(const char* name) const { return {this, name}; }
   // A delayed call that runs only while the clip lives and is not cleaned up.
-  void later(double seconds, const char* name, std::function<void(PistolGen2&)> f);
+  void later(double seconds, const char* name, std::function<void()> f);
 
-  template <class F>
-  void listen(const std::shared_ptr<platform::EventDispatcher>& target, const char* type,
-              const char* name, F handler);
 
   // False once cleaned up: a stroke still in flight ends there.
   bool cycleLive_ = true;
-  std::vector<std::string> delayedCallNames_;
 
- private:
-  struct Registration {
-    std::weak_ptr<platform::EventDispatcher> target;
-    std::string type, name;
-  };
-  std::vector<Registration> registrations_;
 };
 
 // The hammer of the Desert Eagle and the M9: cocked by the slide or a tap,
@@ -257,17 +231,5 @@ class HammerPistolGen2 : public PistolGen2 {
   // The fall's own conditions: cocked, the slide forward, and no round to fire.
   bool hammerCanFall() const;
 };
-
-template <class F>
-void PistolGen2::listen(const std::shared_ptr<platform::EventDispatcher>& target, const char* type,
-                        const char* name, F handler) {
-  std::weak_ptr<WeaponClip> w = weakClip();
-  target->addEventListener(type, this, name, [w, handler](platform::Event& e) {
-    auto c = w.lock();
-    if (!c) return;
-    handler(static_cast<PistolGen2&>(*c), e);
-  });
-  registrations_.push_back({target, type, name});
-}
 
 }  // namespace tarvels::weapons

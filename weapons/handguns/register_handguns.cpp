@@ -7,8 +7,8 @@
 #include "pistol_1911.hpp"
 #include "pistol_1911_puppet.hpp"
 #include "platform/core/display.hpp"
-#include "weapons/effects/accessory_widget.hpp"
-#include "weapons/effects/weapon_registry.hpp"
+#include "weapons/core/accessory_widget.hpp"
+#include "weapons/core/weapon_registry.hpp"
 
 namespace tarvels::weapons {
 

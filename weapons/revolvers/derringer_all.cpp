@@ -4,14 +4,13 @@
 
 #include "derringer_sounds.hpp"
 #include "platform/core/runtime.hpp"
-#include "weapons/effects/accelerometer_pair.hpp"
-#include "weapons/effects/weapon_document.hpp"
-#include "weapons/effects/weapon_registry.hpp"
+#include "weapons/core/accelerometer_pair.hpp"
+#include "weapons/core/weapon_document.hpp"
+#include "weapons/core/weapon_registry.hpp"
 
 namespace tarvels::weapons {
 
 using platform::Ease;
-using platform::Runtime;
 using platform::TouchEvent;
 using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
@@ -118,14 +117,14 @@ void DerringerAll::setUp() {
   auto gesture = [this](const std::shared_ptr<platform::DisplayObject>& target, const std::string& begin,
                         const std::string& reset, const std::string& move, auto onBegin, auto onReset,
                         auto onMove) {
-    listeners_.add(target, TE::TOUCH_BEGIN, begin, wrap([onBegin](DerringerAll& d, platform::Event& e) {
+    listen(target, TE::TOUCH_BEGIN, begin, [onBegin](DerringerAll& d, platform::Event& e) {
                      onBegin(d, static_cast<TouchEvent&>(e));
-                   }));
+                   });
     for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT})
-      listeners_.add(target, type, reset, wrap([onReset](DerringerAll& d, platform::Event&) { onReset(d); }));
-    listeners_.add(target, TE::TOUCH_MOVE, move, wrap([onMove](DerringerAll& d, platform::Event& e) {
+      listen(target, type, reset, [onReset](DerringerAll& d, platform::Event&) { onReset(d); });
+    listen(target, TE::TOUCH_MOVE, move, [onMove](DerringerAll& d, platform::Event& e) {
                      onMove(d, static_cast<TouchEvent&>(e));
-                   }));
+                   });
   };
   gesture(mc_hitbox_Lever, "fl_RegisterInitialLeverTouch", "fl_ResetInitialLeverTouch", "fl_FingerMovesDownOnLever",
           [](DerringerAll& d, const TouchEvent& e) { d.fl_RegisterInitialLeverTouch(e); },
@@ -156,28 +155,28 @@ void DerringerAll::setUp() {
           [](DerringerAll& d, const TouchEvent& e) { d.fl_RegisterInitialHammerTouch(e); },
           [](DerringerAll& d) { d.fl_ResetInitialHammer(); },
           [](DerringerAll& d, const TouchEvent& e) { d.fl_FingerMovesUpOrDownHammer(e); });
-  listeners_.add(mc_hitbox_Safety, TE::TOUCH_BEGIN, "toggleSafety",
-                 wrap([](DerringerAll& d, platform::Event&) { d.toggleSafety(); }));
-  listeners_.add(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "pullTrigger",
-                 wrap([](DerringerAll& d, platform::Event&) { d.pullTrigger(); }));
+  listen(mc_hitbox_Safety, TE::TOUCH_BEGIN, "toggleSafety",
+                 [](DerringerAll& d, platform::Event&) { d.toggleSafety(); });
+  listen(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "pullTrigger",
+                 [](DerringerAll& d, platform::Event&) { d.pullTrigger(); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT})
-    listeners_.add(mc_hitbox_Trigger, type, "releaseTrigger",
-                   wrap([](DerringerAll& d, platform::Event&) { d.releaseTrigger(); }));
+    listen(mc_hitbox_Trigger, type, "releaseTrigger",
+                   [](DerringerAll& d, platform::Event&) { d.releaseTrigger(); });
 
   if (auto src = accelerometerSource(); src && src->isSupported()) {
-    auto& clock = Runtime::get().clock;
+    auto& clock = runtime().clock;
     main_Accelerometer = std::make_shared<platform::Accelerometer>(clock, src);
     constants_Accelerometer = std::make_shared<platform::Accelerometer>(clock, src);
     main_Accelerometer->setRequestedUpdateInterval(accelUpdateInterval);
     constants_Accelerometer->setRequestedUpdateInterval(accelUpdateInterval2);
     main_Accelerometer->addEventListener(
         platform::AccelerometerEvent::UPDATE, this, "fl_LoadWithAccelerometer",
-        wrap([](DerringerAll& d, platform::Event& e) {
+        whileAlive([](DerringerAll& d, platform::Event& e) {
           d.fl_LoadWithAccelerometer(static_cast<platform::AccelerometerEvent&>(e));
         }));
     constants_Accelerometer->addEventListener(
         platform::AccelerometerEvent::UPDATE, this, "fl_GetConstantsFromAccelerometer",
-        wrap([](DerringerAll& d, platform::Event& e) {
+        whileAlive([](DerringerAll& d, platform::Event& e) {
           d.fl_GetConstantsFromAccelerometer(static_cast<platform::AccelerometerEvent&>(e));
         }));
   }
@@ -193,6 +192,7 @@ void DerringerAll::updateTarvelStageY() {
 void DerringerAll::killAllEventMonitors() {
   effects.shutDown();
   listeners_.removeAll();
+  tweens().killAllOf(owner());
   for (auto& a : {main_Accelerometer, constants_Accelerometer})
     if (a) a->removeListenersOf(this);
   for (const char* n : {"tweenBarrelOpen", "chamberRoundsForAutoLoad"}) tweens().killDelayedCallsTo({this, n});
@@ -218,7 +218,7 @@ void DerringerAll::fl_FingerMovesDownOnLever(const TouchEvent& e) {
     openLever();
   } else if (!leverOpen) {
     openLever();
-    tweens().delayedCall(0.55, ifAlive<DerringerAll>([](DerringerAll& d) { d.tweenBarrelOpen(); }),
+    callLater(0.55, [this] { tweenBarrelOpen(); },
                          {this, "tweenBarrelOpen"});
   }
 }
@@ -329,7 +329,8 @@ void DerringerAll::openLever() {
 void DerringerAll::tweenLeverOpen() {
   playOnMain(DS::leverSwingOpenSound);
   TweenOptions o;
-  o.onComplete = ifAlive<DerringerAll>([](DerringerAll& d) { d.setLeverAnimatingFalse(); });
+  o.owner = owner();
+  o.onComplete = [this] { setLeverAnimatingFalse(); };
   tweens().to(mc_Lever_All, 0.5, {{"rotation", platform::by(kLeverTurn)}}, o);
   tweens().to(mc_Lever_Closed, 0.3, {{"alpha", 0}}, {.ease = Ease::CircIn});
   tweens().to(mc_Lever_Open, 0.3, {{"alpha", 1}}, {.ease = Ease::CircOut});
@@ -343,7 +344,8 @@ void DerringerAll::tweenLeverOpen() {
 void DerringerAll::tweenLeverClosed() {
   playOnMain(DS::leverSwingClosedSound);
   TweenOptions o;
-  o.onComplete = ifAlive<DerringerAll>([](DerringerAll& d) { d.setLeverAnimatingFalse(); });
+  o.owner = owner();
+  o.onComplete = [this] { setLeverAnimatingFalse(); };
   tweens().to(mc_Lever_All, 0.5, {{"rotation", platform::by(-kLeverTurn)}}, o);
   tweens().to(mc_Lever_Open, 0.3, {{"alpha", 0}}, {.ease = Ease::CircIn});
   tweens().to(mc_Lever_Closed, 0.3, {{"alpha", 1}}, {.ease = Ease::CircOut});
@@ -378,7 +380,8 @@ void DerringerAll::tweenBarrelOpen() {
   if (cleanedUp_) return;
   playOnMain(DS::barrelSwingOpenSound);
   TweenOptions o;
-  o.onComplete = ifAlive<DerringerAll>([](DerringerAll& d) { d.setBarrelAnimatingUpVariables(); });
+  o.owner = owner();
+  o.onComplete = [this] { setBarrelAnimatingUpVariables(); };
   tweens().to(mc_Barrels, 0.4, {{"rotation", kBarrelsOpen}}, o);
   barrelIsAnimating = true;
   barrelOpening_ = true;
@@ -392,7 +395,8 @@ void DerringerAll::setBarrelAnimatingUpVariables() {
   mc_ChamberRound_Top->visible = true;
   mc_ChamberRound_Bottom->visible = true;
   TweenOptions top;
-  top.onComplete = ifAlive<DerringerAll>([](DerringerAll& d) { d.setBarrelAnimatingFalse(); });
+  top.owner = owner();
+  top.onComplete = [this] { setBarrelAnimatingFalse(); };
   tweens().to(topRound, 0.1, {{"x", topRoundStaging ? chamberRoundStagingX : chamberRoundPeekX}}, top);
   tweens().to(bottomRound, 0.1, {{"x", bottomRoundStaging ? chamberRoundStagingX : chamberRoundPeekX}});
   if (simulateSmokeEffects) {
@@ -413,10 +417,11 @@ void DerringerAll::showChamberSmoke(bool isTop) {
   TweenOptions o;
   o.ease = Ease::CircOut;
   o.delay = isTop ? 0.1 : 0;
-  o.onComplete = ifAlive<DerringerAll>([isTop](DerringerAll& d) {
-    if (isTop) d.setTopRoundSmokeInvisible();
-    else d.setBottomRoundSmokeInvisible();
-  });
+  o.owner = owner();
+  o.onComplete = [this, isTop] {
+    if (isTop) setTopRoundSmokeInvisible();
+    else setBottomRoundSmokeInvisible();
+  };
   double sx = std::abs(smoke->scaleX) * 3, sy = std::abs(smoke->scaleY) * 3;
   tweens().to(smoke, isTop ? 1 : 1.2,
               {{"x", chamberSmokeChamberedX - (isTop ? 400 : 500)}, {"scaleX", sx}, {"scaleY", sy}, {"alpha", 0}},
@@ -431,7 +436,8 @@ void DerringerAll::setBottomRoundSmokeInvisible() {
 
 void DerringerAll::tweenBarrelClosed() {
   TweenOptions top;
-  top.onComplete = ifAlive<DerringerAll>([](DerringerAll& d) { d.setChamberRoundInvisible(); });
+  top.owner = owner();
+  top.onComplete = [this] { setChamberRoundInvisible(); };
   tweens().to(topRound, 0.1, {{"x", topRoundStaging ? chamberRoundUnloadedX : chamberRoundChamberedX}, {"rotation", 0}},
               top);
   tweens().to(bottomRound, 0.1,
@@ -439,7 +445,8 @@ void DerringerAll::tweenBarrelClosed() {
   playOnMain(DS::barrelSwingClosedSound);
   TweenOptions o;
   o.delay = 0.11;
-  o.onComplete = ifAlive<DerringerAll>([](DerringerAll& d) { d.setBarrelAnimatingFalse(); });
+  o.owner = owner();
+  o.onComplete = [this] { setBarrelAnimatingFalse(); };
   if (leverOpen) {
     tweens().to(mc_Barrels, 0.4, {{"rotation", 0}}, o);
     barrelOpen = false;
@@ -492,7 +499,8 @@ void DerringerAll::tweenTopRoundStaging() {
   userTouchedBarrels = false;
   topRoundStaging = true;
   TweenOptions o;
-  o.onComplete = ifAlive<DerringerAll>([](DerringerAll& d) { d.resetTopRound(); });
+  o.owner = owner();
+  o.onComplete = [this] { resetTopRound(); };
   tweens().to(topRound, 0.2, {{"x", chamberRoundStagingX}, {"rotation", stagingBulletRotation}}, o);
 }
 
@@ -501,7 +509,8 @@ void DerringerAll::tweenBottomRoundStaging() {
   userTouchedBarrels = false;
   bottomRoundStaging = true;
   TweenOptions o;
-  o.onComplete = ifAlive<DerringerAll>([](DerringerAll& d) { d.resetBottomRound(); });
+  o.owner = owner();
+  o.onComplete = [this] { resetBottomRound(); };
   tweens().to(bottomRound, 0.2, {{"x", chamberRoundStagingX}, {"rotation", stagingBulletRotation}}, o);
 }
 
@@ -510,9 +519,10 @@ void DerringerAll::tweenTopRoundChambered() {
   userTouchedBarrels = false;
   topRoundStaging = false;
   TweenOptions o;
-  if (autoReload) o.onComplete = ifAlive<DerringerAll>([](DerringerAll& d) {
-    if (d.autoReload && !(d.barrelIsAnimating && !d.barrelOpening_)) d.tweenBarrelClosed();
-  });
+  o.owner = owner();
+  if (autoReload) o.onComplete = [this] {
+    if (autoReload && !(barrelIsAnimating && !barrelOpening_)) tweenBarrelClosed();
+  };
   tweens().to(topRound, 0.2, {{"x", chamberRoundChamberedX}, {"rotation", 0}}, o);
 }
 
@@ -521,9 +531,10 @@ void DerringerAll::tweenBottomRoundChambered() {
   userTouchedBarrels = false;
   bottomRoundStaging = false;
   TweenOptions o;
-  if (autoReload) o.onComplete = ifAlive<DerringerAll>([](DerringerAll& d) {
-    if (d.autoReload && !(d.barrelIsAnimating && !d.barrelOpening_)) d.tweenBarrelClosed();
-  });
+  o.owner = owner();
+  if (autoReload) o.onComplete = [this] {
+    if (autoReload && !(barrelIsAnimating && !barrelOpening_)) tweenBarrelClosed();
+  };
   tweens().to(bottomRound, 0.2, {{"x", chamberRoundChamberedX}, {"rotation", 0}}, o);
 }
 
@@ -560,10 +571,10 @@ void DerringerAll::chamberRoundsForAutoLoad() {
   if (!autoReload) return;
   // One request at a time: both refreshes may ask in the same moment.
   tweens().killDelayedCallsTo({this, "chamberRoundsForAutoLoad"});
-  tweens().delayedCall(0.1, ifAlive<DerringerAll>([](DerringerAll& d) {
-                         d.tweenTopRoundChambered();
-                         d.tweenBottomRoundChambered();
-                       }),
+  callLater(0.1, [this] {
+                         tweenTopRoundChambered();
+                         tweenBottomRoundChambered();
+                       },
                        {this, "chamberRoundsForAutoLoad"});
 }
 
@@ -572,7 +583,8 @@ void DerringerAll::chamberRoundsForAutoLoad() {
 void DerringerAll::tweenEjectorRodForward() {
   playOnMain(DS::ejectorRodSound);
   TweenOptions o;
-  o.onComplete = ifAlive<DerringerAll>([](DerringerAll& d) { d.tweenEjectorRodBack(); });
+  o.owner = owner();
+  o.onComplete = [this] { tweenEjectorRodBack(); };
   tweens().to(mc_Ejector_Rod, 0.2, {{"x", ejectorRodStagingX - 50}}, o);
 }
 
@@ -591,6 +603,20 @@ void DerringerAll::fl_LoadWithAccelerometer(const platform::AccelerometerEvent& 
   if (far(e.accelerationX, lastXAcceleration) && far(e.accelerationY, lastYAcceleration) &&
       far(e.accelerationZ, lastZAcceleration) && leverOpen && !barrelIsAnimating && useAccelerometer)
     openBarrel();
+}
+
+StatusFacts DerringerAll::statusFacts() const {
+  DerringerView v;
+  if (topRound) v.topLabel = topRound->currentFrameLabel();
+  if (bottomRound) v.bottomLabel = bottomRound->currentFrameLabel();
+  v.topRoundStaging = topRoundStaging;
+  v.bottomRoundStaging = bottomRoundStaging;
+  v.activeRound = activeRound;
+  v.firingMode = firingMode;
+  v.isCocked = isCocked;
+  v.barrelOpen = barrelOpen;
+  v.leverOpen = leverOpen;
+  return {.derringer = v};
 }
 
 }  // namespace tarvels::weapons

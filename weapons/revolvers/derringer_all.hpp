@@ -5,9 +5,9 @@
 
 #include "platform/core/stage.hpp"
 #include "platform/sensors/accelerometer.hpp"
-#include "revolver_listeners.hpp"
+#include "platform/base/listener_table.hpp"
 #include "weapons/effects/firing_effects.hpp"
-#include "weapons/effects/weapon_clip.hpp"
+#include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
 
@@ -72,6 +72,7 @@ class DerringerAll : public WeaponClip {
 
   // ---- contract
   void setUp() override;
+  StatusFacts statusFacts() const override;
   void runCleanup() override { killAllEventMonitors(); }
   void updateTarvelStageX() override { effects.updateTarvelStageX(); }
   void updateTarvelStageY() override;
@@ -84,13 +85,13 @@ class DerringerAll : public WeaponClip {
   // ---- lever
   void openLever();
   void tweenLeverOpen();
-  void tweenLeverClosed();
+  void tweenLeverClosed() override;
   void setLeverAnimatingFalse() { leverIsAnimating = false; }
   // ---- barrels
   void openBarrel();
   void tweenBarrelOpen();
   void setBarrelAnimatingUpVariables();
-  void tweenBarrelClosed();
+  void tweenBarrelClosed() override;
   void setBarrelAnimatingFalse();
   void setChamberRoundInvisible();
   void tweenStageWeaponDown();
@@ -144,27 +145,16 @@ class DerringerAll : public WeaponClip {
   std::size_t setUpListenerCount() const { return listeners_.size(); }
 
  private:
-  template <class F>
-  platform::Listener wrap(F handler);
   void setAccelIntervals(std::int64_t mainMs, std::int64_t secondMs);
   void roundRegister(const platform::TouchEvent& e, bool staging);
   void showChamberSmoke(bool top);
   std::shared_ptr<platform::DisplayObject> slot() const;
 
   std::shared_ptr<platform::Accelerometer> main_Accelerometer, constants_Accelerometer;
-  ClipListeners listeners_{this};
   bool barrelAjar_ = false;
   // The block's movement in progress is an opening (else a closing).
   bool barrelOpening_ = false;
   bool cleanedUp_ = false;
 };
-
-template <class F>
-platform::Listener DerringerAll::wrap(F handler) {
-  std::weak_ptr<WeaponClip> w = weakClip();
-  return [w, handler](platform::Event& e) {
-    if (auto c = w.lock()) handler(static_cast<DerringerAll&>(*c), e);
-  };
-}
 
 }  // namespace tarvels::weapons

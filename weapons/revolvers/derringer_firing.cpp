@@ -5,7 +5,6 @@
 
 namespace tarvels::weapons {
 
-using platform::Runtime;
 namespace DS = derringer_sounds;
 
 

@@ -7,7 +7,6 @@
 
 namespace tarvels::weapons {
 
-using platform::Runtime;
 using platform::TouchEvent;
 using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
@@ -95,12 +94,9 @@ void RevolverAll::setUp() {
   revolver_ArmAndCylinder->stop();
   craneRestY_.cylinder = revolver_Cylinder_All->y;
   craneRestY_.arm = revolver_FlipArm->y;
-  std::weak_ptr<WeaponClip> w = weakClip();
-  for (int f = 1; f <= revolver_ArmAndCylinder->totalFrames(); ++f) {
-    revolver_ArmAndCylinder->addFrameScript(f, [w, f] {
-      if (auto c = w.lock()) static_cast<RevolverAll&>(*c).poseCrane(f);
-    });
-  }
+  auto pose = whileAlive(&RevolverAll::poseCrane);
+  for (int f = 1; f <= revolver_ArmAndCylinder->totalFrames(); ++f)
+    revolver_ArmAndCylinder->addFrameScript(f, [pose, f] { pose(f); });
   // The free-spin runs come to rest on a chamber step.
   int frames = revolver_Cylinder_All->totalFrames();
   for (auto [label, next] : {std::pair{"speed2", "speed3"}, std::pair{"speed3", ""}}) {
@@ -115,31 +111,31 @@ void RevolverAll::setUp() {
   }
   revolver_Cylinder_All->gotoAndStop(1);
 
-  listeners_.add(self(), platform::DisplayEvents::ENTER_FRAME, "monitorLiveCylinderEvents",
-                 wrap([](RevolverAll& r, platform::Event&) { r.monitorLiveCylinderEvents(); }));
-  listeners_.add(revolver_ReloadButton, TE::TOUCH_BEGIN, "fl_Rev_OpenClose",
-                 wrap([](RevolverAll& r, platform::Event&) { r.fl_Rev_OpenClose(); }));
-  listeners_.add(revolver_Hammer_Hit, TE::TOUCH_BEGIN, "fl_Rev_CockHammer",
-                 wrap([](RevolverAll& r, platform::Event&) { r.fl_Rev_CockHammer(); }));
-  listeners_.add(revolver_Trigger_Hit, TE::TOUCH_BEGIN, "fl_Rev_Fire",
-                 wrap([](RevolverAll& r, platform::Event&) { r.fl_Rev_Fire(); }));
-  listeners_.add(revolver_Speed_Body, TE::TOUCH_BEGIN, "fl_ClickToLoadSL",
-                 wrap([](RevolverAll& r, platform::Event&) { r.fl_ClickToLoadSL(); }));
-  listeners_.add(revolver_Speed_Push, TE::TOUCH_BEGIN, "fl_ClickToLoadSL",
-                 wrap([](RevolverAll& r, platform::Event&) { r.fl_ClickToLoadSL(); }));
-  listeners_.add(revolver_EjectorRod, TE::TOUCH_BEGIN, "fl_ClickToDragEjectorRod",
-                 wrap([](RevolverAll& r, platform::Event& e) {
+  listen(self(), platform::DisplayEvents::ENTER_FRAME, "monitorLiveCylinderEvents",
+                 [](RevolverAll& r, platform::Event&) { r.monitorLiveCylinderEvents(); });
+  listen(revolver_ReloadButton, TE::TOUCH_BEGIN, "fl_Rev_OpenClose",
+                 [](RevolverAll& r, platform::Event&) { r.fl_Rev_OpenClose(); });
+  listen(revolver_Hammer_Hit, TE::TOUCH_BEGIN, "fl_Rev_CockHammer",
+                 [](RevolverAll& r, platform::Event&) { r.fl_Rev_CockHammer(); });
+  listen(revolver_Trigger_Hit, TE::TOUCH_BEGIN, "fl_Rev_Fire",
+                 [](RevolverAll& r, platform::Event&) { r.fl_Rev_Fire(); });
+  listen(revolver_Speed_Body, TE::TOUCH_BEGIN, "fl_ClickToLoadSL",
+                 [](RevolverAll& r, platform::Event&) { r.fl_ClickToLoadSL(); });
+  listen(revolver_Speed_Push, TE::TOUCH_BEGIN, "fl_ClickToLoadSL",
+                 [](RevolverAll& r, platform::Event&) { r.fl_ClickToLoadSL(); });
+  listen(revolver_EjectorRod, TE::TOUCH_BEGIN, "fl_ClickToDragEjectorRod",
+                 [](RevolverAll& r, platform::Event& e) {
                    r.fl_ClickToDragEjectorRod(static_cast<TouchEvent&>(e));
-                 }));
+                 });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT})
-    listeners_.add(revolver_EjectorRod, type, "fl_ReleaseDragEjectorRod",
-                   wrap([](RevolverAll& r, platform::Event&) { r.fl_ReleaseDragEjectorRod(); }));
-  listeners_.add(revolver_Speed_Btn_All, TE::TOUCH_BEGIN, "fl_switchTo1Round",
-                 wrap([](RevolverAll& r, platform::Event&) { r.fl_switchTo1Round(); }));
-  listeners_.add(revolver_Cylinder_Hit, TE::TOUCH_BEGIN, "fl_CylinderTouchBegin",
-                 wrap([](RevolverAll& r, platform::Event& e) {
+    listen(revolver_EjectorRod, type, "fl_ReleaseDragEjectorRod",
+                   [](RevolverAll& r, platform::Event&) { r.fl_ReleaseDragEjectorRod(); });
+  listen(revolver_Speed_Btn_All, TE::TOUCH_BEGIN, "fl_switchTo1Round",
+                 [](RevolverAll& r, platform::Event&) { r.fl_switchTo1Round(); });
+  listen(revolver_Cylinder_Hit, TE::TOUCH_BEGIN, "fl_CylinderTouchBegin",
+                 [](RevolverAll& r, platform::Event& e) {
                    r.fl_CylinderTouchBegin(static_cast<TouchEvent&>(e));
-                 }));
+                 });
 }
 
 void RevolverAll::unloadRevolver() {
@@ -193,7 +189,7 @@ void RevolverAll::advanceDrawnCylinder() {
 void RevolverAll::advanceCylinderToNextOpening() { currentRoundActive = (currentRoundActive + 1) % 6; }
 
 void RevolverAll::pickRandomActiveRound() {
-  currentRoundActive = static_cast<int>(Runtime::get().random.next() * 6);
+  currentRoundActive = static_cast<int>(runtime().random.next() * 6);
   if (currentRoundActive > 5) currentRoundActive = 5;
 }
 
@@ -227,11 +223,9 @@ void RevolverAll::fl_Rev_CockHammer() {
 void RevolverAll::fl_Rev_Fire() {
   updateLeftFlipState();
   if (cylinderIsOpen) return;
-  std::weak_ptr<WeaponClip> w = weakClip();
   TweenOptions pulled;
-  pulled.onComplete = [w] {
-    if (auto c = w.lock()) static_cast<RevolverAll&>(*c).fireRevolver();
-  };
+  pulled.owner = owner();
+  pulled.onComplete = [this] { fireRevolver(); };
   if (!isCocked) {
     playOn(revSoundChannel2, RS::revDryFireUnCocked);
     tweens().to(revolver_Hammer, 0.1, {{"rotation", initialHammerRotation - 30}, {"x", initialHammerX + 30}});
@@ -253,10 +247,7 @@ void RevolverAll::fireRevolver() {
     SoundChannel1 = revSoundChannel1;
     if (!unlimitedAmmo) round->gotoAndStop(2);
     effects.shot(0);
-    std::weak_ptr<WeaponClip> w = weakClip();
-    tweens().delayedCall(0.075, [w] {
-      if (auto c = w.lock()) static_cast<RevolverAll&>(*c).hideAndRemoveMuzzleFlash();
-    }, {this, "hideAndRemoveMuzzleFlash"});
+    callLater(0.075, [this] { hideAndRemoveMuzzleFlash(); }, {this, "hideAndRemoveMuzzleFlash"});
   }
   tweens().to(revolver_Hammer, 0.05, {{"rotation", initialHammerRotation}, {"x", initialHammerX}});
   tweens().to(revolver_Trigger, 0.05, {{"rotation", initialTriggerRotation}});
@@ -274,6 +265,7 @@ void RevolverAll::hideAndRemoveMuzzleFlash() {
 void RevolverAll::killAllEventMonitorsRevolver() {
   effects.shutDown();
   listeners_.removeAll();
+  tweens().killAllOf(owner());
   endSpinGesture(std::nullopt);
   while (!watches_.empty()) endFlickWatch(watches_.back());
   if (auto* st = stage()) st->stopDragsOf(revolver_EjectorRod.get());
@@ -281,6 +273,16 @@ void RevolverAll::killAllEventMonitorsRevolver() {
                         "closeCylinderUnTween"})
     tweens().killDelayedCallsTo({this, n});
   cleanedUp_ = true;
+}
+
+StatusFacts RevolverAll::statusFacts() const {
+  RevolverView v;
+  for (std::size_t i = 0; i < v.roundFrames.size() && i < bulletArray.size(); ++i)
+    if (bulletArray[i]) v.roundFrames[i] = bulletArray[i]->currentFrame();
+  v.currentRoundActive = currentRoundActive;
+  v.cylinderIsOpen = cylinderIsOpen;
+  v.useAllRounds = useAllRounds;
+  return {.revolver = v};
 }
 
 }  // namespace tarvels::weapons

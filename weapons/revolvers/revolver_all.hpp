@@ -8,9 +8,9 @@
 #include "platform/base/timer.hpp"
 #include "platform/core/stage.hpp"
 #include "platform/sensors/accelerometer.hpp"
-#include "revolver_listeners.hpp"
+#include "platform/base/listener_table.hpp"
 #include "weapons/effects/firing_effects.hpp"
-#include "weapons/effects/weapon_clip.hpp"
+#include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
 
@@ -67,6 +67,7 @@ class RevolverAll : public WeaponClip {
 
   // ---- contract
   void setUp() override;
+  StatusFacts statusFacts() const override;
   void runCleanup() override { killAllEventMonitorsRevolver(); }
   void updateTarvelStageX() override { effects.updateTarvelStageX(); }
   void updateLeftFlipState() override { effects.updateLeftFlipState(); }
@@ -122,7 +123,7 @@ class RevolverAll : public WeaponClip {
     double latestY = 0;
     bool following = true;
     std::shared_ptr<platform::Timer> sampleTimer;
-    std::unique_ptr<ClipListeners> listeners;
+    std::unique_ptr<platform::ListenerTable> listeners;
   };
   // The open cylinder's accelerometer watch: closes it on a flick.
   struct FlickWatch {
@@ -130,8 +131,6 @@ class RevolverAll : public WeaponClip {
     std::optional<double> reference;
   };
 
-  template <class F>
-  platform::Listener wrap(F handler);
   void endSpinGesture(std::optional<double> endY);
   void spinStep();
   void onFlickReading(const std::shared_ptr<FlickWatch>& w, double y);
@@ -147,18 +146,9 @@ class RevolverAll : public WeaponClip {
     double cylinder = 0, arm = 0;
   };
   CraneRest craneRestY_;
-  ClipListeners listeners_{this};
   std::unique_ptr<SpinGesture> spin_;
   std::vector<std::shared_ptr<FlickWatch>> watches_;
   bool cleanedUp_ = false;
 };
-
-template <class F>
-platform::Listener RevolverAll::wrap(F handler) {
-  std::weak_ptr<WeaponClip> w = weakClip();
-  return [w, handler](platform::Event& e) {
-    if (auto c = w.lock()) handler(static_cast<RevolverAll&>(*c), e);
-  };
-}
 
 }  // namespace tarvels::weapons

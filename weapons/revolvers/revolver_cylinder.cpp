@@ -5,12 +5,11 @@
 #include "platform/core/runtime.hpp"
 #include "revolver_all.hpp"
 #include "revolver_sounds.hpp"
-#include "weapons/effects/accelerometer_pair.hpp"
+#include "weapons/core/accelerometer_pair.hpp"
 
 namespace tarvels::weapons {
 
 using platform::Ease;
-using platform::Runtime;
 using platform::TouchEvent;
 using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
@@ -41,14 +40,16 @@ void RevolverAll::openCylinder(bool withSoundAndWatch) {
   revolver_ArmAndCylinder->gotoAndPlay("openCylinderAnimation");
   nudgeReloadButton(0.1);
   TweenOptions o;
-  o.onComplete = ifAlive<RevolverAll>([](RevolverAll& r) { r.showBullets(); });
+  o.owner = owner();
+  o.onComplete = [this] { showBullets(); };
   tweens().to(revolver_EjectorRod, 0.2, {{"y", kRodOpenY}}, o);
   cylinderIsOpen = true;
 }
 
 void RevolverAll::nudgeReloadButton(double seconds) {
   TweenOptions o;
-  o.onComplete = ifAlive<RevolverAll>([](RevolverAll& r) { r.tweenReloadButtonBack(); });
+  o.owner = owner();
+  o.onComplete = [this] { tweenReloadButtonBack(); };
   tweens().to(revolver_ReloadButton, seconds, {{"x", initialReloadX + 20}}, o);
 }
 
@@ -98,7 +99,7 @@ void RevolverAll::monitorLiveCylinderEvents() {
 }
 
 void RevolverAll::ejectRounds() {
-  auto& random = Runtime::get().random;
+  auto& random = runtime().random;
   for (auto& r : bulletArray) {
     tweens().killTweensOf(r.get());
     double t = 0.4 + 0.4 * random.next();
@@ -158,7 +159,8 @@ void RevolverAll::fl_ClickToLoadSL() {
     playOn(revSoundChannel2, RS::revShellsSlideIn);
     TweenOptions o;
     o.ease = Ease::Linear;
-    o.onComplete = ifAlive<RevolverAll>([](RevolverAll& r) { r.hideAllSLRounds(); });
+    o.owner = owner();
+    o.onComplete = [this] { hideAllSLRounds(); };
     tweens().to(revolver_Speed_All, 0.25, {{"x", kSpeedLoaderLoadX}}, o);
     resetAllInitialRounds();
     resetAllCylinderRounds();
@@ -241,16 +243,17 @@ void RevolverAll::fl_CylinderTouchBegin(const TouchEvent& e) {
   auto g = std::make_unique<SpinGesture>();
   g->touchPointID = e.touchPointID;
   g->latestY = y;
-  g->sampleTimer = std::make_shared<platform::Timer>(Runtime::get().clock, 500);
-  g->listeners = std::make_unique<ClipListeners>(this);
+  g->sampleTimer = std::make_shared<platform::Timer>(runtime().clock, 500);
+  g->listeners = std::make_unique<platform::ListenerTable>(this);
   auto& L = *g->listeners;
+  auto me = weakAs<RevolverAll>();
   int id = e.touchPointID;
-  L.add(g->sampleTimer, platform::TimerEvent::TIMER, "sampleFingerLocation",
-        wrap([](RevolverAll& r, platform::Event&) {
+  L.add(me, g->sampleTimer, platform::TimerEvent::TIMER, "sampleFingerLocation",
+        [](RevolverAll& r, platform::Event&) {
           if (r.spin_) r.previousFingerLocation = r.spin_->latestY;
-        }));
-  L.add(revolver_Cylinder_Hit, TE::TOUCH_MOVE, "fl_CylinderTouchMove",
-        wrap([id](RevolverAll& r, platform::Event& ev) {
+        });
+  L.add(me, revolver_Cylinder_Hit, TE::TOUCH_MOVE, "fl_CylinderTouchMove",
+        [id](RevolverAll& r, platform::Event& ev) {
           auto& te = static_cast<TouchEvent&>(ev);
           if (!r.spin_ || te.touchPointID != id || !r.spin_->following) return;
           r.spin_->latestY = r.cylinderLocalY(te);
@@ -260,16 +263,16 @@ void RevolverAll::fl_CylinderTouchBegin(const TouchEvent& e) {
             r.spin_->sampleTimer->stop();
             r.closeCylinderUnTween();
           }
-        }));
-  L.add(self(), platform::DisplayEvents::ENTER_FRAME, "spinStep",
-        wrap([](RevolverAll& r, platform::Event&) { r.spinStep(); }));
-  auto ended = wrap([id](RevolverAll& r, platform::Event& ev) {
+        });
+  L.add(me, self(), platform::DisplayEvents::ENTER_FRAME, "spinStep",
+        [](RevolverAll& r, platform::Event&) { r.spinStep(); });
+  auto ended = [id](RevolverAll& r, platform::Event& ev) {
     auto& te = static_cast<TouchEvent&>(ev);
     if (!r.spin_ || te.touchPointID != id) return;
     r.endSpinGesture(r.cylinderLocalY(te));
-  });
-  L.add(revolver_Cylinder_Hit, TE::TOUCH_ROLL_OUT, "fl_CylinderTouchEnd", ended);
-  if (auto* st = stage()) L.add(st->self(), TE::TOUCH_END, "fl_CylinderTouchEnd", ended);
+  };
+  L.add(me, revolver_Cylinder_Hit, TE::TOUCH_ROLL_OUT, "fl_CylinderTouchEnd", ended);
+  if (auto* st = stage()) L.add(me, st->self(), TE::TOUCH_END, "fl_CylinderTouchEnd", ended);
   spin_ = std::move(g);
 }
 
@@ -309,11 +312,11 @@ void RevolverAll::startFlickWatch() {
   auto src = accelerometerSource();
   if (!src || !src->isSupported()) return;
   auto watch = std::make_shared<FlickWatch>();
-  watch->reader = std::make_shared<platform::Accelerometer>(Runtime::get().clock, src);
+  watch->reader = std::make_shared<platform::Accelerometer>(runtime().clock, src);
   watch->reader->setRequestedUpdateInterval(50);
   std::weak_ptr<FlickWatch> ww = watch;
   watch->reader->addEventListener(platform::AccelerometerEvent::UPDATE, this, "cylinderFlickWatch",
-                                  wrap([ww](RevolverAll& r, platform::Event& e) {
+                                  whileAlive([ww](RevolverAll& r, platform::Event& e) {
                                     auto wt = ww.lock();
                                     if (!wt) return;
                                     r.onFlickReading(wt, static_cast<platform::AccelerometerEvent&>(e).accelerationY);
@@ -341,7 +344,7 @@ void RevolverAll::startOfAutoReloadFunction() {
   playOn(revSoundChannel2, RS::revCylinderOpenButton);
   if (!cylinderIsOpen) openCylinder(false);
   ejectSoundHasPlayed = false;
-  tweens().delayedCall(0.21, ifAlive<RevolverAll>([](RevolverAll& r) { r.tweenEjectorRod(); }),
+  callLater(0.21, [this] { tweenEjectorRod(); },
                        {this, "tweenEjectorRod"});
 }
 
@@ -351,7 +354,8 @@ void RevolverAll::tweenEjectorRod() {
   resetAllInitialRounds();
   showAllSLRounds();
   TweenOptions o;
-  o.onComplete = ifAlive<RevolverAll>([](RevolverAll& r) { r.returnEjectorRodToOriginalX(); });
+  o.owner = owner();
+  o.onComplete = [this] { returnEjectorRodToOriginalX(); };
   tweens().to(revolver_EjectorRod, 0.2, {{"x", kEjectorPushedX}}, o);
   playOn(revSoundChannel2, RS::revEjectorRodBeingPress);
 }
@@ -359,7 +363,8 @@ void RevolverAll::tweenEjectorRod() {
 void RevolverAll::returnEjectorRodToOriginalX() {
   if (cleanedUp_) return;
   TweenOptions o;
-  o.onComplete = ifAlive<RevolverAll>([](RevolverAll& r) { r.autoLoadSpeedLoader(); });
+  o.owner = owner();
+  o.onComplete = [this] { autoLoadSpeedLoader(); };
   tweens().to(revolver_EjectorRod, 0.5, {{"x", kEjectorRestX}}, o);
   playOn(revSoundChannel2, RS::revEjectorRodBeingRelease);
 }
@@ -368,7 +373,8 @@ void RevolverAll::autoLoadSpeedLoader() {
   if (cleanedUp_) return;
   TweenOptions o;
   o.ease = Ease::CubicOut;
-  o.onComplete = ifAlive<RevolverAll>([](RevolverAll& r) { r.hideAllSLRounds(); });
+  o.owner = owner();
+  o.onComplete = [this] { hideAllSLRounds(); };
   tweens().to(revolver_Speed_All, 1, {{"x", kSpeedLoaderLoadX}, {"alpha", 1}}, o);
   resetAllInitialRounds();
   resetAllCylinderRounds();
@@ -376,9 +382,9 @@ void RevolverAll::autoLoadSpeedLoader() {
   revolver_Cylinder_All->gotoAndStop(1);
   tweens().to(revolver_Speed_Push, 0.25, {{"x", originalSLPushX + 60}});
   playOn(revSoundChannel2, RS::revShellsSlideIn);
-  tweens().delayedCall(1, ifAlive<RevolverAll>([](RevolverAll& r) { r.TweenSLOffStage(); }),
+  callLater(1, [this] { TweenSLOffStage(); },
                        {this, "TweenSLOffStage"});
-  tweens().delayedCall(1.5, ifAlive<RevolverAll>([](RevolverAll& r) { r.closeCylinderUnTween(); }),
+  callLater(1.5, [this] { closeCylinderUnTween(); },
                        {this, "closeCylinderUnTween"});
 }
 

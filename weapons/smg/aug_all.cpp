@@ -73,9 +73,7 @@ void AUGAll::shutBolt() {
     play(constants.sounds.boltLockForwardSound);
   };
   if (bulletCount > 0 || !magazineInGun) {
-    platform::TweenOptions o;
-    o.onComplete = whileAlive([](AutomaticWeaponClip& c) { c.endOfCycle(); });
-    tweens().to(mc_Bolt, constants.boltForwardTime, {{"x", boltClosedX}}, o);
+    tweens().to(mc_Bolt, constants.boltForwardTime, {{"x", boltClosedX}}, owned([this] { endOfCycle(); }));
     if (magazineInGun) mc_ChamberRound->gotoAndStop("pistol1911_Full");
     lockForward();
   }
@@ -93,9 +91,9 @@ void AUGAll::shutBolt() {
 
 void AUGAll::afterCountDrops() {
   if (bulletCount <= magazineCapacity + 1 && magazineInGun && bulletCount <= 31)
-    tweens().to(mc_MagazineRound, 0.1, {{"rotation", (magazineCapacity - bulletCount) * kTiltPerRound}});
+    tweens().to(mc_MagazineRound, 0.1, {{"rotation", (magazineCapacity - bulletCount) * kTiltPerRound}}, owned());
 }
 
-void AUGAll::afterRefill() { tweens().to(mc_MagazineRound, 0.5, {{"rotation", 0}}); }
+void AUGAll::afterRefill() { tweens().to(mc_MagazineRound, 0.5, {{"rotation", 0}}, owned()); }
 
 }  // namespace tarvels::weapons

@@ -1,7 +1,7 @@
 #pragma once
 #include "grip_widget.hpp"
 #include "two_stage_trigger_clip.hpp"
-#include "weapons/effects/accessory_widget.hpp"
+#include "weapons/core/accessory_widget.hpp"
 
 namespace tarvels::weapons {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/runtime.hpp"
-#include "weapons/effects/jam_roll.hpp"
+#include "weapons/core/jam_roll.hpp"
 
 namespace tarvels::weapons {
 
@@ -115,7 +115,7 @@ void AutomaticWeaponClip::setUp() {
     if (type != TE::TOUCH_ROLL_OUT || k.handleEndsOnRollOut)
       listen(mc_hitbox_ChargingHandle, type, "fl_DragChargingHandleEnd", end);
 
-  boltTimer = std::make_shared<platform::Timer>(Runtime::get().clock, 10);
+  boltTimer = std::make_shared<platform::Timer>(runtime().clock, 10);
   listen(boltTimer, platform::TimerEvent::TIMER, "updateControls",
          [](AutomaticWeaponClip& c, platform::Event&) { c.monitorBoltActivity(); });
 
@@ -127,10 +127,7 @@ void AutomaticWeaponClip::setUp() {
   listen(mc_Magazine_All, TE::TOUCH_MOVE, "fl_FingerMovesUpOnMagazine",
          [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_FingerMovesUpOnMagazine(touch(e)); });
 
-  std::weak_ptr<WeaponClip> w = weakClip();
-  accelerometer.create(Runtime::get().clock, [w] {
-    if (auto c = w.lock()) static_cast<AutomaticWeaponClip&>(*c).onAccelerometerReading();
-  });
+  accelerometer.create(runtime().clock, accelerometerSource(), whileAlive(&AutomaticWeaponClip::onAccelerometerReading));
 
   bindSelector();
   bindTrigger();
@@ -148,11 +145,9 @@ void AutomaticWeaponClip::setUp() {
 
 void AutomaticWeaponClip::bindSelector() {
   platform::DisplayObject* top = root();
-  std::weak_ptr<WeaponClip> w = weakClip();
   // The selector's own stage listener is keyed by the selector, the trigger's by the clip.
-  selector.bind(&selector, selectorPositions(), top ? top->self() : nullptr, [w](const std::string& mode) {
-    if (auto c = w.lock()) static_cast<AutomaticWeaponClip&>(*c).fl_EngageMode(mode);
-  });
+  selector.bind(&selector, selectorPositions(), top ? top->self() : nullptr,
+                whileAlive(&AutomaticWeaponClip::fl_EngageMode));
 }
 
 void AutomaticWeaponClip::bindTrigger() {
@@ -171,13 +166,12 @@ void AutomaticWeaponClip::bindTrigger() {
 void AutomaticWeaponClip::killAllEventMonitors() {
   effects.shutDown();
   cleanUpOwn();
-  for (const auto& r : registrations_)
-    if (auto t = r.target.lock()) t->removeEventListener(r.type, this, r.name);
-  registrations_.clear();
+  listeners_.removeAll();
   selector.unbind();
   accelerometer.removeListeners();
   if (boltTimer) boltTimer->stop();
   stopHandleDrag();
+  tweens().killAllOf(owner());
   // A burst in flight ends with its present stroke.
   repeatCycle = false;
   touchID.reset();
@@ -202,10 +196,11 @@ void AutomaticWeaponClip::stopHandleDrag() {
   handleTouch_.reset();
 }
 
-std::function<void()> AutomaticWeaponClip::whileAlive(std::function<void(AutomaticWeaponClip&)> f) {
-  return [w = weakClip(), f = std::move(f)] {
-    if (auto c = w.lock()) f(static_cast<AutomaticWeaponClip&>(*c));
-  };
+platform::TweenOptions AutomaticWeaponClip::owned(std::function<void()> onComplete) {
+  TweenOptions o;
+  o.owner = owner();
+  o.onComplete = std::move(onComplete);
+  return o;
 }
 
 bool AutomaticWeaponClip::liveRoundChambered() const {
@@ -360,13 +355,9 @@ void AutomaticWeaponClip::tweenChargingHandleClosed() {
   if (k.lockForwardOnReturn && mc_Bolt->x < boltClosedX && mc_ChargingHandle->x >= chargingHandleClosed - 5)
     play(k.sounds.boltLockForwardSound);
   double t = k.handleReturnTime;
-  TweenOptions handle;
-  handle.onComplete = whileAlive([](AutomaticWeaponClip& c) { c.shutOffTimer(); });
-  tweens().to(mc_ChargingHandle, t, {{"x", chargingHandleClosed}}, handle);
-  if (mc_ChargingHandle_Rod) tweens().to(mc_ChargingHandle_Rod, t, {{"x", chargingHandleClosed}});
-  TweenOptions bolt;
-  bolt.onComplete = whileAlive([](AutomaticWeaponClip& c) { c.relinkBoltAndChargingHandle(); });
-  tweens().to(mc_Bolt, t, {{"x", boltClosedX}}, bolt);
+  tweens().to(mc_ChargingHandle, t, {{"x", chargingHandleClosed}}, owned([this] { shutOffTimer(); }));
+  if (mc_ChargingHandle_Rod) tweens().to(mc_ChargingHandle_Rod, t, {{"x", chargingHandleClosed}}, owned());
+  tweens().to(mc_Bolt, t, {{"x", boltClosedX}}, owned([this] { relinkBoltAndChargingHandle(); }));
   monitorBoltActivity();
   if (live_) boltTimer->start();
 }
@@ -389,13 +380,11 @@ void AutomaticWeaponClip::fl_ReloadMagazine() {
 
 void AutomaticWeaponClip::tweenMagReleasePush() {
   const auto& k = constants;
-  TweenOptions push;
-  push.onComplete = whileAlive([](AutomaticWeaponClip& c) {
-    TweenOptions back;
-    back.delay = c.constants.magReleaseTime;
-    c.tweens().to(c.mc_Mag_Release, c.constants.magReleaseTime, {{"rotation", 0}}, back);
-  });
-  tweens().to(mc_Mag_Release, k.magReleaseTime, {{"rotation", k.magReleaseRotation}}, push);
+  tweens().to(mc_Mag_Release, k.magReleaseTime, {{"rotation", k.magReleaseRotation}}, owned([this] {
+                TweenOptions back = owned();
+                back.delay = constants.magReleaseTime;
+                tweens().to(mc_Mag_Release, constants.magReleaseTime, {{"rotation", 0}}, back);
+              }));
 }
 
 void AutomaticWeaponClip::unloadMagazine() {
@@ -403,7 +392,7 @@ void AutomaticWeaponClip::unloadMagazine() {
   magazineInGun = false;
   armAccelerometers();
   play(constants.sounds.magEjectSound);
-  dropMagazinePath(whileAlive([](AutomaticWeaponClip& c) { c.refillMagazine(); }));
+  dropMagazinePath([this] { refillMagazine(); });
   magazineIsAnimating = true;
   if (bulletCount < 1) mc_MagazineRound->visible = false;
   // A live round at the chamber, or already on its way up from the magazine,
@@ -420,23 +409,21 @@ void AutomaticWeaponClip::refillMagazine() {
 }
 
 void AutomaticWeaponClip::dropMagazinePath(std::function<void()> done) {
-  TweenOptions o;
-  o.onComplete = std::move(done);
   tweens().to(mc_Magazine_All, constants.magazineDropTime,
-              {{"x", magazineStagingX}, {"y", magazineStagingY}, {"rotation", magazineStagingRotation}}, o);
+              {{"x", magazineStagingX}, {"y", magazineStagingY}, {"rotation", magazineStagingRotation}},
+              owned(std::move(done)));
 }
 
 void AutomaticWeaponClip::insertMagazinePath(std::function<void()> done) {
-  TweenOptions o;
-  o.onComplete = std::move(done);
   tweens().to(mc_Magazine_All, constants.magazineInsertTime,
-              {{"x", magazineInitialX}, {"y", magazineInitialY}, {"rotation", magazineInitialRotation}}, o);
+              {{"x", magazineInitialX}, {"y", magazineInitialY}, {"rotation", magazineInitialRotation}},
+              owned(std::move(done)));
   tweenMagReleasePush();
 }
 
 void AutomaticWeaponClip::reloadMagazine() {
   play(constants.sounds.magInsertSound);
-  insertMagazinePath(whileAlive([](AutomaticWeaponClip& c) { c.lockMagazine(); }));
+  insertMagazinePath([this] { lockMagazine(); });
   magazineIsAnimating = true;
   if (!rifleIsJammed) mc_ChamberRound->gotoAndStop(kFull);
 }
@@ -544,15 +531,13 @@ bool AutomaticWeaponClip::cycleTheBolt() {
   effects.shot();
   play(silencerEquiped ? constants.sounds.fireSilencedSound : constants.sounds.fireSound);
   if (simulateJams) {
-    jamPerecentage = rollJam(Runtime::get().random, constants.jamN);
+    jamPerecentage = rollJam(runtime().random, constants.jamN);
     if (rollJams(jamPerecentage)) {
       jam();
       return true;
     }
   }
-  TweenOptions o;
-  o.onComplete = whileAlive([](AutomaticWeaponClip& c) { c.shutBolt(); });
-  tweens().to(mc_Bolt, constants.boltBackTime, {{"x", boltOpenX}}, o);
+  tweens().to(mc_Bolt, constants.boltBackTime, {{"x", boltOpenX}}, owned([this] { shutBolt(); }));
   boltFollowChargingHandle = false;
   monitorBoltActivity();
   return true;
@@ -572,9 +557,7 @@ void AutomaticWeaponClip::jam() {
 
 void AutomaticWeaponClip::shutBolt() {
   monitorBoltActivity();
-  TweenOptions o;
-  o.onComplete = whileAlive([](AutomaticWeaponClip& c) { c.endOfCycle(); });
-  tweens().to(mc_Bolt, constants.boltForwardTime, {{"x", boltClosedX}}, o);
+  tweens().to(mc_Bolt, constants.boltForwardTime, {{"x", boltClosedX}}, owned([this] { endOfCycle(); }));
   if (magazineInGun && bulletCount > 0) mc_ChamberRound->gotoAndStop(kFull);
   if (!triggerTouched) play(constants.sounds.boltLockForwardSound);
   if (bulletCount <= 0) {

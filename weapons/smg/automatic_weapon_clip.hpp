@@ -8,10 +8,10 @@
 #include "automatic_constants.hpp"
 #include "platform/base/timer.hpp"
 #include "platform/core/stage.hpp"
-#include "weapons/effects/accelerometer_pair.hpp"
+#include "weapons/core/accelerometer_pair.hpp"
 #include "weapons/effects/firing_effects.hpp"
-#include "weapons/effects/selector_swipe.hpp"
-#include "weapons/effects/weapon_clip.hpp"
+#include "weapons/core/selector_swipe.hpp"
+#include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
 
@@ -141,12 +141,8 @@ class AutomaticWeaponClip : public WeaponClip {
   void idleAccelerometers() { accelerometer.idle(); }
   // The areas hidden while the handle is worked.
   virtual void showSelectorAreas(bool shown);
-  // A tween completion that runs only while the clip lives.
-  std::function<void()> whileAlive(std::function<void(AutomaticWeaponClip&)> f);
-
-  template <class F>
-  void listen(const std::shared_ptr<platform::EventDispatcher>& target, const char* type,
-              const char* name, F handler);
+  // Options of a tween this clip owns: its completion runs only while the clip lives.
+  platform::TweenOptions owned(std::function<void()> onComplete = {});
 
  private:
   void feedRound();
@@ -157,22 +153,6 @@ class AutomaticWeaponClip : public WeaponClip {
   bool live_ = true;
   bool magTouchRecorded_ = false;  // a move with no recorded start does nothing
   std::optional<int> handleTouch_;  // the touch point dragging the handle
-  struct Registration {
-    std::weak_ptr<platform::EventDispatcher> target;
-    std::string type, name;
-  };
-  std::vector<Registration> registrations_;
 };
-
-template <class F>
-void AutomaticWeaponClip::listen(const std::shared_ptr<platform::EventDispatcher>& target,
-                                 const char* type, const char* name, F handler) {
-  target->addEventListener(type, this, name, [w = weakClip(), handler](platform::Event& e) {
-    auto c = w.lock();
-    if (!c) return;
-    handler(static_cast<AutomaticWeaponClip&>(*c), e);
-  });
-  registrations_.push_back({target, type, name});
-}
 
 }  // namespace tarvels::weapons

@@ -1,7 +1,7 @@
 #include "grip_widget.hpp"
 
 #include "platform/core/stage.hpp"
-#include "weapons/effects/weapon_clip.hpp"
+#include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
 
@@ -14,13 +14,9 @@ GripWidget::GripWidget() : platform::MovieClip(kClassName) {
 void GripWidget::setUp() {
   stop();
   std::weak_ptr<GripWidget> w = std::static_pointer_cast<GripWidget>(shared_from_this());
-  mc_hitbox_Grip->addEventListener(TE::TOUCH_BEGIN, this, "fl_HoldGrip", [w](platform::Event&) {
-    if (auto g = w.lock()) g->hold(true);
-  });
+  listeners_.add(w, mc_hitbox_Grip, TE::TOUCH_BEGIN, "fl_HoldGrip", [](GripWidget& g, platform::Event&) { g.hold(true); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT, TE::TOUCH_OUT})
-    mc_hitbox_Grip->addEventListener(type, this, "fl_ReleaseGrip", [w](platform::Event&) {
-      if (auto g = w.lock()) g->hold(false);
-    });
+    listeners_.add(w, mc_hitbox_Grip, type, "fl_ReleaseGrip", [](GripWidget& g, platform::Event&) { g.hold(false); });
 }
 
 void GripWidget::hold(bool held) {
@@ -35,6 +31,6 @@ void GripWidget::hold(bool held) {
   }
 }
 
-void GripWidget::killAllEventMonitorsAccessory() { mc_hitbox_Grip->removeListenersOf(this); }
+void GripWidget::killAllEventMonitorsAccessory() { listeners_.removeAll(); }
 
 }  // namespace tarvels::weapons

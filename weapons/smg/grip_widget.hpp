@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/listener_table.hpp"
 #include "platform/core/display.hpp"
 
 namespace tarvels::weapons {
@@ -24,6 +25,7 @@ class GripWidget : public platform::MovieClip {
 
  private:
   void hold(bool held);
+  platform::ListenerTable listeners_{this};
 };
 
 }  // namespace tarvels::weapons

@@ -34,12 +34,12 @@ void MP5StockCol::setUp() {
   if (auto* c = mc_Stock_Cap->asContainer()) c->mouseChildren = false;
 
   std::weak_ptr<MP5StockCol> w = std::static_pointer_cast<MP5StockCol>(shared_from_this());
-  mc_Stock_All->addEventListener(TE::TOUCH_BEGIN, this, "fl_DragStockBegin", [w](platform::Event& e) {
-    if (auto s = w.lock()) s->fl_DragStockBegin(static_cast<platform::TouchEvent&>(e).touchPointID);
+  listeners_.add(w, mc_Stock_All, TE::TOUCH_BEGIN, "fl_DragStockBegin", [](MP5StockCol& s, platform::Event& e) {
+    s.fl_DragStockBegin(static_cast<platform::TouchEvent&>(e).touchPointID);
   });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT})
-    mc_Stock_All->addEventListener(type, this, "fl_DragStockEnd", [w](platform::Event& e) {
-      if (auto s = w.lock()) s->fl_DragStockEnd(static_cast<platform::TouchEvent&>(e).touchPointID);
+    listeners_.add(w, mc_Stock_All, type, "fl_DragStockEnd", [](MP5StockCol& s, platform::Event& e) {
+      s.fl_DragStockEnd(static_cast<platform::TouchEvent&>(e).touchPointID);
     });
 }
 

@@ -2,9 +2,10 @@
 #include <memory>
 #include <optional>
 
+#include "platform/base/listener_table.hpp"
 #include "platform/core/display.hpp"
 #include "platform/sound/sound_channel.hpp"
-#include "weapons/effects/clip_sounds.hpp"
+#include "weapons/core/clip_sounds.hpp"
 
 namespace tarvels::weapons {
 
@@ -32,6 +33,7 @@ class MP5StockCol : public platform::MovieClip {
   void setUp();
   bool setUp_ = false;
   ClipSounds sounds_;
+  platform::ListenerTable listeners_{this};
 };
 
 }  // namespace tarvels::weapons

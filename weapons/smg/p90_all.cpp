@@ -100,15 +100,12 @@ void P90All::fadeInFSReadout() {
   // 0.8 s after the latest step.
   tweens().killTweensOf(mc_FS_Readout.get());
   mc_FS_Readout->visible = true;
-  TweenOptions o;
-  o.onComplete = whileAlive([](AutomaticWeaponClip& c) { static_cast<P90All&>(c).fadeOutFSReadout(); });
-  tweens().to(mc_FS_Readout, 0.1, {{"alpha", 1}}, o);
+  tweens().to(mc_FS_Readout, 0.1, {{"alpha", 1}}, owned([this] { fadeOutFSReadout(); }));
 }
 
 void P90All::fadeOutFSReadout() {
-  TweenOptions o;
+  TweenOptions o = owned([this] { setFSReadoutFalse(); });
   o.delay = 0.8;
-  o.onComplete = whileAlive([](AutomaticWeaponClip& c) { static_cast<P90All&>(c).setFSReadoutFalse(); });
   tweens().to(mc_FS_Readout, 0.8, {{"alpha", 0}}, o);
 }
 
@@ -139,9 +136,7 @@ void P90All::dropMagazinePath(std::function<void()> done) {
         Ease::Linear);
   tl.to(mc_Magazine_All, 0.15,
         {{"x", magazineStagingX}, {"y", magazineStagingY}, {"rotation", magazineStagingRotation}}, 0.4, Ease::Linear);
-  platform::TimelineOptions o;
-  o.onComplete = std::move(done);
-  tweens().play(std::move(tl), o);
+  playOwned(std::move(tl), std::move(done));
 }
 
 void P90All::insertMagazinePath(std::function<void()> done) {
@@ -153,25 +148,28 @@ void P90All::insertMagazinePath(std::function<void()> done) {
   tl.to(mc_Magazine_All, 0.1,
         {{"x", magazineInitialX}, {"y", magazineInitialY}, {"rotation", magazineInitialRotation}}, 0.45,
         Ease::Linear);
-  platform::TimelineOptions o;
-  o.onComplete = std::move(done);
-  tweens().play(std::move(tl), o);
+  playOwned(std::move(tl), std::move(done));
   // The release is pushed as the magazine taps down onto its seat.
-  tweens().delayedCall(0.45, whileAlive([](AutomaticWeaponClip& c) { c.tweenMagReleasePush(); }));
+  callLater(0.45, [this] { tweenMagReleasePush(); });
+}
+
+void P90All::playOwned(platform::Timeline path, std::function<void()> done) {
+  platform::TimelineOptions o;
+  o.owner = owner();
+  o.onComplete = std::move(done);
+  tweens().play(std::move(path), o);
 }
 
 void P90All::tweenMagReleasePush() {
   double t = constants.magReleaseTime;
-  TweenOptions push;
-  push.onComplete = whileAlive([t](AutomaticWeaponClip& c) {
-    TweenOptions back;
-    back.delay = t;
-    c.tweens().to(c.mc_Mag_Release, t, {{"x", static_cast<P90All&>(c).magReleaseInitialX}}, back);
-  });
-  tweens().to(mc_Mag_Release, t, {{"x", magReleaseInitialX - 12}}, push);
+  tweens().to(mc_Mag_Release, t, {{"x", magReleaseInitialX - 12}}, owned([this, t] {
+                TweenOptions back = owned();
+                back.delay = t;
+                tweens().to(mc_Mag_Release, t, {{"x", magReleaseInitialX}}, back);
+              }));
 }
 
-void P90All::afterRefill() { tweens().to(mc_MagazineRound, 0.5, {{"x", magBulletsInitialX}}); }
+void P90All::afterRefill() { tweens().to(mc_MagazineRound, 0.5, {{"x", magBulletsInitialX}}, owned()); }
 
 // The swipe is measured in the magazine's own units, whichever of its parts the finger is on.
 void P90All::fl_RegisterInitialMagTouch(const TouchEvent& e) {
@@ -189,9 +187,7 @@ void P90All::fl_FingerMovesUpOnMagazine(const TouchEvent& e) {
 
 void P90All::shutBolt() {
   monitorBoltActivity();
-  TweenOptions o;
-  o.onComplete = whileAlive([](AutomaticWeaponClip& c) { c.endOfCycle(); });
-  tweens().to(mc_Bolt, constants.boltForwardTime, {{"x", boltClosedX}}, o);
+  tweens().to(mc_Bolt, constants.boltForwardTime, {{"x", boltClosedX}}, owned([this] { endOfCycle(); }));
   if (magazineInGun) mc_ChamberRound->gotoAndStop("pistol1911_Full");
   if ((!triggerTouched && mc_ChargingHandle->x >= chargingHandleClosed - 5) || bulletCount <= 0) {
     canPlayBoltSounds = false;
@@ -207,7 +203,7 @@ void P90All::ejectShell() {
 void P90All::afterCountDrops() {
   if (bulletCount <= magazineCapacity + 1 && magazineInGun && bulletCount <= 51)
     tweens().to(mc_MagazineRound, 0.1,
-                {{"x", magBulletsInitialX - (magazineCapacity - bulletCount) * bulletCreepDistance}});
+                {{"x", magBulletsInitialX - (magazineCapacity - bulletCount) * bulletCreepDistance}}, owned());
 }
 
 }  // namespace tarvels::weapons

@@ -1,6 +1,6 @@
 #pragma once
 #include "two_stage_trigger_clip.hpp"
-#include "weapons/effects/accessory_widget.hpp"
+#include "weapons/core/accessory_widget.hpp"
 
 namespace tarvels::weapons {
 
@@ -55,6 +55,8 @@ class P90All : public TwoStageTriggerClip {
   void onTriggerTouch() override { ejectSpeed = 0.4; }
 
  private:
+  // Plays one of the magazine's paths, owned by the clip, then done.
+  void playOwned(platform::Timeline path, std::function<void()> done);
   std::optional<double> magSwipeStart_;  // x the finger must pass, in the magazine's own units
 };
 

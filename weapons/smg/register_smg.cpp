@@ -4,7 +4,7 @@
 #include "mp5_all.hpp"
 #include "p90_all.hpp"
 #include "mp5_stock.hpp"
-#include "weapons/effects/weapon_registry.hpp"
+#include "weapons/core/weapon_registry.hpp"
 
 namespace tarvels::weapons {
 

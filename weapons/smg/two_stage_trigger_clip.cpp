@@ -1,6 +1,6 @@
 #include "two_stage_trigger_clip.hpp"
 
-#include "weapons/effects/weapon_document.hpp"
+#include "weapons/core/weapon_document.hpp"
 
 namespace tarvels::weapons {
 
@@ -22,7 +22,7 @@ void TwoStageTriggerClip::setUpOwnParts() {
          });
 }
 
-void TwoStageTriggerClip::slideTrigger(double x) { tweens().to(mc_Trigger, constants.triggerTime, {{"x", x}}); }
+void TwoStageTriggerClip::slideTrigger(double x) { tweens().to(mc_Trigger, constants.triggerTime, {{"x", x}}, owned()); }
 
 void TwoStageTriggerClip::checkForStageHoldingGrip() {
   auto* doc = document();
@@ -101,8 +101,8 @@ void TwoStageTriggerClip::jam() {
   const auto& k = constants;
   rifleIsJammed = true;
   tweens().to(mc_ChamberRound, k.jamCaseTime,
-              {{"x", chamberBulletX + k.jamCaseDX}, {"y", chamberBulletY}, {"rotation", jammedBulletRotation}});
-  tweens().to(mc_Bolt, k.jamBoltTime, {{"x", boltOpenX + k.jamBoltDX}});
+              {{"x", chamberBulletX + k.jamCaseDX}, {"y", chamberBulletY}, {"rotation", jammedBulletRotation}}, owned());
+  tweens().to(mc_Bolt, k.jamBoltTime, {{"x", boltOpenX + k.jamBoltDX}}, owned());
   boltTimer->stop();
   play(k.sounds.gunJamSound);
 }

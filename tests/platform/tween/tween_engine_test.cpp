@@ -264,6 +264,92 @@ TEST_F(Tweens, KillsRunNoCompletionsAndReleaseTheTarget) {
   }
 }
 
+// An owner's work: a tween, a timeline and a delayed call, each with a completion.
+struct OwnedWork {
+  std::shared_ptr<FakeTarget> tweened = makeTarget(0), timed = makeTarget(0);
+  int completions = 0;
+
+  void make(TweenEngine& e, const Owner& owner) {
+    e.to(tweened, 0.2, {{"x", 100}}, {.ease = Ease::Linear, .onComplete = [this] { ++completions; }, .owner = owner});
+    Timeline tl;
+    tl.to(timed, 0.2, {{"x", 100}}, 0);
+    e.play(std::move(tl), {.onComplete = [this] { ++completions; }, .owner = owner});
+    e.delayedCall(0.3, [this] { ++completions; }, {}, owner);
+  }
+};
+
+TEST_F(Tweens, AnOwnerThatIsGoneGetsNoMoreOfItsWork) {
+  struct Case {
+    const char* name;
+    bool dropOwner;
+    int completions;
+  } cases[] = {{"owner alive: everything runs", false, 3}, {"owner gone: nothing more", true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scheduler clock(60);
+    TweenEngine engine(clock);
+    auto owner = std::make_shared<int>(0);
+    OwnedWork work;
+    work.make(engine, owner);
+    clock.advanceFrames(3);
+    double x = work.tweened->get("x");
+    EXPECT_GT(x, 0);
+    if (c.dropOwner) owner.reset();
+    clock.advanceFrames(30);
+    EXPECT_EQ(work.completions, c.completions);
+    EXPECT_EQ(work.tweened->get("x"), c.dropOwner ? x : 100);
+    // Nothing of a gone owner is kept: its targets are released.
+    EXPECT_EQ(engine.tweenCount() + engine.delayedCallCount(), 0u);
+    EXPECT_EQ(work.tweened.use_count(), 1);
+  }
+}
+
+TEST_F(Tweens, KillAllOfEndsOneOwnersWorkInOneCall) {
+  struct Other {
+    virtual ~Other() = default;
+    int pad = 0;
+  };
+  struct Base {
+    virtual ~Base() = default;
+  };
+  // Base sits at another address than the whole object.
+  struct Derived : Other, Base {};
+  auto mine = std::make_shared<Derived>();
+  auto theirs = std::make_shared<int>(0);
+  OwnedWork myWork, theirWork;
+  myWork.make(engine, mine);
+  theirWork.make(engine, theirs);
+  EXPECT_EQ(engine.countOf(mine), 3u);
+  frames(3);
+  double x = myWork.tweened->get("x");
+  // The same owner, whatever pointer type names it.
+  engine.killAllOf(std::static_pointer_cast<Base>(mine));
+  EXPECT_EQ(engine.countOf(mine), 0u);
+  EXPECT_EQ(engine.countOf(theirs), 3u);
+  engine.killAllOf(Owner{});  // nobody's: kills nothing
+  frames(30);
+  EXPECT_EQ(myWork.completions, 0);
+  EXPECT_EQ(myWork.tweened->get("x"), x);
+  EXPECT_EQ(theirWork.completions, 3);
+}
+
+TEST_F(Tweens, AnOwnerLivesThroughItsOwnCompletion) {
+  struct Screen {
+    explicit Screen(std::vector<std::string>* l) : log(l) {}
+    ~Screen() { log->push_back("destroyed"); }
+    std::vector<std::string>* log;
+  };
+  auto holder = std::make_shared<Screen>(&log);
+  Screen* raw = holder.get();
+  // The completion drops the last outside reference to its owner, then uses it.
+  engine.delayedCall(0.1, [&, raw] {
+    holder.reset();
+    raw->log->push_back("after reset");
+  }, {}, holder);
+  frames(10);
+  EXPECT_EQ(log, (std::vector<std::string>{"after reset", "destroyed"}));
+}
+
 TEST_F(Tweens, DelayedCallsAreCancelledByTheirKey) {
   int owner = 0, otherOwner = 0;
   engine.delayedCall(0.1, note("fire"), {&owner, "fire"});

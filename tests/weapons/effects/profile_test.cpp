@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "weapons/effects/effect_profile.hpp"
-#include "weapons/effects/weapon_registry.hpp"
+#include "weapons/core/weapon_registry.hpp"
 
 namespace tarvels::weapons {
 namespace {

@@ -334,5 +334,20 @@ TEST(DeagleAll, CleanupSilencesEverythingAndCanRunTwice) {
   EXPECT_EQ(r.h.runtime().tweens.delayedCallCount(), 0u);
 }
 
+TEST(DeagleAll, CleanupEndsAShotInFlight) {
+  Rig r("stage_Deagle");
+  auto& g = *r.gun;
+  r.loaded(7);
+  r.swipe(*g.mc_hitbox_Safe, *g.mc_hitbox_Semi);
+  r.tapOn(*g.mc_hitbox_Trigger);  // recoil, slide cycle, case and smoke under way
+  r.advance(20);
+  g.killAllEventMonitorsPistol();
+  g.killAllEventMonitorsPistol();
+  EXPECT_EQ(g.tweens().countOf(g.owner()), 0u) << "a tween or delayed call of the clip outlived its cleanup";
+  r.clearSounds();
+  r.advance(2000);
+  EXPECT_TRUE(r.sounds().empty());
+}
+
 }  // namespace
 }  // namespace tarvels::weapons::test

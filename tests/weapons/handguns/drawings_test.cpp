@@ -41,7 +41,7 @@ TEST(WeaponDrawings, Kimber1911Relations) {
 
 TEST(WeaponDrawings, CaseClipsCarryBothLabels) {
   platform::Harness h;
-  loadWeaponAssets(h);
+  loadHandgunAssets(h);
   for (const char* c : {"bullet45ACP", "bullet50AE", "bullet9mmHP", "bullet40cal", "bullet556Real",
                         "bullet9mm", "bullet762", "bullet300", "shottypumpProfileShell"}) {
     SCOPED_TRACE(c);

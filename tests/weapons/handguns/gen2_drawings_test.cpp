@@ -70,7 +70,7 @@ TEST(Gen2Drawings, SlideAndEjectionWindowRelations) {
 
 TEST(Gen2Drawings, EverySoundThePistolsNameExists) {
   platform::Harness h;
-  loadWeaponAssets(h);
+  loadHandgunAssets(h);
   for (const char* c : {DeagleAll::kClassName, M9All::kClassName, Glock23All::kClassName}) {
     SCOPED_TRACE(c);
     auto gun = std::dynamic_pointer_cast<PistolGen2>(h.runtime().classes.create(c));

@@ -332,6 +332,7 @@ TEST(Pistol1911, CleanupSilencesEverythingAndCanRunTwice) {
   r.advance(20);  // mid-burst
   g.killAllEventMonitorsPistol();
   g.killAllEventMonitorsPistol();
+  EXPECT_EQ(g.tweens().countOf(g.owner()), 0u) << "a tween or delayed call of the clip outlived its cleanup";
   r.advance(3000);
   r.release();
   int shots = count(r.sounds(), "M9Shot");

@@ -1,28 +1,35 @@
 #pragma once
-#include "weapon_test_support.hpp"
+#include "tests/weapons/support/weapon_rig.hpp"
 #include "weapons/handguns/pistol_1911.hpp"
+#include "weapons/handguns/register_handguns.hpp"
 
 namespace tarvels::weapons::test {
+
+// The handgun clip classes and the weapon drawings, in the harness.
+inline void loadHandgunAssets(platform::Harness& h) {
+  registerHandgunClips(h.runtime().classes);
+  loadWeaponAssets(h);
+}
 
 // A pistol of the 1911 family on a headless stage, placed as its screen
 // places it, with a scripted accelerometer and random source.
 template <class Clip>
 struct PistolRig {
   platform::Harness h;
-  std::shared_ptr<platform::ScriptedAccelerometer> accel;
+  std::shared_ptr<platform::ScriptedAccelerometer> accel =
+      std::make_shared<platform::ScriptedAccelerometer>(h.runtime().clock);
   std::shared_ptr<TestDocument> doc;
   std::shared_ptr<Clip> gun;
   ScriptedRandom random;
 
   explicit PistolRig(const std::string& slot, double shownWidth = 720) {
-    accel = std::make_shared<platform::ScriptedAccelerometer>(h.runtime().clock);
-    setAccelerometerSource(accel);
-    loadWeaponAssets(h);
+    loadHandgunAssets(h);
     random.install(h.runtime().random);
     doc = std::make_shared<TestDocument>(h.runtime().clock);
     h.stage().addChild(doc);
     gun = std::dynamic_pointer_cast<Clip>(h.runtime().classes.create(Clip::kClassName));
     if (!gun) throw std::runtime_error("clip class not created");
+    gun->setAccelerometerSource(accel);
     doc->addChildAt(gun, 0);
     doc->slots[slot] = gun;
     gun->setUp();
@@ -32,7 +39,6 @@ struct PistolRig {
     gun->y = 330;
     gun->updateTarvelStageX();
   }
-  ~PistolRig() { setAccelerometerSource(nullptr); }
 
   double now() const { return h.nowMs(); }
   void advance(double ms) { h.advance(ms); }

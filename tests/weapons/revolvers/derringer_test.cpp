@@ -67,6 +67,21 @@ TEST(DerringerLoading, FreshScreenFiresOnlyAfterTheWholeLoadingSequence) {
   EXPECT_EQ(t.d().bottomRound->currentFrameLabel(), "pistol1911_Spent");
 }
 
+TEST(DerringerLoading, StatusFactsFollowTheLoadingSequence) {
+  Derringer t;
+  auto before = t.d().statusFacts().derringer;
+  ASSERT_TRUE(before);
+  EXPECT_FALSE(before->topLoaded());
+  EXPECT_FALSE(before->bottomLoaded());
+  t.loadAndLock();
+  auto after = t.d().statusFacts().derringer;
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(after->topLoaded());
+  EXPECT_TRUE(after->bottomLoaded());
+  EXPECT_FALSE(after->barrelOpen);
+  EXPECT_FALSE(t.d().statusFacts().revolver);
+}
+
 TEST(DerringerLoading, SwipeThresholds) {
   struct Case {
     const char* name;

@@ -7,25 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/runtime.hpp"
-#include "platform/harness/harness.hpp"
-#include "weapons/effects/accelerometer_pair.hpp"
-#include "weapons/effects/weapon_document.hpp"
+#include "tests/weapons/support/weapon_rig.hpp"
 
 namespace tarvels::testing {
 
-// The part of the app's document a weapon clip talks to: its slot and the torch.
-class TestDocument : public platform::Sprite, public weapons::WeaponDocument {
- public:
-  void turnOnFlash() override { torch.push_back("on"); }
-  void turnOffFlash() override { torch.push_back("off"); }
-  std::shared_ptr<platform::DisplayObject> slotObject(const std::string& s) const override {
-    auto it = slots.find(s);
-    return it == slots.end() ? nullptr : it->second;
-  }
-  std::map<std::string, std::shared_ptr<platform::DisplayObject>> slots;
-  std::vector<std::string> torch;
-};
+using weapons::test::TestDocument;
 
 // A weapon clip set up in its slot of a document on a harness stage.
 template <class Clip>
@@ -33,10 +19,10 @@ struct ClipFixture {
   explicit ClipFixture(const std::string& slot, double fps, double scale = 0.5, double x = 560,
                        double y = 420, bool accelerometer = true)
       : h(platform::HarnessOptions{.fps = fps, .hasAccelerometer = accelerometer}) {
-    weapons::setAccelerometerSource(h.services().accelerometer);
-    doc = std::make_shared<TestDocument>();
+    doc = std::make_shared<TestDocument>(h.runtime().clock);
     h.stage().addChild(doc);
     clip = std::make_shared<Clip>();
+    clip->setAccelerometerSource(h.services().accelerometer);
     clip->name = slot;
     clip->x = x;
     clip->y = y;
@@ -48,7 +34,6 @@ struct ClipFixture {
     clip->updateTarvelStageY();
     h.clearRecords();
   }
-  ~ClipFixture() { weapons::setAccelerometerSource(nullptr); }
 
   // Stage point of a point in an object's own units.
   platform::Point at(const platform::DisplayObject& o, double lx, double ly) const {

@@ -49,6 +49,18 @@ TEST(RevolverChambers, FreshScreenHoldsSixSeatedSpentCasesAndFiresNothing) {
   EXPECT_DOUBLE_EQ(t.r().revolver_Hammer->rotation(), t.r().initialHammerRotation);
 }
 
+TEST(RevolverChambers, StatusFactsReportTheDrawnChambers) {
+  Revolver t;
+  t.r().bulletArray[3]->gotoAndStop(1);
+  t.r().currentRoundActive = 3;
+  auto facts = t.r().statusFacts();
+  ASSERT_TRUE(facts.revolver);
+  EXPECT_FALSE(facts.derringer);
+  EXPECT_EQ(facts.revolver->roundFrames, (std::array<int, 6>{2, 2, 2, 1, 2, 2}));
+  EXPECT_EQ(facts.revolver->currentRoundActive, 3);
+  EXPECT_EQ(facts.revolver->cylinderIsOpen, t.r().cylinderIsOpen);
+}
+
 TEST(RevolverChambers, DoubleActionFiresEachChamberInTurnThenRunsDry) {
   Revolver t;
   t.loadAll();
@@ -144,12 +156,12 @@ TEST(RevolverShot, RecoilTorchAndFlashFollowTheSingleShotRule) {
     t.tapCentre(*t.r().revolver_Trigger_Hit);
     t.h.advance(100);  // the pull ends: the shot
     EXPECT_TRUE(t.played("MagnumFire"));
-    EXPECT_EQ(t.doc->torch, std::vector<std::string>{"on"});
+    EXPECT_EQ(t.doc->torchSteps(), std::vector<std::string>{"on"});
     EXPECT_TRUE(t.r().mc_FireBurst->visible);
     t.h.advance(100);  // the turning point, 0.1 s after the shot
     EXPECT_NEAR(t.r().x, restX - kick * sign, 1e-6);
     EXPECT_NEAR(t.r().rotation(), -3 * sign, 1e-6);
-    EXPECT_EQ(t.doc->torch, (std::vector<std::string>{"on", "off"}));
+    EXPECT_EQ(t.doc->torchSteps(), (std::vector<std::string>{"on", "off"}));
     EXPECT_FALSE(t.r().mc_FireBurst->visible);
     t.h.advance(250);
     EXPECT_NEAR(t.r().x, restX, 1e-6);

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "weapon_test_support.hpp"
+#include "tests/weapons/support/weapon_rig.hpp"
 #include "weapons/smg/register_smg.hpp"
 #include "weapons/smg/two_stage_trigger_clip.hpp"
 
@@ -39,12 +39,7 @@ struct BullpupRig {
 
   BullpupRig(const std::string& slot, bool withAccelerometer = true, bool mirrored = false)
       : h(platform::HarnessOptions{.hasAccelerometer = withAccelerometer}) {
-    if (withAccelerometer) {
-      accel = std::make_shared<platform::ScriptedAccelerometer>(h.runtime().clock);
-      setAccelerometerSource(accel);
-    } else {
-      setAccelerometerSource(nullptr);
-    }
+    if (withAccelerometer) accel = std::make_shared<platform::ScriptedAccelerometer>(h.runtime().clock);
     registerSmgClips(h.runtime().classes);
     loadWeaponAssets(h);
     random.install(h.runtime().random);
@@ -52,6 +47,7 @@ struct BullpupRig {
     h.stage().addChild(doc);
     gun = std::dynamic_pointer_cast<Clip>(h.runtime().classes.create(Clip::kClassName));
     if (!gun) throw std::runtime_error("weapon not created");
+    gun->setAccelerometerSource(accel);
     doc->addChildAt(gun, 0);
     doc->slots[slot] = gun;
     doc->addChild(panel);
@@ -65,7 +61,6 @@ struct BullpupRig {
     gun->y = 300;
     gun->updateTarvelStageX();
   }
-  ~BullpupRig() { setAccelerometerSource(nullptr); }
 
   double now() const { return h.nowMs(); }
   void advance(double ms) { h.advance(ms); }

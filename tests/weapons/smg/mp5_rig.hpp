@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "weapon_test_support.hpp"
+#include "tests/weapons/support/weapon_rig.hpp"
 #include "weapons/smg/mp5_all.hpp"
 #include "weapons/smg/mp5_stock.hpp"
 #include "weapons/smg/register_smg.hpp"
@@ -22,12 +22,7 @@ struct MP5Rig {
 
   explicit MP5Rig(bool withAccelerometer = true, double shownWidth = 900)
       : h(platform::HarnessOptions{.hasAccelerometer = withAccelerometer}) {
-    if (withAccelerometer) {
-      accel = std::make_shared<platform::ScriptedAccelerometer>(h.runtime().clock);
-      setAccelerometerSource(accel);
-    } else {
-      setAccelerometerSource(nullptr);
-    }
+    if (withAccelerometer) accel = std::make_shared<platform::ScriptedAccelerometer>(h.runtime().clock);
     registerSmgClips(h.runtime().classes);
     loadWeaponAssets(h);
     random.install(h.runtime().random);
@@ -35,6 +30,7 @@ struct MP5Rig {
     h.stage().addChild(doc);
     gun = std::dynamic_pointer_cast<MP5All>(h.runtime().classes.create(MP5All::kClassName));
     if (!gun) throw std::runtime_error("MP5 not created");
+    gun->setAccelerometerSource(accel);
     doc->addChildAt(gun, 0);
     doc->slots["stage_MP5"] = gun;
     gun->setUp();
@@ -44,7 +40,6 @@ struct MP5Rig {
     gun->y = 250;
     gun->updateTarvelStageX();
   }
-  ~MP5Rig() { setAccelerometerSource(nullptr); }
 
   double now() const { return h.nowMs(); }
   void advance(double ms) { h.advance(ms); }

@@ -2,34 +2,19 @@
 
 #include <cmath>
 
-#include "platform/services/services.hpp"
-
 namespace tarvels::weapons {
 namespace {
-std::shared_ptr<const platform::AccelerometerSource>& sourceSlot() {
-  static std::shared_ptr<const platform::AccelerometerSource> s;
-  return s;
-}
 double orZero(const std::optional<double>& v) { return v.value_or(0); }
 bool differs(const std::optional<double>& now, const std::optional<double>& last, double by) {
   return now && std::abs(*now - orZero(last)) > by;
 }
 }  // namespace
 
-void setAccelerometerSource(std::shared_ptr<const platform::AccelerometerSource> source) {
-  sourceSlot() = std::move(source);
-}
-std::shared_ptr<const platform::AccelerometerSource> accelerometerSource() {
-  if (sourceSlot()) return sourceSlot();
-  // Otherwise the device's own, from the running app's services.
-  auto* services = platform::Services::current();
-  return services ? services->accelerometer : nullptr;
-}
-
 AccelerometerPair::~AccelerometerPair() { removeListeners(); }
 
-void AccelerometerPair::create(platform::Scheduler& clock, std::function<void()> onMainReading) {
-  auto src = accelerometerSource();
+void AccelerometerPair::create(platform::Scheduler& clock,
+                               std::shared_ptr<const platform::AccelerometerSource> src,
+                               std::function<void()> onMainReading) {
   if (!src || !src->isSupported()) return;
   onMain_ = std::move(onMainReading);
   main_ = std::make_shared<platform::Accelerometer>(clock, src);

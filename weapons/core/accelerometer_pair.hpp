@@ -8,11 +8,6 @@
 
 namespace tarvels::weapons {
 
-// The device's accelerometer as the weapons see it: one set here (tests), else
-// the running services' source; null means the device has none.
-void setAccelerometerSource(std::shared_ptr<const platform::AccelerometerSource> source);
-std::shared_ptr<const platform::AccelerometerSource> accelerometerSource();
-
 // Two readers: the main one delivers the readings that are tested, the second
 // only refreshes the "last" reading. Idle at 100000 ms, armed at 25 and 50 ms.
 class AccelerometerPair {
@@ -24,9 +19,10 @@ class AccelerometerPair {
   AccelerometerPair& operator=(const AccelerometerPair&) = delete;
   ~AccelerometerPair();
 
-  // Creates the readers only when the device has an accelerometer; onMainReading
+  // Creates the readers only when there is a supported source; onMainReading
   // runs after each main reading is stored.
-  void create(platform::Scheduler& clock, std::function<void()> onMainReading);
+  void create(platform::Scheduler& clock, std::shared_ptr<const platform::AccelerometerSource> source,
+              std::function<void()> onMainReading);
   bool exists() const { return main_ != nullptr; }
 
   void arm();

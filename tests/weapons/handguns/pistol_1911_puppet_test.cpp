@@ -1,4 +1,4 @@
-#include "weapon_test_support.hpp"
+#include "pistol_rig.hpp"
 #include "weapons/handguns/pistol_1911_puppet.hpp"
 
 namespace tarvels::weapons::test {
@@ -8,7 +8,7 @@ struct PuppetRig {
   platform::Harness h;
   std::shared_ptr<Pistol1911Puppet> puppet;
   PuppetRig() {
-    loadWeaponAssets(h);
+    loadHandgunAssets(h);
     puppet = std::dynamic_pointer_cast<Pistol1911Puppet>(h.runtime().classes.create("pistol1911All"));
     h.stage().addChild(puppet);
     puppet->scaleX = puppet->scaleY = 0.4;

@@ -2,16 +2,31 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
+#include "platform/base/listener_table.hpp"
 #include "platform/core/display.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/stage.hpp"
+#include "platform/sensors/accelerometer.hpp"
 #include "platform/sound/sound_channel.hpp"
 #include "clip_sounds.hpp"
+#include "status_facts.hpp"
 
 namespace tarvels::weapons {
 
 class WeaponDocument;
+
+namespace detail {
+// The class of a handler's first parameter: listen() hands the clip to the
+// handler as that class.
+template <class M>
+struct FirstParameter;
+template <class C, class R, class A, class... Rest>
+struct FirstParameter<R (C::*)(A, Rest...) const> {
+  using type = std::remove_cvref_t<A>;
+};
+}  // namespace detail
 
 // The contract that every weapon clip offers to its screen's controller, the
 // accessory panels, the mini-games, the tutorials and the link. Fields are
@@ -90,6 +105,15 @@ class WeaponClip : public platform::MovieClip {
   // or the screen is left, since the lift may then never reach the clip.
   virtual void releaseHeldControls() {}
 
+  // ---- what screens, panels and games read and call; each does nothing
+  // (or reads nothing) on a clip without that part.
+  virtual StatusFacts statusFacts() const { return {}; }
+  // Close an open barrel block or lever (the menu opening or closing over it).
+  virtual void tweenBarrelClosed() {}
+  virtual void tweenLeverClosed() {}
+  // Give back a trigger a quick-draw game held while it was shown.
+  virtual void giveTriggerBack() {}
+
   // The document object this clip works with: an explicit one, else the nearest
   // ancestor that is one; null when there is none (a clip on a bare stage).
   WeaponDocument* document() const;
@@ -98,17 +122,62 @@ class WeaponClip : public platform::MovieClip {
   // Plays a sound on the main channel.
   void playOnMain(const std::string& sound);
 
-  // The running app's tweens and delayed calls.
-  static platform::TweenEngine& tweens() { return platform::Runtime::get().tweens; }
-  // A callback that runs f on this clip, as its own class, only while the clip lives.
-  template <class Clip, class F>
-  std::function<void()> ifAlive(F f) {
-    return [w = weakClip(), f = std::move(f)] {
-      if (auto c = w.lock()) f(static_cast<Clip&>(*c));
+  // The device's accelerometer, given by the clip's creator before set-up;
+  // null (the default) means the device has none.
+  std::shared_ptr<const platform::AccelerometerSource> accelerometerSource() const { return accelerometer_; }
+  void setAccelerometerSource(std::shared_ptr<const platform::AccelerometerSource> s) { accelerometer_ = std::move(s); }
+
+  // The runtime of the app that made this clip: its clock, random source,
+  // tweens and classes. A clip reaches them only through here, so two apps can
+  // run side by side in one process.
+  platform::Runtime& runtime() const { return runtime_; }
+  platform::TweenEngine& tweens() const { return runtime_.tweens; }
+  // The owner this clip's tweens and delayed calls name: the engine drops their
+  // completions once the clip is gone and holds the clip while one runs, so a
+  // completion may use the clip directly ([this]).
+  platform::Owner owner() { return weakClip(); }
+  // A delayed call owned by this clip, cancellable by its key.
+  platform::TweenId callLater(double seconds, std::function<void()> f, platform::CallKey key = {}) {
+    return tweens().delayedCall(seconds, std::move(f), std::move(key), owner());
+  }
+
+ protected:
+  // This clip as one of its own classes, held weakly.
+  template <class Clip>
+  std::weak_ptr<Clip> weakAs() {
+    return std::static_pointer_cast<Clip>(selfClip());
+  }
+  // Registers handler(clip, event) under this clip's key in its listener table;
+  // the handler's first parameter names the class it sees the clip as. Called
+  // only while the clip lives; the cleanup's listeners_.removeAll() drops it.
+  template <class F>
+  void listen(const std::shared_ptr<platform::EventDispatcher>& target, const std::string& type,
+              const std::string& name, F handler) {
+    listeners_.add(target, type, name, whileAlive(std::move(handler)));
+  }
+  // handler(clip, event) as a plain listener that does nothing once the clip
+  // is gone, for the readers a clip owns and drops itself.
+  template <class F>
+  platform::Listener whileAlive(F handler) {
+    using Clip = typename detail::FirstParameter<decltype(&F::operator())>::type;
+    return [self = weakAs<Clip>(), handler = std::move(handler)](platform::Event& e) {
+      if (auto c = self.lock()) handler(*c, e);
+    };
+  }
+  // A callback that calls method on this clip, only while the clip lives, for
+  // the components a clip gives callbacks to (selector, sensors, frame scripts).
+  template <class Clip, class R, class... A>
+  std::function<void(A...)> whileAlive(R (Clip::*method)(A...)) {
+    return [self = weakAs<Clip>(), method](A... a) {
+      if (auto c = self.lock()) ((*c).*method)(std::forward<A>(a)...);
     };
   }
 
+  platform::ListenerTable listeners_{this};
+
  private:
+  platform::Runtime& runtime_;
+  std::shared_ptr<const platform::AccelerometerSource> accelerometer_;
   std::weak_ptr<WeaponDocument> explicitDocument_;
 };
 

@@ -12,10 +12,13 @@
 #include "platform/harness/harness.hpp"
 #include "platform/sensors/scripted_accelerometer.hpp"
 #include "platform/symbols/symbol_loader.hpp"
-#include "weapons/effects/accelerometer_pair.hpp"
-#include "weapons/effects/weapon_document.hpp"
-#include "weapons/handguns/register_handguns.hpp"
+#include "weapons/core/accelerometer_pair.hpp"
+#include "weapons/core/weapon_document.hpp"
 
+// What every weapon test stands on: the document a clip talks to, the weapon
+// drawings, scripted random draws and a few helpers. The family rigs
+// (pistol_rig.hpp, gen2_rig.hpp, revolver_fixture.hpp) add only what their
+// weapons' tests say in their own terms.
 namespace tarvels::weapons::test {
 
 // A stand-in for the app's document: it holds the weapon's slot and records
@@ -33,6 +36,12 @@ class TestDocument : public platform::Sprite, public WeaponDocument {
     auto it = slots.find(slot);
     return it == slots.end() ? nullptr : it->second.lock();
   }
+  // The torch calls in order, as "on" and "off".
+  std::vector<std::string> torchSteps() const {
+    std::vector<std::string> steps;
+    for (const auto& t : torch) steps.push_back(t.on ? "on" : "off");
+    return steps;
+  }
   std::vector<TorchCall> torch;
   std::map<std::string, std::weak_ptr<platform::DisplayObject>> slots;
 
@@ -40,10 +49,9 @@ class TestDocument : public platform::Sprite, public WeaponDocument {
   platform::Scheduler& clock_;
 };
 
-// Loads the weapon drawings into the harness and registers the clip classes.
+// Loads the weapon drawings into the harness, unless its services loaded them.
 inline void loadWeaponAssets(platform::Harness& h) {
-  registerHandgunClips(h.runtime().classes);
-  if (h.runtime().symbols.has("pistol1911All_1p4")) return;  // the services loaded the folder
+  if (h.runtime().symbols.has("pistol1911All_1p4")) return;
   std::vector<platform::SymbolSource> sources;
   for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(TARVELS_ASSET_DIR) / "symbols")) {
     auto name = e.path().filename().string();

@@ -1,9 +1,9 @@
-#include "revolver_register.hpp"
+#include "register_revolvers.hpp"
 
 #include "derringer_all.hpp"
 #include "platform/core/display.hpp"
 #include "revolver_all.hpp"
-#include "weapons/effects/weapon_registry.hpp"
+#include "weapons/core/weapon_registry.hpp"
 
 namespace tarvels::weapons {
 

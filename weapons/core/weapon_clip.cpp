@@ -10,7 +10,9 @@ WeaponDocument* findWeaponDocument(const platform::DisplayObject& o) {
   return nullptr;
 }
 
-WeaponClip::WeaponClip(const std::string& symbolName) : platform::MovieClip(symbolName) {}
+// Clips are built by their runtime's class registry, with that runtime current.
+WeaponClip::WeaponClip(const std::string& symbolName)
+    : platform::MovieClip(symbolName), runtime_(platform::Runtime::get()) {}
 WeaponClip::~WeaponClip() = default;
 
 WeaponDocument* WeaponClip::document() const {

@@ -1,0 +1,7 @@
+#include "reaction_game.hpp"
+
+namespace tarvels::games {
+
+ReactionGame::~ReactionGame() = default;
+
+}  // namespace tarvels::games
