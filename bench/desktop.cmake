@@ -1,3 +1,6 @@
 if(TARGET app AND TARGET render)
   tarvels_bench(bench_desktop ${CMAKE_CURRENT_SOURCE_DIR}/desktop_bench.cpp app render platform_services)
 endif()
+if(TARGET app AND TARGET render AND TARGET platform_harness)
+  tarvels_bench(bench_screens ${CMAKE_CURRENT_SOURCE_DIR}/screens_bench.cpp app render platform_harness)
+endif()

@@ -12,6 +12,7 @@
 #include "platform/base/log.hpp"
 #include "platform/device/sysfs_led_torch.hpp"
 #include "platform/services/services.hpp"
+#include "frame_pacer.hpp"
 #include "render/renderer.hpp"
 #include "sdl_mixer_backend.hpp"
 
@@ -22,8 +23,6 @@ using platform::Micros;
 using platform::trace;
 
 constexpr int kWindowWidth = 1024, kWindowHeight = 600;
-// After a stall (a debugger, a suspended machine) the virtual clock jumps at most this far.
-constexpr Micros kMaxCatchUp = 250'000;
 
 // What the device services ask of the desktop.
 class SdlDeviceHost : public platform::DeviceHost {
@@ -84,7 +83,12 @@ class DesktopHost {
   std::shared_ptr<DesktopAccelerometer> accel_;
   std::unique_ptr<platform::Services> services_;
   std::unique_ptr<app::App> app_;
-  render::Renderer renderer_;
+  render::Renderer renderer_{[] {
+    render::RenderOptions o;
+    o.skipUnchanged = true;
+    return o;
+  }()};
+  bool presented_ = false;  // the window shows the renderer's last picture
   render::Surface picture_;
   TouchMapper touches_;
   FingerIds fingers_;
@@ -172,9 +176,14 @@ void DesktopHost::handleWindow(const SDL_WindowEvent& w) {
       break;
     case SDL_WINDOWEVENT_RESTORED:
       minimised_ = false;
+      presented_ = false;
       device.activate();
       break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED: updateMapping(); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      updateMapping();
+      presented_ = false;
+      break;
+    case SDL_WINDOWEVENT_EXPOSED: presented_ = false; break;
     default: break;
   }
 }
@@ -241,16 +250,20 @@ void DesktopHost::draw() {
     win_.textureW = outputW_;
     win_.textureH = outputH_;
     picture_.resize(std::max(1, outputW_), std::max(1, outputH_));
+    presented_ = false;
     if (!win_.texture) {
       trace(std::string("cannot make the window's picture: ") + SDL_GetError());
       return;
     }
   }
   renderer_.render(*services_->runtime.stage, picture_, touches_.mapping());
+  // An unchanged picture is on the screen already; the texture covers the whole
+  // output, so there is nothing to clear under it.
+  if (renderer_.stats().unchanged && presented_) return;
   SDL_UpdateTexture(win_.texture, nullptr, picture_.data(), picture_.stride());
-  SDL_RenderClear(win_.renderer);
   SDL_RenderCopy(win_.renderer, win_.texture, nullptr, nullptr);
   SDL_RenderPresent(win_.renderer);
+  presented_ = true;
 }
 
 int DesktopHost::run() {
@@ -284,7 +297,7 @@ int DesktopHost::run() {
 
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   const Uint64 start = SDL_GetPerformanceCounter();
-  Micros base = clock.now();  // the virtual time at `start`
+  FramePacer pacer(clock.now());
   std::int64_t frames = 0;
   while (running_ && !host_->quitRequested) {
     SDL_Event e;
@@ -293,11 +306,7 @@ int DesktopHost::run() {
     pollSensor();
 
     auto real = static_cast<Micros>(static_cast<double>(SDL_GetPerformanceCounter() - start) * 1e6 / freq);
-    Micros target = base + real;
-    if (target - clock.now() > kMaxCatchUp) {
-      base -= target - clock.now() - kMaxCatchUp;
-      target = base + real;
-    }
+    Micros target = pacer.target(clock, real);
     auto ticks = clock.ticks();
     clock.advanceTo(target);
     if (clock.ticks() != ticks && !minimised_) {

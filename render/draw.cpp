@@ -125,7 +125,23 @@ void appendShapePath(cairo_t* cr, const ShapeDef& s) {
   }
 }
 
+namespace {
+bool shows(const Paint& p) {
+  switch (p.kind) {
+    case Paint::Kind::None: return false;
+    case Paint::Kind::Solid: return p.color.a > 0;
+    default:
+      for (const auto& stop : p.stops)
+        if (stop.color.a > 0) return true;
+      return false;
+  }
+}
+}  // namespace
+
+bool paints(const ShapeDef& s) { return shows(s.fill) || (s.stroke.width > 0 && shows(s.stroke.paint)); }
+
 void drawShape(cairo_t* cr, const ShapeDef& s) {
+  if (!paints(s)) return;
   cairo_new_path(cr);
   appendShapePath(cr, s);
   if (s.fill.visible()) {
@@ -217,20 +233,18 @@ void drawText(cairo_t* cr, const TextField& t) {
   cairo_restore(cr);
 }
 
-const std::vector<ShapeDef>* ownShapes(const DisplayObject& o) {
-  if (auto* s = dynamic_cast<const Shape*>(&o)) return &s->graphics;
-  if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o)) return &c->graphics;
-  return nullptr;
-}
-
 bool hasOwnDrawing(const DisplayObject& o) {
-  if (auto* t = dynamic_cast<const TextField*>(&o)) return !t->text().empty();
+  if (auto* t = o.asTextField()) return !t->text().empty();
   auto* s = ownShapes(o);
-  return s && !s->empty();
+  if (!s) return false;
+  // Fully transparent shapes (touch areas) draw nothing.
+  for (const auto& shape : *s)
+    if (paints(shape)) return true;
+  return false;
 }
 
 void drawOwn(cairo_t* cr, const DisplayObject& o) {
-  if (auto* t = dynamic_cast<const TextField*>(&o)) {
+  if (auto* t = o.asTextField()) {
     drawText(cr, *t);
     return;
   }
@@ -238,7 +252,7 @@ void drawOwn(cairo_t* cr, const DisplayObject& o) {
 }
 
 Rect ownDrawingBounds(const DisplayObject& o) {
-  if (auto* t = dynamic_cast<const TextField*>(&o)) return Rect::of(0, 0, t->boxWidth, t->boxHeight);
+  if (auto* t = o.asTextField()) return Rect::of(0, 0, t->boxWidth, t->boxHeight);
   Rect r;
   if (auto* shapes = ownShapes(o)) {
     for (const auto& s : *shapes) {

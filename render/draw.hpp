@@ -10,6 +10,8 @@ namespace tarvels::render {
 
 // Appends the shape's outline to the current path, in the user space of cr.
 void appendShapePath(cairo_t* cr, const platform::ShapeDef& s);
+// False when the shape leaves every pixel as it is (no paint, or fully transparent).
+bool paints(const platform::ShapeDef& s);
 // Fills and strokes one shape.
 void drawShape(cairo_t* cr, const platform::ShapeDef& s);
 void drawShapes(cairo_t* cr, const std::vector<platform::ShapeDef>& shapes);
@@ -17,7 +19,7 @@ void drawShapes(cairo_t* cr, const std::vector<platform::ShapeDef>& shapes);
 void drawText(cairo_t* cr, const platform::TextField& t);
 
 // The shapes an object draws itself (a Shape's, a container's frame drawing); empty for others.
-const std::vector<platform::ShapeDef>* ownShapes(const platform::DisplayObject& o);
+inline const platform::ShapeList* ownShapes(const platform::DisplayObject& o) { return o.ownShapes(); }
 // True when the object draws anything of its own.
 bool hasOwnDrawing(const platform::DisplayObject& o);
 // Draws the object's own content in its own units.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <unordered_map>
 #include <vector>
@@ -140,11 +141,20 @@ struct TextKey {
 
 TextKey textKeyOf(const DisplayObject& o) {
   TextKey k;
-  if (auto* t = dynamic_cast<const TextField*>(&o)) {
+  if (auto* t = o.asTextField()) {
     k = {t->format.font, t->format.size, t->format.color, t->format.bold, t->format.align,
          t->boxWidth, t->boxHeight, t->multiline};
   }
   return k;
+}
+
+// The same as textKeyOf(o) == k, without copying the font's name every frame.
+bool sameText(const TextKey& k, const DisplayObject& o) {
+  auto* t = o.asTextField();
+  if (!t) return k == TextKey{};
+  const auto& f = t->format;
+  return k.font == f.font && k.size == f.size && k.color == f.color && k.bold == f.bold && k.align == f.align &&
+         k.w == t->boxWidth && k.h == t->boxHeight && k.multiline == t->multiline;
 }
 
 std::size_t shapeCountOf(const DisplayObject& o) {
@@ -159,18 +169,51 @@ double columnLength(double a, double b) { return std::hypot(a, b); }
 // ---------------------------------------------------------------- the cache
 
 struct Renderer::Impl {
+  // One rasterised drawing: pixels of an object's own drawing in one device pose.
+  struct Picture {
+    Tint tint;
+    Matrix raster;                  // own units -> raster pixels
+    Matrix linear;                  // the device pose's linear part at raster time
+    double phaseX = 0, phaseY = 0;  // its sub-pixel offset
+    int x0 = 0, y0 = 0;             // raster origin relative to the whole-pixel device offset
+    cairo_surface_t* surface = nullptr;  // null: nothing to draw
+    int w = 0, h = 0;
+    std::uint64_t lastUsed = 0;
+    Picture() = default;
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    ~Picture() {
+      if (surface) cairo_surface_destroy(surface);
+    }
+    std::size_t bytes() const { return surface ? static_cast<std::size_t>(w) * h * 4 : 0; }
+  };
+  using PicturePtr = std::unique_ptr<Picture>;
+
+  // Pictures of a shape list shared by symbol instances, by the list and the tint:
+  // one per pose drawn, shared by every object showing that list.
+  struct SharedKey {
+    const void* list;
+    std::int64_t m, o;  // the tint, in 1/1024 steps
+    bool operator==(const SharedKey&) const = default;
+  };
+  struct SharedKeyHash {
+    std::size_t operator()(const SharedKey& k) const {
+      std::size_t h = std::hash<const void*>()(k.list);
+      h ^= std::hash<std::int64_t>()(k.m) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+      h ^= std::hash<std::int64_t>()(k.o) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+      return h;
+    }
+  };
+  static constexpr std::size_t kPosesPerList = 8;
+
+  // What the renderer knows of one object across frames.
   struct Entry {
     std::weak_ptr<const EventDispatcher> owner;
+    // The object's own picture (text, or shapes of its own), valid for this content.
     std::uint64_t version = 0;
     std::size_t shapeCount = 0;
     TextKey text;
-    Tint tint;
-    Matrix raster;       // own units -> raster pixels
-    Matrix linear;       // the device pose's linear part at raster time
-    double phaseX = 0, phaseY = 0;  // its sub-pixel offset
-    int x0 = 0, y0 = 0;  // raster origin relative to the whole-pixel device offset
-    cairo_surface_t* surface = nullptr;  // null: nothing to draw
-    int w = 0, h = 0;
+    PicturePtr own;
     bool drawn = false;
     std::uint64_t lastUsed = 0;
     Matrix previousPose;
@@ -189,6 +232,7 @@ struct Renderer::Impl {
   RenderOptions& opt;
   RenderStats& stats;
   std::unordered_map<const DisplayObject*, Entry> cache;
+  std::unordered_map<SharedKey, std::vector<PicturePtr>, SharedKeyHash> shared;
   std::size_t bytes = 0;
   std::uint64_t frame = 0;
   int settleBudget = 0;
@@ -197,22 +241,85 @@ struct Renderer::Impl {
   Matrix toTarget;  // stage -> target pixels
   Rect targetRect;  // the target's pixels
 
+  // What the last frame drew, to tell an unchanged one.
+  std::uint64_t lastSignature = 0;
+  const void* lastTarget = nullptr;
+  bool lastSettled = false;  // no object of the last frame waits to be drawn sharp
+
   Impl(RenderOptions& o, RenderStats& s) : opt(o), stats(s) {}
+
+  // A digest of everything that decides the picture: each visible object's
+  // identity, pose, alpha, tint, mask and drawing (its version and list).
+  static void mix(std::uint64_t& h, std::uint64_t v) { h = (h ^ v) * 0x100000001b3ULL; }
+  static void mix(std::uint64_t& h, double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    mix(h, bits);
+  }
+  // A mask counts whether visible or not (it is never drawn itself, but cuts).
+  static void signatureOf(const DisplayObject& o, std::uint64_t& h, bool asMask = false) {
+    mix(h, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&o)));
+    mix(h, static_cast<std::uint64_t>(o.visible) | static_cast<std::uint64_t>(o.isMask()) << 1);
+    if (!o.visible && !asMask) return;
+    for (double v : {o.x, o.y, o.scaleX, o.scaleY, o.rotation(), o.alpha, o.z, o.rotationX, o.rotationY,
+                     o.colorTransform.brightness})
+      mix(h, v);
+    mix(h, o.drawVersion());
+    if (!asMask)
+      if (auto m = o.mask()) signatureOf(*m, h, true);
+    if (o.perspectiveProjection) {
+      mix(h, o.perspectiveProjection->fieldOfView);
+      mix(h, o.perspectiveProjection->projectionCenter.x);
+      mix(h, o.perspectiveProjection->projectionCenter.y);
+    }
+    if (auto* shapes = o.ownShapes()) {
+      mix(h, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&shapes->get())));
+      mix(h, static_cast<std::uint64_t>(shapes->size()));
+    }
+    if (auto* t = o.asTextField()) {
+      const auto& f = t->format;
+      for (double v : {f.size, f.color.r, f.color.g, f.color.b, f.color.a, t->boxWidth, t->boxHeight}) mix(h, v);
+      mix(h, static_cast<std::uint64_t>(f.bold) | static_cast<std::uint64_t>(f.align) << 1 |
+                 static_cast<std::uint64_t>(t->multiline) << 3);
+      mix(h, static_cast<std::uint64_t>(std::hash<std::string>()(f.font)));
+    }
+    if (auto* c = o.asContainer())
+      for (const auto& k : c->children()) signatureOf(*k, h, asMask);
+  }
+
+  // True when the frame would be the last one again, into the same target.
+  bool unchanged(const DisplayObject& root, const Surface& target, const Matrix& stageToTarget) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (double v : {stageToTarget.a, stageToTarget.b, stageToTarget.c, stageToTarget.d, stageToTarget.tx,
+                     stageToTarget.ty, static_cast<double>(target.width()), static_cast<double>(target.height()),
+                     opt.background.r, opt.background.g, opt.background.b, opt.background.a, opt.letterbox.r,
+                     opt.letterbox.g, opt.letterbox.b, opt.letterbox.a})
+      mix(h, v);
+    signatureOf(root, h);
+    bool same = opt.skipUnchanged && lastSettled && h == lastSignature && lastTarget == target.cairoSurface();
+    lastSignature = h;
+    lastTarget = target.cairoSurface();
+    return same;
+  }
   ~Impl() { clear(); }
 
   void clear() {
-    for (auto& [k, e] : cache)
-      if (e.surface) cairo_surface_destroy(e.surface);
     cache.clear();
+    shared.clear();
     bytes = 0;
   }
 
-  void freeEntry(Entry& e) {
-    if (e.surface) {
-      bytes -= static_cast<std::size_t>(e.w) * e.h * 4;
-      cairo_surface_destroy(e.surface);
-      e.surface = nullptr;
-    }
+  void drop(PicturePtr& p) {
+    if (!p) return;
+    bytes -= p->bytes();
+    p.reset();
+  }
+
+  std::size_t pictureCount() const {
+    std::size_t n = 0;
+    for (auto& [k, e] : cache) n += e.own ? 1 : 0;
+    for (auto& [k, v] : shared) n += v.size();
+    return n;
   }
 
   void beginFrame(const Matrix& stageToTarget, int w, int h) {
@@ -226,31 +333,40 @@ struct Renderer::Impl {
   }
 
   void endFrame() {
+    auto idle = static_cast<std::uint64_t>(std::max(0, opt.idleFramesKept));
     for (auto it = cache.begin(); it != cache.end();) {
       Entry& e = it->second;
-      bool gone = e.owner.expired() || e.lastUsed + static_cast<std::uint64_t>(std::max(0, opt.idleFramesKept)) < frame;
-      if (gone) {
-        freeEntry(e);
+      if (e.owner.expired() || e.lastUsed + idle < frame) {
+        drop(e.own);
         it = cache.erase(it);
       } else {
         ++it;
       }
     }
+    // Shared pictures outlive the objects that showed them (the next puff shows
+    // them again); they go least recently drawn first when over the budget.
     if (bytes > opt.cacheBudgetBytes) {
-      std::vector<std::pair<std::uint64_t, const DisplayObject*>> order;
-      for (auto& [k, e] : cache) order.push_back({e.lastUsed, k});
-      std::sort(order.begin(), order.end());
-      for (auto& [used, k] : order) {
+      std::vector<std::pair<std::uint64_t, PicturePtr*>> order;
+      for (auto& [k, e] : cache)
+        if (e.own) order.push_back({e.own->lastUsed, &e.own});
+      for (auto& [k, v] : shared)
+        for (auto& p : v) order.push_back({p->lastUsed, &p});
+      std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
+      for (auto& [used, p] : order) {
         if (bytes <= opt.cacheBudgetBytes) break;
-        auto it = cache.find(k);
-        freeEntry(it->second);
-        cache.erase(it);
+        drop(*p);
       }
+      for (auto it = shared.begin(); it != shared.end();) {
+        auto& v = it->second;
+        v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
+        it = v.empty() ? shared.erase(it) : std::next(it);
+      }
+      for (auto& [k, e] : cache)
+        if (!e.own) e.drawn = false;
     }
-    stats.cacheEntries = cache.size();
+    stats.cacheEntries = pictureCount();
     stats.cacheBytes = bytes;
   }
-
   // ------------------------------------------------------------ poses
 
   const Projection* rootProjection(const DisplayObject& root) {
@@ -321,52 +437,59 @@ struct Renderer::Impl {
 
   // ------------------------------------------------------------ own drawings
 
-  bool rasterise(Entry& e, const DisplayObject& o, const Matrix& pose, const Tint& tint) {
+  // Draws o's own drawing into p in the device pose; false when it cannot be cached.
+  bool rasterise(Picture& p, const DisplayObject& o, const Matrix& pose, const Tint& tint) {
     Rect b = ownDrawingBounds(o);
-    e.owner = o.weak_from_this();
-    e.version = o.drawVersion();
-    e.shapeCount = shapeCountOf(o);
-    e.text = textKeyOf(o);
-    e.tint = tint;
-    e.drawn = true;
-    e.linear = {pose.a, pose.b, pose.c, pose.d, 0, 0};
-    e.phaseX = pose.tx - std::floor(pose.tx);
-    e.phaseY = pose.ty - std::floor(pose.ty);
-    Matrix sub{pose.a, pose.b, pose.c, pose.d, e.phaseX, e.phaseY};
+    p.tint = tint;
+    p.linear = {pose.a, pose.b, pose.c, pose.d, 0, 0};
+    p.phaseX = pose.tx - std::floor(pose.tx);
+    p.phaseY = pose.ty - std::floor(pose.ty);
+    p.lastUsed = frame;
+    Matrix sub{pose.a, pose.b, pose.c, pose.d, p.phaseX, p.phaseY};
     Rect r = sub.applyToRect(b);
+    auto release = [&] {
+      if (p.surface) {
+        bytes -= p.bytes();
+        cairo_surface_destroy(p.surface);
+        p.surface = nullptr;
+      }
+    };
     if (r.empty) {
-      freeEntry(e);
+      release();
       return true;
+    }
+    if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h) ||
+        r.w > opt.maxCachedSide || r.h > opt.maxCachedSide) {
+      release();
+      return false;
     }
     int x0 = static_cast<int>(std::floor(r.x)) - 1, y0 = static_cast<int>(std::floor(r.y)) - 1;
     int x1 = static_cast<int>(std::ceil(r.right())) + 1, y1 = static_cast<int>(std::ceil(r.bottom())) + 1;
-    long w = x1 - x0, h = y1 - y0;
-    if (!std::isfinite(r.w) || !std::isfinite(r.h) || w > opt.maxCachedSide || h > opt.maxCachedSide) {
-      freeEntry(e);
-      e.drawn = false;
+    int w = x1 - x0, h = y1 - y0;
+    if (w > opt.maxCachedSide || h > opt.maxCachedSide) {
+      release();
       return false;
     }
-    if (!e.surface || e.w != w || e.h != h) {
-      freeEntry(e);
-      e.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h));
-      if (cairo_surface_status(e.surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(e.surface);
-        e.surface = nullptr;
-        e.drawn = false;
+    if (!p.surface || p.w != w || p.h != h) {
+      release();
+      p.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+      if (cairo_surface_status(p.surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(p.surface);
+        p.surface = nullptr;
         return false;
       }
-      e.w = static_cast<int>(w);
-      e.h = static_cast<int>(h);
-      bytes += static_cast<std::size_t>(w) * h * 4;
+      p.w = w;
+      p.h = h;
+      bytes += p.bytes();
     }
-    e.x0 = x0;
-    e.y0 = y0;
-    e.raster = Matrix::translate(-x0, -y0) * sub;
-    cairo_t* cr = cairo_create(e.surface);
+    p.x0 = x0;
+    p.y0 = y0;
+    p.raster = Matrix::translate(-x0, -y0) * sub;
+    cairo_t* cr = cairo_create(p.surface);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    setMatrix(cr, e.raster);
+    setMatrix(cr, p.raster);
     drawOwn(cr, o);
     applyTint(cr, tint);
     cairo_destroy(cr);
@@ -401,6 +524,100 @@ struct Renderer::Impl {
     cairo_restore(cr);
   }
 
+  static bool samePose(const Picture& p, const Matrix& pose) {
+    double k = std::max(1e-9, std::max({std::abs(pose.a), std::abs(pose.b), std::abs(pose.c), std::abs(pose.d)}));
+    double tol = 1e-7 * k;
+    return std::abs(pose.a - p.linear.a) <= tol && std::abs(pose.b - p.linear.b) <= tol &&
+           std::abs(pose.c - p.linear.c) <= tol && std::abs(pose.d - p.linear.d) <= tol &&
+           std::abs(pose.tx - std::floor(pose.tx) - p.phaseX) < 1.0 / 256 &&
+           std::abs(pose.ty - std::floor(pose.ty) - p.phaseY) < 1.0 / 256;
+  }
+
+  // How far the pose's scale is from the picture's (1: the same), or 0 beyond rescaleFactor.
+  double scaleFit(const Picture& p, const Matrix& pose) const {
+    double f = std::max(1.0, opt.rescaleFactor);
+    double sx = columnLength(pose.a, pose.b) / std::max(1e-12, columnLength(p.linear.a, p.linear.b));
+    double sy = columnLength(pose.c, pose.d) / std::max(1e-12, columnLength(p.linear.c, p.linear.d));
+    if (!(sx <= f && sx >= 1 / f && sy <= f && sy >= 1 / f)) return 0;
+    return 1 / (std::max(sx, 1 / sx) * std::max(sy, 1 / sy));
+  }
+
+  bool drawnLastFrame(const Entry& e) const { return e.previousFrame != 0 && e.previousFrame + 1 == frame; }
+
+  bool still(const Entry& e, const Matrix& pose) const {
+    const Matrix& q = e.previousPose;
+    return drawnLastFrame(e) && q.a == pose.a && q.b == pose.b && q.c == pose.c && q.d == pose.d &&
+           q.tx == pose.tx && q.ty == pose.ty;
+  }
+
+  void compose(cairo_t* cr, const Picture& p, const Matrix& pose, double alpha, bool exactPose) {
+    if (!p.surface) return;
+    ++stats.composed;
+    if (exactPose) {
+      double ox = std::floor(pose.tx) + p.x0, oy = std::floor(pose.ty) + p.y0;
+      if (ox >= targetRect.right() || oy >= targetRect.bottom() || ox + p.w <= 0 || oy + p.h <= 0) return;
+      cairo_identity_matrix(cr);
+      cairo_set_source_surface(cr, p.surface, ox, oy);
+    } else {
+      ++stats.resampled;
+      Matrix toDevice = pose * p.raster.inverse();
+      Rect r = toDevice.applyToRect(Rect::of(0, 0, p.w, p.h));
+      if (r.empty || !r.intersects(targetRect)) return;
+      setMatrix(cr, toDevice);
+      cairo_set_source_surface(cr, p.surface, 0, 0);
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+      cairo_identity_matrix(cr);
+    }
+    if (alpha >= 1) cairo_paint(cr);
+    else cairo_paint_with_alpha(cr, alpha);
+  }
+
+  // A shared list's picture for this pose: one drawn in it, else (when not exact,
+  // for a moving object) the nearest in scale to resample, else a new one. Null
+  // when it cannot be cached.
+  Picture* sharedPicture(const void* list, const DisplayObject& o, const Entry& e, const Matrix& pose,
+                         const Tint& tint, bool& exactPose) {
+    auto& poses = shared[SharedKey{list, std::llround(tint.m * 1024), std::llround(tint.o * 1024)}];
+    Picture* best = nullptr;
+    double bestFit = 0;
+    for (auto& p : poses) {
+      if (samePose(*p, pose)) {
+        exactPose = true;
+        return p.get();
+      }
+      if (opt.exact) continue;
+      double fit = scaleFit(*p, pose);
+      if (fit > bestFit) bestFit = fit, best = p.get();
+    }
+    // A moving object is resampled from the nearest scale; one that came to rest
+    // is drawn sharp (within the frame's settle budget), as is one drawn first.
+    if (best && !drawnLastFrame(e)) best = nullptr;
+    if (best && still(e, pose) && settleBudget > 0) {
+      --settleBudget;
+      ++stats.settled;
+      best = nullptr;
+    }
+    if (best) {
+      exactPose = false;
+      return best;
+    }
+    // A new pose: a fresh picture, or the least recently drawn of a full set.
+    PicturePtr* slot = nullptr;
+    if (poses.size() < kPosesPerList) {
+      slot = &poses.emplace_back(std::make_unique<Picture>());
+    } else {
+      slot = &*std::min_element(poses.begin(), poses.end(),
+                                [](const PicturePtr& a, const PicturePtr& b) { return a->lastUsed < b->lastUsed; });
+    }
+    if (!rasterise(**slot, o, pose, tint)) {
+      drop(*slot);
+      poses.erase(std::remove(poses.begin(), poses.end(), nullptr), poses.end());
+      return nullptr;
+    }
+    exactPose = true;
+    return slot->get();
+  }
+
   void drawOwnDrawing(cairo_t* cr, const DisplayObject& o, const Matrix& pose, double alpha, const Tint& tint) {
     if (!hasOwnDrawing(o)) return;
     auto owner = o.weak_from_this();
@@ -409,66 +626,55 @@ struct Renderer::Impl {
       return;
     }
     Entry& e = cache[&o];
-    bool valid = e.drawn && e.version == o.drawVersion() && !e.owner.expired() &&
-                 e.owner.lock().get() == owner.lock().get() && e.shapeCount == shapeCountOf(o) &&
-                 e.tint.same(tint) && e.text == textKeyOf(o);
-    bool exactPose = false;
-    if (valid) {
-      double k = std::max(1e-9, std::max({std::abs(pose.a), std::abs(pose.b), std::abs(pose.c), std::abs(pose.d)}));
-      double tol = 1e-7 * k;
-      exactPose = std::abs(pose.a - e.linear.a) <= tol && std::abs(pose.b - e.linear.b) <= tol &&
-                  std::abs(pose.c - e.linear.c) <= tol && std::abs(pose.d - e.linear.d) <= tol &&
-                  std::abs(pose.tx - std::floor(pose.tx) - e.phaseX) < 1.0 / 256 &&
-                  std::abs(pose.ty - std::floor(pose.ty) - e.phaseY) < 1.0 / 256;
-      if (!exactPose) {
-        double f = std::max(1.0, opt.rescaleFactor);
-        double sx = columnLength(pose.a, pose.b) / std::max(1e-12, columnLength(e.linear.a, e.linear.b));
-        double sy = columnLength(pose.c, pose.d) / std::max(1e-12, columnLength(e.linear.c, e.linear.d));
-        bool scaleOk = sx <= f && sx >= 1 / f && sy <= f && sy >= 1 / f;
-        bool still = e.previousFrame + 1 == frame && e.previousPose.a == pose.a && e.previousPose.b == pose.b &&
-                     e.previousPose.c == pose.c && e.previousPose.d == pose.d && e.previousPose.tx == pose.tx &&
-                     e.previousPose.ty == pose.ty;
-        if (opt.exact || !scaleOk) {
-          valid = false;
-        } else if (still && settleBudget > 0) {
-          --settleBudget;
-          ++stats.settled;
-          valid = false;
-        }
-      }
-    }
-    if (!valid) {
-      if (!rasterise(e, o, pose, tint)) {
-        e.lastUsed = frame;
-        drawOwnDirect(cr, o, pose, alpha, tint);
-        return;
-      }
-      exactPose = true;
+    // A freed object's address taken by a new one: start afresh.
+    if (e.owner.owner_before(owner) || owner.owner_before(e.owner)) {
+      drop(e.own);
+      e = Entry{};
+      e.owner = owner;
     }
     e.lastUsed = frame;
+    const ShapeList* shapes = ownShapes(o);
+    const void* list = shapes ? shapes->sharedKey() : nullptr;
+    Picture* p = nullptr;
+    bool exactPose = false;
+    if (list) {
+      drop(e.own);
+      p = sharedPicture(list, o, e, pose, tint, exactPose);
+    } else {
+      bool valid = e.drawn && e.own && e.version == o.drawVersion() && e.shapeCount == shapeCountOf(o) &&
+                   e.own->tint.same(tint) && sameText(e.text, o);
+      if (valid) {
+        exactPose = samePose(*e.own, pose);
+        if (!exactPose) {
+          if (opt.exact || scaleFit(*e.own, pose) == 0) {
+            valid = false;
+          } else if (still(e, pose) && settleBudget > 0) {
+            --settleBudget;
+            ++stats.settled;
+            valid = false;
+          }
+        }
+      }
+      if (!valid) {
+        if (!e.own) e.own = std::make_unique<Picture>();
+        e.version = o.drawVersion();
+        e.shapeCount = shapeCountOf(o);
+        e.text = textKeyOf(o);
+        e.drawn = rasterise(*e.own, o, pose, tint);
+        if (!e.drawn) drop(e.own);
+        exactPose = true;
+      }
+      p = e.own.get();
+    }
     e.previousPose = pose;
     e.previousFrame = frame;
-    if (!e.surface) return;
-    ++stats.composed;
-    if (exactPose) {
-      double ox = std::floor(pose.tx) + e.x0, oy = std::floor(pose.ty) + e.y0;
-      if (ox >= targetRect.right() || oy >= targetRect.bottom() || ox + e.w <= 0 || oy + e.h <= 0) return;
-      cairo_identity_matrix(cr);
-      cairo_set_source_surface(cr, e.surface, ox, oy);
-    } else {
-      ++stats.resampled;
-      Matrix toDevice = pose * e.raster.inverse();
-      Rect r = toDevice.applyToRect(Rect::of(0, 0, e.w, e.h));
-      if (r.empty || !r.intersects(targetRect)) return;
-      setMatrix(cr, toDevice);
-      cairo_set_source_surface(cr, e.surface, 0, 0);
-      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-      cairo_identity_matrix(cr);
+    if (!p) {
+      drawOwnDirect(cr, o, pose, alpha, tint);
+      return;
     }
-    if (alpha >= 1) cairo_paint(cr);
-    else cairo_paint_with_alpha(cr, alpha);
+    p->lastUsed = frame;
+    compose(cr, *p, pose, alpha, exactPose);
   }
-
   // ------------------------------------------------------------ the tree
 
   void drawNode(cairo_t* cr, const DisplayObject& o, const State& parent, Mode mode, const DisplayObject* drawRoot,
@@ -497,7 +703,7 @@ struct Renderer::Impl {
 
   void drawContent(cairo_t* cr, const DisplayObject& o, const State& s, Mode mode, const DisplayObject* drawRoot) {
     drawOwnDrawing(cr, o, toTarget * s.stage, s.alpha, s.tint);
-    if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o)) {
+    if (auto* c = o.asContainer()) {
       for (const auto& k : c->children()) drawNode(cr, *k, s, mode, drawRoot, false);
     }
   }
@@ -548,7 +754,7 @@ Renderer::Renderer(RenderOptions options) : options_(options), impl_(std::make_u
 
 Renderer::~Renderer() = default;
 
-std::size_t Renderer::cacheEntries() const { return impl_->cache.size(); }
+std::size_t Renderer::cacheEntries() const { return impl_->pictureCount(); }
 std::size_t Renderer::cacheBytes() const { return impl_->bytes; }
 void Renderer::clearCache() { impl_->clear(); }
 
@@ -568,6 +774,13 @@ void Renderer::render(const DisplayObject& root, Surface& target, const Matrix& 
 
 void Renderer::render(const DisplayObject& root, Surface& target, const ScreenMapping& mapping) {
   if (target.empty()) return;
+  if (options_.skipUnchanged && impl_->unchanged(root, target, mapping.stageToWindow())) {
+    stats_ = RenderStats{};
+    stats_.unchanged = true;
+    stats_.cacheEntries = impl_->pictureCount();
+    stats_.cacheBytes = impl_->bytes;
+    return;
+  }
   impl_->beginFrame(mapping.stageToWindow(), target.width(), target.height());
   cairo_t* cr = cairo_create(target.cairoSurface());
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -586,6 +799,7 @@ void Renderer::render(const DisplayObject& root, Surface& target, const ScreenMa
   impl_->drawTree(cr, root);
   cairo_destroy(cr);
   impl_->endFrame();
+  impl_->lastSettled = stats_.resampled == 0;
 }
 
 Surface Renderer::renderStage(const DisplayObject& root, double scale) {

@@ -71,13 +71,22 @@ void Scheduler::runTick(Micros t) {
   lastTick_ = t;
   ++sinceBase_;
   ++tickCount_;
+  // Each phase runs the hooks it had when it began. The snapshot's storage is
+  // kept from tick to tick; a tick run from inside a hook (a nested advance)
+  // takes storage of its own.
+  std::vector<std::shared_ptr<Hook>> nested;
+  auto& snapshot = inTick_ ? nested : snapshot_;
+  bool outer = !inTick_;
+  inTick_ = true;
   for (int phase = 0; phase <= static_cast<int>(Phase::Render); ++phase) {
-    std::vector<std::shared_ptr<Hook>> snapshot;
+    snapshot.clear();
     for (auto& h : hooks_)
       if (static_cast<int>(h->phase) == phase) snapshot.push_back(h);
     for (auto& h : snapshot)
       if (h->alive) h->fn();
   }
+  snapshot.clear();
+  if (outer) inTick_ = false;
 }
 
 void Scheduler::advanceTo(Micros t) {

@@ -77,6 +77,8 @@ class Scheduler {
   std::map<std::pair<Micros, CallId>, std::function<void()>> calls_;
   std::map<CallId, Micros> dueOf_;
   std::vector<std::shared_ptr<Hook>> hooks_;
+  std::vector<std::shared_ptr<Hook>> snapshot_;
+  bool inTick_ = false;
 };
 
 }  // namespace tarvels::platform

@@ -577,7 +577,7 @@ std::string declarationKey(const ChildDef& c, std::size_t index) {
   return (c.name.empty() ? "#" + std::to_string(index) : c.name) + "|" + kind;
 }
 
-std::shared_ptr<DisplayObject> instantiate(const ChildDef& c) {
+std::shared_ptr<DisplayObject> instantiate(const std::shared_ptr<const SymbolDef>& def, const ChildDef& c) {
   std::shared_ptr<DisplayObject> o;
   if (!c.symbol.empty()) {
     auto* rt = Runtime::current();
@@ -589,7 +589,7 @@ std::shared_ptr<DisplayObject> instantiate(const ChildDef& c) {
   } else if (c.text) {
     o = std::make_shared<TextField>(*c.text);
   } else {
-    o = std::make_shared<Shape>(c.shapes);
+    o = std::make_shared<Shape>(ShapeList::sharing(def, c.shapes));
   }
   o->name = c.name;
   o->x = c.x;
@@ -608,8 +608,12 @@ void MovieClip::buildFrame(int frame) {
   if (!def_) return;
   const FrameDef& fd = def_->frames[static_cast<std::size_t>(frame - 1)];
   current_ = frame;
-  graphics = fd.shapes;
-  touchDrawing();
+  // The symbol's own list, shared: a frame change copies no shapes.
+  auto frameShapes = ShapeList::sharing(def_, fd.shapes);
+  if (!graphics.sameListAs(frameShapes)) {
+    graphics = std::move(frameShapes);
+    touchDrawing();
+  }
 
   // Children declared on both frames keep their identity and state; the rest of the
   // old frame's timeline children go, and the new frame's new ones are made.
@@ -625,11 +629,14 @@ void MovieClip::buildFrame(int frame) {
     if (o && c.symbol.empty() && !c.text) {
       // A kept inline drawing takes this frame's shapes.
       if (auto* shape = dynamic_cast<Shape*>(o.get())) {
-        shape->graphics = c.shapes;
-        shape->touchDrawing();
+        auto shapes = ShapeList::sharing(def_, c.shapes);
+        if (!shape->graphics.sameListAs(shapes)) {
+          shape->graphics = std::move(shapes);
+          shape->touchDrawing();
+        }
       }
     }
-    if (!o) o = instantiate(c);
+    if (!o) o = instantiate(def_, c);
     if (!o) continue;
     next[key] = o;
     ordered.push_back(o);

@@ -16,6 +16,7 @@
 namespace tarvels::platform {
 
 class DisplayObjectContainer;
+class TextField;
 class Stage;
 class Runtime;
 
@@ -105,6 +106,10 @@ class DisplayObject : public EventDispatcher, public PropertyTarget {
   // Objects that can be the target of a touch (containers and text fields).
   virtual bool isInteractive() const { return false; }
   virtual DisplayObjectContainer* asContainer() { return nullptr; }
+  virtual const DisplayObjectContainer* asContainer() const { return nullptr; }
+  // What the object draws itself, for renderers (no casts on their hot path).
+  virtual const ShapeList* ownShapes() const { return nullptr; }
+  virtual const TextField* asTextField() const { return nullptr; }
 
   // Bumped whenever the drawing changes (frame, shapes, text), for render caches.
   std::uint64_t drawVersion() const { return drawVersion_; }
@@ -137,10 +142,11 @@ class DisplayObject : public EventDispatcher, public PropertyTarget {
 class Shape : public DisplayObject {
  public:
   Shape() = default;
-  explicit Shape(std::vector<ShapeDef> g) : graphics(std::move(g)) {}
-  std::vector<ShapeDef> graphics;
+  explicit Shape(ShapeList g) : graphics(std::move(g)) {}
+  ShapeList graphics;
   Rect contentBounds() const override;
   bool hitsLocal(Point p) const override;
+  const ShapeList* ownShapes() const override { return &graphics; }
 };
 
 class TextField : public DisplayObject {
@@ -172,6 +178,7 @@ class TextField : public DisplayObject {
   Rect contentBounds() const override { return Rect::of(0, 0, boxWidth, boxHeight); }
   bool hitsLocal(Point p) const override { return contentBounds().contains(p); }
   bool isInteractive() const override { return true; }
+  const TextField* asTextField() const override { return this; }
 
  private:
   std::string text_;
@@ -185,7 +192,7 @@ class DisplayObjectContainer : public DisplayObject {
 
   bool mouseChildren = true;
   // Drawing of the container itself, under its children (a MovieClip's frame drawing).
-  std::vector<ShapeDef> graphics;
+  ShapeList graphics;
 
   Ptr addChild(Ptr child);
   Ptr addChildAt(Ptr child, int index);
@@ -226,6 +233,8 @@ class DisplayObjectContainer : public DisplayObject {
   bool hitsLocal(Point p) const override;
   bool isInteractive() const override { return true; }
   DisplayObjectContainer* asContainer() override { return this; }
+  const DisplayObjectContainer* asContainer() const override { return this; }
+  const ShapeList* ownShapes() const override { return &graphics; }
   void notifyStage(bool added) override;
 
  protected:

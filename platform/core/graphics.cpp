@@ -6,6 +6,17 @@
 
 namespace tarvels::platform {
 
+const std::vector<ShapeDef> ShapeList::empty_;
+
+std::vector<ShapeDef>& ShapeList::edit() {
+  // Held here twice (own_ and list_) when no other list shares it.
+  if (!own_ || own_.use_count() != 2) {
+    own_ = std::make_shared<std::vector<ShapeDef>>(get());
+    list_ = own_;
+  }
+  return *own_;
+}
+
 std::optional<Color> Color::parse(const std::string& text) {
   if (text.size() < 2 || text[0] != '#') return std::nullopt;
   std::string hex = text.substr(1);

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +70,47 @@ struct ShapeDef {
   Rect bounds() const;
   // True when p lies on the fill (by its rule) or within half the stroke width of the outline.
   bool contains(Point p) const;
+};
+
+// The shapes an object draws. A list taken from a symbol is shared with the
+// symbol and every other instance showing it (a frame change copies nothing);
+// the first change through a mutating call gives the object a copy of its own.
+// sharedKey() names a shared list for picture caches: the same key, the same pixels.
+class ShapeList {
+ public:
+  ShapeList() = default;
+  ShapeList(std::vector<ShapeDef> shapes)  // NOLINT: a plain list converts
+      : own_(std::make_shared<std::vector<ShapeDef>>(std::move(shapes))), list_(own_) {}
+  // Shares `shapes`; `owner` keeps them alive (the symbol they belong to).
+  template <class Owner>
+  static ShapeList sharing(const std::shared_ptr<Owner>& owner, const std::vector<ShapeDef>& shapes) {
+    ShapeList l;
+    l.list_ = std::shared_ptr<const std::vector<ShapeDef>>(owner, &shapes);
+    return l;
+  }
+  ShapeList& operator=(std::vector<ShapeDef> shapes) { return *this = ShapeList(std::move(shapes)); }
+
+  const std::vector<ShapeDef>& get() const { return list_ ? *list_ : empty_; }
+  operator const std::vector<ShapeDef>&() const { return get(); }  // NOLINT
+  std::size_t size() const { return get().size(); }
+  bool empty() const { return get().empty(); }
+  auto begin() const { return get().begin(); }
+  auto end() const { return get().end(); }
+  const ShapeDef& operator[](std::size_t i) const { return get()[i]; }
+
+  // Mutating access: the object's own copy from here on.
+  std::vector<ShapeDef>& edit();
+  ShapeDef& operator[](std::size_t i) { return edit()[i]; }
+  void push_back(ShapeDef s) { edit().push_back(std::move(s)); }
+  void clear() { *this = ShapeList(); }
+
+  const void* sharedKey() const { return own_ ? nullptr : list_.get(); }
+  bool sameListAs(const ShapeList& o) const { return list_ == o.list_; }
+
+ private:
+  static const std::vector<ShapeDef> empty_;
+  std::shared_ptr<std::vector<ShapeDef>> own_;        // set when the list is this object's
+  std::shared_ptr<const std::vector<ShapeDef>> list_;  // what is drawn
 };
 
 // Parses SVG path data (M L H V C S Q T Z, absolute and relative; A is not supported

@@ -100,3 +100,51 @@ TEST_F(WalkTest, EveryScreenOfTheShell) {
 
 }  // namespace
 }  // namespace tarvels::app::testing
+
+#ifdef TARVELS_HAVE_RENDER
+namespace tarvels::app::testing {
+namespace {
+
+// Every weapon screen opened from the carousel and drawn for a while: the
+// shared pictures stay within a budget smaller than they would all need.
+TEST_F(AppTest, ThePictureCacheStaysWithinItsBudgetOverEveryWeaponScreen) {
+  toSelection();
+  render::RenderOptions o;
+  o.cacheBudgetBytes = std::size_t{12} << 20;
+  render::Renderer r(o);
+  render::Surface s(1024, 600);
+  std::size_t most = 0;
+  int screens = 0;
+  auto draw = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      h->advanceFrames(1);
+      r.render(h->stage(), s, platform::Matrix{});
+      ASSERT_LE(r.cacheBytes(), o.cacheBudgetBytes);
+      most = std::max(most, r.cacheBytes());
+    }
+  };
+  for (int position = 1; position <= 22; ++position) {
+    while (sel().position() < position) sel().gotoNextWeaponRight();
+    h->advance(400);
+    draw(3);
+    h->tap("selectionWeaponImgAll");
+    h->advance(800);
+    draw(5);
+    if (label().rfind("weapon", 0) == 0 && label() != "weaponSelect") {
+      ++screens;
+      h->key(platform::Key::Menu);
+      h->advance(300);
+      draw(3);
+      h->key(platform::Key::Back);
+    }
+    h->advance(1500);
+    draw(2);
+    ASSERT_EQ(label(), "weaponSelect") << "position " << position;
+  }
+  EXPECT_GE(screens, 5);
+  EXPECT_GT(most, o.cacheBudgetBytes / 2) << "the budget was reached, so it was what held the cache";
+}
+
+}  // namespace
+}  // namespace tarvels::app::testing
+#endif

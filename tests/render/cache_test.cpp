@@ -1,4 +1,6 @@
 // The cache of drawn parts: what is drawn again, when, and what is freed.
+#include <functional>
+
 #include "render_fixtures.hpp"
 
 using namespace tarvels::render;
@@ -191,4 +193,124 @@ TEST(RenderCache, HugeDrawingsAreDrawnDirectly) {
   EXPECT_EQ(r.stats().direct, 1);
   EXPECT_EQ(r.cacheBytes(), 0u);
   EXPECT_TRUE(near(rgba(s, 50, 50), 255, 0, 0));
+}
+
+namespace {
+
+// A six-frame loop like a smoke puff: each frame its own drawing and an inline part.
+std::shared_ptr<const SymbolDef> loopSymbol() {
+  SymbolDef d;
+  d.name = "puffLoop";
+  for (int i = 0; i < 6; ++i) {
+    FrameDef f;
+    f.shapes = {circle(0, 0, 10 + 3 * i, kBlue)};
+    ChildDef c;
+    c.shapes = {rect(-4, -4, 8 + i, 8, kRed)};
+    c.x = 5;
+    f.children.push_back(c);
+    d.frames.push_back(f);
+  }
+  return std::make_shared<const SymbolDef>(std::move(d));
+}
+
+}  // namespace
+
+TEST(RenderCache, ALoopingClipIsDrawnOnceAFrameForAllItsInstances) {
+  Runtime rt;
+  auto def = loopSymbol();
+  std::vector<std::shared_ptr<MovieClip>> clips;
+  for (int i = 0; i < 3; ++i) {
+    auto mc = rt.stage->addChild(std::make_shared<MovieClip>(def));
+    mc->x = 40 + 60 * i;
+    mc->y = 50;
+    clips.push_back(mc);
+  }
+  Renderer r;
+  Surface s(240, 100);
+  int firstLoop = 0;
+  for (int f = 0; f < 6; ++f) {
+    r.render(*rt.stage, s, Matrix{});
+    firstLoop += r.stats().rasterised;
+    rt.clock.advanceFrames(1);
+  }
+  // Each frame's two drawings once, shared by the three clips.
+  EXPECT_EQ(firstLoop, 12);
+  auto bytes = r.cacheBytes();
+  int later = 0;
+  for (int f = 0; f < 60 * 60; ++f) {
+    r.render(*rt.stage, s, Matrix{});
+    later += r.stats().rasterised;
+    rt.clock.advanceFrames(1);
+  }
+  EXPECT_EQ(later, 0) << "a minute of the loop drew nothing new";
+  EXPECT_EQ(r.cacheBytes(), bytes);
+  // And what is composed is what a renderer without a cache draws.
+  RenderOptions plain;
+  plain.cache = false;
+  Renderer fresh(plain);
+  Surface t(240, 100);
+  r.render(*rt.stage, s, Matrix{});
+  fresh.render(*rt.stage, t, Matrix{});
+  EXPECT_EQ(comparePictures(s, t, 0).pixelsOverTolerance, 0);
+}
+
+TEST(RenderCache, ATransparentTouchAreaIsNeverDrawnButStillTakesTouches) {
+  Runtime rt;
+  auto area = rt.stage->addChild(shapeOf({rect(0, 0, 50, 50, Color{1, 0, 0, 0})}, 10, 10));
+  Renderer r;
+  Surface s(100, 100);
+  r.render(*rt.stage, s, Matrix{});
+  EXPECT_EQ(r.stats().rasterised + r.stats().composed + r.stats().direct, 0);
+  EXPECT_EQ(r.cacheBytes(), 0u);
+  EXPECT_TRUE(near(rgba(s, 30, 30), 255, 255, 255));
+  EXPECT_TRUE(area->hitTestPoint(30, 30, true));
+}
+
+TEST(RenderCache, AnUnchangedFrameIsNotComposedAgainAndAnyChangeIsSeen) {
+  DemoStage demo;
+  RenderOptions o;
+  o.skipUnchanged = true;
+  Renderer r(o);
+  Surface s(1024, 600);
+  ScreenMapping m(1024, 600);
+  auto caption = demo.scene->part<TextField>("caption");
+  auto box = demo.scene->part<MovieClip>("cb_Light");
+  auto masked = demo.rt.stage->addChild(shapeOf({rect(0, 0, 100, 100, kRed)}, 600, 400));
+  auto mask = demo.rt.stage->addChild(shapeOf({rect(0, 0, 50, 50, kBlack)}, 600, 400));
+  mask->visible = false;  // a mask cuts whether shown or not
+  masked->setMask(mask);
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"a move by a hundredth", [&] { box->x += 0.01; }},
+      {"alpha", [&] { box->alpha = 0.5; }},
+      {"hidden", [&] { box->visible = false; }},
+      {"shown again", [&] { box->visible = true; }},
+      {"a frame", [&] { box->gotoAndStop("on"); }},
+      {"a text", [&] { caption->setText("changed"); }},
+      {"a text's colour", [&] { caption->format.color = {1, 0, 0, 1}; }},
+      {"brightness", [&] { caption->colorTransform.brightness = 0.5; }},
+  };
+  r.render(*demo.rt.stage, s, m);
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    // Settle whatever the last change left moving, then nothing is drawn.
+    for (int i = 0; i < 3; ++i) r.render(*demo.rt.stage, s, m);
+    EXPECT_TRUE(r.stats().unchanged);
+    c.make();
+    r.render(*demo.rt.stage, s, m);
+    EXPECT_FALSE(r.stats().unchanged);
+  }
+  for (int i = 0; i < 3; ++i) r.render(*demo.rt.stage, s, m);
+  Renderer fresh;
+  Surface t(1024, 600);
+  fresh.render(*demo.rt.stage, t, m);
+  EXPECT_EQ(comparePictures(s, t, 0).pixelsOverTolerance, 0);
+  // Another target is drawn in full.
+  Surface other(1024, 600);
+  r.render(*demo.rt.stage, other, m);
+  EXPECT_FALSE(r.stats().unchanged);
+  EXPECT_EQ(comparePictures(other, t, 0).pixelsOverTolerance, 0);
 }

@@ -262,3 +262,52 @@ TEST(DisplayTree, StageEventsAndMasksAsData) {
   // The mask is not part of the masked container's bounds.
   EXPECT_DOUBLE_EQ(s->width(), 10);
 }
+
+namespace tarvels::platform::testing {
+
+// Instances show their symbol's shapes without copies; changing one instance's
+// drawing changes neither the symbol nor the other instances.
+TEST(DisplayFrames, FramesShareTheSymbolsShapesAndEditsStayWithTheirObject) {
+  Runtime rt;
+  SymbolDef d;
+  d.name = "twoFrames";
+  for (double w : {10.0, 20.0}) {
+    FrameDef f;
+    f.shapes = {box(0, 0, w, 5)};
+    ChildDef c;
+    c.name = "part";
+    c.shapes = {box(0, 0, w, w)};
+    f.children.push_back(c);
+    d.frames.push_back(f);
+  }
+  auto def = std::make_shared<const SymbolDef>(std::move(d));
+  MovieClip a(def), b(def);
+  auto partOf = [](MovieClip& m) { return m.childAs<Shape>("part"); };
+  EXPECT_EQ(a.graphics.sharedKey(), &def->frames[0].shapes);
+  EXPECT_EQ(a.graphics.sharedKey(), b.graphics.sharedKey());
+  EXPECT_EQ(partOf(a)->graphics.sharedKey(), &def->frames[0].children[0].shapes);
+
+  auto version = partOf(a)->drawVersion();
+  a.gotoAndStop(2);
+  EXPECT_EQ(a.graphics.sharedKey(), &def->frames[1].shapes);
+  EXPECT_EQ(partOf(a)->graphics.sharedKey(), &def->frames[1].children[0].shapes);
+  EXPECT_GT(partOf(a)->drawVersion(), version) << "the kept part shows the new frame's drawing";
+  version = a.drawVersion();
+  a.gotoAndStop(2);
+  EXPECT_EQ(a.drawVersion(), version) << "the same frame again changes no drawing";
+
+  b.graphics[0].w = 99;
+  partOf(b)->graphics.push_back(box(1, 1, 1, 1));
+  EXPECT_EQ(b.graphics.sharedKey(), nullptr) << "an edited list is the object's own";
+  EXPECT_EQ(def->frames[0].shapes[0].w, 10);
+  EXPECT_EQ(def->frames[0].children[0].shapes.size(), 1u);
+  a.gotoAndStop(1);
+  EXPECT_EQ(a.graphics[0].w, 10);
+  EXPECT_EQ(partOf(a)->graphics.size(), 1u);
+  // A copy of an edited list is edited apart from it.
+  ShapeList copy = b.graphics;
+  copy[0].w = 1;
+  EXPECT_EQ(b.graphics[0].w, 99);
+}
+
+}  // namespace tarvels::platform::testing

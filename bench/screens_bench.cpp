@@ -1,0 +1,266 @@
+// Real screens, driven by touches as a user gives them (the harness's input on
+// the virtual clock) and drawn every tick as the desktop window draws them
+// (1024 x 600, the window's mapping). Each run reports per frame:
+//   draw_ms / draw_p95_ms    the renderer's time for the window's picture
+//   logic_us / logic_p95_us  the tick itself (timers, enter-frame, clips, tweens)
+// The desktop-paced run plays the Glock's bursts in real time as the window's
+// loop does and reports the frames a second and the real gaps between shots.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <cmath>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "app/app.hpp"
+#include "desktop/frame_pacer.hpp"
+#include "platform/harness/harness.hpp"
+#include "render/renderer.hpp"
+
+namespace {
+
+using namespace tarvels;
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point t0) { return std::chrono::duration<double, std::micro>(Clock::now() - t0).count(); }
+
+struct Figures {
+  std::vector<double> draw, logic;  // microseconds
+  double rasterised = 0, resampled = 0, direct = 0, cacheMB = 0;  // per frame
+  void report(benchmark::State& state) const {
+    auto mean = [](std::vector<double> v) { return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / v.size(); };
+    auto p95 = [](std::vector<double> v) {
+      if (v.empty()) return 0.0;
+      std::sort(v.begin(), v.end());
+      return v[std::min(v.size() - 1, v.size() * 95 / 100)];
+    };
+    state.counters["draw_ms"] = mean(draw) / 1000;
+    state.counters["draw_p95_ms"] = p95(draw) / 1000;
+    state.counters["logic_us"] = mean(logic);
+    state.counters["logic_p95_us"] = p95(logic);
+    state.counters["frames"] = static_cast<double>(draw.size());
+    double n = std::max<std::size_t>(1, draw.size());
+    state.counters["rasterised"] = rasterised / n;
+    state.counters["resampled"] = resampled / n;
+    state.counters["direct"] = direct / n;
+    state.counters["cacheMB"] = cacheMB;
+  }
+};
+
+// The app on the harness with smoke on and no jams; the 1911's ammunition is unlimited.
+struct Scene {
+  platform::Harness h;
+  std::unique_ptr<app::App> app;
+  render::Renderer renderer{[] {
+    render::RenderOptions o;
+    o.skipUnchanged = true;  // as the window draws
+    return o;
+  }()};
+  render::Surface picture{1024, 600};
+  render::ScreenMapping mapping{1024, 600};
+
+  Scene() {
+    auto store = h.services().openStore("tarvels");
+    for (std::string tag : {"Pistol", "Glock23"}) {
+      store->setInt("smokeEffects" + tag + "Data", 1);
+      store->setInt("simulateJams" + tag + "Data", 2);
+    }
+    store->setInt("unlimitedAmmoPistolData", 1);
+    store->flush();
+    app = std::make_unique<app::App>(h.services());
+  }
+  ~Scene() { app.reset(); }
+
+  std::string label() { return app->document().currentFrameLabel(); }
+  void toHome() {
+    h.advanceTo(2500);
+    h.advance(2600);
+  }
+  // The carousel from home, moved right `steps` times.
+  void toSelection(int steps) {
+    toHome();
+    h.tap("homeSelectTarvel");
+    h.advance(2500);
+    for (int i = 0; i < steps; ++i) {
+      h.tap("selecitonRightArrow");
+      h.advance(450);
+    }
+  }
+  // The weapon's screen with a magazine seated, the selector moved and a round chambered.
+  void openWeapon(int steps, const std::string& slot, const std::string& selectorFrom, const std::string& selectorTo) {
+    toSelection(steps);
+    h.tap("selectionWeaponImgAll");
+    h.advance(1500);
+    h.tap(slot + ".mc_hitbox_Reload");
+    h.advance(500);
+    h.slide(1, slot + "." + selectorFrom, slot + "." + selectorTo, 200);
+    h.advance(300);
+    h.drag(2, slot + ".mc_ChargingHandle", -250, 0, 300);
+    h.advance(400);
+    h.clearRecords();
+  }
+  // Runs `frames` ticks, drawing each; act(i) before tick i gives the touches.
+  Figures run(int frames, const std::function<void(int)>& act = {}) {
+    Figures f;
+    for (int i = 0; i < frames; ++i) {
+      if (act) act(i);
+      auto t0 = Clock::now();
+      h.advanceFrames(1);
+      f.logic.push_back(since(t0));
+      t0 = Clock::now();
+      renderer.render(h.stage(), picture, mapping);
+      benchmark::DoNotOptimize(picture.data());
+      f.draw.push_back(since(t0));
+      const auto& st = renderer.stats();
+      f.rasterised += st.rasterised;
+      f.resampled += st.resampled;
+      f.direct += st.direct;
+      f.cacheMB = std::max(f.cacheMB, st.cacheBytes / 1048576.0);
+    }
+    return f;
+  }
+  void press(int id, const std::string& path) {
+    auto c = h.input().centreOf(path);
+    if (c) h.touchDown(id, c->x, c->y);
+  }
+  int count(const std::string& sound) {
+    auto s = h.soundsPlayed();
+    return static_cast<int>(std::count(s.begin(), s.end(), sound));
+  }
+};
+
+constexpr int kPistol = 1, kGlock = 2;  // carousel steps from the first weapon
+
+void glockOnAuto(Scene& s) {
+  s.openWeapon(kGlock, "stage_Glock23", "mc_ChargingHandle.mc_hitbox_Semi", "mc_ChargingHandle.mc_hitbox_Auto");
+}
+
+// One run of a scene an iteration: the set-up untimed, then `frames` ticks drawn
+// with act(scene, i) before tick i; shotSound, when given, is counted.
+void measure(benchmark::State& state, const std::function<void(Scene&)>& setUp, int frames,
+             const std::function<void(Scene&, int)>& act = {}, const std::string& shotSound = {}) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scene s;
+    setUp(s);
+    state.ResumeTiming();
+    auto f = s.run(frames, [&](int i) {
+      if (act) act(s, i);
+    });
+    state.PauseTiming();
+    f.report(state);
+    if (!shotSound.empty()) state.counters["shots"] = s.count(shotSound);
+    state.ResumeTiming();
+  }
+}
+
+void BM_Glock23AutoWithSmoke(benchmark::State& state) {
+  // Bursts of half a second with a quarter second between.
+  measure(state, glockOnAuto, 180, [](Scene& s, int i) {
+    if (i % 45 == 0) s.press(5, "stage_Glock23.mc_hitbox_Trigger");
+    if (i % 45 == 30) s.h.touchUp(5);
+  }, "Glock23_Fire");
+}
+BENCHMARK(BM_Glock23AutoWithSmoke)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+void pistolOnSemi(Scene& s) { s.openWeapon(kPistol, "stage_Pistol", "mc_hitbox_Safe", "mc_hitbox_Semi"); }
+
+void BM_1911FiveShotsASecondWithSmoke(benchmark::State& state) {
+  measure(state, pistolOnSemi, 180, [](Scene& s, int i) {
+    if (i % 12 == 0) s.press(5, "stage_Pistol.mc_hitbox_Trigger");
+    if (i % 12 == 4) s.h.touchUp(5);
+  }, "M9Shot");
+}
+BENCHMARK(BM_1911FiveShotsASecondWithSmoke)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+void BM_HomeEntrance(benchmark::State& state) {
+  measure(state, [](Scene& s) { s.h.advanceTo(2400); }, 180);
+}
+BENCHMARK(BM_HomeEntrance)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+void BM_CarouselSliding(benchmark::State& state) {
+  measure(state, [](Scene& s) { s.toSelection(0); }, 180, [](Scene& s, int i) {
+    if (i % 30 == 0) s.h.tap("selecitonRightArrow");
+  });
+}
+BENCHMARK(BM_CarouselSliding)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+void BM_IdleWeaponScreen(benchmark::State& state) {
+  measure(state, [](Scene& s) {
+    pistolOnSemi(s);
+    s.h.advance(1000);
+  }, 120);
+}
+BENCHMARK(BM_IdleWeaponScreen)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// The Glock's bursts paced by the real clock as the desktop window paces them:
+// the frames a second it holds and the real time between the shots of a burst
+// (what the ear hears: a sound starts when the tick that plays it runs).
+void BM_Glock23AutoDesktopPaced(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scene s;
+    glockOnAuto(s);
+    auto& clock = s.h.runtime().clock;
+    desktop::FramePacer pacer(clock.now());
+    std::vector<double> shotTimes;  // real ms
+    std::size_t heard = 0;
+    int frames = 0;
+    auto start = Clock::now();
+    state.ResumeTiming();
+    double lastPress = -1e9;
+    bool down = false;
+    for (;;) {
+      double real = since(start) / 1000;
+      if (real > 2500) break;
+      // Half a second on, a quarter off, by the real clock.
+      double phase = std::fmod(real, 750.0);
+      if (!down && phase < 500 && real - lastPress > 700) {
+        s.press(5, "stage_Glock23.mc_hitbox_Trigger");
+        down = true;
+        lastPress = real;
+      } else if (down && phase >= 500) {
+        s.h.touchUp(5);
+        down = false;
+      }
+      auto ticks = clock.ticks();
+      auto target = pacer.target(clock, platform::millisToMicros(real));
+      clock.advanceTo(target);
+      if (clock.ticks() != ticks) {
+        s.renderer.render(s.h.stage(), s.picture, s.mapping);
+        ++frames;
+      }
+      const auto& e = s.h.audio().entries();
+      for (; heard < e.size(); ++heard)
+        if (e[heard].kind == platform::RecorderBackend::Entry::Kind::Start && e[heard].name == "Glock23_Fire")
+          shotTimes.push_back(since(start) / 1000);
+      auto wait = clock.nextTick() - target;
+      if (wait > 1000) std::this_thread::sleep_for(std::chrono::microseconds(wait));
+    }
+    state.PauseTiming();
+    double elapsed = since(start) / 1e6;
+    state.counters["fps"] = frames / elapsed;
+    // Gaps within a burst (those under a quarter second).
+    double lo = 1e9, hi = 0;
+    for (std::size_t i = 1; i < shotTimes.size(); ++i) {
+      double g = shotTimes[i] - shotTimes[i - 1];
+      if (g > 200) continue;
+      lo = std::min(lo, g);
+      hi = std::max(hi, g);
+    }
+    state.counters["shots"] = static_cast<double>(shotTimes.size());
+    state.counters["gap_min_ms"] = shotTimes.size() > 1 ? lo : 0;
+    state.counters["gap_max_ms"] = hi;
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Glock23AutoDesktopPaced)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
