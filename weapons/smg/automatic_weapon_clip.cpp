@@ -171,8 +171,8 @@ void AutomaticWeaponClip::killAllEventMonitors() {
   accelerometer.removeListeners();
   if (boltTimer) boltTimer->stop();
   stopHandleDrag();
+  // The strokes and returns it owns end here: from now on only a tutorial poses the parts.
   tweens().killAllOf(owner());
-  // A burst in flight ends with its present stroke.
   repeatCycle = false;
   touchID.reset();
   live_ = false;
@@ -265,7 +265,8 @@ void AutomaticWeaponClip::settleJammedRound() {
   auto& round = *mc_ChamberRound;
   bool settled = round.y == chamberBulletY && round.rotation() == chamberBulletRotation;
   if (!settled && !tweens().isTweening(&round))
-    tweens().to(mc_ChamberRound, constants.feedTime, {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}});
+    tweens().to(mc_ChamberRound, constants.feedTime, {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}},
+                owned());
 }
 
 void AutomaticWeaponClip::feedRound() {

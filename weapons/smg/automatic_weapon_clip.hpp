@@ -9,9 +9,9 @@
 #include "platform/base/timer.hpp"
 #include "platform/core/stage.hpp"
 #include "weapons/core/accelerometer_pair.hpp"
-#include "weapons/effects/firing_effects.hpp"
 #include "weapons/core/selector_swipe.hpp"
 #include "weapons/core/weapon_clip.hpp"
+#include "weapons/effects/firing_effects.hpp"
 
 namespace tarvels::weapons {
 
@@ -23,7 +23,7 @@ namespace tarvels::weapons {
 // shot's forward stroke fires the next while the trigger's finger is down.
 //
 // A weapon is its AutomaticConstants row, its EffectProfile row, its drawing
-// and, where its steps differ, the hooks at the end of this class.
+// and, where its steps differ, the hooks below.
 class AutomaticWeaponClip : public WeaponClip {
  public:
   // ---- parts
