@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "device_layer.hpp"
+#include "platform/base/json_limits.hpp"
 #include "platform/base/log.hpp"
 
 namespace tarvels::app {
@@ -16,8 +17,20 @@ void warn(const std::string& source, const std::string& what) {
 
 Links parseLinks(std::string_view json, int edition, const std::string& sourceName) {
   Links out;
-  nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(json, [](int depth, nlohmann::json::parse_event_t ev, nlohmann::json&) {
+      if ((ev == nlohmann::json::parse_event_t::object_start ||
+           ev == nlohmann::json::parse_event_t::array_start) &&
+          static_cast<std::size_t>(depth) >= platform::kMaxJsonNesting)
+        throw std::runtime_error(platform::jsonNestingError());
+      return true;
+    });
+  } catch (const std::exception& e) {
+    warn(sourceName, platform::escapeForLog(platform::jsonErrorText(e.what())));
+    return out;
+  }
+  if (!doc.is_object()) {
     warn(sourceName, "not a JSON object");
     return out;
   }

@@ -1,5 +1,7 @@
 #include "event_printer.hpp"
 
+#include <algorithm>
+
 #include <charconv>
 
 #include "platform/base/log.hpp"
@@ -46,34 +48,40 @@ void EventPrinter::poll() {
   polling_ = false;
 }
 
+namespace {
+// Each entry of a recorder not read yet; `seen` counts entries since its last
+// clear, so reading goes on across the recorder's dropping of old entries.
+template <class Recorder, class Each>
+void readNew(const Recorder& recorder, std::size_t& seen, Each each) {
+  const auto& entries = recorder.entries();
+  const std::size_t total = recorder.recorded(), first = total - entries.size();
+  if (total < seen) seen = 0;  // cleared by its owner
+  for (seen = std::max(seen, first); seen < total; ++seen) each(entries[seen - first]);
+}
+}  // namespace
+
 void EventPrinter::pollSounds() {
   if (!sounds_) return;
-  const auto& entries = sounds_->entries();
-  if (entries.size() < soundsSeen_) soundsSeen_ = 0;  // cleared by its owner
-  for (; soundsSeen_ < entries.size(); ++soundsSeen_) {
-    const auto& e = entries[soundsSeen_];
+  readNew(*sounds_, soundsSeen_, [&](const platform::RecorderBackend::Entry& e) {
     if (e.kind == platform::RecorderBackend::Entry::Kind::Start && !e.continuation)
       print(e.time / 1000, "sound", escapeForLog(e.name));
-  }
+  });
 }
 
 void EventPrinter::pollTorch() {
   if (!torch_) return;
   using Call = platform::RecordingTorch::Call;
-  const auto& entries = torch_->entries();
-  if (entries.size() < torchSeen_) torchSeen_ = 0;
-  for (; torchSeen_ < entries.size(); ++torchSeen_) {
-    const auto& e = entries[torchSeen_];
+  readNew(*torch_, torchSeen_, [&](const platform::RecordingTorch::Entry& e) {
     std::string what;
     switch (e.call) {
-      case Call::Init: continue;  // a question, not a change of the torch
+      case Call::Init: return;  // a question, not a change of the torch
       case Call::Acquire: what = "acquire"; break;
       case Call::Release: what = "release"; break;
       case Call::SetTorch: what = e.on ? "on" : "off"; break;
     }
     if (!e.ok) what += " failed: " + escapeForLog(e.error);
     print(e.time / 1000, "torch", what);
-  }
+  });
 }
 
 void EventPrinter::pollScreens() {

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "app/app.hpp"
 #include "platform/device/recording_device_host.hpp"
@@ -77,7 +76,7 @@ HeadlessRunner::~HeadlessRunner() {
 
 bool HeadlessRunner::quit() const {
   const auto& host = static_cast<const RecordingDeviceHost&>(*services_->deviceHost);
-  return !host.entriesOf(RecordingDeviceHost::Kind::Quit).empty();
+  return host.quitRequested();
 }
 
 std::optional<ScriptError> HeadlessRunner::run(const std::vector<Step>& steps) {
@@ -187,14 +186,21 @@ std::optional<std::string> HeadlessRunner::shot(const std::string& file) {
 
 int runScriptFile(const std::filesystem::path& script, const RunnerOptions& options, std::ostream& out,
                   std::ostream& err) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(script, ec)) {
+    err << "tarvels: the script " << script.string() << " is a folder\n";
+    return 1;
+  }
   std::ifstream in(script, std::ios::binary);
   if (!in) {
     err << "tarvels: cannot read the script " << script.string() << "\n";
     return 1;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  auto parsed = parseScript(text.str());
+  auto parsed = parseScript(in);
+  if (!parsed.error && in.bad()) {
+    err << "tarvels: cannot read the script " << script.string() << "\n";
+    return 1;
+  }
   if (parsed.error) {
     err << script.string() << ": " << parsed.error->message() << "\n";
     return 1;

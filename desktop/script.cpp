@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <istream>
 #include <map>
 
 #include "platform/base/log.hpp"
@@ -31,11 +33,22 @@ std::vector<std::string_view> tokens(std::string_view line) {
   return out;
 }
 
-std::string quoted(std::string_view t) { return "'" + platform::escapeForLog(t) + "'"; }
+// A bad token is quoted by its start only, so a huge one cannot flood the log.
+constexpr std::size_t kQuotedBytes = 40;
+
+std::string quoted(std::string_view t) {
+  if (t.size() <= kQuotedBytes) return "'" + platform::escapeForLog(t) + "'";
+  return "'" + platform::escapeForLog(t.substr(0, kQuotedBytes)) + "...' (" + std::to_string(t.size()) + " bytes)";
+}
 
 double number(std::string_view t, const char* what) {
   double v = 0;
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec == std::errc::result_out_of_range && end == t.data() + t.size()) {
+    // Too small to hold is still a number (next to zero); too large is not.
+    v = std::strtod(std::string(t).c_str(), nullptr);
+    if (std::abs(v) < 1) ec = std::errc();
+  }
   if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v))
     throw BadLine{std::string(what) + " is not a number: " + quoted(t)};
   return v;
@@ -174,30 +187,100 @@ std::optional<std::string> shotNameError(std::string_view name) {
   return std::nullopt;
 }
 
+namespace {
+
+// Takes the script a line at a time; the first bad line ends it.
+class LineParser {
+ public:
+  // False once the script has failed.
+  bool take(std::string_view line) {
+    ++lineNo_;
+    auto t = tokens(line);
+    if (t.empty()) return true;
+    try {
+      Step s = parseLine(t);
+      s.line = lineNo_;
+      out_.steps.push_back(std::move(s));
+      return true;
+    } catch (const BadLine& bad) {
+      return fail(bad.reason);
+    }
+  }
+  bool fail(std::string reason, int line = 0) {
+    out_.steps.clear();
+    out_.error = ScriptError{line ? line : lineNo_, std::move(reason)};
+    return false;
+  }
+  int nextLine() const { return lineNo_ + 1; }
+  ParsedScript finish() { return std::move(out_); }
+
+ private:
+  int lineNo_ = 0;
+  ParsedScript out_;
+};
+
+std::string longLine() { return "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes"; }
+std::string longScript() {
+  return "the script is longer than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MiB";
+}
+
+}  // namespace
+
 ParsedScript parseScript(std::string_view text) {
-  ParsedScript out;
-  int lineNo = 0;
+  LineParser p;
+  if (text.size() > kMaxScriptBytes) {
+    p.fail(longScript(), 1);
+    return p.finish();
+  }
   std::size_t pos = 0;
   while (pos <= text.size()) {
     std::size_t nl = text.find('\n', pos);
     std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
-    ++lineNo;
-    auto t = tokens(line);
-    if (!t.empty()) {
-      try {
-        Step s = parseLine(t);
-        s.line = lineNo;
-        out.steps.push_back(std::move(s));
-      } catch (const BadLine& bad) {
-        out.steps.clear();
-        out.error = ScriptError{lineNo, bad.reason};
-        return out;
-      }
+    if (line.size() > kMaxLineBytes) {
+      p.fail(longLine(), p.nextLine());
+      break;
     }
-    if (nl == std::string_view::npos) break;
+    if (!p.take(line) || nl == std::string_view::npos) break;
     pos = nl + 1;
   }
-  return out;
+  return p.finish();
+}
+
+ParsedScript parseScript(std::istream& in) {
+  LineParser p;
+  std::string line;
+  std::size_t total = 0;
+  char buf[65536];
+  for (;;) {
+    in.read(buf, sizeof buf);
+    const std::size_t n = static_cast<std::size_t>(in.gcount());
+    if (n == 0) {
+      p.take(line);  // the last line, when it has no newline
+      break;
+    }
+    total += n;
+    if (total > kMaxScriptBytes) {
+      p.fail(longScript(), p.nextLine());
+      break;
+    }
+    std::string_view chunk(buf, n);
+    bool going = true;
+    while (going) {
+      std::size_t nl = chunk.find('\n');
+      std::string_view piece = chunk.substr(0, nl);
+      if (line.size() + piece.size() > kMaxLineBytes) {
+        going = p.fail(longLine(), p.nextLine());
+        break;
+      }
+      line.append(piece);
+      if (nl == std::string_view::npos) break;  // the line goes on in the next chunk
+      going = p.take(line);
+      line.clear();
+      chunk.remove_prefix(nl + 1);
+    }
+    if (!going) break;
+  }
+  return p.finish();
 }
 
 }  // namespace tarvels::desktop

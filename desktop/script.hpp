@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,8 +49,15 @@ struct ParsedScript {
 // is a typing mistake that would keep the run busy for minutes.
 inline constexpr double kMaxStepMs = 3'600'000;
 
+// A line or a script longer than these is refused (a script read from an
+// endless source, such as /dev/zero, ends there instead of in memory).
+inline constexpr std::size_t kMaxLineBytes = 4096;
+inline constexpr std::size_t kMaxScriptBytes = 4 * 1024 * 1024;
+
 // Parses a whole script. `#` starts a comment; blank lines are skipped.
 ParsedScript parseScript(std::string_view text);
+// The same, read as a stream up to the limits above.
+ParsedScript parseScript(std::istream& in);
 
 // Why `name` cannot be a screenshot's file name, or nothing: a plain name (no
 // folders, no "..") ending in ".png".

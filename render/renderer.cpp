@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "draw.hpp"
+#include "platform/base/log.hpp"
 #include "platform/core/stage.hpp"
 
 namespace tarvels::render {
@@ -17,6 +18,16 @@ namespace tarvels::render {
 using namespace platform;
 
 namespace {
+
+std::string describe(const DisplayObject& o) {
+  return o.name.empty() ? std::string("an unnamed object") : "'" + escapeForLog(o.name) + "'";
+}
+
+// Whether pixel bounds can be cast to int: finite and well inside its range.
+bool withinReach(const Rect& r) {
+  constexpr double kFar = 1 << 30;
+  return std::abs(r.x) < kFar && std::abs(r.y) < kFar && std::abs(r.right()) < kFar && std::abs(r.bottom()) < kFar;
+}
 
 cairo_matrix_t toCairo(const Matrix& m) {
   cairo_matrix_t c;
@@ -215,6 +226,7 @@ struct Renderer::Impl {
     TextKey text;
     PicturePtr own;
     bool drawn = false;
+    bool outOfReach = false;  // logged when first seen
     std::uint64_t lastUsed = 0;
     Matrix previousPose;
     std::uint64_t previousFrame = 0;
@@ -458,8 +470,7 @@ struct Renderer::Impl {
       release();
       return true;
     }
-    if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h) ||
-        r.w > opt.maxCachedSide || r.h > opt.maxCachedSide) {
+    if (!withinReach(r) || r.w > opt.maxCachedSide || r.h > opt.maxCachedSide) {
       release();
       return false;
     }
@@ -669,9 +680,18 @@ struct Renderer::Impl {
     e.previousPose = pose;
     e.previousFrame = frame;
     if (!p) {
+      // A drawing no picture can hold, far out or of no finite size, is skipped.
+      if (!withinReach(pose.applyToRect(ownDrawingBounds(o)))) {
+        if (!e.outOfReach)
+          trace("renderer: the drawing of " + describe(o) + " lies out of any picture's reach; not drawn");
+        e.outOfReach = true;
+        return;
+      }
+      e.outOfReach = false;
       drawOwnDirect(cr, o, pose, alpha, tint);
       return;
     }
+    e.outOfReach = false;
     p->lastUsed = frame;
     compose(cr, *p, pose, alpha, exactPose);
   }
@@ -821,7 +841,7 @@ bool Renderer::pixelsOverlap(const DisplayObject& a, const DisplayObject& b, int
   Rect area;
   if (ok) area = intersection(sa.stage.applyToRect(a.localBounds()), sb.stage.applyToRect(b.localBounds()));
   bool hit = false;
-  if (ok && !area.empty) {
+  if (ok && !area.empty && withinReach(area)) {
     double x0 = std::floor(area.x), y0 = std::floor(area.y);
     double x1 = std::ceil(area.right()), y1 = std::ceil(area.bottom());
     // A huge common box is looked at in its first 4096 x 4096 pixels.

@@ -226,6 +226,9 @@ std::optional<std::vector<PathCommand>> parseSvgPath(const std::string& d, std::
       cmd = d[i++];
     } else if (cmd == 0) {
       return fail("path data must start with a move");
+    } else if (cmd == 'Z' || cmd == 'z') {
+      // A close takes no numbers; repeating it here would never end.
+      return fail("a close takes no numbers");
     } else if (cmd == 'M') {
       cmd = 'L';  // further pairs after a move are lines
     } else if (cmd == 'm') {

@@ -3,7 +3,7 @@
 namespace tarvels::platform {
 
 void RecordingDeviceHost::add(Kind kind, std::string text, bool flag, double number) {
-  entries_.push_back(Entry{kind, clock_.now(), std::move(text), flag, number});
+  log_.push(Entry{kind, clock_.now(), std::move(text), flag, number});
 }
 
 void RecordingDeviceHost::orientationChanged(Orientation o) {
@@ -14,18 +14,18 @@ void RecordingDeviceHost::keepAwakeRequested(bool on) { add(Kind::KeepAwake, {},
 void RecordingDeviceHost::frameRateChanged(double fps) { add(Kind::FrameRate, {}, false, fps); }
 void RecordingDeviceHost::softKeyboardRequested() { add(Kind::SoftKeyboard); }
 void RecordingDeviceHost::openLink(const std::string& url) { add(Kind::OpenLink, url); }
-void RecordingDeviceHost::quit() { add(Kind::Quit); }
+void RecordingDeviceHost::quit() {
+  quit_ = true;
+  add(Kind::Quit);
+}
 
 std::vector<RecordingDeviceHost::Entry> RecordingDeviceHost::entriesOf(Kind kind) const {
-  std::vector<Entry> out;
-  for (const auto& e : entries_)
-    if (e.kind == kind) out.push_back(e);
-  return out;
+  return log_.where([kind](const Entry& e) { return e.kind == kind; });
 }
 
 std::vector<std::string> RecordingDeviceHost::linksOpened() const {
   std::vector<std::string> out;
-  for (const auto& e : entries_)
+  for (const auto& e : entries())
     if (e.kind == Kind::OpenLink) out.push_back(e.text);
   return out;
 }

@@ -3,11 +3,12 @@
 #include <vector>
 
 #include "device_services.hpp"
+#include "platform/base/record_window.hpp"
 
 namespace tarvels::platform {
 
 // The host of tests and the headless runner: does nothing, records every
-// request with the virtual time it came at.
+// request with the virtual time it came at (the latest ones: a bounded window).
 class RecordingDeviceHost : public DeviceHost {
  public:
   enum class Kind { Orientation, AutoOrients, KeepAwake, FrameRate, SoftKeyboard, OpenLink, Quit };
@@ -29,16 +30,25 @@ class RecordingDeviceHost : public DeviceHost {
   void openLink(const std::string& url) override;
   void quit() override;
 
-  const std::vector<Entry>& entries() const { return entries_; }
+  // The latest requests (see RecordWindow); recorded() counts them all.
+  const std::vector<Entry>& entries() const { return log_.entries(); }
+  std::size_t recorded() const { return log_.recorded(); }
+  void setWindow(std::size_t entries) { log_.setLimit(entries); }
   std::vector<Entry> entriesOf(Kind kind) const;
   std::vector<std::string> linksOpened() const;
-  void clear() { entries_.clear(); }
+  // Whether quit() was asked for since the last clear, kept or not.
+  bool quitRequested() const { return quit_; }
+  void clear() {
+    log_.clear();
+    quit_ = false;
+  }
 
  private:
   void add(Kind kind, std::string text = {}, bool flag = false, double number = 0);
 
   const Scheduler& clock_;
-  std::vector<Entry> entries_;
+  RecordWindow<Entry> log_;
+  bool quit_ = false;
 };
 
 }  // namespace tarvels::platform

@@ -12,7 +12,7 @@ bool RecordingTorch::record(Call call, bool on, Fn&& run) {
   }
   // init() answers whether there is a torch; only an error makes it a failure.
   bool succeeded = call == Call::Init ? lastError().empty() : ok;
-  entries_.push_back(Entry{call, clock_.now(), on, succeeded, lastError()});
+  log_.push(Entry{call, clock_.now(), on, succeeded, lastError()});
   return ok;
 }
 
@@ -30,10 +30,7 @@ bool RecordingTorch::setTorch(bool on) {
 }
 
 std::vector<RecordingTorch::Entry> RecordingTorch::entriesOf(Call call) const {
-  std::vector<Entry> out;
-  for (const auto& e : entries_)
-    if (e.call == call) out.push_back(e);
-  return out;
+  return log_.where([call](const Entry& e) { return e.call == call; });
 }
 
 }  // namespace tarvels::platform

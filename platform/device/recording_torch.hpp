@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/base/clock.hpp"
+#include "platform/base/record_window.hpp"
 #include "torch.hpp"
 
 namespace tarvels::platform {
@@ -37,9 +38,12 @@ class RecordingTorch : public Torch {
   void clearFailure(Call call) { failures_.erase(call); }
   void clearFailures() { failures_.clear(); }
 
-  const std::vector<Entry>& entries() const { return entries_; }
+  // The latest calls (see RecordWindow); recorded() counts them all.
+  const std::vector<Entry>& entries() const { return log_.entries(); }
+  std::size_t recorded() const { return log_.recorded(); }
+  void setWindow(std::size_t entries) { log_.setLimit(entries); }
   std::vector<Entry> entriesOf(Call call) const;
-  void clear() { entries_.clear(); }
+  void clear() { log_.clear(); }
 
  protected:
   bool find(bool& found, std::string&) override {
@@ -55,7 +59,7 @@ class RecordingTorch : public Torch {
   const Scheduler& clock_;
   bool present_;
   std::map<Call, std::string> failures_;
-  std::vector<Entry> entries_;
+  RecordWindow<Entry> log_;
 };
 
 }  // namespace tarvels::platform

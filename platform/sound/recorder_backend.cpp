@@ -33,35 +33,33 @@ VoiceId RecorderBackend::start(const VoiceStart& s) {
     voices_.push_back({e.voice, e.name, now + static_cast<Micros>(played * 1e6 / kSampleRate + 0.5),
                        false});
   }
-  entries_.push_back(std::move(e));
-  return entries_.back().voice;
+  const VoiceId voice = e.voice;
+  log_.push(std::move(e));
+  return voice;
 }
 
 void RecorderBackend::stop(VoiceId id) {
   Voice* v = find(id);
   if (!v || v->stopped || clock_.now() >= v->end) return;
   v->stopped = true;
-  entries_.push_back({Entry::Kind::Stop, clock_.now(), v->name, id, 0, 0, 0, false});
+  log_.push({Entry::Kind::Stop, clock_.now(), v->name, id, 0, 0, 0, false});
 }
 
 void RecorderBackend::setVolume(VoiceId id, double volume) {
   Voice* v = find(id);
   if (!v || v->stopped || clock_.now() >= v->end) return;
-  entries_.push_back({Entry::Kind::Volume, clock_.now(), v->name, id, volume, 0, 0, false});
+  log_.push({Entry::Kind::Volume, clock_.now(), v->name, id, volume, 0, 0, false});
 }
 
 std::vector<std::string> RecorderBackend::played() const {
   std::vector<std::string> out;
-  for (const auto& e : entries_)
+  for (const auto& e : entries())
     if (e.kind == Entry::Kind::Start && !e.continuation) out.push_back(e.name);
   return out;
 }
 
 std::vector<RecorderBackend::Entry> RecorderBackend::entriesOf(Entry::Kind kind) const {
-  std::vector<Entry> out;
-  for (const auto& e : entries_)
-    if (e.kind == kind) out.push_back(e);
-  return out;
+  return log_.where([kind](const Entry& e) { return e.kind == kind; });
 }
 
 }  // namespace tarvels::platform

@@ -4,11 +4,12 @@
 
 #include "audio_backend.hpp"
 #include "platform/base/clock.hpp"
+#include "platform/base/record_window.hpp"
 
 namespace tarvels::platform {
 
 // A backend for tests: mixes nothing and records every call with the virtual
-// time it came at. It has a fixed number of voices; a voice is busy until
+// time it came at (the latest ones: a bounded window). It has a fixed number of voices; a voice is busy until
 // stopped or until its last pass has run out on the clock.
 class RecorderBackend : public AudioBackend {
  public:
@@ -30,13 +31,16 @@ class RecorderBackend : public AudioBackend {
   void stop(VoiceId voice) override;
   void setVolume(VoiceId voice, double volume) override;
 
-  const std::vector<Entry>& entries() const { return entries_; }
+  // The latest entries (see RecordWindow); recorded() counts them all.
+  const std::vector<Entry>& entries() const { return log_.entries(); }
+  std::size_t recorded() const { return log_.recorded(); }
+  void setWindow(std::size_t entries) { log_.setLimit(entries); }
   // Names of the sounds started, in order (a start refused for want of a voice
   // included; continuation passes not).
   std::vector<std::string> played() const;
   std::vector<Entry> entriesOf(Entry::Kind kind) const;
   int activeVoices() const;
-  void clear() { entries_.clear(); }
+  void clear() { log_.clear(); }
 
  private:
   struct Voice {
@@ -51,7 +55,7 @@ class RecorderBackend : public AudioBackend {
   int capacity_;
   VoiceId nextId_ = 1;
   std::vector<Voice> voices_;
-  std::vector<Entry> entries_;
+  RecordWindow<Entry> log_;
 };
 
 }  // namespace tarvels::platform

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/json_limits.hpp"
+
 namespace tarvels::platform {
 
 using nlohmann::json;
@@ -272,10 +274,16 @@ struct DuplicateGuard {
   std::vector<Level> stack;
   const std::string& file;
 
+  // The sound being read: the last key of the "sounds" object.
+  std::string sound() const { return stack.size() >= 2 ? stack[1].last : std::string(); }
+
   bool operator()(int, json::parse_event_t ev, json& parsed) {
     switch (ev) {
-      case json::parse_event_t::object_start: stack.push_back({true, {}, {}}); break;
-      case json::parse_event_t::array_start: stack.push_back({false, {}, {}}); break;
+      case json::parse_event_t::object_start:
+      case json::parse_event_t::array_start:
+        if (stack.size() >= kMaxJsonNesting) throw RecipeError(file, sound(), jsonNestingError());
+        stack.push_back({ev == json::parse_event_t::object_start, {}, {}});
+        break;
       case json::parse_event_t::object_end:
       case json::parse_event_t::array_end:
         if (!stack.empty()) stack.pop_back();
@@ -301,15 +309,14 @@ struct DuplicateGuard {
 
 std::vector<SoundRecipe> parseRecipes(std::string_view text, const std::string& file) {
   json doc;
+  DuplicateGuard guard{{}, file};
   try {
-    DuplicateGuard guard{{}, file};
     doc = json::parse(text.begin(), text.end(),
                       [&guard](int d, json::parse_event_t e, json& p) { return guard(d, e, p); });
   } catch (const json::parse_error& e) {
-    std::string msg = e.what();
-    auto close = msg.find("] ");
-    if (close != std::string::npos) msg = msg.substr(close + 2);
-    throw RecipeError(file, "", msg);
+    throw RecipeError(file, "", jsonErrorText(e.what()));
+  } catch (const json::exception& e) {  // a number out of range ("1e999"): in the sound being read
+    throw RecipeError(file, guard.sound(), jsonErrorText(e.what()));
   }
   const std::string none;
   Parser top(file, none);
@@ -324,7 +331,11 @@ std::vector<SoundRecipe> parseRecipes(std::string_view text, const std::string& 
     const std::string& name = it.key();
     if (!validName(name))
       throw RecipeError(file, name, "name must be a letter or '_' then letters, digits, '_' (64 at most)");
-    out.push_back(Parser(file, name).sound(*it));
+    try {
+      out.push_back(Parser(file, name).sound(*it));
+    } catch (const json::exception& e) {  // a check missed: still this sound's fault
+      throw RecipeError(file, name, jsonErrorText(e.what()));
+    }
   }
   return out;
 }

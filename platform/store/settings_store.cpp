@@ -45,8 +45,8 @@ struct ReadResult {
 
 ReadResult readWholeFile(const fs::path& p) {
   ReadResult r;
-  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) {  // no file, or no folder to hold one
       r.missing = true;
     } else {
@@ -54,7 +54,21 @@ ReadResult readWholeFile(const fs::path& p) {
     }
     return r;
   }
-  struct stat st {};
+  // Opening a FIFO or a device could block for ever, so the kind is checked
+  // first; non-blocking covers a swap between the check and the open.
+  if (!S_ISREG(st.st_mode)) {
+    r.error = "not a regular file";
+    return r;
+  }
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {  // removed meanwhile
+      r.missing = true;
+    } else {
+      r.error = std::strerror(errno);
+    }
+    return r;
+  }
   if (::fstat(fd, &st) != 0) {
     r.error = std::strerror(errno);
   } else if (!S_ISREG(st.st_mode)) {
@@ -290,11 +304,11 @@ bool SettingsStore::writeOut() {
     std::string error;
     auto moved = moveAside(path, &error);
     if (!moved) {
-      trace("settings store " + inQuotes(name_) + ": flush failed: the unreadable " +
-            path.string() + " cannot be moved aside (" + error + ")");
+      trace("settings store " + inQuotes(name_) + ": flush failed: " + path.string() +
+            " failed to load and still cannot be moved aside (" + error + ")");
       return false;
     }
-    trace("settings store " + inQuotes(name_) + ": moved the unreadable file aside to " +
+    trace("settings store " + inQuotes(name_) + ": moved the file that failed to load aside to " +
           moved->string());
     brokenInPlace_ = false;
   }

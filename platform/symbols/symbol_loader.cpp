@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/base/json_limits.hpp"
 #include "platform/core/display.hpp"
 
 namespace tarvels::platform {
@@ -581,12 +582,11 @@ Json parseDocument(const std::string& text, const std::string& file) {
   Json::parser_callback_t cb = [&](int, Json::parse_event_t ev, Json& parsed) {
     switch (ev) {
       case Json::parse_event_t::object_start:
-        step();
-        stack.push_back({true, {}, {}, -1});
-        break;
       case Json::parse_event_t::array_start:
+        // Refused while reading, so no deep tree is ever built.
+        if (stack.size() >= kMaxJsonNesting) throw LoadError(file + ": " + pathOf() + " is " + jsonNestingError());
         step();
-        stack.push_back({false, {}, {}, -1});
+        stack.push_back({ev == Json::parse_event_t::object_start, {}, {}, -1});
         break;
       case Json::parse_event_t::object_end:
       case Json::parse_event_t::array_end:
@@ -610,10 +610,10 @@ Json parseDocument(const std::string& text, const std::string& file) {
   try {
     doc = Json::parse(text, cb, true, /*ignore_comments=*/true);
   } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    auto close = what.find("] ");
-    if (what.rfind("[json.exception", 0) == 0 && close != std::string::npos) what = what.substr(close + 2);
-    throw LoadError(file + ": " + what);
+    throw LoadError(file + ": " + jsonErrorText(e.what()));
+  } catch (const Json::exception& e) {  // a number out of range ("1e999"): where it stands
+    step();                             // the refused value was never counted
+    throw LoadError(file + ": " + pathOf() + ": " + jsonErrorText(e.what()));
   }
   if (!duplicate.empty()) throw LoadError(file + ": " + duplicate);
   return doc;
@@ -644,6 +644,8 @@ void parseSource(const SymbolSource& src, std::vector<ParsedSymbol>& out, std::v
       out.push_back(symbol(it.key(), it.value(), sw));
     } catch (const LoadError& e) {
       errors.push_back(e.what());
+    } catch (const std::exception& e) {  // a check missed: still a fault of this entry, not a crash
+      errors.push_back(sw.say(jsonErrorText(e.what())));
     }
   }
 }

@@ -134,6 +134,25 @@ TEST_F(EventPrinterTest, SoundsAndTorchCallsCarryTheirOwnTimes) {
             "50 torch release\n");
 }
 
+TEST_F(EventPrinterTest, NoSoundIsMissedWhileTheRecorderDropsOldEntries) {
+  h.audio().setWindow(4);
+  platform::VoiceStart v;
+  std::string want, got;
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "S" + std::to_string(i);
+    v.name = name;
+    h.audio().start(v);
+    want += "0 sound " + name + "\n";
+    if (i % 3 == 2) got += take();  // fewer new entries than the window between polls
+  }
+  got += take();
+  EXPECT_EQ(got, want);
+  h.audio().clear();
+  v.name = "AfterClear";
+  h.audio().start(v);
+  EXPECT_EQ(take(), "0 sound AfterClear\n");
+}
+
 TEST_F(EventPrinterTest, LogLinesComeAfterWhatCausedThem) {
   openStore();
   take();

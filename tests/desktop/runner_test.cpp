@@ -62,6 +62,19 @@ TEST_F(RunnerTest, AStepThatCannotRunGivesItsLine) {
   for (const auto& [script, message] : cases) EXPECT_EQ(run(script), message) << script;
 }
 
+TEST_F(RunnerTest, AScriptThatIsNoScriptFailsWithTheReason) {
+  const std::pair<fs::path, const char*> cases[] = {
+      {dir, "is a folder"},
+      {"/dev/zero", "line 1: the line is longer than"},
+      {dir / "missing.script", "cannot read the script"},
+  };
+  for (const auto& [script, reason] : cases) {
+    std::ostringstream events, errors;
+    EXPECT_EQ(runScriptFile(script, options, events, errors), 1) << script;
+    EXPECT_NE(errors.str().find(reason), std::string::npos) << script << ": " << errors.str();
+  }
+}
+
 TEST_F(RunnerTest, ShotsArePngFilesOfTheStage) {
   ASSERT_EQ(run("wait 3000\nshot home.png\n"), std::nullopt);
   auto picture = render::Surface::readPng((options.outDir / "home.png").string());

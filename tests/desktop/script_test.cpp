@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <sstream>
+#include <streambuf>
+
 namespace tarvels::desktop {
 namespace {
 
@@ -55,6 +59,17 @@ TEST(Script, ParsesEveryStepWithItsLineNumber) {
   EXPECT_EQ(s[11].kind, Kind::Foreground);
   EXPECT_EQ(s[12].file, "home.png");
   EXPECT_EQ(s[12].line, 15);
+}
+
+TEST(Script, ADownAtANamedPartKeepsThePathForTheRun) {
+  auto p = parseScript("down 4 stage_MP5.mc_hitbox_Trigger\ndown 2 10 20\n");
+  ASSERT_FALSE(p.error) << p.error->message();
+  ASSERT_EQ(p.steps.size(), 2u);
+  EXPECT_EQ(p.steps[0].kind, Kind::Down);
+  EXPECT_EQ(p.steps[0].id, 4);
+  EXPECT_EQ(p.steps[0].path, "stage_MP5.mc_hitbox_Trigger");
+  EXPECT_TRUE(p.steps[1].path.empty()) << "a down at a point names no part";
+  EXPECT_EQ(p.steps[1].y, 20);
 }
 
 TEST(Script, EmptyAndCommentOnlyScriptsHaveNoSteps) {
@@ -111,6 +126,8 @@ TEST(Script, ABadLineGivesItsNumberAndReason) {
       {"shot picture.jpg", "ending in .png"},
       {"shot .png", "ending in .png"},
       {"shot a\x01.png", "control character"},
+      {"tilt 1e400 0 1", "X is not a number: '1e400'"},
+      {"wait 1e999999999999", "MS is not a number"},
   };
   for (const auto& c : cases) {
     // The bad line is the third: the count is of lines, comments and blanks included.
@@ -122,6 +139,74 @@ TEST(Script, ABadLineGivesItsNumberAndReason) {
         << c.line << " gave: " << p.error->reason;
     EXPECT_TRUE(p.steps.empty()) << c.line;
     EXPECT_EQ(p.error->message().rfind("line 3: ", 0), 0u);
+    std::istringstream in(text);
+    auto streamed = parseScript(in);
+    ASSERT_TRUE(streamed.error) << c.line;
+    EXPECT_EQ(streamed.error->message(), p.error->message());
+  }
+}
+
+TEST(Script, ANumberTooSmallToHoldIsANumber) {
+  auto p = parseScript("tilt 1e-400 -2.5e-330 1\nwait 4.9e-325\n");
+  ASSERT_FALSE(p.error) << p.error->message();
+  EXPECT_EQ(p.steps[0].x, 0);
+  EXPECT_LE(std::abs(p.steps[0].y), 1e-300);
+  EXPECT_EQ(p.steps[0].z, 1);
+  EXPECT_GE(p.steps[1].ms, 0);
+}
+
+TEST(Script, AHugeBadTokenIsQuotedByItsStartOnly) {
+  auto p = parseScript("wait " + std::string(4000, '7') + "x\n");
+  ASSERT_TRUE(p.error);
+  EXPECT_LT(p.error->reason.size(), 120u) << p.error->reason;
+  EXPECT_NE(p.error->reason.find("(4001 bytes)"), std::string::npos) << p.error->reason;
+}
+
+// Gives `line` again and again, for ever.
+class Endless : public std::streambuf {
+ public:
+  explicit Endless(std::string line) : line_(std::move(line)) {}
+
+ protected:
+  int_type underflow() override {
+    buf_.clear();
+    while (buf_.size() < 65536) buf_ += line_;
+    setg(buf_.data(), buf_.data(), buf_.data() + buf_.size());
+    return traits_type::to_int_type(buf_[0]);
+  }
+
+ private:
+  std::string line_, buf_;
+};
+
+TEST(Script, AStreamEndsAtTheLimitsWithTheLine) {
+  {
+    std::istringstream in("wait 1\n" + std::string(kMaxLineBytes + 1, 'a') + "\nwait 1\n");
+    auto p = parseScript(in);
+    ASSERT_TRUE(p.error);
+    EXPECT_EQ(p.error->message(), "line 2: the line is longer than 4096 bytes");
+  }
+  {
+    Endless zeros(std::string(1, '\0'));  // /dev/zero
+    std::istream in(&zeros);
+    auto p = parseScript(in);
+    ASSERT_TRUE(p.error);
+    EXPECT_EQ(p.error->message(), "line 1: the line is longer than 4096 bytes");
+  }
+  {
+    Endless comments("# a comment line that never stops coming\n");
+    std::istream in(&comments);
+    auto p = parseScript(in);
+    ASSERT_TRUE(p.error);
+    EXPECT_NE(p.error->reason.find("the script is longer than 4 MiB"), std::string::npos) << p.error->reason;
+  }
+  {
+    // A last line without a newline, and a line split across reads, still count.
+    std::istringstream in(std::string(70000, '\n') + "wait 5");
+    auto p = parseScript(in);
+    ASSERT_FALSE(p.error) << p.error->message();
+    ASSERT_EQ(p.steps.size(), 1u);
+    EXPECT_EQ(p.steps[0].line, 70001);
   }
 }
 

@@ -1,4 +1,5 @@
 // The cache of drawn parts: what is drawn again, when, and what is freed.
+#include "platform/base/log.hpp"
 #include <functional>
 
 #include "render_fixtures.hpp"
@@ -193,6 +194,30 @@ TEST(RenderCache, HugeDrawingsAreDrawnDirectly) {
   EXPECT_EQ(r.stats().direct, 1);
   EXPECT_EQ(r.cacheBytes(), 0u);
   EXPECT_TRUE(near(rgba(s, 50, 50), 255, 0, 0));
+}
+
+TEST(RenderCache, ADrawingOutOfReachIsSkippedAndLoggedOnce) {
+  std::vector<std::string> lines;
+  auto old = setLogSink([&](const std::string& l) { lines.push_back(l); });
+  Runtime rt;
+  auto far = shapeOf({rect(1e300, 0, 10, 10, kRed)});
+  far->name = "farAway";
+  rt.stage->addChild(far);
+  rt.stage->addChild(shapeOf({rect(-1e200, 0, 2e200, 10, kBlue)}));
+  rt.stage->addChild(shapeOf({rect(0, 0, 10, 10, kRed)}, 20, 20));
+  Renderer r;
+  Surface s(100, 100);
+  r.render(*rt.stage, s, Matrix{});
+  r.render(*rt.stage, s, Matrix{});
+  setLogSink(old);
+  ASSERT_EQ(lines.size(), 2u);  // one line each, not one a frame
+  EXPECT_NE(lines[0].find("'farAway'"), std::string::npos) << lines[0];
+  EXPECT_TRUE(near(rgba(s, 25, 25), 255, 0, 0));  // the rest is drawn as usual
+  // Back in reach, it is drawn again.
+  far->graphics = {rect(50, 50, 10, 10, kBlue)};
+  far->touchDrawing();
+  r.render(*rt.stage, s, Matrix{});
+  EXPECT_TRUE(near(rgba(s, 55, 55), 0, 0, 255));
 }
 
 namespace {

@@ -286,10 +286,7 @@ void AutomaticWeaponClip::fl_DragChargingHandleBegin(const TouchEvent& e) {
   manualEject = true;
   if (!handleLockedUp()) {
     monitorBoltActivity();
-    if (live_) boltTimer->start();
-    platform::Rect bounds = platform::Rect::of(chargingHandleClosed, chargingHandleYBound, chargingHandleTravel, 0);
-    mc_ChargingHandle->startTouchDrag(e.touchPointID, false, bounds);
-    handleTouch_ = e.touchPointID;
+    dragHandle(e.touchPointID);
   }
   if (!constants.handleNotch) return;
   double y = e.localIn(*mc_hitbox_ChargingHandle).y;
@@ -315,13 +312,18 @@ void AutomaticWeaponClip::fl_DragChargingHandleBegin(const TouchEvent& e) {
   } else if (y > *chargingHandleFingerY + travel) {
     if (handleLockedUp() && constants.handleDownSounds) play(constants.sounds.boltReleaseDownSound);
     mc_ChargingHandle->gotoAndStop("handleDown");
-    if (live_) boltTimer->start();
-    platform::Rect bounds = platform::Rect::of(chargingHandleClosed, chargingHandleYBound, chargingHandleTravel, 0);
-    mc_ChargingHandle->startTouchDrag(e.touchPointID, false, bounds);
-    handleTouch_ = e.touchPointID;
+    dragHandle(e.touchPointID);
     idleAccelerometers();
     chargingHandleFingerY = y;
   }
+}
+
+void AutomaticWeaponClip::dragHandle(int touchPointID) {
+  if (live_) boltTimer->start();
+  // The finger keeps its offset; the handle moves along x only, over its travel.
+  auto bounds = platform::Rect::of(chargingHandleClosed, chargingHandleYBound, chargingHandleTravel, 0);
+  mc_ChargingHandle->startTouchDrag(touchPointID, false, bounds);
+  handleTouch_ = touchPointID;
 }
 
 void AutomaticWeaponClip::fl_DragChargingHandleBeginSound() {

@@ -146,6 +146,8 @@ class AutomaticWeaponClip : public WeaponClip {
 
  private:
   void feedRound();
+  // This touch drags the handle (the 10 ms monitor follows it).
+  void dragHandle(int touchPointID);
   void stopHandleDrag();
   // The handle's finger lifts or leaves its area: the handle runs home unless held.
   void letGoOfHandle(int touchPointID);

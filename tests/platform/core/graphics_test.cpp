@@ -18,7 +18,8 @@ TEST(Graphics, SvgPathParsing) {
   struct Bad {
     const char* d;
     const char* why;
-  } bad[] = {{"L10 0", "must start"}, {"M0 0 C1 2 3", "6 numbers"}, {"M0 0 A1 1 0 0 1 5 5", "unsupported"}};
+  } bad[] = {{"L10 0", "must start"}, {"M0 0 C1 2 3", "6 numbers"}, {"M0 0 A1 1 0 0 1 5 5", "unsupported"},
+           {"M0 0 L1 1 Z-86 L-18 -52 Z", "a close takes no numbers at offset 11"}};
   for (auto b : bad) {
     std::string e;
     EXPECT_FALSE(parseSvgPath(b.d, &e)) << b.d;

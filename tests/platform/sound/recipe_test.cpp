@@ -12,7 +12,7 @@ namespace {
 
 struct BadCase {
   const char* label;
-  const char* json;
+  std::string json;
   const char* entry;   // expected entry ("" when outside any sound)
   const char* detail;  // expected part of the message
 };
@@ -65,6 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"tone_envelope",
                 R"({"sounds": {"B": {"kind": "tone", "lengthMs": 10, "attackMs": 8, "releaseMs": 8}}})", "B",
                 "exceed lengthMs"},
+        BadCase{"number_overflow", R"({"sounds": {"Ok": {"kind": "click"}, "Big": {"kind": "click", "gain": 1e999}}})",
+                "Big", "1e999"},
+        BadCase{"too_deep", R"({"sounds": {"Deep": {"parts": )" + std::string(5000, '[') + std::string(5000, ']') + "}}}",
+                "Deep", "nested deeper than"},
         BadCase{"too_long", R"({"sounds": {"L": {"kind": "tone", "atMs": 29990, "lengthMs": 30}}})", "L",
                 "ends after"}),
     [](const auto& info) { return std::string(info.param.label); });

@@ -290,6 +290,11 @@ TEST(SymbolLoader, ErrorsNameTheFileAndTheEntry) {
       {"symbol written twice in a file", wrap(R"("Box": {}, "Box": {})"), {"bad.json: key 'Box' is written twice in symbols"}},
       {"broken JSON", "{\"symbols\": {\n  \"Box\": {,}\n}}", {"bad.json: parse error at line 2"}},
       {"not an object", "[1, 2]", {"bad.json: the document must be an object"}},
+      {"number too large for a double", wrap(R"("Box": {"shapes": [{"rect": [0, 0, 1e999, 1], "fill": "#000000"}]})"),
+       {"bad.json: symbols.Box.shapes[0].rect[2]", "1e999"}},
+      // Far too deep for the stack of a Debug build: refused while reading.
+      {"nested far too deep", wrap(R"("Box": {"children": )" + std::string(300000, '[') + std::string(300000, ']') + "}"),
+       {"bad.json: symbols.Box.children", "nested deeper than 64 levels"}},
   };
   for (const auto& c : cases) {
     SymbolLibrary lib;
