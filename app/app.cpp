@@ -22,6 +22,7 @@ App::App(platform::Services& services, AppOptions options) : services_(services)
   AppContext ctx;
   ctx.runtime = &services.runtime;
   ctx.device = device_;
+  ctx.deviceEvents = &services.device;
   ctx.registry = &registry_;
   // The edition is a build constant; its links are read before the document starts.
   ctx.links = linksFile.empty() ? Links{} : loadLinks(linksFile, 2);

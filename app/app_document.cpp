@@ -50,8 +50,8 @@ std::shared_ptr<const platform::SymbolDef> documentSymbol(const platform::Runtim
 }  // namespace
 
 std::shared_ptr<AppDocument> AppDocument::create(AppContext ctx) {
-  if (!ctx.runtime || !ctx.device || !ctx.registry || !ctx.openStore)
-    throw std::invalid_argument("AppDocument needs a runtime, a device, a registry and a store");
+  if (!ctx.runtime || !ctx.device || !ctx.deviceEvents || !ctx.registry || !ctx.openStore)
+    throw std::invalid_argument("AppDocument needs a runtime, a device and its events, a registry and a store");
   auto def = documentSymbol(*ctx.runtime);
   std::shared_ptr<AppDocument> doc(new AppDocument(std::move(def), std::move(ctx)));
   doc->registerFrameScripts();

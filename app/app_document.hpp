@@ -33,6 +33,8 @@ struct AppContext {
   platform::Runtime* runtime = nullptr;
   std::function<std::unique_ptr<platform::SettingsStore>()> openStore;
   DeviceLayer* device = nullptr;
+  // The device's activate and deactivate events, which the screens listen to.
+  platform::EventDispatcher* deviceEvents = nullptr;
   const ScreenRegistry* registry = nullptr;
   Links links;
 };
@@ -141,6 +143,7 @@ class AppDocument : public platform::MovieClip, public weapons::WeaponDocument {
 
   platform::Runtime& runtime() const { return *ctx_.runtime; }
   DeviceLayer& device() const { return *ctx_.device; }
+  platform::EventDispatcher& deviceEvents() const { return *ctx_.deviceEvents; }
   const ScreenRegistry& registry() const { return *ctx_.registry; }
   const Links& links() const { return ctx_.links; }
   ScreenController* screen() const { return screen_.get(); }

@@ -1,11 +1,7 @@
 #include "document_screen_host.hpp"
 
-#include "platform/services/services.hpp"
-
 namespace tarvels::app {
 
-platform::EventDispatcher& DocumentScreenHost::deviceEvents() {
-  return platform::Services::get().device;
-}
+platform::EventDispatcher& DocumentScreenHost::deviceEvents() { return doc_.deviceEvents(); }
 
 }  // namespace tarvels::app

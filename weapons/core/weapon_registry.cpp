@@ -5,17 +5,52 @@
 #include "platform/core/display.hpp"
 
 namespace tarvels::weapons {
+namespace {
+
+// The 1911 and the Kimber: the slide is the handle; areas of their own for the
+// selector, the hammer and the light.
+WeaponControls slide1911Controls(std::string_view lightSwitch) {
+  return {.touchAreas = {{"mc_hitbox_Reload"}, {"mc_MagWipe_HitBox"}, {"mc_hitbox_BoltRelease", "mc_BoltRelease"},
+                         {"mc_hitbox_Safe"}, {"mc_hitbox_Semi"}, {"mc_hitbox_Auto"},
+                         {"mc_hitbox_CockingHandle", "mc_CockingHandle"}, {"mc_hitbox_Trigger", "mc_Trigger"},
+                         {lightSwitch}},
+          .handle = "mc_ChargingHandle",
+          .handleDrawing = "mc_ChargingHandle",
+          .trigger = "mc_hitbox_Trigger",
+          .reload = "mc_hitbox_Reload",
+          .selector = {{"safe", "mc_hitbox_Safe"}, {"semi", "mc_hitbox_Semi"}, {"auto", "mc_hitbox_Auto"}}};
+}
+
+// The M9 and the Desert Eagle: the slide takes the rack on its own area and
+// carries the safety's two areas.
+WeaponControls gen2SafetyControls() {
+  return {.touchAreas = {{"mc_hitbox_Reload", "magRelease"}, {"mc_MagWipe_HitBox"},
+                         {"mc_hitbox_BoltRelease", "mc_BoltRelease"}, {"mc_ChargingHandle.mc_hitbox_Safe"},
+                         {"mc_ChargingHandle.mc_hitbox_Semi"}, {"mc_hitbox_CockingHandle", "mc_CockingHandle"},
+                         {"mc_hitbox_Trigger", "mc_Trigger"}},
+          .handle = "mc_ChargingHandle.mc_Slide_Hitbox",
+          .handleDrawing = "mc_ChargingHandle.mc_Slide",
+          .trigger = "mc_hitbox_Trigger",
+          .reload = "mc_hitbox_Reload",
+          .selector = {{"safe", "mc_ChargingHandle.mc_hitbox_Safe"}, {"semi", "mc_ChargingHandle.mc_hitbox_Semi"}}};
+}
+
+}  // namespace
 
 const std::vector<WeaponClassInfo>& weaponClasses() {
   static const std::vector<WeaponClassInfo> table = {
       {.className = "pistol1911All_1p4", .weapon = "1911 pistol", .slot = "stage_Pistol",
-       .screenLabel = "weapon01", .cleanup = "killAllEventMonitorsPistol"},
+       .screenLabel = "weapon01", .cleanup = "killAllEventMonitorsPistol",
+       .controls = slide1911Controls("flashlightButton1911")},
       {.className = "smg_All_1p4", .weapon = "SMG", .slot = "stage_SMG",
        .screenLabel = "weapon02", .cleanup = "killAllEventMonitorsSMG"},
       {.className = "grenadeAll", .weapon = "hand grenade", .slot = "stage_grenade",
        .screenLabel = "weapon03", .cleanup = "killAllEventMonitorsGrenade"},
       {.className = "revolverAll", .weapon = "revolver", .slot = "stage_revolver",
-       .screenLabel = "weapon04", .cleanup = "killAllEventMonitorsRevolver"},
+       .screenLabel = "weapon04", .cleanup = "killAllEventMonitorsRevolver",
+       .controls = {.touchAreas = {{"revolver_ReloadButton"}, {"revolver_Hammer_Hit"}, {"revolver_Trigger_Hit"},
+                                   {"revolver_ArmAndCylinder.revolver_EjectorRod"}},
+                    .trigger = "revolver_Trigger_Hit"}},
       {.className = "shottypump_ShottyAll", .weapon = "pump shotgun", .slot = "stage_Shotty",
        .screenLabel = "weapon05", .cleanup = "killAllEventMonitorsShotty"},
       {.className = "m4_All", .weapon = "M4", .slot = "stage_M4",
@@ -33,15 +68,29 @@ const std::vector<WeaponClassInfo>& weaponClasses() {
       {.className = "m700_All", .weapon = "M700", .slot = "stage_M700",
        .screenLabel = "weapon09", .cleanup = "killAllEventMonitorsM700"},
       {.className = "M9_All", .weapon = "M9", .slot = "stage_M9",
-       .screenLabel = "weapon10", .cleanup = "killAllEventMonitorsPistol"},
+       .screenLabel = "weapon10", .cleanup = "killAllEventMonitorsPistol",
+       .controls = gen2SafetyControls()},
       {.className = "Deagle_All", .weapon = "Desert Eagle", .slot = "stage_Deagle",
-       .screenLabel = "weapon11", .cleanup = "killAllEventMonitorsPistol"},
+       .screenLabel = "weapon11", .cleanup = "killAllEventMonitorsPistol",
+       .controls = gen2SafetyControls()},
       {.className = "Glock23_All", .weapon = "Glock 23", .slot = "stage_Glock23",
-       .screenLabel = "weapon12", .cleanup = "killAllEventMonitorsPistol"},
+       .screenLabel = "weapon12", .cleanup = "killAllEventMonitorsPistol",
+       .controls = {.touchAreas = {{"mc_hitbox_Reload", "magRelease"}, {"mc_MagWipe_HitBox"},
+                                   {"mc_hitbox_BoltRelease", "mc_BoltRelease"},
+                                   {"mc_ChargingHandle.mc_hitbox_Semi", "mc_ChargingHandle.mc_FireSelector"},
+                                   {"mc_ChargingHandle.mc_hitbox_Auto"}, {"mc_hitbox_Trigger", "mc_Trigger"}},
+                    .handle = "mc_ChargingHandle.mc_Slide_Hitbox", .handleDrawing = "mc_ChargingHandle.mc_Slide",
+                    .trigger = "mc_hitbox_Trigger", .reload = "mc_hitbox_Reload",
+                    .selector = {{"semi", "mc_ChargingHandle.mc_hitbox_Semi"},
+                                 {"auto", "mc_ChargingHandle.mc_hitbox_Auto"}}}},
       {.className = "derringer_All", .weapon = "derringer", .slot = "stage_Derringer",
-       .screenLabel = "weapon13", .cleanup = "killAllEventMonitors"},
+       .screenLabel = "weapon13", .cleanup = "killAllEventMonitors",
+       .controls = {.touchAreas = {{"mc_Barrels"}, {"mc_Barrels.mc_Ejector_Rod"}, {"mc_hitbox_Lever"},
+                                   {"mc_hitbox_Hammer"}, {"mc_hitbox_Safety"}, {"mc_hitbox_Trigger"}},
+                    .trigger = "mc_hitbox_Trigger"}},
       {.className = "kim1911_All", .weapon = "Kimber 1911", .slot = "stage_1911Kimber",
-       .screenLabel = "weapon14", .cleanup = "killAllEventMonitorsPistol"},
+       .screenLabel = "weapon14", .cleanup = "killAllEventMonitorsPistol",
+       .controls = slide1911Controls("acc_Flashlight01_All.hitbox_Light_Switch")},
       {.className = "AUG_All", .weapon = "AUG", .slot = "stage_AUG",
        .screenLabel = "weapon15", .cleanup = "killAllEventMonitorsAUG"},
       {.className = "crossbow_All", .weapon = "crossbow", .slot = "stage_Crossbow",

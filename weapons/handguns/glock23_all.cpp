@@ -78,6 +78,10 @@ void Glock23All::setUpOwnParts() {
   smokeToBarrelOffset = barrelInitialX - barrelSmokeInitialX;
 }
 
+void Glock23All::cleanUpOwn() {
+  for (const auto& w : {acc_Flashlight01_All, acc_Laser01_All}) w->killAllEventMonitorsAccessory();
+}
+
 std::vector<SelectorSwipe::Position> Glock23All::selectorPositions() {
   return {{"semi", mc_hitbox_Semi}, {"auto", slideHitboxAuto}};
 }

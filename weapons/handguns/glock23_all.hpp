@@ -36,6 +36,7 @@ class Glock23All : public PistolGen2 {
  protected:
   void applyDefaults() override;
   void setUpOwnParts() override;
+  void cleanUpOwn() override;
   std::vector<SelectorSwipe::Position> selectorPositions() override;
   bool shotNeedsCockedHammer() const override { return false; }
   std::string shotSound() const override;

@@ -5,6 +5,8 @@ changing a layout here; the JSON files are what the app loads."""
 import json
 import os
 
+from format_drawings import format_text
+
 W, H = 1024, 600
 BG0, BG1 = "#141a22", "#273241"
 PANEL, PANEL_EDGE = "#1e2632", "#3a4658"
@@ -668,9 +670,8 @@ for i, label in enumerate(weapon_labels):
     frames[5 + i] = {"label": label, "stop": True, "shapes": background_shapes()}
 sym(F, "AppDocument", frames=frames)
 
-root = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "symbols")
+root = os.path.join(os.path.dirname(__file__), "..", "assets", "symbols")
 for file, symbols in S.items():
     with open(os.path.join(root, file), "w") as out:
-        json.dump({"symbols": symbols}, out, indent=1)
-        out.write("\n")
+        out.write(format_text(json.dumps({"symbols": symbols}), file))
 print("wrote", ", ".join(S))

@@ -1,0 +1,395 @@
+// What every registered weapon keeps, worked through the whole app as a user
+// works it: touches at the drawn places, strokes along the real path, the
+// screen's MENU key. The parts come from each weapon's row (WeaponControls),
+// so a weapon is covered here the moment it registers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/screen_registry.hpp"
+#include "app/screen_table.hpp"
+#include "platform/device/device_services.hpp"
+#include "screens/screen_keys.hpp"
+#include "tests/app/app_fixture.hpp"
+#include "tests/weapons/support/weapon_rig.hpp"
+#include "weapons/core/weapon_clip.hpp"
+#include "weapons/core/weapon_registry.hpp"
+
+namespace tarvels::weapons::test {
+namespace {
+
+using platform::DisplayObject;
+using platform::Point;
+
+std::string str(std::string_view s) { return std::string(s); }
+
+bool within(const DisplayObject* o, const DisplayObject* ancestor) {
+  for (; o; o = o->parent())
+    if (o == ancestor) return true;
+  return false;
+}
+
+bool shown(const DisplayObject& o) {
+  for (const DisplayObject* p = &o; p; p = p->parent())
+    if (!p->visible) return false;
+  return true;
+}
+
+// Every named part of o, depth first.
+void eachPart(DisplayObject& o, const std::function<void(DisplayObject&)>& f) {
+  auto* c = o.asContainer();
+  if (!c) return;
+  for (const auto& k : c->children()) {
+    if (!k->name.empty()) f(*k);
+    eachPart(*k, f);
+  }
+}
+
+// The weapons with a screen whose clip class is registered, by their rows.
+std::vector<const WeaponClassInfo*> screenWeapons(platform::Runtime& rt) {
+  std::vector<const WeaponClassInfo*> out;
+  for (const auto& info : weaponClasses())
+    if (!info.screenLabel.empty() && rt.classes.hasClass(str(info.className))) out.push_back(&info);
+  return out;
+}
+
+class WeaponContract : public app::testing::AppTest {
+ protected:
+  // The app from its start to the weapon's screen, settled (the start's
+  // magazine drop is over). prepare writes the store first.
+  std::shared_ptr<WeaponClip> enter(const WeaponClassInfo& w,
+                                    std::function<void(platform::SettingsStore&)> prepare = {}) {
+    restart();
+    toSelection(std::move(prepare));
+    doc().gotoScreen(str(w.screenLabel));
+    h->advance(1500);
+    EXPECT_EQ(label(), w.screenLabel);
+    auto clip = std::dynamic_pointer_cast<WeaponClip>(doc().slot(str(w.slot)));
+    if (!clip) ADD_FAILURE() << "no clip in " << w.slot;
+    return clip;
+  }
+  // The store with unlimited rounds and the camera's torch on, for a weapon's tag.
+  static std::function<void(platform::SettingsStore&)> armed(const WeaponClassInfo& w) {
+    const auto* screen = app::weaponScreenByLabel(w.screenLabel);
+    std::string tag = screen ? std::string(screen->weaponTag) : std::string();
+    return [tag](platform::SettingsStore& st) {
+      st.setInt(screens::keys::perWeapon("unlimitedAmmo", tag), screens::keys::kOn);
+      st.setInt(screens::keys::perWeapon("enableCameraFlash", tag), screens::keys::kOn);
+    };
+  }
+  std::shared_ptr<DisplayObject> part(WeaponClip& clip, std::string_view path) {
+    auto p = clip.findByPath(str(path));
+    if (!p) ADD_FAILURE() << "no part " << path;
+    return p;
+  }
+  void tapAt(Point p, int id = 1) {
+    h->touchDown(id, p.x, p.y);
+    h->touchUp(id, p.x, p.y);
+  }
+  // Slides a finger from the area of the selector's current mode onto the
+  // last stop's, where the weapon fires most.
+  void selectLastMode(WeaponClip& clip, const WeaponControls& c) {
+    if (c.selector.empty()) return;
+    std::shared_ptr<DisplayObject> from;
+    for (const auto& s : c.selector)
+      if (s.mode == clip.firingMode) from = part(clip, s.area);
+    if (!from) from = part(clip, c.selector.front().area);
+    auto a = centre(*from), b = centre(*part(clip, c.selector.back().area));
+    h->touchDown(7, a.x, a.y);
+    h->touchMove(7, b.x, b.y);
+    h->touchUp(7, b.x, b.y);
+    h->advance(200);
+  }
+  // The handle's stroke in stage units: from home to a little past fully open.
+  double strokeDx(WeaponClip& clip) {
+    return clip.localToGlobal({clip.chargingHandleOpen - 20, 0}).x -
+           clip.localToGlobal({clip.chargingHandleClosed, 0}).x;
+  }
+  // Takes the handle at from, draws it through its whole stroke and lets go
+  // there. With a detour, the finger steps sideways onto that control where
+  // the stroke crosses it, and back: the handle follows only the stroke, so
+  // the rounds fed stay those of one stroke. Returns whether it stepped on.
+  bool stroke(WeaponClip& clip, Point from, const DisplayObject* detour = nullptr) {
+    double dx = strokeDx(clip);
+    bool stepped = false;
+    h->touchDown(3, from.x, from.y);
+    for (int i = 1; i <= 12; ++i) {
+      double x = from.x + dx * i / 12;
+      if (detour && !stepped) {
+        auto b = detour->getBounds(nullptr);
+        if (x >= b.x && x <= b.x + b.w) {
+          h->touchMove(3, x, b.y + b.h / 2);
+          h->advance(16);
+          stepped = true;
+        }
+      }
+      h->touchMove(3, x, from.y);
+      h->advance(16);
+    }
+    h->touchUp(3, from.x + dx, from.y);
+    h->advance(600);
+    return stepped;
+  }
+  // A live round stands in the chamber.
+  static bool chambered(const WeaponClip& clip) {
+    const auto& r = clip.mc_ChamberRound;
+    return r && r->visible && r->currentFrameLabel() == "pistol1911_Full" && r->y == clip.chamberBulletY;
+  }
+  // Seats a magazine and works the action once, so the trigger has a round.
+  void ready(WeaponClip& clip, const WeaponControls& c) {
+    if (!c.reload.empty()) {
+      tapAt(centre(*part(clip, c.reload)));
+      h->advance(1000);
+    }
+    if (!c.handle.empty()) stroke(clip, centre(*part(clip, c.handle)));
+  }
+};
+
+TEST_F(WeaponContract, EveryWeaponNamesTheControlsItsScreenShows) {
+  start();
+  auto weapons = screenWeapons(h->runtime());
+  ASSERT_FALSE(weapons.empty());
+  for (const auto* w : weapons) {
+    SCOPED_TRACE(str(w->className));
+    EXPECT_FALSE(w->controls.touchAreas.empty());
+    EXPECT_FALSE(w->controls.trigger.empty());
+    EXPECT_EQ(w->controls.handle.empty(), w->controls.handleDrawing.empty());
+  }
+}
+
+// A touch at the centre of each listed area, and at the centre of the drawing
+// it answers for, reaches that area: no drawing laid over it takes the touch.
+TEST_F(WeaponContract, EveryTouchAreaTakesATouchAtItsDrawnCentre) {
+  start();
+  for (const auto* w : screenWeapons(h->runtime())) {
+    SCOPED_TRACE(str(w->className));
+    auto clip = enter(*w);
+    ASSERT_TRUE(clip);
+    auto reaches = [&](const DisplayObject& at, const DisplayObject& area, std::string_view what) {
+      auto c = centre(at);
+      auto target = h->stage().touchTarget(c.x, c.y);
+      EXPECT_TRUE(within(target.get(), &area))
+          << "a touch at the centre of " << what << " reaches " << (target ? target->name : "nothing");
+    };
+    for (const auto& a : w->controls.touchAreas) {
+      auto area = part(*clip, a.area);
+      ASSERT_TRUE(area);
+      EXPECT_TRUE(shown(*area)) << a.area << " is hidden";
+      reaches(*area, *area, a.area);
+      if (!a.drawing.empty())
+        if (auto d = part(*clip, a.drawing)) reaches(*d, *area, a.drawing);
+    }
+  }
+}
+
+// The handle is taken anywhere on its drawing that no other control covers,
+// and a full stroke from there feeds one round, also when the finger passes
+// over another control on the way.
+TEST_F(WeaponContract, HandleTakenAnywhereOnItsSurfaceFeedsOneRound) {
+  start();
+  for (const auto* w : screenWeapons(h->runtime())) {
+    const auto& c = w->controls;
+    if (c.handle.empty()) continue;
+    SCOPED_TRACE(str(w->className));
+    auto clip = enter(*w, armed(*w));
+    ASSERT_TRUE(clip);
+    if (!c.reload.empty()) {
+      tapAt(centre(*part(*clip, c.reload)));
+      h->advance(1000);
+    }
+    ASSERT_TRUE(clip->magazineInGun);
+    selectLastMode(*clip, c);  // off safe, where a slide is free to move
+    auto handle = part(*clip, c.handle);
+    auto drawing = part(*clip, c.handleDrawing);
+    ASSERT_TRUE(handle && drawing && clip->mc_ChargingHandle && clip->mc_ChamberRound);
+    std::vector<std::shared_ptr<DisplayObject>> others;
+    for (const auto& a : c.touchAreas) {
+      auto o = part(*clip, a.area);
+      if (o && !within(o.get(), handle.get())) others.push_back(o);
+    }
+    ASSERT_FALSE(others.empty());
+
+    auto box = drawing->getBounds(drawing.get());
+    int strokes = 0, stepped = 0;
+    for (double fy : {0.2, 0.5, 0.8}) {
+      for (double fx : {0.04, 0.25, 0.5, 0.75, 0.96}) {
+        Point p = drawing->localToGlobal({box.x + box.w * fx, box.y + box.h * fy});
+        if (!drawing->hitTestPoint(p.x, p.y, true)) continue;  // not on the drawn surface
+        auto target = h->stage().touchTarget(p.x, p.y);
+        bool covered = false;
+        for (const auto& o : others) covered = covered || within(target.get(), o.get());
+        if (covered) continue;
+        SCOPED_TRACE(testing::Message() << "taken at " << fx << ", " << fy << " of the drawing");
+        EXPECT_TRUE(within(target.get(), handle.get()))
+            << "a touch on the drawn handle reaches " << (target ? target->name : "nothing");
+        bool wasChambered = chambered(*clip);
+        double before = clip->bulletCount;
+        std::string mode = clip->firingMode;
+        // Each stroke steps onto the next control the stroke crosses.
+        const DisplayObject* detour = nullptr;
+        double lo = std::min(p.x, p.x + strokeDx(*clip)), hi = std::max(p.x, p.x + strokeDx(*clip));
+        for (std::size_t k = 0; k < others.size() && !detour; ++k) {
+          const auto& o = others[(static_cast<std::size_t>(strokes) + k) % others.size()];
+          auto b = o->getBounds(nullptr);
+          if (b.x <= hi && b.x + b.w >= lo) detour = o.get();
+        }
+        stepped += stroke(*clip, p, detour) ? 1 : 0;
+        ++strokes;
+        EXPECT_DOUBLE_EQ(clip->mc_ChargingHandle->x, clip->chargingHandleClosed) << "the handle runs home";
+        EXPECT_TRUE(chambered(*clip)) << "the stroke feeds a round";
+        EXPECT_EQ(clip->bulletCount, wasChambered ? before - 1 : before) << "one stroke, one round";
+        EXPECT_EQ(clip->firingMode, mode) << "the control passed over stays as it was";
+      }
+    }
+    EXPECT_GT(strokes, 5);
+    EXPECT_GT(stepped, 0) << "no stroke crossed another control";
+  }
+}
+
+// A finger holding the trigger, the handle or the grip when the menu opens,
+// the app goes to the background or the screen is left: the hold ends there,
+// and nothing fires, sounds or lights afterwards, through the lift.
+TEST_F(WeaponContract, HeldControlsAreLetGoByMenuBackgroundAndLeave) {
+  struct Interruption {
+    const char* what;
+    std::function<void(platform::Harness&)> run;
+  };
+  const Interruption interruptions[] = {
+      {"menu", [](platform::Harness& h) { h.key(platform::Key::Menu); }},
+      {"background", [](platform::Harness& h) { h.services().device.deactivate(); }},
+      {"leave", [](platform::Harness& h) {
+         h.key(platform::Key::Menu);
+         h.advance(300);
+         h.key(platform::Key::Back);
+       }},
+  };
+  start();
+  for (const auto* w : screenWeapons(h->runtime())) {
+    const auto& c = w->controls;
+    struct Hold {
+      const char* what;
+      std::string_view path;
+      bool drag;
+    };
+    for (const Hold& hold : {Hold{"trigger", c.trigger, false}, Hold{"handle", c.handle, true},
+                             Hold{"grip", c.grip, false}}) {
+      if (hold.path.empty()) continue;
+      for (const auto& in : interruptions) {
+        SCOPED_TRACE(testing::Message() << w->className << ", " << hold.what << " held, " << in.what);
+        auto clip = enter(*w, armed(*w));
+        ASSERT_TRUE(clip);
+        ready(*clip, c);
+        selectLastMode(*clip, c);
+        auto at = centre(*part(*clip, hold.path));
+        h->touchDown(5, at.x, at.y);
+        Point finger = at;
+        if (hold.drag) {
+          double dx = strokeDx(*clip) / 2;
+          for (int i = 1; i <= 6; ++i) {
+            finger = {at.x + dx * i / 6, at.y};
+            h->touchMove(5, finger.x, finger.y);
+            h->advance(16);
+          }
+        }
+        h->advance(400);
+        in.run(*h);
+        // What letting go starts (a slide running home) and the cases of the
+        // shots before it (in the air up to a second) are over.
+        h->advance(1500);
+        h->audio().clear();
+        h->torch().clear();
+        double rounds = clip->bulletCount;
+        h->advance(1500);
+        h->touchMove(5, finger.x + 5, finger.y);
+        h->advance(100);
+        h->touchUp(5, finger.x + 5, finger.y);
+        h->advance(1000);
+        EXPECT_EQ(h->audio().played(), std::vector<std::string>{});
+        EXPECT_TRUE(h->torch().entriesOf(platform::RecordingTorch::Call::SetTorch).empty());
+        EXPECT_EQ(clip->bulletCount, rounds);
+      }
+    }
+  }
+}
+
+// Cleanup run twice leaves nothing of the clip behind: no listener on its
+// parts, the stage or the device, no tween or delayed call it owns (the cases
+// already thrown may land); and afterwards
+// no touch, tick or accelerometer reading changes or sounds anything.
+TEST(WeaponCleanup, TwiceLeavesNothingThatReachesTheClip) {
+  platform::Harness h;
+  app::ScreenRegistry registry;
+  app::addModuleRows(registry, h.services());
+  int checked = 0;
+  for (const auto& w : weaponClasses()) {
+    if (!h.runtime().classes.hasClass(str(w.className))) continue;
+    SCOPED_TRACE(str(w.className));
+    ++checked;
+    auto doc = std::make_shared<TestDocument>(h.runtime().clock);
+    h.stage().addChild(doc);
+    std::size_t stageListeners = h.stage().listenerCount();
+    std::size_t deviceListeners = h.services().device.listenerCount();
+    auto clip = std::dynamic_pointer_cast<WeaponClip>(h.runtime().classes.create(str(w.className)));
+    ASSERT_TRUE(clip);
+    clip->setAccelerometerSource(h.services().accelerometer);
+    clip->name = w.slot.empty() ? "puppet" : str(w.slot);
+    if (!w.slot.empty()) doc->slots[str(w.slot)] = clip;
+    doc->addChild(clip);
+    clip->setUp();
+    clip->setWidth(720);
+    clip->scaleY = clip->scaleX;
+    clip->x = 600;
+    clip->y = 320;
+    clip->updateTarvelStageX();
+    clip->magazineCapacity = 7;
+    clip->reloadMagazine();
+
+    // Worked a little, so there is something to clean up.
+    std::vector<Point> places;
+    eachPart(*clip, [&](DisplayObject& o) {
+      if (shown(o)) places.push_back(centre(o));
+    });
+    auto touchEverywhere = [&] {
+      for (const auto& p : places) {
+        h.touchDown(2, p.x, p.y);
+        h.touchMove(2, p.x - 40, p.y);
+        h.touchUp(2, p.x - 40, p.y);
+      }
+      h.shake();
+      h.advance(300);
+    };
+    h.advance(500);
+    touchEverywhere();
+
+    clip->runCleanup();
+    clip->runCleanup();
+    EXPECT_EQ(h.runtime().tweens.countOf(clip->owner()), 0u);
+    EXPECT_EQ(h.stage().listenerCount(), stageListeners);
+    EXPECT_EQ(h.services().device.listenerCount(), deviceListeners);
+    EXPECT_EQ(clip->listenerCount(), 0u);
+    eachPart(*clip, [&](DisplayObject& o) { EXPECT_EQ(o.listenerCount(), 0u) << o.name; });
+
+    h.audio().clear();
+    double rounds = clip->bulletCount;
+    std::string mode = clip->firingMode;
+    double handleX = clip->mc_ChargingHandle ? clip->mc_ChargingHandle->x : 0;
+    touchEverywhere();
+    h.tilt(0.9, -0.4, 0.1);
+    h.advance(3000);
+    EXPECT_EQ(h.audio().played(), std::vector<std::string>{});
+    EXPECT_EQ(clip->bulletCount, rounds);
+    EXPECT_EQ(clip->firingMode, mode);
+    if (clip->mc_ChargingHandle) {
+      EXPECT_EQ(clip->mc_ChargingHandle->x, handleX);
+    }
+    EXPECT_EQ(h.runtime().tweens.countOf(clip->owner()), 0u);
+    doc->removeFromParent();
+  }
+  EXPECT_GT(checked, 0);
+}
+
+}  // namespace
+}  // namespace tarvels::weapons::test
