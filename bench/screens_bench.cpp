@@ -2,6 +2,7 @@
 // the virtual clock) and drawn every tick as the desktop window draws them
 // (1024 x 600, the window's mapping). Each run reports per frame:
 //   draw_ms / draw_p95_ms    the renderer's time for the window's picture
+//   draw_cpu_ms / _p95_ms    the same in this thread's CPU time
 //   logic_us / logic_p95_us  the tick itself (timers, enter-frame, clips, tweens)
 // The desktop-paced run plays the Glock's bursts in real time as the window's
 // loop does and reports the frames a second and the real gaps between shots.
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -29,9 +31,17 @@ using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point t0) { return std::chrono::duration<double, std::micro>(Clock::now() - t0).count(); }
 
+// This thread's CPU time in microseconds: on a loaded machine the wall time of
+// a frame also holds the time other processes had the core.
+double threadMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 struct Figures {
-  std::vector<double> draw, logic;  // microseconds
-  double rasterised = 0, resampled = 0, direct = 0, cacheMB = 0;  // per frame
+  std::vector<double> draw, drawCpu, logic;  // microseconds
+  double rasterised = 0, resampled = 0, nearest = 0, direct = 0, cacheMB = 0;  // per frame
   void report(benchmark::State& state) const {
     auto mean = [](std::vector<double> v) { return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / v.size(); };
     auto p95 = [](std::vector<double> v) {
@@ -41,12 +51,15 @@ struct Figures {
     };
     state.counters["draw_ms"] = mean(draw) / 1000;
     state.counters["draw_p95_ms"] = p95(draw) / 1000;
+    state.counters["draw_cpu_ms"] = mean(drawCpu) / 1000;
+    state.counters["draw_cpu_p95_ms"] = p95(drawCpu) / 1000;
     state.counters["logic_us"] = mean(logic);
     state.counters["logic_p95_us"] = p95(logic);
     state.counters["frames"] = static_cast<double>(draw.size());
     double n = std::max<std::size_t>(1, draw.size());
     state.counters["rasterised"] = rasterised / n;
     state.counters["resampled"] = resampled / n;
+    state.counters["nearest"] = nearest / n;
     state.counters["direct"] = direct / n;
     state.counters["cacheMB"] = cacheMB;
   }
@@ -113,12 +126,15 @@ struct Scene {
       h.advanceFrames(1);
       f.logic.push_back(since(t0));
       t0 = Clock::now();
+      double cpu0 = threadMicros();
       renderer.render(h.stage(), picture, mapping);
       benchmark::DoNotOptimize(picture.data());
       f.draw.push_back(since(t0));
+      f.drawCpu.push_back(threadMicros() - cpu0);
       const auto& st = renderer.stats();
       f.rasterised += st.rasterised;
       f.resampled += st.resampled;
+      f.nearest += st.nearest;
       f.direct += st.direct;
       f.cacheMB = std::max(f.cacheMB, st.cacheBytes / 1048576.0);
     }

@@ -175,6 +175,27 @@ std::size_t shapeCountOf(const DisplayObject& o) {
 
 double columnLength(double a, double b) { return std::hypot(a, b); }
 
+// True when no channel of any pixel differs from its right or lower neighbour
+// by more than `step` (of 255): a picture with no hard edge, such as smoke.
+bool withoutHardEdges(cairo_surface_t* surface, int step) {
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  if (!data) return false;
+  int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  auto n = static_cast<std::ptrdiff_t>(w) * 4;
+  // Byte by byte with no early exit inside a row, so the compiler vectorises it.
+  for (int y = 0; y < h; ++y) {
+    const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+    const unsigned char* below = y + 1 < h ? row + stride : row;
+    int largest = 0;
+    for (std::ptrdiff_t i = 0; i + 4 < n; ++i) largest = std::max(largest, std::abs(row[i] - row[i + 4]));
+    for (std::ptrdiff_t i = 0; i < n; ++i) largest = std::max(largest, std::abs(row[i] - below[i]));
+    if (largest > step) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the cache
@@ -187,6 +208,7 @@ struct Renderer::Impl {
     Matrix linear;                  // the device pose's linear part at raster time
     double phaseX = 0, phaseY = 0;  // its sub-pixel offset
     int x0 = 0, y0 = 0;             // raster origin relative to the whole-pixel device offset
+    bool soft = false;              // no hard edge: resampled by the nearest pixel
     cairo_surface_t* surface = nullptr;  // null: nothing to draw
     int w = 0, h = 0;
     std::uint64_t lastUsed = 0;
@@ -216,6 +238,10 @@ struct Renderer::Impl {
     }
   };
   static constexpr std::size_t kPosesPerList = 8;
+  // Neighbouring pixels of a soft picture differ by at most this (of 255): taken
+  // by the nearest pixel within rescaleFactor of its scale, it shows no stairs,
+  // and that costs a third of bilinear sampling (large smoke puffs above all).
+  static constexpr int kSoftStep = 80;
 
   // What the renderer knows of one object across frames.
   struct Entry {
@@ -504,6 +530,7 @@ struct Renderer::Impl {
     drawOwn(cr, o);
     applyTint(cr, tint);
     cairo_destroy(cr);
+    p.soft = !opt.exact && withoutHardEdges(p.surface, kSoftStep);
     ++stats.rasterised;
     return true;
   }
@@ -576,7 +603,8 @@ struct Renderer::Impl {
       if (r.empty || !r.intersects(targetRect)) return;
       setMatrix(cr, toDevice);
       cairo_set_source_surface(cr, p.surface, 0, 0);
-      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+      if (p.soft) ++stats.nearest;
+      cairo_pattern_set_filter(cairo_get_source(cr), p.soft ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
       cairo_identity_matrix(cr);
     }
     if (alpha >= 1) cairo_paint(cr);
@@ -601,8 +629,9 @@ struct Renderer::Impl {
       if (fit > bestFit) bestFit = fit, best = p.get();
     }
     // A moving object is resampled from the nearest scale; one that came to rest
-    // is drawn sharp (within the frame's settle budget), as is one drawn first.
-    if (best && !drawnLastFrame(e)) best = nullptr;
+    // is drawn sharp (within the frame's settle budget), as is one drawn first,
+    // unless the picture is soft: a new smoke puff starts from the last one's.
+    if (best && !drawnLastFrame(e) && !best->soft) best = nullptr;
     if (best && still(e, pose) && settleBudget > 0) {
       --settleBudget;
       ++stats.settled;

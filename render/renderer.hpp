@@ -17,8 +17,9 @@ struct RenderOptions {
   // Exact: a cached drawing is only reused where it lands on whole pixels in the
   // pose it was drawn in; anything else is drawn afresh. Otherwise (the default,
   // for the screen) an object that moves, turns or scales a little is composed
-  // from its cached drawing by bilinear resampling, and drawn afresh, sharp, in the
-  // first frame it stands still (at most settlesPerFrame of them a frame).
+  // from its cached drawing by bilinear resampling (by the nearest pixel when the
+  // drawing has no hard edge, as smoke), and drawn afresh, sharp, in the first
+  // frame it stands still (at most settlesPerFrame of them a frame).
   bool exact = false;
   int settlesPerFrame = 64;
   // A cached drawing is redrawn when the object's scale has changed by more than this factor.
@@ -39,6 +40,7 @@ struct RenderStats {
   int rasterised = 0;  // own drawings drawn into the cache
   int settled = 0;     // of those: redrawn sharp after the object stood still
   int resampled = 0;   // composed with resampling (moving, turning, scaling)
+  int nearest = 0;     // of those: soft drawings (no hard edge) taken by the nearest pixel
   int direct = 0;      // drawn straight onto the target (no cache, or too large)
   int masked = 0;      // masked objects drawn
   std::size_t cacheEntries = 0, cacheBytes = 0;

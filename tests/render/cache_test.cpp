@@ -116,6 +116,82 @@ TEST(RenderCache, MovingPartsAreResampledThenDrawnSharpWhenStill) {
   EXPECT_EQ(r.stats().resampled, 0);
 }
 
+namespace {
+
+// A smoke-like blob: a radial gradient that fades out before its ellipse's edge.
+ShapeDef softBlob(double r) {
+  ShapeDef s = circle(0, 0, r, kWhite);
+  s.fill.kind = Paint::Kind::Radial;
+  s.fill.r1 = r;
+  s.fill.stops = {{0, Color{0.8, 0.8, 0.8, 0.7}}, {1, Color{0.8, 0.8, 0.8, 0}}};
+  return s;
+}
+
+}  // namespace
+
+TEST(RenderCache, SoftDrawingsAreResampledByTheNearestPixelHardOnesBilinearly) {
+  Runtime rt;
+  auto smoke = rt.stage->addChild(shapeOf({softBlob(60)}, 80, 70));
+  auto part = rt.stage->addChild(shapeOf({rect(-20, -10, 40, 20, kRed)}, 200, 70));
+  smoke->alpha = part->alpha = 0.6;
+  Renderer r;
+  Surface s(300, 150);
+  r.render(*rt.stage, s, Matrix{});
+  for (auto& o : {smoke, part}) {
+    o->x += 0.4;
+    o->scaleX = o->scaleY = 1.1;
+    o->setRotation(3);
+  }
+  r.render(*rt.stage, s, Matrix{});
+  EXPECT_EQ(r.stats().resampled, 2);
+  EXPECT_EQ(r.stats().nearest, 1);
+  // Still moving, the blob shows no stairs: within a few levels of what is drawn afresh.
+  part->visible = false;
+  smoke->x += 0.3;
+  smoke->setRotation(5);
+  r.render(*rt.stage, s, Matrix{});
+  ASSERT_EQ(r.stats().nearest, 1);
+  RenderOptions plain;
+  plain.cache = false;
+  Renderer fresh(plain);
+  Surface t(300, 150);
+  fresh.render(*rt.stage, t, Matrix{});
+  auto d = comparePictures(s, t, 6);
+  EXPECT_EQ(d.pixelsOverTolerance, 0) << "largest difference " << d.maxChannelDifference;
+}
+
+TEST(RenderCache, ANewSoftPuffStartsFromTheLastOnesPictureAHardPartIsDrawnSharp) {
+  struct Case {
+    const char* what;
+    ShapeDef shape;
+    int rasterised, nearest;
+  };
+  for (const Case& c : {Case{"smoke", softBlob(30), 0, 1}, Case{"hard part", circle(0, 0, 30, kBlue), 1, 0}}) {
+    SCOPED_TRACE(c.what);
+    Runtime rt;
+    SymbolDef d;
+    d.name = "puff";
+    d.frames.emplace_back().shapes = {c.shape};
+    auto def = std::make_shared<const SymbolDef>(std::move(d));
+    auto first = rt.stage->addChild(std::make_shared<MovieClip>(def));
+    first->x = 50;
+    first->y = 50;
+    Renderer r;
+    Surface s(200, 100);
+    r.render(*rt.stage, s, Matrix{});
+    auto next = rt.stage->addChild(std::make_shared<MovieClip>(def));
+    next->x = 120.4;
+    next->y = 50.3;
+    next->scaleX = next->scaleY = 1.1;
+    r.render(*rt.stage, s, Matrix{});
+    EXPECT_EQ(r.stats().rasterised, c.rasterised);
+    EXPECT_EQ(r.stats().nearest, c.nearest);
+    // Standing still, it is drawn sharp the frame after.
+    r.render(*rt.stage, s, Matrix{});
+    EXPECT_EQ(r.stats().settled, c.nearest);
+  }
+}
+
 TEST(RenderCache, ExactModeDrawsEveryNewPose) {
   Scene sc;
   RenderOptions o;

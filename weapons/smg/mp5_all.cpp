@@ -1,5 +1,7 @@
 #include "mp5_all.hpp"
 
+#include "mp5_stock.hpp"
+
 
 namespace tarvels::weapons {
 
@@ -28,6 +30,10 @@ void MP5All::setUpOwnParts() {
 void MP5All::cleanUpOwn() {
   acc_Flashlight01_All->killAllEventMonitorsAccessory();
   acc_Grip->killAllEventMonitorsAccessory();
+  // The collapsible stock has no cleanup of its own; nothing may take touches
+  // on a cleaned-up weapon, so it is quietened here.
+  if (auto stock = std::dynamic_pointer_cast<MP5StockCol>(mc_Stocks->findByPath("mc_Stock_Col")))
+    stock->stopTakingTouches();
 }
 
 }  // namespace tarvels::weapons

@@ -24,6 +24,7 @@ MP5StockCol::MP5StockCol() : platform::MovieClip(kClassName) {
 void MP5StockCol::setUp() {
   if (setUp_) return;
   setUp_ = true;
+  removeEventListener(platform::DisplayEvents::ADDED, this, "setUp");
   sounds_.create({kSqueeze, kRelease});
   stockDragClosed = mc_Stock_All->x;
   stockDragYBound = mc_Stock_All->y;
@@ -43,14 +44,23 @@ void MP5StockCol::setUp() {
     });
 }
 
+void MP5StockCol::stopTakingTouches() {
+  listeners_.removeAll();
+  if (dragTouch_) mc_Stock_All->stopTouchDrag(*dragTouch_);
+  dragTouch_.reset();
+  touchBeganOnStock = false;
+}
+
 void MP5StockCol::fl_DragStockBegin(int touchPointID) {
   touchBeganOnStock = true;
   mc_Stock_All->startTouchDrag(touchPointID, false, mcStockDragBounds);
+  dragTouch_ = touchPointID;
   SoundChannel1 = sounds_.play(kSqueeze);
 }
 
 void MP5StockCol::fl_DragStockEnd(int touchPointID) {
   mc_Stock_All->stopTouchDrag(touchPointID);
+  if (dragTouch_ == touchPointID) dragTouch_.reset();
   if (touchBeganOnStock) SoundChannel1 = sounds_.play(kRelease);
   touchBeganOnStock = false;
 }

@@ -26,12 +26,16 @@ class MP5StockCol : public platform::MovieClip {
   bool touchBeganOnStock = false;
   bool isSetUp() const { return setUp_; }
 
+  // The weapon is cleaned up: the stock stays where it is and takes no more touches.
+  void stopTakingTouches();
+
   void fl_DragStockBegin(int touchPointID);
   void fl_DragStockEnd(int touchPointID);
 
  private:
   void setUp();
   bool setUp_ = false;
+  std::optional<int> dragTouch_;
   ClipSounds sounds_;
   platform::ListenerTable listeners_{this};
 };
