@@ -42,7 +42,6 @@ struct AutomaticConstants {
   bool handleNotch = true;
   double notchWindow = 10, notchFingerTravel = 20;
   double handleReturnTime = 0.125;
-  bool handleEndsOnRollOut = true;
   bool handleDownSounds = true;          // leaving the notch sounds
   bool monitorBeforeReturn = true;       // a monitor pass before the return's guard
   bool returnWithheldWhenJammed = true;

@@ -105,15 +105,24 @@ void AutomaticWeaponClip::setUp() {
   repeatCycle = false;
   setUpOwnParts();
 
-  auto begin = [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_DragChargingHandleBegin(touch(e)); };
-  auto end = [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_DragChargingHandleEnd(touch(e)); };
-  listen(mc_hitbox_ChargingHandle, TE::TOUCH_BEGIN, "fl_DragChargingHandleBegin", begin);
-  listen(mc_hitbox_ChargingHandle, TE::TOUCH_MOVE, "fl_DragChargingHandleBegin", begin);
+  // The handle belongs to the finger that took it until that finger lifts,
+  // wherever it lifts and whatever it passes over on the way.
+  listen(mc_hitbox_ChargingHandle, TE::TOUCH_BEGIN, "fl_DragChargingHandleBegin",
+         [](AutomaticWeaponClip& c, platform::Event& e) {
+           if (c.handleFinger_) return;  // held by another finger
+           c.handleFinger_ = touch(e).touchPointID;
+           c.fl_DragChargingHandleBegin(touch(e));
+         });
+  listen(mc_hitbox_ChargingHandle, TE::TOUCH_MOVE, "fl_DragChargingHandleBegin",
+         [](AutomaticWeaponClip& c, platform::Event& e) {
+           if (c.handleFinger_ == touch(e).touchPointID) c.fl_DragChargingHandleBegin(touch(e));
+         });
   listen(mc_hitbox_ChargingHandle, TE::TOUCH_BEGIN, "fl_DragChargingHandleBeginSound",
          [](AutomaticWeaponClip& c, platform::Event&) { c.fl_DragChargingHandleBeginSound(); });
-  for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT, TE::TOUCH_ROLL_OUT})
-    if (type != TE::TOUCH_ROLL_OUT || k.handleEndsOnRollOut)
-      listen(mc_hitbox_ChargingHandle, type, "fl_DragChargingHandleEnd", end);
+  if (platform::DisplayObject* top = root())
+    listen(top->self(), TE::TOUCH_END, "fl_DragChargingHandleEnd", [](AutomaticWeaponClip& c, platform::Event& e) {
+      if (c.handleFinger_ == touch(e).touchPointID) c.fl_DragChargingHandleEnd(touch(e));
+    });
 
   boltTimer = std::make_shared<platform::Timer>(runtime().clock, 10);
   listen(boltTimer, platform::TimerEvent::TIMER, "updateControls",
@@ -191,6 +200,7 @@ void AutomaticWeaponClip::releaseHeldControls() {
 }
 
 void AutomaticWeaponClip::stopHandleDrag() {
+  handleFinger_.reset();
   if (!handleTouch_) return;
   mc_ChargingHandle->stopTouchDrag(*handleTouch_);
   handleTouch_.reset();
@@ -340,6 +350,7 @@ void AutomaticWeaponClip::fl_DragChargingHandleBeginSound() {
 void AutomaticWeaponClip::fl_DragChargingHandleEnd(const TouchEvent& e) { letGoOfHandle(e.touchPointID); }
 
 void AutomaticWeaponClip::letGoOfHandle(int touchPointID) {
+  handleFinger_.reset();
   showSelectorAreas(true);
   if (startedOnChargingHandle) play(constants.sounds.chargingHandleReleaseSound);
   startedOnChargingHandle = false;

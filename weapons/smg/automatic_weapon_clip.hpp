@@ -155,6 +155,7 @@ class AutomaticWeaponClip : public WeaponClip {
   bool live_ = true;
   bool magTouchRecorded_ = false;  // a move with no recorded start does nothing
   std::optional<int> handleTouch_;  // the touch point dragging the handle
+  std::optional<int> handleFinger_;  // the finger that took the handle, until it lifts
 };
 
 }  // namespace tarvels::weapons
