@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "platform/base/log.hpp"
+#include "platform/device/device_services.hpp"
 #include "platform/store/default_read.hpp"
 #include "store_keys.hpp"
+#include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::app {
 
@@ -44,6 +46,8 @@ void StandInScreen::setUp() {
       clip->x += 512 - (b.x + b.w / 2);
       clip->y += 300 - (b.y + b.h / 2);
     }
+    // The weapon's recoil returns to where it now stands, as on a weapon screen.
+    if (auto* w = dynamic_cast<weapons::WeaponClip*>(clip.get())) w->updateTarvelStageX();
   }
 
   std::shared_ptr<DisplayObject> bar;
@@ -68,16 +72,30 @@ void StandInScreen::setUp() {
                              [weak](platform::Event& e) {
                                auto s = weak.lock();
                                auto* k = dynamic_cast<platform::KeyboardEvent*>(&e);
-                               if (!s || !k || k->key != platform::Key::Back) return;
+                               if (!s || !k) return;
+                               // MENU lets a held trigger or handle go, as on a weapon screen.
+                               if (k->key == platform::Key::Menu) s->releaseHeldControls();
+                               if (k->key != platform::Key::Back) return;
                                k->preventDefault();
                                k->stopImmediatePropagation();
                                s->leave();
                              });
+  // A finger held on the weapon when the app goes to the background lifts unseen.
+  doc_.deviceEvents().addEventListener(platform::DeviceEvents::DEACTIVATE, this, "standInRelease",
+                                       [weak](platform::Event&) {
+                                         if (auto s = weak.lock()) s->releaseHeldControls();
+                                       });
+}
+
+void StandInScreen::releaseHeldControls() {
+  if (auto* w = dynamic_cast<weapons::WeaponClip*>(doc_.slot(std::string(row_.clipSlot)).get()))
+    w->releaseHeldControls();
 }
 
 void StandInScreen::removeListeners() {
   if (auto* rt = platform::Runtime::current(); rt && rt->stage) rt->stage->removeListenersOf(this);
   if (back_) back_->removeListenersOf(this);
+  doc_.deviceEvents().removeListenersOf(this);
 }
 
 void StandInScreen::leave() {

@@ -20,6 +20,7 @@ class StandInScreen : public ScreenController, public std::enable_shared_from_th
   StandInScreen(AppDocument& doc, const WeaponScreenRow& row) : doc_(doc), row_(row) {}
   void setUp();
   void removeListeners();
+  void releaseHeldControls();
 
   AppDocument& doc_;
   const WeaponScreenRow& row_;

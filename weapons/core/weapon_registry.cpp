@@ -35,6 +35,19 @@ WeaponControls gen2SafetyControls() {
           .selector = {{"safe", "mc_ChargingHandle.mc_hitbox_Safe"}, {"semi", "mc_ChargingHandle.mc_hitbox_Semi"}}};
 }
 
+// The automatic weapons: the charging handle racks on its own area; the
+// weapon adds its selector and catch areas.
+WeaponControls automaticControls(std::vector<TouchAreaPart> own) {
+  WeaponControls c{.touchAreas = {{"mc_hitbox_Reload"}, {"mc_hitbox_ChargingHandle", "mc_ChargingHandle"},
+                                  {"mc_hitbox_Trigger", "mc_Trigger"}},
+                   .handle = "mc_hitbox_ChargingHandle",
+                   .handleDrawing = "mc_ChargingHandle",
+                   .trigger = "mc_hitbox_Trigger",
+                   .reload = "mc_hitbox_Reload"};
+  c.touchAreas.insert(c.touchAreas.end(), own.begin(), own.end());
+  return c;
+}
+
 }  // namespace
 
 const std::vector<WeaponClassInfo>& weaponClasses() {
@@ -92,11 +105,13 @@ const std::vector<WeaponClassInfo>& weaponClasses() {
        .screenLabel = "weapon14", .cleanup = "killAllEventMonitorsPistol",
        .controls = slide1911Controls("acc_Flashlight01_All.hitbox_Light_Switch")},
       {.className = "AUG_All", .weapon = "AUG", .slot = "stage_AUG",
-       .screenLabel = "weapon15", .cleanup = "killAllEventMonitorsAUG"},
+       .screenLabel = "weapon15", .cleanup = "killAllEventMonitorsAUG",
+       .controls = automaticControls({{"mc_hitbox_Fire_Selector", "mc_FireSelector"}, {"mc_hitbox_BoltRelease"}})},
       {.className = "crossbow_All", .weapon = "crossbow", .slot = "stage_Crossbow",
        .screenLabel = "weapon16", .cleanup = "killAllEventMonitors"},
       {.className = "P90_All", .weapon = "P90", .slot = "stage_P90",
-       .screenLabel = "weapon17", .cleanup = "killAllEventMonitorsP90"},
+       .screenLabel = "weapon17", .cleanup = "killAllEventMonitorsP90",
+       .controls = automaticControls({{"mc_hitbox_Fire_Selector", "mc_FireSelector"}})},
       {.className = "MP5_All", .weapon = "MP5", .slot = "stage_MP5",
        .screenLabel = "weapon18", .cleanup = "killAllEventMonitors",
        .controls = {.touchAreas = {{"mc_hitbox_Reload", "mc_Mag_Release"}, {"mc_hitbox_Safe"}, {"mc_hitbox_Semi"},

@@ -154,8 +154,16 @@ std::vector<EffectProfile> build() {
     p.puffs = {{783, -80, 1283.5, 616.1, 300}};
     p.recoil = {0.025, 0.2, 110, 90, -0.9, -1.4};
     p.caseFlight = CaseFlight::DropDown;
+    p.caseClip = "bullet57";
+    p.drop = {.dx = -20, .xFrom = -50, .xTo = -400, .yFrom = 800, .yTo = 600, .rotationFrom = -60, .rotationTo = 180};
     p.trailFactor = 1;
-    p.trailDelay = 0.1;
+    p.trailDelay = 0.2;
+    PortSmoke s = smokeAt(-282, -66, SmokeStacking::BeneathPart);
+    s.width = 963.05;
+    s.height = 609.7;
+    s.time = 0.4;
+    s.part = "mc_Upper";
+    p.chamberSmoke = s;
     p.torch = TorchRule::Automatic;
     add(p);
   }
@@ -169,8 +177,11 @@ std::vector<EffectProfile> build() {
     p.fired = throwOf(0.17, -511, -428, -1247, -871, -120, 1);
     p.racked = throwOf(0.14, -388, -342, -892, -694, -60, 2, -20);
     p.fallY = 2000;
-    p.chamberSmoke = smokeAt(-857.3, -65.5);
+    PortSmoke s = smokeAt(-857.3, -65.5);
+    s.time = 0.4;
+    p.chamberSmoke = s;
     p.torch = TorchRule::Automatic;
+    p.suppressedKeepsSmokeStart = true;
     add(p);
   }
 

@@ -48,7 +48,7 @@ struct CaseStart {
   double turnFrom = 0, turnTo = 0;
 };
 
-enum class SmokeStacking { OnTop, AboveReceiver, AtBolt };
+enum class SmokeStacking { OnTop, AboveReceiver, AtBolt, BeneathPart };
 
 // Ejection-port smoke: where it is made, where its inner part drifts to and how fast.
 struct PortSmoke {
@@ -58,6 +58,15 @@ struct PortSmoke {
   double targetY0 = -400, targetY1 = -200;
   double time = 0.5;
   std::optional<double> width, height;     // sized only where stated
+  std::string_view part;                   // BeneathPart: the part it goes directly beneath
+};
+
+// A case dropped straight down and out (one tween, sine in): from the chamber
+// round's x + dx, y + dy to x, y and rotation each drawn as from + r (to - from),
+// fading out; its time is the clip's own (fired or racked).
+struct DropFlight {
+  double dx = 0, dy = 0;
+  double xFrom = 0, xTo = 0, yFrom = 0, yTo = 0, rotationFrom = 0, rotationTo = 0;
 };
 
 // Everything that the shared firing effects need to know about one clip class.
@@ -78,12 +87,15 @@ struct EffectProfile {
   // The pump shotgun throws from its shell part's own position.
   bool startAtShellPart = false;
   double fallY = 1000;
+  DropFlight drop;  // CaseFlight::DropDown
   double trailFactor = 2;
   double trailDelay = 0;  // seconds from the throw to the first trail puff
   std::optional<PortSmoke> chamberSmoke;
   TorchRule torch = TorchRule::SingleShot;
   // The revolver hides its flash at the turning point instead of fading it.
   bool flashHidesAtTurn = false;
+  // A suppressed shot hides the barrel smoke but leaves a start already scheduled.
+  bool suppressedKeepsSmokeStart = false;
 };
 
 // Every clip's row; null for a class with no firing effects (grenade, crossbow, C4).

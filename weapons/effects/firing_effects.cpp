@@ -34,6 +34,15 @@ int bounceSoundIndex(double r) {
   return n <= 33 ? 0 : n <= 66 ? 1 : 2;
 }
 
+namespace {
+// A thrown case is as high as the chamber round as drawn, its width in proportion.
+void sizeLikeChamberRound(const WeaponClip& clip, platform::MovieClip& mc) {
+  if (clip.chamberBulletHeight <= 0) return;
+  mc.setHeight(clip.chamberBulletHeight);
+  mc.scaleX = std::copysign(mc.scaleY, mc.scaleX == 0 ? 1.0 : mc.scaleX);
+}
+}  // namespace
+
 struct FiringEffects::FlyingCase {
   std::shared_ptr<platform::MovieClip> mc;
   bool flying = true;
@@ -119,7 +128,15 @@ void FiringEffects::shot(std::size_t puffIndex) {
     fireBurst_->alpha = 1 - 0.65 * rnd();
     fireBurst_->visible = true;
   }
-  stopBarrelSmokeAnimation();
+  if (suppressed && profile_.suppressedKeepsSmokeStart) {
+    if (barrelSmoke_) {
+      barrelSmoke_->visible = false;
+      barrelSmoke_->alpha = 0;
+      tweens().killTweensOf(barrelSmoke_.get());
+    }
+  } else {
+    stopBarrelSmokeAnimation();
+  }
 }
 
 void FiringEffects::forwardRecoil() {
@@ -289,14 +306,17 @@ void FiringEffects::stopBarrelSmokeAnimation() {
 // ---------------------------------------------------------------- thrown case
 
 void FiringEffects::ejectShell(bool handStroke, bool strokeOnSlide) {
-  if (!clip_ || profile_.caseFlight != CaseFlight::TwoPhase) return;
+  if (!clip_ || profile_.caseFlight == CaseFlight::None) return;
   WeaponClip& clip = *clip_;
   if (handStroke) clip.sounds.play(roundEjectSound);
 
+  const bool drop = profile_.caseFlight == CaseFlight::DropDown;
   auto fc = std::make_shared<FlyingCase>();
   fc->mc = makeClip(clip_->runtime(), profile_.caseClip);
   auto& mc = fc->mc;
-  clip.addChild(mc);
+  // A dropped case falls behind every part.
+  if (drop) clip.addChildAt(mc, 0);
+  else clip.addChild(mc);
   std::string label = clip.mc_ChamberRound ? clip.mc_ChamberRound->currentFrameLabel() : "";
   if (!label.empty()) mc->gotoAndStop(label);
   else if (clip.mc_ChamberRound) mc->gotoAndStop(clip.mc_ChamberRound->currentFrame());
@@ -305,6 +325,25 @@ void FiringEffects::ejectShell(bool handStroke, bool strokeOnSlide) {
   if (clip.bulletCount > 0 && clip.mc_ChamberRound) clip.mc_ChamberRound->gotoAndStop("pistol1911_Full");
   if (clip.bulletCount < 0) clip.bulletCount = 0;
 
+  if (drop) dropCase(fc);
+  else throwCase(fc, strokeOnSlide);
+
+  // The trail and the port smoke go with the throw itself, so they are seen
+  // while the case is in the air. A live round and a jammed case do not smoke.
+  if (label == "pistol1911_Spent" && !clip.rifleIsJammed && clip.simulateSmokeEffects) {
+    if (profile_.trailDelay > 0 && active_)
+      tweens().delayedCall(profile_.trailDelay, [this, fc] { addTrailPuff(fc); }, {}, weak_);
+    else
+      addTrailPuff(fc);
+    makeChamberSmoke();
+  }
+  clip.jamPerecentage = 0;
+  clip.rifleIsJammed = false;
+}
+
+void FiringEffects::throwCase(const std::shared_ptr<FlyingCase>& fc, bool strokeOnSlide) {
+  WeaponClip& clip = *clip_;
+  auto& mc = fc->mc;
   const ShellThrowProfile& p = clip.manualEject ? profile_.racked : profile_.fired;
   double r1 = rnd(), r2 = rnd(), r3 = rnd();
   double peakX = p.minX + r1 * (p.maxX - p.minX);
@@ -314,10 +353,7 @@ void FiringEffects::ejectShell(bool handStroke, bool strokeOnSlide) {
   double step = peakX - clip.chamberBulletX;
 
   // The case takes the chamber round's height first, so its start offset counts in that height.
-  if (clip.chamberBulletHeight > 0) {
-    mc->setHeight(clip.chamberBulletHeight);
-    mc->scaleX = std::copysign(mc->scaleY, mc->scaleX == 0 ? 1.0 : mc->scaleX);
-  }
+  sizeLikeChamberRound(clip, *mc);
   const CaseStart& s = (!strokeOnSlide && profile_.startOffSlide) ? *profile_.startOffSlide : profile_.start;
   mc->x = clip.chamberBulletX + s.dx;
   mc->y = clip.chamberBulletY + s.dy - s.caseHeights * mc->height();
@@ -341,19 +377,24 @@ void FiringEffects::ejectShell(bool handStroke, bool strokeOnSlide) {
     tweens().play(std::move(down), o);
   };
   tweens().play(std::move(up), upOpts);
+}
 
-  // The trail and the port smoke go with the throw itself, so they are seen
-  // while the case is in the air. A live round and a jammed case do not smoke.
-  if (label == "pistol1911_Spent" && !clip.rifleIsJammed && clip.simulateSmokeEffects) {
-    if (profile_.trailDelay > 0 && active_)
-      tweens().delayedCall(profile_.trailDelay,
-                           [this, fc] { addTrailPuff(fc); }, {}, weak_);
-    else
-      addTrailPuff(fc);
-    makeChamberSmoke();
-  }
-  clip.jamPerecentage = 0;
-  clip.rifleIsJammed = false;
+void FiringEffects::dropCase(const std::shared_ptr<FlyingCase>& fc) {
+  WeaponClip& clip = *clip_;
+  auto& mc = fc->mc;
+  sizeLikeChamberRound(clip, *mc);
+  const DropFlight& d = profile_.drop;
+  mc->x = clip.chamberBulletX + d.dx;
+  mc->y = clip.chamberBulletY + d.dy;
+  mc->setRotation(0);
+  double x = d.xFrom + rnd() * (d.xTo - d.xFrom);
+  double y = d.yFrom + rnd() * (d.yTo - d.yFrom);
+  double r = d.rotationFrom + rnd() * (d.rotationTo - d.rotationFrom);
+  TweenOptions o;
+  o.ease = Ease::SineIn;
+  o.owner = weak_;
+  o.onComplete = [this, fc] { landCase(fc); };
+  tweens().to(mc, dropTime, {{"x", x}, {"y", y}, {"rotation", r}, {"alpha", 0}}, o);
 }
 
 void FiringEffects::landCase(const std::shared_ptr<FlyingCase>& c) {
@@ -366,7 +407,8 @@ void FiringEffects::addTrailPuff(const std::shared_ptr<FlyingCase>& c) {
   if (!clip_->parent() || !c->flying) return;
   auto dot = makeClip(clip_->runtime(), "bullet_Smoke_Dot");
   ++bulletSmokesStage;
-  clip_->addChild(dot);
+  if (profile_.caseFlight == CaseFlight::DropDown) clip_->addChildAt(dot, 0);
+  else clip_->addChild(dot);
   dot->x = c->mc->x;
   dot->y = c->mc->y;
   dot->setRotation(c->mc->rotation());
@@ -413,6 +455,12 @@ void FiringEffects::makeChamberSmoke() {
     case SmokeStacking::AtBolt:
       clip_->addChildAt(smoke, std::clamp(receiverIndex, 0, n));
       break;
+    case SmokeStacking::BeneathPart: {
+      auto part = clip_->getChildByName(std::string(s.part));
+      int at = part ? clip_->getChildIndex(part.get()) : n;
+      clip_->addChildAt(smoke, std::clamp(at, 0, n));
+      break;
+    }
   }
   auto child = smoke->part<platform::MovieClip>("mc_ChamberSmokeChild");
   double tx = s.targetX0 + rnd() * (s.targetX1 - s.targetX0);

@@ -45,6 +45,7 @@ class FiringEffects {
   std::vector<std::string> ejectSFXArray{"NineMM_Shell_Bounce_01", "NineMM_Shell_Bounce_02",
                                          "NineMM_Shell_Bounce_03"};
   std::string roundEjectSound = "m4_RoundEject";
+  double dropTime = 0.4;  // flight time of the next dropped case (CaseFlight::DropDown)
   double drawnWidth() const { return drawnWidth_; }
 
   // ---- recoil
@@ -89,6 +90,8 @@ class FiringEffects {
   struct FlyingCase;
   void addTrailPuff(const std::shared_ptr<FlyingCase>& c);
   void landCase(const std::shared_ptr<FlyingCase>& c);
+  void throwCase(const std::shared_ptr<FlyingCase>& c, bool strokeOnSlide);
+  void dropCase(const std::shared_ptr<FlyingCase>& c);
   platform::CallKey key(const char* name) const { return {this, name}; }
   // The clip's runtime: only used once attached.
   platform::TweenEngine& tweens() const;

@@ -29,6 +29,9 @@ struct AutomaticSounds {
 struct AutomaticConstants {
   std::string_view clipClass;
   std::string_view cleanup;
+  // The companion slot whose panel is asked at every trigger touch whether the
+  // weapon counts as held by a grip; none where the trigger does not ask.
+  std::string_view gripCheckSlot{};
 
   // ---- charging handle and bolt
   double chargingHandleTravel = -185;  // signed: backwards is towards smaller x
@@ -39,6 +42,11 @@ struct AutomaticConstants {
   bool handleNotch = true;
   double notchWindow = 10, notchFingerTravel = 20;
   double handleReturnTime = 0.125;
+  bool handleDownSounds = true;          // leaving the notch sounds
+  bool monitorBeforeReturn = true;       // a monitor pass before the return's guard
+  bool returnWithheldWhenJammed = true;
+  // The return sounds the lock-forward when the bolt runs home on its own.
+  bool lockForwardOnReturn = false;
   double boltOpenShort = 30;        // a shot's bolt stroke stops this short of full travel
   double bulletOffsetToBolt = 90;   // the chamber round rides this far ahead of the bolt
   double stagingHeights = 0.5;      // a staged round lies this many round heights below the chamber
@@ -48,6 +56,8 @@ struct AutomaticConstants {
   double jamClearBack = 60;         // handle this far behind rest picks up a jammed bolt
 
   // ---- selector and trigger
+  bool threeAreaSelector = true;  // mc_hitbox_Safe, _Semi, _Auto
+  bool triggerEndsOnRollOut = true;
   double selectorSafeRotation = 0, selectorSemiRotation = -23, selectorAutoRotation = -88;
   double selectorTime = 0.1;
   double triggerPulledRotation = 10, triggerTime = 0.1;
@@ -56,11 +66,14 @@ struct AutomaticConstants {
   double boltBackTime = 0.03, boltForwardTime = 0.035;
   double jamN = 150;
   double jamBoltDX = 110, jamBoltTime = 0.04;  // from boltOpenX
+  // The stuck case's x: from boltOpenX, or from chamberBulletX on a two-stage trigger's weapon.
   double jamCaseDX = 200, jamCaseDY = -15, jamCaseRotation = 7, jamCaseTime = 0.1;
   double torchOffDelay = 0.1;
+  bool lockForwardAtLastClose = true;  // the bolt closing on the last round sounds again
 
   // ---- magazine
   int normalCapacity = 30;
+  int setUpCapacity = 0;
   double magazineStagingX = 593.65, magazineStagingY = 269.35, magazineStagingRotation = -10;
   double magazineDropTime = 0.5, magazineInsertTime = 0.5;
   double magReleaseRotation = -20, magReleaseTime = 0.2;

@@ -35,9 +35,11 @@ AutomaticWeaponClip::AutomaticWeaponClip(const std::string& symbolName, const Au
   mc_MagazineRound = part<platform::MovieClip>("mc_Magazine_All.mc_MagazineRound");
   mc_Receiver = part<platform::MovieClip>("mc_Receiver");
   mc_Trigger = part<platform::MovieClip>("mc_Trigger");
-  mc_hitbox_Safe = part("mc_hitbox_Safe");
-  mc_hitbox_Semi = part("mc_hitbox_Semi");
-  mc_hitbox_Auto = part("mc_hitbox_Auto");
+  if (row.threeAreaSelector) {
+    mc_hitbox_Safe = part("mc_hitbox_Safe");
+    mc_hitbox_Semi = part("mc_hitbox_Semi");
+    mc_hitbox_Auto = part("mc_hitbox_Auto");
+  }
   mc_hitbox_ChargingHandle = part("mc_hitbox_ChargingHandle");
   mc_hitbox_Reload = part("mc_hitbox_Reload");
   mc_hitbox_Trigger = part("mc_hitbox_Trigger");
@@ -62,7 +64,7 @@ void AutomaticWeaponClip::setUp() {
   magazineInGun = true;
   magazineIsAnimating = canLockUpChargingHandle = chargingHandleFingerYAccuired = false;
   triggerTouched = canPlayBoltSounds = startedOnChargingHandle = false;
-  magazineCapacity = 0;
+  magazineCapacity = k.setUpCapacity;
   autoReload = false;
   simulateJams = simulateSmokeEffects = useAccelerometer = true;
   enableCameraFlash = enableFlashPulsate = true;
@@ -103,14 +105,24 @@ void AutomaticWeaponClip::setUp() {
   repeatCycle = false;
   setUpOwnParts();
 
-  auto begin = [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_DragChargingHandleBegin(touch(e)); };
-  auto end = [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_DragChargingHandleEnd(touch(e)); };
-  listen(mc_hitbox_ChargingHandle, TE::TOUCH_BEGIN, "fl_DragChargingHandleBegin", begin);
-  listen(mc_hitbox_ChargingHandle, TE::TOUCH_MOVE, "fl_DragChargingHandleBegin", begin);
+  // The handle belongs to the finger that took it until that finger lifts,
+  // wherever it lifts and whatever it passes over on the way.
+  listen(mc_hitbox_ChargingHandle, TE::TOUCH_BEGIN, "fl_DragChargingHandleBegin",
+         [](AutomaticWeaponClip& c, platform::Event& e) {
+           if (c.handleFinger_) return;  // held by another finger
+           c.handleFinger_ = touch(e).touchPointID;
+           c.fl_DragChargingHandleBegin(touch(e));
+         });
+  listen(mc_hitbox_ChargingHandle, TE::TOUCH_MOVE, "fl_DragChargingHandleBegin",
+         [](AutomaticWeaponClip& c, platform::Event& e) {
+           if (c.handleFinger_ == touch(e).touchPointID) c.fl_DragChargingHandleBegin(touch(e));
+         });
   listen(mc_hitbox_ChargingHandle, TE::TOUCH_BEGIN, "fl_DragChargingHandleBeginSound",
          [](AutomaticWeaponClip& c, platform::Event&) { c.fl_DragChargingHandleBeginSound(); });
-  for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT, TE::TOUCH_ROLL_OUT})
-    listen(mc_hitbox_ChargingHandle, type, "fl_DragChargingHandleEnd", end);
+  if (platform::DisplayObject* top = root())
+    listen(top->self(), TE::TOUCH_END, "fl_DragChargingHandleEnd", [](AutomaticWeaponClip& c, platform::Event& e) {
+      if (c.handleFinger_ == touch(e).touchPointID) c.fl_DragChargingHandleEnd(touch(e));
+    });
 
   boltTimer = std::make_shared<platform::Timer>(runtime().clock, 10);
   listen(boltTimer, platform::TimerEvent::TIMER, "updateControls",
@@ -155,8 +167,9 @@ void AutomaticWeaponClip::bindTrigger() {
   listen(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "fl_FireTheGun",
          [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_FireTheGun(touch(e)); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT, TE::TOUCH_ROLL_OUT})
-    listen(mc_hitbox_Trigger, type, "fl_StopFire",
-           [](AutomaticWeaponClip& c, platform::Event&) { c.fl_StopFire(); });
+    if (type != TE::TOUCH_ROLL_OUT || constants.triggerEndsOnRollOut)
+      listen(mc_hitbox_Trigger, type, "fl_StopFire",
+             [](AutomaticWeaponClip& c, platform::Event&) { c.fl_StopFire(); });
 }
 
 void AutomaticWeaponClip::killAllEventMonitors() {
@@ -187,6 +200,7 @@ void AutomaticWeaponClip::releaseHeldControls() {
 }
 
 void AutomaticWeaponClip::stopHandleDrag() {
+  handleFinger_.reset();
   if (!handleTouch_) return;
   mc_ChargingHandle->stopTouchDrag(*handleTouch_);
   handleTouch_.reset();
@@ -228,17 +242,12 @@ void AutomaticWeaponClip::monitorBoltActivity() {
   }
   if (round.x > feedPointX() && roundCanTweenUp && magazineInGun) feedRound();
 
-  if (rifleIsJammed) {
-    if (hx <= chargingHandleClosed - constants.jamClearBack) {
-      boltFollowChargingHandle = true;
-      bool settled = round.y == chamberBulletY && round.rotation() == chamberBulletRotation;
-      if (!settled && !tweens().isTweening(&round))
-        tweens().to(mc_ChamberRound, constants.feedTime,
-                    {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}});
-    } else {
-      boltFollowChargingHandle = false;
-    }
+  // A bolt held open by its catch is let go by a full pull of the handle.
+  if (boltReleaseEngaged && hx <= chargingHandleOpen + 10) {
+    boltReleaseEngaged = false;
+    boltFollowChargingHandle = true;
   }
+  if (rifleIsJammed) monitorJam(hx);
 
   if (!triggerTouched) {
     if (hx <= chargingHandleOpen + 10 && canPlayBoltSounds) {
@@ -251,6 +260,23 @@ void AutomaticWeaponClip::monitorBoltActivity() {
       canPlayBoltSounds = true;
     }
   }
+}
+
+void AutomaticWeaponClip::monitorJam(double hx) {
+  if (hx <= chargingHandleClosed - constants.jamClearBack) {
+    boltFollowChargingHandle = true;
+    settleJammedRound();
+  } else {
+    boltFollowChargingHandle = false;
+  }
+}
+
+void AutomaticWeaponClip::settleJammedRound() {
+  auto& round = *mc_ChamberRound;
+  bool settled = round.y == chamberBulletY && round.rotation() == chamberBulletRotation;
+  if (!settled && !tweens().isTweening(&round))
+    tweens().to(mc_ChamberRound, constants.feedTime, {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}},
+                owned());
 }
 
 void AutomaticWeaponClip::feedRound() {
@@ -294,7 +320,7 @@ void AutomaticWeaponClip::fl_DragChargingHandleBegin(const TouchEvent& e) {
     armAccelerometers();
     chargingHandleFingerY = y;
   } else if (y > *chargingHandleFingerY + travel) {
-    if (handleLockedUp()) play(constants.sounds.boltReleaseDownSound);
+    if (handleLockedUp() && constants.handleDownSounds) play(constants.sounds.boltReleaseDownSound);
     mc_ChargingHandle->gotoAndStop("handleDown");
     dragHandle(e.touchPointID);
     idleAccelerometers();
@@ -324,6 +350,7 @@ void AutomaticWeaponClip::fl_DragChargingHandleBeginSound() {
 void AutomaticWeaponClip::fl_DragChargingHandleEnd(const TouchEvent& e) { letGoOfHandle(e.touchPointID); }
 
 void AutomaticWeaponClip::letGoOfHandle(int touchPointID) {
+  handleFinger_.reset();
   showSelectorAreas(true);
   if (startedOnChargingHandle) play(constants.sounds.chargingHandleReleaseSound);
   startedOnChargingHandle = false;
@@ -335,10 +362,13 @@ void AutomaticWeaponClip::letGoOfHandle(int touchPointID) {
 }
 
 void AutomaticWeaponClip::tweenChargingHandleClosed() {
-  monitorBoltActivity();
+  const auto& k = constants;
+  if (k.monitorBeforeReturn) monitorBoltActivity();
   triggerTouched = false;
-  if (boltReleaseEngaged || handleLockedUp() || rifleIsJammed) return;
-  double t = constants.handleReturnTime;
+  if (boltReleaseEngaged || handleLockedUp() || (rifleIsJammed && k.returnWithheldWhenJammed)) return;
+  if (k.lockForwardOnReturn && mc_Bolt->x < boltClosedX && mc_ChargingHandle->x >= chargingHandleClosed - 5)
+    play(k.sounds.boltLockForwardSound);
+  double t = k.handleReturnTime;
   tweens().to(mc_ChargingHandle, t, {{"x", chargingHandleClosed}}, owned([this] { shutOffTimer(); }));
   if (mc_ChargingHandle_Rod) tweens().to(mc_ChargingHandle_Rod, t, {{"x", chargingHandleClosed}}, owned());
   tweens().to(mc_Bolt, t, {{"x", boltClosedX}}, owned([this] { relinkBoltAndChargingHandle(); }));
@@ -376,9 +406,7 @@ void AutomaticWeaponClip::unloadMagazine() {
   magazineInGun = false;
   armAccelerometers();
   play(constants.sounds.magEjectSound);
-  tweens().to(mc_Magazine_All, constants.magazineDropTime,
-              {{"x", magazineStagingX}, {"y", magazineStagingY}, {"rotation", magazineStagingRotation}},
-              owned([this] { refillMagazine(); }));
+  dropMagazinePath([this] { refillMagazine(); });
   magazineIsAnimating = true;
   if (bulletCount < 1) mc_MagazineRound->visible = false;
   // A live round at the chamber, or already on its way up from the magazine,
@@ -390,17 +418,28 @@ void AutomaticWeaponClip::refillMagazine() {
   magazineIsAnimating = false;
   mc_MagazineRound->visible = true;
   if (!rifleIsJammed) mc_ChamberRound->gotoAndStop(kFull);
+  afterRefill();
   if (autoReload) reloadMagazine();
+}
+
+void AutomaticWeaponClip::dropMagazinePath(std::function<void()> done) {
+  tweens().to(mc_Magazine_All, constants.magazineDropTime,
+              {{"x", magazineStagingX}, {"y", magazineStagingY}, {"rotation", magazineStagingRotation}},
+              owned(std::move(done)));
+}
+
+void AutomaticWeaponClip::insertMagazinePath(std::function<void()> done) {
+  tweens().to(mc_Magazine_All, constants.magazineInsertTime,
+              {{"x", magazineInitialX}, {"y", magazineInitialY}, {"rotation", magazineInitialRotation}},
+              owned(std::move(done)));
+  tweenMagReleasePush();
 }
 
 void AutomaticWeaponClip::reloadMagazine() {
   play(constants.sounds.magInsertSound);
-  tweens().to(mc_Magazine_All, constants.magazineInsertTime,
-              {{"x", magazineInitialX}, {"y", magazineInitialY}, {"rotation", magazineInitialRotation}},
-              owned([this] { lockMagazine(); }));
+  insertMagazinePath([this] { lockMagazine(); });
   magazineIsAnimating = true;
   if (!rifleIsJammed) mc_ChamberRound->gotoAndStop(kFull);
-  tweenMagReleasePush();
 }
 
 void AutomaticWeaponClip::lockMagazine() {
@@ -431,7 +470,7 @@ void AutomaticWeaponClip::onAccelerometerReading() {
 void AutomaticWeaponClip::releaseBolt() {
   if (magazineInGun) {
     mc_ChargingHandle->gotoAndStop("handleDown");
-    play(constants.sounds.boltReleaseDownSound);
+    if (constants.handleDownSounds) play(constants.sounds.boltReleaseDownSound);
     idleAccelerometers();
   }
   boltReleaseEngaged = false;
@@ -441,6 +480,7 @@ void AutomaticWeaponClip::releaseBolt() {
 // ---------------------------------------------------------------- selector
 
 std::vector<SelectorSwipe::Position> AutomaticWeaponClip::selectorPositions() {
+  if (!constants.threeAreaSelector) return {};
   return {{"safe", mc_hitbox_Safe}, {"semi", mc_hitbox_Semi}, {"auto", mc_hitbox_Auto}};
 }
 
@@ -456,7 +496,8 @@ void AutomaticWeaponClip::fl_EngageMode(const std::string& mode) {
 }
 
 void AutomaticWeaponClip::showSelectorAreas(bool shown) {
-  for (auto* a : {mc_hitbox_Safe.get(), mc_hitbox_Semi.get(), mc_hitbox_Auto.get()}) a->visible = shown;
+  for (auto* a : {mc_hitbox_Safe.get(), mc_hitbox_Semi.get(), mc_hitbox_Auto.get()})
+    if (a) a->visible = shown;
 }
 
 // ---------------------------------------------------------------- fire cycle
@@ -558,7 +599,7 @@ void AutomaticWeaponClip::endOfCycle() {
   if (bulletCount < 1) {
     mc_ChamberRound->alpha = 0;
     repeatCycle = false;
-    if (triggerTouched) play(constants.sounds.boltLockForwardSound);
+    if (triggerTouched && constants.lockForwardAtLastClose) play(constants.sounds.boltLockForwardSound);
   }
   shutOffTimer();
 }

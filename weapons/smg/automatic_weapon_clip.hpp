@@ -74,30 +74,31 @@ class AutomaticWeaponClip : public WeaponClip {
   void tweenChargingHandleClosed();
   void relinkBoltAndChargingHandle() { boltFollowChargingHandle = true; }
   void shutOffTimer();
-  void fl_DragChargingHandleBegin(const platform::TouchEvent& e);
-  void fl_DragChargingHandleBeginSound();
+  virtual void fl_DragChargingHandleBegin(const platform::TouchEvent& e);
+  virtual void fl_DragChargingHandleBeginSound();
   void fl_DragChargingHandleEnd(const platform::TouchEvent& e);
 
   // ---- magazine, accelerometers and selector
   void fl_ReloadMagazine();
-  void tweenMagReleasePush();
+  virtual void tweenMagReleasePush();
   void refillMagazine();
   void lockMagazine();
-  void fl_RegisterInitialMagTouch(const platform::TouchEvent& e);
-  void fl_FingerMovesUpOnMagazine(const platform::TouchEvent& e);
+  virtual void fl_RegisterInitialMagTouch(const platform::TouchEvent& e);
+  virtual void fl_FingerMovesUpOnMagazine(const platform::TouchEvent& e);
   void onAccelerometerReading();
   void releaseBolt();
   void fl_EngageMode(const std::string& mode);
 
   // ---- fire cycle
-  void fl_FireTheGun(const platform::TouchEvent& e);
-  void fl_StopFire();
-  void fl_endSelectorTouch(const platform::TouchEvent& e);
+  virtual void fl_FireTheGun(const platform::TouchEvent& e);
+  virtual void fl_StopFire();
+  // Any touch that ends on the stage: the trigger's own point ends the fire.
+  virtual void fl_endSelectorTouch(const platform::TouchEvent& e);
   // True when a shot started.
   bool cycleTheBolt();
-  void shutBolt();
+  virtual void shutBolt();
   void endOfCycle();
-  void ejectShell();
+  virtual void ejectShell();
 
   // ---- what the mechanism tests
   bool handleLockedUp() const { return mc_ChargingHandle->currentFrameLabel() == "handleUp"; }
@@ -121,15 +122,25 @@ class AutomaticWeaponClip : public WeaponClip {
   virtual void bindTrigger();
   // After a case is counted out (the round indicators of some magazines).
   virtual void afterCountDrops() {}
+  // After a dropped magazine has come to rest out of the weapon.
+  virtual void afterRefill() {}
+  // The magazine's way out and in; each ends by calling done.
+  virtual void dropMagazinePath(std::function<void()> done);
+  virtual void insertMagazinePath(std::function<void()> done);
+  // The monitor's jam rule: a jammed bolt picked up or let go by the handle.
+  virtual void monitorJam(double handleX);
+  // Brings a stuck case back to the chamber's line (once, not while it moves).
+  void settleJammedRound();
 
   void play(const std::string& sound) {
     if (!sound.empty()) sounds.play(sound);
   }
   void turnTrigger(double degrees);
-  void jam();
+  virtual void jam();
   void armAccelerometers() { accelerometer.arm(); }
   void idleAccelerometers() { accelerometer.idle(); }
-  void showSelectorAreas(bool shown);
+  // The areas hidden while the handle is worked.
+  virtual void showSelectorAreas(bool shown);
   // Options of a tween this clip owns: its completion runs only while the clip lives.
   platform::TweenOptions owned(std::function<void()> onComplete = {});
 
@@ -144,6 +155,7 @@ class AutomaticWeaponClip : public WeaponClip {
   bool live_ = true;
   bool magTouchRecorded_ = false;  // a move with no recorded start does nothing
   std::optional<int> handleTouch_;  // the touch point dragging the handle
+  std::optional<int> handleFinger_;  // the finger that took the handle, until it lifts
 };
 
 }  // namespace tarvels::weapons

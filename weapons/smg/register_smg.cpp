@@ -1,6 +1,8 @@
 #include "register_smg.hpp"
 
+#include "aug_all.hpp"
 #include "mp5_all.hpp"
+#include "p90_all.hpp"
 #include "mp5_stock.hpp"
 #include "weapons/core/weapon_registry.hpp"
 
@@ -12,6 +14,8 @@ void registerSmgClips(platform::ClassRegistry& registry) {
   registry.add(GripWidget::kClassName, [] { return std::make_shared<GripWidget>(); });
   registry.add(MP5StockCol::kClassName, [] { return std::make_shared<MP5StockCol>(); });
   registerWeaponClass(registry, MP5All::kClassName, [] { return std::make_shared<MP5All>(); });
+  registerWeaponClass(registry, AUGAll::kClassName, [] { return std::make_shared<AUGAll>(); });
+  registerWeaponClass(registry, P90All::kClassName, [] { return std::make_shared<P90All>(); });
 }
 
 }  // namespace tarvels::weapons

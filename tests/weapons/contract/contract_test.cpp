@@ -139,11 +139,17 @@ class WeaponContract : public app::testing::AppTest {
     return r && r->visible && r->currentFrameLabel() == "pistol1911_Full" && r->y == clip.chamberBulletY;
   }
   // Seats a magazine and works the action once, so the trigger has a round.
-  void ready(WeaponClip& clip, const WeaponControls& c) {
-    if (!c.reload.empty()) {
+  // A magazine with rounds in: a screen may start with none, or with an empty
+  // one seated (the first touch drops it, the second seats a full one).
+  void seatLoadedMagazine(WeaponClip& clip, const WeaponControls& c) {
+    if (c.reload.empty()) return;
+    for (int i = 0; i < 2 && !(clip.magazineInGun && clip.bulletCount > 0); ++i) {
       tapAt(centre(*part(clip, c.reload)));
       h->advance(1000);
     }
+  }
+  void ready(WeaponClip& clip, const WeaponControls& c) {
+    seatLoadedMagazine(clip, c);
     if (!c.handle.empty()) stroke(clip, centre(*part(clip, c.handle)));
   }
 };
@@ -196,12 +202,12 @@ TEST_F(WeaponContract, HandleTakenAnywhereOnItsSurfaceFeedsOneRound) {
     SCOPED_TRACE(str(w->className));
     auto clip = enter(*w, armed(*w));
     ASSERT_TRUE(clip);
-    if (!c.reload.empty()) {
-      tapAt(centre(*part(*clip, c.reload)));
-      h->advance(1000);
-    }
+    seatLoadedMagazine(*clip, c);
     ASSERT_TRUE(clip->magazineInGun);
     selectLastMode(*clip, c);  // off safe, where a slide is free to move
+    // One stroke first: a bolt held open over a fresh magazine shows its top
+    // round where the chamber is before the bolt has closed on it.
+    stroke(*clip, centre(*part(*clip, c.handle)));
     auto handle = part(*clip, c.handle);
     auto drawing = part(*clip, c.handleDrawing);
     ASSERT_TRUE(handle && drawing && clip->mc_ChargingHandle && clip->mc_ChamberRound);

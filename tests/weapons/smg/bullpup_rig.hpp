@@ -1,0 +1,191 @@
+#pragma once
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/weapons/support/weapon_rig.hpp"
+#include "weapons/smg/register_smg.hpp"
+#include "weapons/smg/two_stage_trigger_clip.hpp"
+
+namespace tarvels::weapons::test {
+
+// The accessory panel as the two-stage trigger asks it: the weapon counts as
+// held by a grip when `held` says so.
+struct FakeGripPanel : platform::Sprite, GripCheckingPanel {
+  std::weak_ptr<WeaponClip> weapon;
+  bool held = false;
+  int asked = 0;
+  void checkForStageHoldingGrip() override {
+    ++asked;
+    if (auto w = weapon.lock()) {
+      w->holdingGrip = held;
+      w->updateLeftFlipState();
+    }
+  }
+};
+
+// A two-stage-trigger weapon (AUG, P90) on a headless stage as its screen
+// places it, with its panel, a scripted accelerometer and random source, and
+// helpers in the user's terms.
+template <class Clip>
+struct BullpupRig {
+  platform::Harness h;
+  std::shared_ptr<platform::ScriptedAccelerometer> accel;
+  std::shared_ptr<TestDocument> doc;
+  std::shared_ptr<FakeGripPanel> panel = std::make_shared<FakeGripPanel>();
+  std::shared_ptr<Clip> gun;
+  ScriptedRandom random;
+
+  BullpupRig(const std::string& slot, bool withAccelerometer = true, bool mirrored = false)
+      : h(platform::HarnessOptions{.hasAccelerometer = withAccelerometer}) {
+    if (withAccelerometer) accel = std::make_shared<platform::ScriptedAccelerometer>(h.runtime().clock);
+    registerSmgClips(h.runtime().classes);
+    loadWeaponAssets(h);
+    random.install(h.runtime().random);
+    doc = std::make_shared<TestDocument>(h.runtime().clock);
+    h.stage().addChild(doc);
+    gun = std::dynamic_pointer_cast<Clip>(h.runtime().classes.create(Clip::kClassName));
+    if (!gun) throw std::runtime_error("weapon not created");
+    gun->setAccelerometerSource(accel);
+    doc->addChildAt(gun, 0);
+    doc->slots[slot] = gun;
+    doc->addChild(panel);
+    doc->slots[std::string(gun->constants.gripCheckSlot)] = panel;
+    panel->weapon = gun;
+    gun->setUp();
+    // A scale of a power of two keeps stage and clip units exact in both directions.
+    gun->scaleX = mirrored ? -0.25 : 0.25;
+    gun->scaleY = 0.25;
+    gun->x = 512;
+    gun->y = 300;
+    gun->updateTarvelStageX();
+  }
+
+  double now() const { return h.nowMs(); }
+  void advance(double ms) { h.advance(ms); }
+  std::vector<std::string> sounds() { return h.audio().played(); }
+  void clear() {
+    h.audio().clear();
+    doc->torch.clear();
+  }
+  std::vector<double> timesOf(const std::string& sound) {
+    std::vector<double> t;
+    for (const auto& e : h.audio().entriesOf(platform::RecorderBackend::Entry::Kind::Start))
+      if (e.name == sound) t.push_back(static_cast<double>(e.time) / 1e6);  // seconds
+    return t;
+  }
+  // Stage point of a point in the clip's own units.
+  platform::Point at(double x, double y) const { return gun->localToGlobal({x, y}); }
+
+  void tapOn(const platform::DisplayObject& o, int id = 1) {
+    auto c = centre(o);
+    h.touchDown(id, c.x, c.y);
+    h.touchUp(id, c.x, c.y);
+  }
+  // The screen's start: magazine out, chamber empty, "safe".
+  void screenStart(int capacity) {
+    gun->magazineCapacity = capacity;
+    advance(200);
+    gun->bulletCount = 0;
+    gun->unloadMagazine();
+    advance(1000);
+    gun->bulletCount = 0;
+    clear();
+  }
+  void seatMagazine() {
+    tapOn(*gun->mc_hitbox_Reload);
+    advance(700);
+  }
+  // Takes the handle at its knob and draws it back by `units` of the clip's travel, in frame steps.
+  void pull(double units, int id = 3) {
+    double hx = gun->mc_ChargingHandle->x, hy = gun->mc_ChargingHandle->y - 10;
+    auto c = at(hx, hy);
+    h.touchDown(id, c.x, c.y);
+    for (int i = 1; i <= 10; ++i) {
+      auto p = at(hx - units * i / 10, hy);
+      h.touchMove(id, p.x, p.y);
+      advance(16);
+    }
+  }
+  void letGo(int id = 3) {
+    auto p = h.stage().touchPosition(id);
+    h.touchUp(id, p->x, p->y);
+    advance(400);
+  }
+  void fullStroke() {
+    pull(gun->chargingHandleClosed - gun->chargingHandleOpen);
+    letGo();
+  }
+  // Screen start, a magazine seated, a round chambered by a rack, still "safe".
+  void loaded(int capacity) {
+    screenStart(capacity);
+    seatMagazine();
+    fullStroke();
+    clear();
+  }
+  platform::Point triggerPoint() const { return centre(*gun->mc_hitbox_Trigger); }
+  void press(int id = 5) {
+    auto c = triggerPoint();
+    h.touchDown(id, c.x, c.y);
+  }
+  // Draws the trigger's finger back by `units` of the trigger area's own units.
+  void drawBack(double units, int id = 5) {
+    auto p = *h.stage().touchPosition(id);
+    auto local = gun->mc_hitbox_Trigger->globalToLocal(p);
+    auto q = gun->mc_hitbox_Trigger->localToGlobal({local.x - units, local.y});
+    h.touchMove(id, q.x, q.y);
+  }
+  void release(int id = 5) {
+    auto p = *h.stage().touchPosition(id);
+    h.touchUp(id, p.x, p.y);
+  }
+  bool roundChambered() const {
+    const auto& r = *gun->mc_ChamberRound;
+    return r.currentFrameLabel() == "pistol1911_Full" && r.alpha == 1 && r.y == gun->chamberBulletY;
+  }
+  int childrenOf(const std::string& symbol) const {
+    int n = 0;
+    for (const auto& c : gun->children())
+      if (auto* mc = dynamic_cast<const platform::MovieClip*>(c.get());
+          mc && mc != gun->mc_ChamberRound.get() && mc->symbol() && mc->symbol()->name == symbol)
+        ++n;
+    return n;
+  }
+};
+
+// What the drawing's chamber must give the bolt's strokes: a fired stroke and a
+// full rack bring the round back to the eject point, a closed bolt carries it
+// past the feed point, and a jammed bolt stays on the handle at its first touch.
+inline void expectChamberMeetsTheStrokes(const AutomaticWeaponClip& g) {
+  const auto& k = g.constants;
+  auto roundAt = [&](double boltX) { return boltX + k.bulletOffsetToBolt; };
+  EXPECT_LE(roundAt(g.boltOpenX), g.ejectPointX()) << "a fired stroke throws the case out";
+  EXPECT_GT(roundAt(g.boltClosedX), g.feedPointX()) << "a closed bolt carries the round past the feed point";
+  EXPECT_LE(roundAt(g.boltClosedX + g.chargingHandleTravel), g.ejectPointX()) << "a full rack throws the round";
+  EXPECT_LE(g.chargingHandleClosed - (g.boltOpenX + k.jamBoltDX), 1176) << "a jammed bolt stays on the handle";
+  EXPECT_LE(g.chargingHandleClosed - g.boltClosedX, 1176) << "a racked jammed bolt stays on the handle";
+  EXPECT_GT(std::abs(g.magazineInitialY - g.magazineStagingY), 30) << "a swipe never acts on a seated magazine";
+}
+
+// Recoil from the weapon's shown width, halved and steadied by a grip the
+// panel reports, and turned the other way on a mirrored weapon.
+template <class Rig>
+void expectRecoil(double divisorNoGrip, double rotationNoGrip, double divisorGrip, double rotationGrip) {
+  for (bool mirrored : {false, true})
+    for (bool grip : {false, true}) {
+      Rig r(true, mirrored);
+      r.panel->held = grip;
+      r.loaded(30);
+      r.press();
+      r.release();
+      EXPECT_EQ(r.panel->asked, 1) << "every trigger touch asks the panel";
+      auto& e = r.gun->effects;
+      double width = e.drawnWidth() * std::abs(r.gun->scaleX);
+      double dir = mirrored ? -1 : 1;
+      EXPECT_DOUBLE_EQ(e.recoilDistance, width / (grip ? divisorGrip : divisorNoGrip) * dir);
+      EXPECT_DOUBLE_EQ(e.recoilRotation, (grip ? rotationGrip : rotationNoGrip) * dir);
+    }
+}
+
+}  // namespace tarvels::weapons::test

@@ -1,0 +1,99 @@
+#include "aug_all.hpp"
+
+namespace tarvels::weapons {
+
+using platform::TouchEvent;
+namespace TE = platform::TouchEvents;
+
+AUGAll::AUGAll()
+    : TwoStageTriggerClip(kClassName, automaticConstants(kClassName), FiringEffects::profileOf(kClassName)) {
+  mc_hitbox_BoltRelease = part("mc_hitbox_BoltRelease");
+  mc_Forend = part<platform::MovieClip>("mc_Receiver.mc_Forend");
+  acc_Suppressor = part<platform::MovieClip>("acc_Suppressor");
+  acc_Optics_All = part<platform::MovieClip>("acc_Optics_All");
+  acc_Flashlight01_All = part<AccessoryWidget>("acc_Flashlight01_All");
+  acc_Grip = part<GripWidget>("acc_Grip");
+  acc_Buis_Front = part<platform::MovieClip>("acc_Buis_Front");
+  acc_Buis_Rear = part<platform::MovieClip>("acc_Buis_Rear");
+  acc_Bipod = part<platform::MovieClip>("acc_Bipod");
+}
+
+void AUGAll::setUpOwnParts() {
+  TwoStageTriggerClip::setUpOwnParts();
+  // Not touchable themselves; the parts they hold are.
+  for (auto* c : {mc_Forend.get(), acc_Optics_All.get(), acc_Suppressor.get()}) {
+    c->mouseEnabled = false;
+    c->stop();
+  }
+  acc_Flashlight01_All->setUp();
+  acc_Grip->setUp();
+  listen(mc_hitbox_Fire_Selector, TE::TOUCH_TAP, "fl_ToggleSafety",
+         [](AutomaticWeaponClip& c, platform::Event&) { static_cast<AUGAll&>(c).fl_ToggleSafety(); });
+  listen(mc_hitbox_BoltRelease, TE::TOUCH_BEGIN, "fl_BoltReleaseFunction",
+         [](AutomaticWeaponClip& c, platform::Event&) { static_cast<AUGAll&>(c).fl_BoltReleaseFunction(); });
+  for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT})
+    listen(mc_hitbox_BoltRelease, type, "fl_ManualBoltLock",
+           [](AutomaticWeaponClip& c, platform::Event&) { static_cast<AUGAll&>(c).fl_ManualBoltLock(); });
+}
+
+void AUGAll::cleanUpOwn() {
+  acc_Flashlight01_All->killAllEventMonitorsAccessory();
+  acc_Grip->killAllEventMonitorsAccessory();
+}
+
+void AUGAll::fl_ToggleSafety() {
+  play(constants.sounds.fireSelectSound);
+  if (firingMode != "safe") {
+    firingMode = "safe";
+    mc_FireSelector->gotoAndStop("FireModeSafe");
+  } else {
+    firingMode = "semi";
+    mc_FireSelector->gotoAndStop("FireModeAuto");
+  }
+  monitorBoltActivity();
+}
+
+void AUGAll::fl_BoltReleaseFunction() {
+  triggerTouched = false;
+  play(constants.sounds.boltReleaseDownSound);
+  if (!handleLockedUp()) releaseBolt();
+}
+
+void AUGAll::fl_DragChargingHandleBeginSound() {
+  play(constants.sounds.chargingHandleGrabSound);
+  startedOnChargingHandle = true;
+  if (handleLockedUp()) mc_ChargingHandle->gotoAndStop("handleDown");
+}
+
+void AUGAll::shutBolt() {
+  monitorBoltActivity();
+  auto lockForward = [this] {
+    if (triggerTouched || mc_ChargingHandle->x < chargingHandleClosed - 5) return;
+    canPlayBoltSounds = false;
+    play(constants.sounds.boltLockForwardSound);
+  };
+  if (bulletCount > 0 || !magazineInGun) {
+    tweens().to(mc_Bolt, constants.boltForwardTime, {{"x", boltClosedX}}, owned([this] { endOfCycle(); }));
+    if (magazineInGun) mc_ChamberRound->gotoAndStop("pistol1911_Full");
+    lockForward();
+  }
+  if (bulletCount <= 0) {
+    lockForward();
+    // The catch holds the emptied magazine's bolt open.
+    if (magazineInGun) {
+      boltReleaseEngaged = true;
+      play(constants.sounds.boltRackBackSound);
+    }
+    monitorBoltActivity();
+    if (enableCameraFlash) effects.turnOffFlashWithDelay();
+  }
+}
+
+void AUGAll::afterCountDrops() {
+  if (bulletCount <= magazineCapacity + 1 && magazineInGun && bulletCount <= 31)
+    tweens().to(mc_MagazineRound, 0.1, {{"rotation", (magazineCapacity - bulletCount) * kTiltPerRound}}, owned());
+}
+
+void AUGAll::afterRefill() { tweens().to(mc_MagazineRound, 0.5, {{"rotation", 0}}, owned()); }
+
+}  // namespace tarvels::weapons

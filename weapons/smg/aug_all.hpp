@@ -1,0 +1,39 @@
+#pragma once
+#include "grip_widget.hpp"
+#include "two_stage_trigger_clip.hpp"
+#include "weapons/core/accessory_widget.hpp"
+
+namespace tarvels::weapons {
+
+// The AUG of the "weapon15" screen: a bullpup on the two-stage trigger with a
+// tap safety, a bolt caught open after the last round of a seated magazine
+// (let go by its button, a full pull of the handle or a jolt), and a magazine
+// whose top round tilts further with every round fired.
+class AUGAll : public TwoStageTriggerClip {
+ public:
+  static constexpr const char* kClassName = "AUG_All";
+  static constexpr double kTiltPerRound = 0.45;
+  AUGAll();
+
+  std::shared_ptr<platform::DisplayObject> mc_hitbox_BoltRelease;
+  std::shared_ptr<platform::MovieClip> mc_Forend, acc_Suppressor, acc_Optics_All;
+  std::shared_ptr<AccessoryWidget> acc_Flashlight01_All;
+  std::shared_ptr<GripWidget> acc_Grip;
+  // Flip-up sights and bipod: the panel places them; they take no touches of their own yet.
+  std::shared_ptr<platform::MovieClip> acc_Buis_Front, acc_Buis_Rear, acc_Bipod;
+
+  void killAllEventMonitorsAUG() { killAllEventMonitors(); }
+  void fl_ToggleSafety();
+  void fl_BoltReleaseFunction();
+  void fl_ManualBoltLock() { triggerTouched = false; }
+  void fl_DragChargingHandleBeginSound() override;
+  void shutBolt() override;
+
+ protected:
+  void setUpOwnParts() override;
+  void cleanUpOwn() override;
+  void afterCountDrops() override;
+  void afterRefill() override;
+};
+
+}  // namespace tarvels::weapons

@@ -1,0 +1,209 @@
+#include "p90_all.hpp"
+
+namespace tarvels::weapons {
+
+using platform::Ease;
+using platform::TouchEvent;
+using platform::TweenOptions;
+namespace TE = platform::TouchEvents;
+
+namespace {
+struct Readout {
+  const char* label;
+  const char* mode;
+  const char* text;
+  platform::Color color;
+};
+constexpr platform::Color kWhite{1, 1, 1, 1}, kRed{1, 0, 0, 1};
+const Readout kReadouts[] = {
+    {"Safe", "safe", "S", kWhite}, {"Semi", "semi", "1", kRed}, {"Auto", "auto", "A", kRed}};
+}  // namespace
+
+P90All::P90All()
+    : TwoStageTriggerClip(kClassName, automaticConstants(kClassName), FiringEffects::profileOf(kClassName)) {
+  mc_Upper = part<platform::MovieClip>("mc_Upper");
+  mc_Forend = part<platform::MovieClip>("mc_Forend");
+  mc_FS_Readout = part<platform::MovieClip>("mc_FS_Readout");
+  fmReadout = part<platform::TextField>("mc_FS_Readout.fmReadout");
+  acc_Suppressor = part<platform::MovieClip>("acc_Suppressor");
+  acc_Optics_All = part<platform::MovieClip>("acc_Optics_All");
+  acc_Flashlight01_All = part<AccessoryWidget>("acc_Flashlight01_All");
+  acc_Buis_Front = part<platform::MovieClip>("acc_Buis_Front");
+  acc_Buis_Rear = part<platform::MovieClip>("acc_Buis_Rear");
+}
+
+void P90All::setUpOwnParts() {
+  TwoStageTriggerClip::setUpOwnParts();
+  for (auto* c : {mc_Forend.get(), mc_Upper.get(), acc_Optics_All.get(), acc_Suppressor.get()}) {
+    c->mouseEnabled = false;
+    c->stop();
+  }
+  ejectSpeed = 0.4;
+  magReleaseInitialX = mc_Mag_Release->x;
+  magBulletsInitialX = mc_MagazineRound->x;
+  bulletCreepDistance = mc_MagazineRound->width() / 49;
+  acc_Flashlight01_All->setUp();
+  listen(mc_hitbox_Fire_Selector, TE::TOUCH_BEGIN, "fl_BeginFSTouch",
+         [](AutomaticWeaponClip& c, platform::Event& e) {
+           static_cast<P90All&>(c).fl_BeginFSTouch(static_cast<TouchEvent&>(e));
+         });
+  listen(mc_hitbox_Fire_Selector, TE::TOUCH_MOVE, "fl_BeginFSMove",
+         [](AutomaticWeaponClip& c, platform::Event& e) {
+           static_cast<P90All&>(c).fl_BeginFSMove(static_cast<TouchEvent&>(e));
+         });
+  for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT})
+    listen(mc_hitbox_Fire_Selector, type, "fl_EndFSTouch",
+           [](AutomaticWeaponClip& c, platform::Event&) { static_cast<P90All&>(c).fl_EndFSTouch(); });
+}
+
+void P90All::cleanUpOwn() { acc_Flashlight01_All->killAllEventMonitorsAccessory(); }
+
+void P90All::showSelectorAreas(bool shown) {
+  TwoStageTriggerClip::showSelectorAreas(shown);
+  mc_hitbox_Trigger->visible = shown;
+}
+
+// ---------------------------------------------------------------- selector and readout
+
+void P90All::fl_BeginFSTouch(const TouchEvent& e) { initialFSX = e.localIn(*mc_hitbox_Fire_Selector).x; }
+
+void P90All::fl_BeginFSMove(const TouchEvent& e) {
+  // A finger that slid onto the selector without touching down on it turns nothing.
+  if (!initialFSX) return;
+  double x = e.localIn(*mc_hitbox_Fire_Selector).x;
+  std::string label = mc_FireSelector->currentFrameLabel();
+  bool step = false;
+  // Towards the muzzle turns towards "Safe", away from it towards "Auto".
+  if (x >= *initialFSX + kSelectorStep && label != "Safe") {
+    mc_FireSelector->prevFrame();
+    step = true;
+  } else if (x <= *initialFSX - kSelectorStep && label != "Auto") {
+    mc_FireSelector->nextFrame();
+    step = true;
+  }
+  if (step) {
+    initialFSX = x;
+    fadeInFSReadout();
+    play(constants.sounds.fireSelectSound);
+  }
+  label = mc_FireSelector->currentFrameLabel();
+  for (const auto& r : kReadouts)
+    if (label == r.label) {
+      firingMode = r.mode;
+      fmReadout->setText(r.text);
+      fmReadout->format.color = r.color;
+    }
+}
+
+void P90All::fadeInFSReadout() {
+  // A step while an earlier one's fade is pending keeps the readout up until
+  // 0.8 s after the latest step.
+  tweens().killTweensOf(mc_FS_Readout.get());
+  mc_FS_Readout->visible = true;
+  tweens().to(mc_FS_Readout, 0.1, {{"alpha", 1}}, owned([this] { fadeOutFSReadout(); }));
+}
+
+void P90All::fadeOutFSReadout() {
+  TweenOptions o = owned([this] { setFSReadoutFalse(); });
+  o.delay = 0.8;
+  tweens().to(mc_FS_Readout, 0.8, {{"alpha", 0}}, o);
+}
+
+// ---------------------------------------------------------------- handle and jam
+
+void P90All::fl_DragChargingHandleBegin(const TouchEvent& e) {
+  ejectSpeed = 0.8;
+  TwoStageTriggerClip::fl_DragChargingHandleBegin(e);
+}
+
+void P90All::monitorJam(double hx) {
+  if (hx <= mc_Bolt->x + 1176 && roundHasEjected) {
+    boltFollowChargingHandle = true;
+    settleJammedRound();
+    rifleIsJammed = false;
+  } else if (hx > mc_Bolt->x + 1200) {
+    boltFollowChargingHandle = false;
+  }
+}
+
+// ---------------------------------------------------------------- magazine
+
+void P90All::dropMagazinePath(std::function<void()> done) {
+  platform::Timeline tl;
+  tl.to(mc_Magazine_All, 0.1, {{"x", magazinePopX}, {"y", magazinePopY}, {"rotation", magazinePopRotation}}, 0,
+        Ease::Linear);
+  tl.to(mc_Magazine_All, 0.3, {{"x", magazineExitX}, {"y", magazineExitY}, {"rotation", magazineExitRotation}}, 0.1,
+        Ease::Linear);
+  tl.to(mc_Magazine_All, 0.15,
+        {{"x", magazineStagingX}, {"y", magazineStagingY}, {"rotation", magazineStagingRotation}}, 0.4, Ease::Linear);
+  playOwned(std::move(tl), std::move(done));
+}
+
+void P90All::insertMagazinePath(std::function<void()> done) {
+  platform::Timeline tl;
+  tl.to(mc_Magazine_All, 0.15, {{"x", magazineExitX}, {"y", magazineExitY}, {"rotation", magazineExitRotation}}, 0,
+        Ease::Linear);
+  tl.to(mc_Magazine_All, 0.3, {{"x", magazinePopX}, {"y", magazinePopY}, {"rotation", magazinePopRotation}}, 0.15,
+        Ease::Linear);
+  tl.to(mc_Magazine_All, 0.1,
+        {{"x", magazineInitialX}, {"y", magazineInitialY}, {"rotation", magazineInitialRotation}}, 0.45,
+        Ease::Linear);
+  playOwned(std::move(tl), std::move(done));
+  // The release is pushed as the magazine taps down onto its seat.
+  callLater(0.45, [this] { tweenMagReleasePush(); });
+}
+
+void P90All::playOwned(platform::Timeline path, std::function<void()> done) {
+  platform::TimelineOptions o;
+  o.owner = owner();
+  o.onComplete = std::move(done);
+  tweens().play(std::move(path), o);
+}
+
+void P90All::tweenMagReleasePush() {
+  double t = constants.magReleaseTime;
+  tweens().to(mc_Mag_Release, t, {{"x", magReleaseInitialX - 12}}, owned([this, t] {
+                TweenOptions back = owned();
+                back.delay = t;
+                tweens().to(mc_Mag_Release, t, {{"x", magReleaseInitialX}}, back);
+              }));
+}
+
+void P90All::afterRefill() { tweens().to(mc_MagazineRound, 0.5, {{"x", magBulletsInitialX}}, owned()); }
+
+// The swipe is measured in the magazine's own units, whichever of its parts the finger is on.
+void P90All::fl_RegisterInitialMagTouch(const TouchEvent& e) {
+  magSwipeStart_ = e.localIn(*mc_Magazine_All).x + constants.swipeDistance;
+}
+
+void P90All::fl_FingerMovesUpOnMagazine(const TouchEvent& e) {
+  if (!magSwipeStart_) return;
+  if (e.localIn(*mc_Magazine_All).x > *magSwipeStart_ && !magazineIsAnimating &&
+      mc_Magazine_All->y < magazineStagingY + constants.swipeWindow)
+    reloadMagazine();
+}
+
+// ---------------------------------------------------------------- fire cycle
+
+void P90All::shutBolt() {
+  monitorBoltActivity();
+  tweens().to(mc_Bolt, constants.boltForwardTime, {{"x", boltClosedX}}, owned([this] { endOfCycle(); }));
+  if (magazineInGun) mc_ChamberRound->gotoAndStop("pistol1911_Full");
+  if ((!triggerTouched && mc_ChargingHandle->x >= chargingHandleClosed - 5) || bulletCount <= 0) {
+    canPlayBoltSounds = false;
+    play(constants.sounds.boltLockForwardSound);
+  }
+}
+
+void P90All::ejectShell() {
+  effects.dropTime = ejectSpeed;
+  TwoStageTriggerClip::ejectShell();
+}
+
+void P90All::afterCountDrops() {
+  if (bulletCount <= magazineCapacity + 1 && magazineInGun && bulletCount <= 51)
+    tweens().to(mc_MagazineRound, 0.1,
+                {{"x", magBulletsInitialX - (magazineCapacity - bulletCount) * bulletCreepDistance}}, owned());
+}
+
+}  // namespace tarvels::weapons

@@ -1,0 +1,63 @@
+#pragma once
+#include "two_stage_trigger_clip.hpp"
+#include "weapons/core/accessory_widget.hpp"
+
+namespace tarvels::weapons {
+
+// The P90 of the "weapon17" screen: a bullpup on the two-stage trigger (its
+// second stage only with the rotary selector on "Auto"), a handle without a
+// notch, a magazine along the top that leaves and enters over three legs with
+// a column of rounds that creeps back as they are fired, and cases dropped
+// straight down (slower when racked out by hand).
+class P90All : public TwoStageTriggerClip {
+ public:
+  static constexpr const char* kClassName = "P90_All";
+  static constexpr double kSelectorStep = 18;  // units of finger travel a selector step
+  P90All();
+
+  std::shared_ptr<platform::MovieClip> mc_Upper, mc_Forend, mc_FS_Readout, acc_Suppressor, acc_Optics_All;
+  std::shared_ptr<platform::TextField> fmReadout;  // inside mc_FS_Readout
+  std::shared_ptr<AccessoryWidget> acc_Flashlight01_All;
+  std::shared_ptr<platform::MovieClip> acc_Buis_Front, acc_Buis_Rear;
+
+  double ejectSpeed = 0.4;  // flight time of the next case: 0.4 fired, 0.8 racked by hand
+  double magReleaseInitialX = 0;
+  double magazinePopX = 214, magazinePopY = -232, magazinePopRotation = 5;
+  double magazineExitX = -193, magazineExitY = -305, magazineExitRotation = 14;
+  double magBulletsInitialX = 0, bulletCreepDistance = 0;
+  std::optional<double> initialFSX;  // in the selector area's own units
+
+  void killAllEventMonitorsP90() { killAllEventMonitors(); }
+  void fl_BeginFSTouch(const platform::TouchEvent& e);
+  void fl_BeginFSMove(const platform::TouchEvent& e);
+  void fl_EndFSTouch() { initialFSX.reset(); }
+  void fadeInFSReadout();
+  void fadeOutFSReadout();
+  void setFSReadoutFalse() { mc_FS_Readout->visible = false; }
+
+  void fl_DragChargingHandleBegin(const platform::TouchEvent& e) override;
+  void tweenMagReleasePush() override;
+  void fl_RegisterInitialMagTouch(const platform::TouchEvent& e) override;
+  void fl_FingerMovesUpOnMagazine(const platform::TouchEvent& e) override;
+  void shutBolt() override;
+  void ejectShell() override;
+
+ protected:
+  void setUpOwnParts() override;
+  void cleanUpOwn() override;
+  void showSelectorAreas(bool shown) override;
+  void afterCountDrops() override;
+  void afterRefill() override;
+  void dropMagazinePath(std::function<void()> done) override;
+  void insertMagazinePath(std::function<void()> done) override;
+  void monitorJam(double handleX) override;
+  bool secondStageAllowed() const override { return mc_FireSelector->currentFrameLabel() == "Auto"; }
+  void onTriggerTouch() override { ejectSpeed = 0.4; }
+
+ private:
+  // Plays one of the magazine's paths, owned by the clip, then done.
+  void playOwned(platform::Timeline path, std::function<void()> done);
+  std::optional<double> magSwipeStart_;  // x the finger must pass, in the magazine's own units
+};
+
+}  // namespace tarvels::weapons

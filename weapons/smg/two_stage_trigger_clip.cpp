@@ -1,0 +1,110 @@
+#include "two_stage_trigger_clip.hpp"
+
+#include "weapons/core/weapon_document.hpp"
+
+namespace tarvels::weapons {
+
+using platform::TouchEvent;
+namespace TE = platform::TouchEvents;
+
+TwoStageTriggerClip::TwoStageTriggerClip(const std::string& symbolName, const AutomaticConstants& row,
+                                         const EffectProfile& profile)
+    : AutomaticWeaponClip(symbolName, row, profile) {
+  mc_hitbox_Fire_Selector = part("mc_hitbox_Fire_Selector");
+}
+
+void TwoStageTriggerClip::setUpOwnParts() {
+  switchedToAutoMode = false;
+  initialTriggerFingerX.reset();
+  listen(mc_hitbox_Trigger, TE::TOUCH_MOVE, "fl_CheckForFullAutoPull",
+         [](AutomaticWeaponClip& c, platform::Event& e) {
+           static_cast<TwoStageTriggerClip&>(c).fl_CheckForFullAutoPull(static_cast<TouchEvent&>(e));
+         });
+}
+
+void TwoStageTriggerClip::slideTrigger(double x) { tweens().to(mc_Trigger, constants.triggerTime, {{"x", x}}, owned()); }
+
+void TwoStageTriggerClip::checkForStageHoldingGrip() {
+  auto* doc = document();
+  if (!doc || constants.gripCheckSlot.empty()) return;
+  if (auto* panel = dynamic_cast<GripCheckingPanel*>(doc->slotObject(std::string(constants.gripCheckSlot)).get()))
+    panel->checkForStageHoldingGrip();
+}
+
+void TwoStageTriggerClip::fl_FireTheGun(const TouchEvent& e) {
+  touchID = e.touchPointID;
+  if (firingMode != "safe") firingMode = "semi";
+  mc_hitbox_Fire_Selector->visible = false;
+  mc_hitbox_ChargingHandle->visible = false;
+  repeatCycle = true;
+  checkForStageHoldingGrip();
+  updateLeftFlipState();
+  triggerTouched = true;
+  manualEject = false;
+  onTriggerTouch();
+  initialTriggerFingerX = e.localIn(*mc_hitbox_Trigger).x;
+  bool shot = firingMode == "semi" && cycleTheBolt();
+  bool safe = firingMode == "safe";
+  if (!safe) slideTrigger(triggerInitialX - 15);
+  // A shot that jams has made its sounds; the click is for a pull that fires nothing.
+  if (!shot && (safe || bulletCount < 1 || mc_ChargingHandle->x <= chargingHandleOpen + 10 || rifleIsJammed))
+    play(constants.sounds.dryFireSound);
+}
+
+void TwoStageTriggerClip::fl_CheckForFullAutoPull(const TouchEvent& e) {
+  // A finger that slid onto the trigger without pressing it has no start: it pulls nothing.
+  if (!initialTriggerFingerX || switchedToAutoMode) return;
+  if (firingMode == "safe" || bulletCount < 1 || mc_Bolt->x != boltClosedX || !secondStageAllowed()) return;
+  if (!(e.localIn(*mc_hitbox_Trigger).x < *initialTriggerFingerX - 1.5)) return;
+  slideTrigger(triggerInitialX - 30);
+  repeatCycle = true;
+  firingMode = "auto";
+  if (!rifleIsJammed && !boltReleaseEngaged && mc_Bolt->x >= boltClosedX - 5) {
+    tweens().killTweensOf(mc_ChamberRound.get());
+    mc_ChamberRound->y = chamberBulletY;
+    mc_ChamberRound->setRotation(chamberBulletRotation);
+    cycleTheBolt();
+  }
+  switchedToAutoMode = true;
+}
+
+void TwoStageTriggerClip::fl_StopFire() {
+  mc_hitbox_Fire_Selector->visible = true;
+  mc_hitbox_ChargingHandle->visible = true;
+  repeatCycle = false;
+  boltTimer->stop();
+  slideTrigger(triggerInitialX);
+  initialTriggerFingerX.reset();
+  switchedToAutoMode = false;
+  touchID.reset();
+}
+
+void TwoStageTriggerClip::fl_endSelectorTouch(const TouchEvent& e) {
+  if (touchID && *touchID == e.touchPointID) fl_StopFire();
+}
+
+void TwoStageTriggerClip::releaseHeldControls() {
+  if (touchID || repeatCycle) fl_StopFire();
+  AutomaticWeaponClip::releaseHeldControls();
+}
+
+void TwoStageTriggerClip::monitorJam(double hx) {
+  if (hx <= mc_Bolt->x + 1176) {
+    boltFollowChargingHandle = true;
+    settleJammedRound();
+  } else if (hx > mc_Bolt->x + 1200) {
+    boltFollowChargingHandle = false;
+  }
+}
+
+void TwoStageTriggerClip::jam() {
+  const auto& k = constants;
+  rifleIsJammed = true;
+  tweens().to(mc_ChamberRound, k.jamCaseTime,
+              {{"x", chamberBulletX + k.jamCaseDX}, {"y", chamberBulletY}, {"rotation", jammedBulletRotation}}, owned());
+  tweens().to(mc_Bolt, k.jamBoltTime, {{"x", boltOpenX + k.jamBoltDX}}, owned());
+  boltTimer->stop();
+  play(k.sounds.gunJamSound);
+}
+
+}  // namespace tarvels::weapons

@@ -1,0 +1,52 @@
+#pragma once
+#include <memory>
+#include <optional>
+
+#include "automatic_weapon_clip.hpp"
+
+namespace tarvels::weapons {
+
+// An automatic weapon worked by a sliding two-stage trigger: a touch fires one
+// shot as "semi"; drawing the finger back along the trigger by more than 1.5
+// of the trigger area's units, with the bolt exactly at rest, turns it into
+// "auto" and starts the burst. A jam leaves the bolt linked to the handle.
+// The trigger's touch point is kept: its end anywhere stops the fire.
+class TwoStageTriggerClip : public AutomaticWeaponClip {
+ public:
+  std::shared_ptr<platform::DisplayObject> mc_hitbox_Fire_Selector;
+  std::optional<double> initialTriggerFingerX;  // in the trigger area's own units
+  bool switchedToAutoMode = false;
+
+  void fl_FireTheGun(const platform::TouchEvent& e) override;
+  void fl_CheckForFullAutoPull(const platform::TouchEvent& e);
+  void fl_StopFire() override;
+  void fl_endSelectorTouch(const platform::TouchEvent& e) override;
+  void releaseHeldControls() override;
+
+ protected:
+  TwoStageTriggerClip(const std::string& symbolName, const AutomaticConstants& row,
+                      const EffectProfile& profile);
+
+  void setUpOwnParts() override;
+  void jam() override;
+  // A jammed bolt stays on a handle within 1176 of it, settling the case; beyond 1200 it is let go.
+  void monitorJam(double handleX) override;
+  void showSelectorAreas(bool shown) override { mc_hitbox_Fire_Selector->visible = shown; }
+  // What the second stage needs beyond the trigger and the bolt (the P90's selector on "Auto").
+  virtual bool secondStageAllowed() const { return true; }
+  // At every trigger touch, before any shot.
+  virtual void onTriggerTouch() {}
+  void slideTrigger(double x);
+  // Asks the companion panel whether the weapon counts as held by a grip.
+  void checkForStageHoldingGrip();
+};
+
+// A companion panel that knows whether the weapon counts as held by a grip.
+class GripCheckingPanel {
+ public:
+  virtual ~GripCheckingPanel() = default;
+  // Sets the weapon's holdingGrip and has it update its recoil.
+  virtual void checkForStageHoldingGrip() = 0;
+};
+
+}  // namespace tarvels::weapons
