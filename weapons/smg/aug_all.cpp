@@ -13,9 +13,9 @@ AUGAll::AUGAll()
   acc_Optics_All = part<platform::MovieClip>("acc_Optics_All");
   acc_Flashlight01_All = part<AccessoryWidget>("acc_Flashlight01_All");
   acc_Grip = part<GripWidget>("acc_Grip");
-  acc_Buis_Front = part<platform::MovieClip>("acc_Buis_Front");
-  acc_Buis_Rear = part<platform::MovieClip>("acc_Buis_Rear");
-  acc_Bipod = part<platform::MovieClip>("acc_Bipod");
+  acc_Buis_Front = part<FlipUpSightWidget>("acc_Buis_Front");
+  acc_Buis_Rear = part<FlipUpSightWidget>("acc_Buis_Rear");
+  acc_Bipod = part<BipodWidget>("acc_Bipod");
 }
 
 void AUGAll::setUpOwnParts() {
@@ -27,6 +27,9 @@ void AUGAll::setUpOwnParts() {
   }
   acc_Flashlight01_All->setUp();
   acc_Grip->setUp();
+  acc_Buis_Front->setUp(tweens());
+  acc_Buis_Rear->setUp(tweens());
+  acc_Bipod->setUp(tweens());
   listen(mc_hitbox_Fire_Selector, TE::TOUCH_TAP, "fl_ToggleSafety",
          [](AutomaticWeaponClip& c, platform::Event&) { static_cast<AUGAll&>(c).fl_ToggleSafety(); });
   listen(mc_hitbox_BoltRelease, TE::TOUCH_BEGIN, "fl_BoltReleaseFunction",
@@ -37,6 +40,9 @@ void AUGAll::setUpOwnParts() {
 }
 
 void AUGAll::cleanUpOwn() {
+  acc_Buis_Rear->killAllEventMonitorsAccessory();
+  acc_Buis_Front->killAllEventMonitorsAccessory();
+  acc_Bipod->killAllEventMonitorsAccessory();
   acc_Flashlight01_All->killAllEventMonitorsAccessory();
   acc_Grip->killAllEventMonitorsAccessory();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "fold_widgets.hpp"
 #include "grip_widget.hpp"
 #include "two_stage_trigger_clip.hpp"
 #include "weapons/core/accessory_widget.hpp"
@@ -20,7 +21,8 @@ class AUGAll : public TwoStageTriggerClip {
   std::shared_ptr<AccessoryWidget> acc_Flashlight01_All;
   std::shared_ptr<GripWidget> acc_Grip;
   // Flip-up sights and bipod: the panel places them; they take no touches of their own yet.
-  std::shared_ptr<platform::MovieClip> acc_Buis_Front, acc_Buis_Rear, acc_Bipod;
+  std::shared_ptr<FlipUpSightWidget> acc_Buis_Front, acc_Buis_Rear;
+  std::shared_ptr<BipodWidget> acc_Bipod;
 
   void killAllEventMonitorsAUG() { killAllEventMonitors(); }
   void fl_ToggleSafety();

@@ -28,8 +28,8 @@ P90All::P90All()
   acc_Suppressor = part<platform::MovieClip>("acc_Suppressor");
   acc_Optics_All = part<platform::MovieClip>("acc_Optics_All");
   acc_Flashlight01_All = part<AccessoryWidget>("acc_Flashlight01_All");
-  acc_Buis_Front = part<platform::MovieClip>("acc_Buis_Front");
-  acc_Buis_Rear = part<platform::MovieClip>("acc_Buis_Rear");
+  acc_Buis_Front = part<FlipUpSightWidget>("acc_Buis_Front");
+  acc_Buis_Rear = part<FlipUpSightWidget>("acc_Buis_Rear");
 }
 
 void P90All::setUpOwnParts() {
@@ -43,6 +43,8 @@ void P90All::setUpOwnParts() {
   magBulletsInitialX = mc_MagazineRound->x;
   bulletCreepDistance = mc_MagazineRound->width() / 49;
   acc_Flashlight01_All->setUp();
+  acc_Buis_Front->setUp(tweens());
+  acc_Buis_Rear->setUp(tweens());
   listen(mc_hitbox_Fire_Selector, TE::TOUCH_BEGIN, "fl_BeginFSTouch",
          [](AutomaticWeaponClip& c, platform::Event& e) {
            static_cast<P90All&>(c).fl_BeginFSTouch(static_cast<TouchEvent&>(e));
@@ -56,7 +58,11 @@ void P90All::setUpOwnParts() {
            [](AutomaticWeaponClip& c, platform::Event&) { static_cast<P90All&>(c).fl_EndFSTouch(); });
 }
 
-void P90All::cleanUpOwn() { acc_Flashlight01_All->killAllEventMonitorsAccessory(); }
+void P90All::cleanUpOwn() {
+  acc_Buis_Rear->killAllEventMonitorsAccessory();
+  acc_Buis_Front->killAllEventMonitorsAccessory();
+  acc_Flashlight01_All->killAllEventMonitorsAccessory();
+}
 
 void P90All::showSelectorAreas(bool shown) {
   TwoStageTriggerClip::showSelectorAreas(shown);

@@ -1,6 +1,7 @@
 #include "register_smg.hpp"
 
 #include "aug_all.hpp"
+#include "fold_widgets.hpp"
 #include "mp5_all.hpp"
 #include "p90_all.hpp"
 #include "mp5_stock.hpp"
@@ -12,6 +13,7 @@ void registerSmgClips(platform::ClassRegistry& registry) {
   registry.add(MP5All::kLightClass,
                [] { return std::make_shared<AccessoryWidget>(MP5All::kLightClass, "FlashLightButton1911"); });
   registry.add(GripWidget::kClassName, [] { return std::make_shared<GripWidget>(); });
+  registerFoldWidgets(registry);
   registry.add(MP5StockCol::kClassName, [] { return std::make_shared<MP5StockCol>(); });
   registerWeaponClass(registry, MP5All::kClassName, [] { return std::make_shared<MP5All>(); });
   registerWeaponClass(registry, AUGAll::kClassName, [] { return std::make_shared<AUGAll>(); });
