@@ -26,7 +26,8 @@ TEST(SdlMixerBackend, OpensPlaysAndClosesOrRunsSilent) {
   if (!backend.isOpen()) GTEST_SKIP() << "no audio output here; ran silent";
   platform::VoiceStart v;
   v.name = "Tick";
-  v.samples = std::make_shared<const platform::Samples>(480, 0);
+  // Long enough that no channel frees itself while the loop runs, however slow the machine.
+  v.samples = std::make_shared<const platform::Samples>(48000 * 10, 0);
   std::vector<platform::VoiceId> ids;
   for (int i = 0; i < desktop::SdlMixerBackend::kChannels + 4; ++i) ids.push_back(backend.start(v));
   EXPECT_NE(ids.front(), 0u);
