@@ -17,54 +17,45 @@ void passTouchesOn(platform::MovieClip& widget) {
 }
 }  // namespace
 
-FlipUpSightWidget::FlipUpSightWidget(const std::string& className, double raised)
-    : platform::MovieClip(className), raisedRotation(raised) {
-  acc_Sight_Post = part("acc_Sight_Post");
+FoldingWidget::FoldingWidget(const std::string& className, const char* foldSound)
+    : platform::MovieClip(className), foldSound_(foldSound) {
   hitbox_FlipUpSight = part("hitbox_FlipUpSight");
 }
 
-void FlipUpSightWidget::setUp(platform::TweenEngine& tweens) {
+void FoldingWidget::setUp(platform::TweenEngine& tweens) {
   stop();
   tweens_ = &tweens;
-  sounds_.create({kFoldSound});
+  sounds_.create({foldSound_});
   sightIsUp = false;
   passTouchesOn(*this);
-  std::weak_ptr<FlipUpSightWidget> w = std::static_pointer_cast<FlipUpSightWidget>(shared_from_this());
+  std::weak_ptr<FoldingWidget> w = std::static_pointer_cast<FoldingWidget>(shared_from_this());
   listeners_.add(w, hitbox_FlipUpSight, TE::TOUCH_BEGIN, "fl_FlipSightUpOrDown",
-                 [](FlipUpSightWidget& s, platform::Event&) { s.fl_FlipSightUpOrDown(); });
+                 [](FoldingWidget& f, platform::Event&) { f.fl_FlipSightUpOrDown(); });
+}
+
+void FoldingWidget::killAllEventMonitorsAccessory() { listeners_.removeAll(); }
+
+FlipUpSightWidget::FlipUpSightWidget(const std::string& className, double raised)
+    : FoldingWidget(className, kFoldSound), raisedRotation(raised) {
+  acc_Sight_Post = part("acc_Sight_Post");
 }
 
 void FlipUpSightWidget::fl_FlipSightUpOrDown() {
-  sounds_.play(kFoldSound);
+  playFoldSound();
   sightIsUp = !sightIsUp;
   tweens_->to(acc_Sight_Post, 0.2, {{"rotation", sightIsUp ? raisedRotation : 0.0}},
               {.owner = weak_from_this()});
 }
 
-void FlipUpSightWidget::killAllEventMonitorsAccessory() { listeners_.removeAll(); }
-
-BipodWidget::BipodWidget() : platform::MovieClip(kClassName) {
+BipodWidget::BipodWidget() : FoldingWidget(kClassName, kFoldSound) {
   acc_Bipod_Leg_01 = part("acc_Bipod_Leg_01");
   acc_Bipod_Leg_02 = part("acc_Bipod_Leg_02");
-  hitbox_FlipUpSight = part("hitbox_FlipUpSight");
-}
-
-void BipodWidget::setUp(platform::TweenEngine& tweens) {
-  stop();
-  tweens_ = &tweens;
-  sounds_.create({kFoldSound});
-  sightIsUp = false;
-  rotationAnimating = false;
-  passTouchesOn(*this);
-  std::weak_ptr<BipodWidget> w = std::static_pointer_cast<BipodWidget>(shared_from_this());
-  listeners_.add(w, hitbox_FlipUpSight, TE::TOUCH_BEGIN, "fl_FlipSightUpOrDown",
-                 [](BipodWidget& b, platform::Event&) { b.fl_FlipSightUpOrDown(); });
 }
 
 void BipodWidget::fl_FlipSightUpOrDown() {
   if (rotationAnimating) return;
   rotationAnimating = true;
-  sounds_.play(kFoldSound);
+  playFoldSound();
   platform::Owner o = weak_from_this();
   auto setAnimatingFalse = [this] { rotationAnimating = false; };
   if (!sightIsUp) {
@@ -72,7 +63,7 @@ void BipodWidget::fl_FlipSightUpOrDown() {
     tweens_->to(acc_Bipod_Leg_02, 0.8, {{"rotation", 92}}, {.ease = Ease::CircInOut, .owner = o});
     tweens_->to(acc_Bipod_Leg_01, 0.8, {{"rotation", 88}},
                 {.delay = 0.5, .ease = Ease::CircInOut, .onComplete = setAnimatingFalse, .owner = o});
-    tweens_->delayedCall(0.5, [this] { sounds_.play(kFoldSound); }, {}, o);
+    tweens_->delayedCall(0.5, [this] { playFoldSound(); }, {}, o);
   } else {
     sightIsUp = false;
     tweens_->to(acc_Bipod_Leg_02, 0.8, {{"rotation", 0}}, {.ease = Ease::BackIn, .owner = o});
@@ -80,8 +71,6 @@ void BipodWidget::fl_FlipSightUpOrDown() {
                 {.ease = Ease::BackIn, .onComplete = setAnimatingFalse, .owner = o});
   }
 }
-
-void BipodWidget::killAllEventMonitorsAccessory() { listeners_.removeAll(); }
 
 void registerFoldWidgets(platform::ClassRegistry& registry) {
   registry.add(FlipUpSightWidget::kFrontClass,
