@@ -78,11 +78,7 @@ struct PistolRig : ClipRig<Clip, PistolRig<Clip>> {
       advance(400);
     }
   }
-  void letGoOfSlide() {
-    auto p = h.stage().touchPosition(3);
-    h.touchUp(3, p->x, p->y);
-    advance(400);
-  }
+  void letGoOfSlide() { this->letGo(3); }
   void release() {
     auto c = centre(*gun->mc_hitbox_Trigger);
     h.touchUp(5, c.x, c.y);
