@@ -1,5 +1,5 @@
 #pragma once
-#include "tests/weapons/support/weapon_rig.hpp"
+#include "tests/weapons/support/clip_rig.hpp"
 #include "weapons/handguns/pistol_1911.hpp"
 #include "weapons/handguns/register_handguns.hpp"
 
@@ -14,42 +14,24 @@ inline void loadHandgunAssets(platform::Harness& h) {
 // A pistol of the 1911 family on a headless stage, placed as its screen
 // places it, with a scripted accelerometer and random source.
 template <class Clip>
-struct PistolRig {
-  platform::Harness h;
-  std::shared_ptr<platform::ScriptedAccelerometer> accel =
-      std::make_shared<platform::ScriptedAccelerometer>(h.runtime().clock);
-  std::shared_ptr<TestDocument> doc;
-  std::shared_ptr<Clip> gun;
-  ScriptedRandom random;
+struct PistolRig : ClipRig<Clip, PistolRig<Clip>> {
+  using Base = ClipRig<Clip, PistolRig<Clip>>;
+  using Base::advance;
+  using Base::gun;
+  using Base::h;
+  using Base::press;
+  using Base::tapOn;
 
-  explicit PistolRig(const std::string& slot, double shownWidth = 720) {
-    loadHandgunAssets(h);
-    random.install(h.runtime().random);
-    doc = std::make_shared<TestDocument>(h.runtime().clock);
-    h.stage().addChild(doc);
-    gun = std::dynamic_pointer_cast<Clip>(h.runtime().classes.create(Clip::kClassName));
-    if (!gun) throw std::runtime_error("clip class not created");
-    gun->setAccelerometerSource(accel);
-    doc->addChildAt(gun, 0);
-    doc->slots[slot] = gun;
+  explicit PistolRig(const std::string& slot, double shownWidth = 720)
+      : Base(registerHandgunClips, slot, true) {
     gun->setUp();
     gun->setWidth(shownWidth);
     gun->scaleY = gun->scaleX;
-    gun->x = 620;
-    gun->y = 330;
-    gun->updateTarvelStageX();
+    this->place(620, 330);
   }
 
-  double now() const { return h.nowMs(); }
-  void advance(double ms) { h.advance(ms); }
-  std::vector<std::string> sounds() { return h.audio().played(); }
-  void clearSounds() { h.audio().clear(); doc->torch.clear(); }
+  void clearSounds() { this->clear(); }
 
-  void tapOn(const platform::DisplayObject& o, int id = 1) {
-    auto c = centre(o);
-    h.touchDown(id, c.x, c.y);
-    h.touchUp(id, c.x, c.y);
-  }
   // The screen's start: magazine out, chamber empty, hammer down, "safe".
   void screenStart(int capacity) {
     gun->magazineCapacity = capacity;
@@ -96,15 +78,7 @@ struct PistolRig {
       advance(400);
     }
   }
-  void letGoOfSlide() {
-    auto p = h.stage().touchPosition(3);
-    h.touchUp(3, p->x, p->y);
-    advance(400);
-  }
-  void press() {
-    auto c = centre(*gun->mc_hitbox_Trigger);
-    h.touchDown(5, c.x, c.y);
-  }
+  void letGoOfSlide() { this->letGo(3); }
   void release() {
     auto c = centre(*gun->mc_hitbox_Trigger);
     h.touchUp(5, c.x, c.y);

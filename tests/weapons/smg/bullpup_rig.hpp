@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/weapons/support/weapon_rig.hpp"
+#include "tests/weapons/support/clip_rig.hpp"
 #include "weapons/smg/register_smg.hpp"
 #include "weapons/smg/two_stage_trigger_clip.hpp"
 
@@ -29,60 +29,32 @@ struct FakeGripPanel : platform::Sprite, GripCheckingPanel {
 // places it, with its panel, a scripted accelerometer and random source, and
 // helpers in the user's terms.
 template <class Clip>
-struct BullpupRig {
-  platform::Harness h;
-  std::shared_ptr<platform::ScriptedAccelerometer> accel;
-  std::shared_ptr<TestDocument> doc;
+struct BullpupRig : ClipRig<Clip, BullpupRig<Clip>> {
+  using Base = ClipRig<Clip, BullpupRig<Clip>>;
+  using Base::advance;
+  using Base::clear;
+  using Base::gun;
+  using Base::h;
+  using Base::tapOn;
   std::shared_ptr<FakeGripPanel> panel = std::make_shared<FakeGripPanel>();
-  std::shared_ptr<Clip> gun;
-  ScriptedRandom random;
 
   BullpupRig(const std::string& slot, bool withAccelerometer = true, bool mirrored = false)
-      : h(platform::HarnessOptions{.hasAccelerometer = withAccelerometer}) {
-    if (withAccelerometer) accel = std::make_shared<platform::ScriptedAccelerometer>(h.runtime().clock);
-    registerSmgClips(h.runtime().classes);
-    loadWeaponAssets(h);
-    random.install(h.runtime().random);
-    doc = std::make_shared<TestDocument>(h.runtime().clock);
-    h.stage().addChild(doc);
-    gun = std::dynamic_pointer_cast<Clip>(h.runtime().classes.create(Clip::kClassName));
-    if (!gun) throw std::runtime_error("weapon not created");
-    gun->setAccelerometerSource(accel);
-    doc->addChildAt(gun, 0);
-    doc->slots[slot] = gun;
-    doc->addChild(panel);
-    doc->slots[std::string(gun->constants.gripCheckSlot)] = panel;
+      : Base(registerSmgClips, slot, withAccelerometer) {
+    this->doc->addChild(panel);
+    this->doc->slots[std::string(gun->constants.gripCheckSlot)] = panel;
     panel->weapon = gun;
     gun->setUp();
     // A scale of a power of two keeps stage and clip units exact in both directions.
     gun->scaleX = mirrored ? -0.25 : 0.25;
     gun->scaleY = 0.25;
-    gun->x = 512;
-    gun->y = 300;
-    gun->updateTarvelStageX();
+    this->place(512, 300);
   }
 
-  double now() const { return h.nowMs(); }
-  void advance(double ms) { h.advance(ms); }
-  std::vector<std::string> sounds() { return h.audio().played(); }
-  void clear() {
-    h.audio().clear();
-    doc->torch.clear();
-  }
-  std::vector<double> timesOf(const std::string& sound) {
-    std::vector<double> t;
-    for (const auto& e : h.audio().entriesOf(platform::RecorderBackend::Entry::Kind::Start))
-      if (e.name == sound) t.push_back(static_cast<double>(e.time) / 1e6);  // seconds
-    return t;
-  }
+  // Start times of one sound, in seconds.
+  std::vector<double> timesOf(const std::string& sound) { return Base::timesOf(sound, 1e6); }
   // Stage point of a point in the clip's own units.
   platform::Point at(double x, double y) const { return gun->localToGlobal({x, y}); }
 
-  void tapOn(const platform::DisplayObject& o, int id = 1) {
-    auto c = centre(o);
-    h.touchDown(id, c.x, c.y);
-    h.touchUp(id, c.x, c.y);
-  }
   // The screen's start: magazine out, chamber empty, "safe".
   void screenStart(int capacity) {
     gun->magazineCapacity = capacity;
@@ -108,27 +80,6 @@ struct BullpupRig {
       advance(16);
     }
   }
-  void letGo(int id = 3) {
-    auto p = h.stage().touchPosition(id);
-    h.touchUp(id, p->x, p->y);
-    advance(400);
-  }
-  void fullStroke() {
-    pull(gun->chargingHandleClosed - gun->chargingHandleOpen);
-    letGo();
-  }
-  // Screen start, a magazine seated, a round chambered by a rack, still "safe".
-  void loaded(int capacity) {
-    screenStart(capacity);
-    seatMagazine();
-    fullStroke();
-    clear();
-  }
-  platform::Point triggerPoint() const { return centre(*gun->mc_hitbox_Trigger); }
-  void press(int id = 5) {
-    auto c = triggerPoint();
-    h.touchDown(id, c.x, c.y);
-  }
   // Draws the trigger's finger back by `units` of the trigger area's own units.
   void drawBack(double units, int id = 5) {
     auto p = *h.stage().touchPosition(id);
@@ -139,18 +90,6 @@ struct BullpupRig {
   void release(int id = 5) {
     auto p = *h.stage().touchPosition(id);
     h.touchUp(id, p.x, p.y);
-  }
-  bool roundChambered() const {
-    const auto& r = *gun->mc_ChamberRound;
-    return r.currentFrameLabel() == "pistol1911_Full" && r.alpha == 1 && r.y == gun->chamberBulletY;
-  }
-  int childrenOf(const std::string& symbol) const {
-    int n = 0;
-    for (const auto& c : gun->children())
-      if (auto* mc = dynamic_cast<const platform::MovieClip*>(c.get());
-          mc && mc != gun->mc_ChamberRound.get() && mc->symbol() && mc->symbol()->name == symbol)
-        ++n;
-    return n;
   }
 };
 

@@ -1,0 +1,115 @@
+#pragma once
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/weapons/support/weapon_rig.hpp"
+
+namespace tarvels::weapons::test {
+
+// A weapon clip on a headless stage in its document's slot, with a scripted
+// accelerometer and random source, and the helpers every automatic weapon's
+// tests share. `Self` is the family rig: the strokes call its own pull,
+// screen start and magazine seat.
+template <class Clip, class Self>
+struct ClipRig {
+  platform::Harness h;
+  std::shared_ptr<platform::ScriptedAccelerometer> accel;
+  std::shared_ptr<TestDocument> doc;
+  std::shared_ptr<Clip> gun;
+  ScriptedRandom random;
+
+  // Makes the clip and puts it in `slot`; the family rig then sets it up and places it.
+  template <class RegisterClips>
+  ClipRig(RegisterClips registerClips, const std::string& slot, bool withAccelerometer)
+      : h(platform::HarnessOptions{.hasAccelerometer = withAccelerometer}) {
+    if (withAccelerometer) accel = std::make_shared<platform::ScriptedAccelerometer>(h.runtime().clock);
+    registerClips(h.runtime().classes);
+    loadWeaponAssets(h);
+    random.install(h.runtime().random);
+    doc = std::make_shared<TestDocument>(h.runtime().clock);
+    h.stage().addChild(doc);
+    gun = std::dynamic_pointer_cast<Clip>(h.runtime().classes.create(Clip::kClassName));
+    if (!gun) throw std::runtime_error("weapon not created");
+    gun->setAccelerometerSource(accel);
+    doc->addChildAt(gun, 0);
+    doc->slots[slot] = gun;
+  }
+  void place(double x, double y) {
+    gun->x = x;
+    gun->y = y;
+    gun->updateTarvelStageX();
+  }
+
+  double now() const { return h.nowMs(); }
+  void advance(double ms) { h.advance(ms); }
+  std::vector<std::string> sounds() { return h.audio().played(); }
+  void clear() {
+    h.audio().clear();
+    doc->torch.clear();
+  }
+  // Sound starts with their times in ms.
+  std::vector<std::pair<std::string, double>> timedSounds() {
+    std::vector<std::pair<std::string, double>> v;
+    for (const auto& e : h.audio().entriesOf(platform::RecorderBackend::Entry::Kind::Start))
+      v.push_back({e.name, static_cast<double>(e.time) / 1000.0});
+    return v;
+  }
+  // Start times of one sound, in ms unless `perUnit` (clock ticks per unit) says otherwise.
+  std::vector<double> timesOf(const std::string& sound, double perUnit = 1000.0) {
+    std::vector<double> t;
+    for (const auto& e : h.audio().entriesOf(platform::RecorderBackend::Entry::Kind::Start))
+      if (e.name == sound) t.push_back(static_cast<double>(e.time) / perUnit);
+    return t;
+  }
+  double scale() const { return std::abs(gun->scaleX); }
+
+  void tapOn(const platform::DisplayObject& o, int id = 1) {
+    auto c = centre(o);
+    h.touchDown(id, c.x, c.y);
+    h.touchUp(id, c.x, c.y);
+  }
+  void letGo(int id = 3) {
+    auto p = h.stage().touchPosition(id);
+    h.touchUp(id, p->x, p->y);
+    advance(400);
+  }
+  void fullStroke() {
+    self().pull(gun->chargingHandleClosed - gun->chargingHandleOpen);
+    letGo();
+  }
+  // Screen start, a magazine seated, "safe", a round chambered by a rack.
+  void loaded(int capacity) {
+    self().screenStart(capacity);
+    self().seatMagazine();
+    fullStroke();
+    clear();
+  }
+  platform::Point triggerPoint() const { return centre(*gun->mc_hitbox_Trigger); }
+  void press(int id = 5) {
+    auto c = triggerPoint();
+    h.touchDown(id, c.x, c.y);
+  }
+  bool roundChambered() const {
+    const auto& r = *gun->mc_ChamberRound;
+    return r.currentFrameLabel() == "pistol1911_Full" && r.alpha == 1 && r.y == gun->chamberBulletY;
+  }
+  // Children made from a symbol: cases in flight (the chamber round not
+  // counted), smoke clouds, trail puffs.
+  int childrenOf(const std::string& symbol) const {
+    int n = 0;
+    for (const auto& c : gun->children())
+      if (auto* mc = dynamic_cast<const platform::MovieClip*>(c.get());
+          mc && mc != gun->mc_ChamberRound.get() && mc->symbol() && mc->symbol()->name == symbol)
+        ++n;
+    return n;
+  }
+
+ private:
+  Self& self() { return static_cast<Self&>(*this); }
+};
+
+}  // namespace tarvels::weapons::test
