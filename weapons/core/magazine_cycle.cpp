@@ -47,11 +47,11 @@ void MagazineCycle::unbind() {
   if (accelerometer_) accelerometer_->removeListeners();
 }
 
-bool MagazineCycle::canSeat() const { return !clip_.magazineInGun && !magazineIsAnimating; }
+bool MagazineCycle::canSeat() const { return !clip_.magazineInGun && !clip_.magazineIsAnimating; }
 
 void MagazineCycle::fl_ReloadMagazine() {
   clip_.playOnMain(releaseSound_);
-  if (clip_.magazineInGun && !magazineIsAnimating) clip_.unloadMagazine();
+  if (clip_.magazineInGun && !clip_.magazineIsAnimating) clip_.unloadMagazine();
   else if (canSeat()) clip_.reloadMagazine();
 }
 
@@ -64,12 +64,12 @@ void MagazineCycle::dropOut(std::function<void()> onOut) {
   c.tweens().to(parts.magazine, 0.4,
                 {{"x", c.magazineStagingX}, {"y", c.magazineStagingY}, {"rotation", c.magazineStagingRotation}}, o);
   c.tweens().to(parts.seeThrough, 0.15, {{"alpha", seeThroughOutAlpha}});
-  magazineIsAnimating = true;
+  clip_.magazineIsAnimating = true;
 }
 
 void MagazineCycle::lyingOut(bool showsTopRound) {
   parts.wipeArea->visible = true;
-  magazineIsAnimating = false;
+  clip_.magazineIsAnimating = false;
   if (showsTopRound) parts.topRound->visible = true;
   if (!clip_.rifleIsJammed) clip_.mc_ChamberRound->gotoAndStop("pistol1911_Full");
   if (clip_.autoReload) clip_.reloadMagazine();
@@ -87,13 +87,13 @@ void MagazineCycle::seatIn(std::function<void()> onIn) {
   platform::TweenOptions see;
   see.delay = seeThroughInDelay;
   c.tweens().to(parts.seeThrough, 0.4, {{"alpha", 1}}, see);
-  magazineIsAnimating = true;
+  clip_.magazineIsAnimating = true;
   if (!c.rifleIsJammed) c.mc_ChamberRound->gotoAndStop("pistol1911_Full");
 }
 
 void MagazineCycle::seated() {
   accelerometer_->idle();
-  magazineIsAnimating = false;
+  clip_.magazineIsAnimating = false;
   clip_.bulletCount += clip_.magazineCapacity;
   clip_.magazineInGun = true;
 }

@@ -30,7 +30,6 @@ class MagazineCycle {
   MagazineCycle& operator=(const MagazineCycle&) = delete;
 
   Parts parts;
-  bool magazineIsAnimating = false;
   std::optional<double> initialMagFingerLocation;
   // The frame's see-through lower part fades while the magazine is out.
   double seeThroughOutAlpha = 0.3, seeThroughInDelay = 0.5;

@@ -64,6 +64,9 @@ class WeaponClip : public platform::MovieClip {
   // ---- state read by the status icons and the games
   std::string firingMode = "safe";
   bool magazineInGun = false;
+  // True while the magazine drops out or slides in: neither seated nor out, so
+  // the screen neither fills nor cuts its rounds.
+  bool magazineIsAnimating = false;
   bool boltReleaseEngaged = false;
   bool isCocked = false;
   bool rifleIsJammed = false;

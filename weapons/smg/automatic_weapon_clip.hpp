@@ -39,7 +39,6 @@ class AutomaticWeaponClip : public WeaponClip {
   double stagingBulletRotation = 0, bulletOffsetToBolt = 0, jammedBulletRotation = 7;
 
   // ---- mechanism state
-  bool magazineIsAnimating = false;
   bool boltFollowChargingHandle = true;
   bool roundCanTweenUp = false;
   bool canPlayBoltSounds = false;
