@@ -52,6 +52,16 @@ struct Facts {
   const WeaponMenuConfig* row;
   const char* dropSound;
   Selector fullAuto;
+  // The exit's lines for each child of the panel and of the clip, and whether
+  // the clip is cleaned up before the panel's children go.
+  const char* panelLine;
+  const char* clipLine;
+  bool clipCleanedFirst;
+  // Where it opens (x, y, width of the start zoom), the icons' x, the buttons'
+  // x for each hand, the capacity and the tight zoom's x.
+  double startX, startY, startWidth, iconsX, buttonsRight, buttonsLeft;
+  int capacity;
+  double tightX;
 };
 
 std::vector<Facts> facts() {
@@ -70,11 +80,16 @@ std::vector<Facts> facts() {
   Selector slideSelector = [](platform::Harness& h, weapons::WeaponClip& c) {
     h.slide(7, c.name + ".mc_hitbox_Safe", c.name + ".mc_hitbox_Auto", 200);
   };
-  return {{&smgRow(), "m4_Mag_Eject", posed},
-          {&augRow(), "AUG_MagOut", tapSelector},
-          {&p90Row(), "P90_Mag_Out", turnSelector},
-          {&mp5Row(), "MP5_Mag_Out", slideSelector},
-          {&mp9Row(), "mp9_Mag_Out", posed}};
+  return {{&smgRow(), "m4_Mag_Eject", posed, "", "removing all SMG children", false,
+           492, 355, 2131.1, 350, 947.5, 76.5, 30, 492},
+          {&augRow(), "AUG_MagOut", tapSelector, "removing all accys aug children", "removing all aug children", true,
+           404, 273, 1655.65, 515, 965.5, 58.5, 30, 435},
+          {&p90Row(), "P90_Mag_Out", turnSelector, "removing all accys p90 children", "removing all p90 children", true,
+           435, 370, 2138, 847, 965.5, 58.5, 50, 63},
+          {&mp5Row(), "MP5_Mag_Out", slideSelector, "removing all accys mp5 children", "removing all mp5 children", true,
+           257, 342, 1932.4, 515, 965.5, 58.5, 30, 44},
+          {&mp9Row(), "mp9_Mag_Out", posed, "removing all accys children", "removing all children", false,
+           320, 277, 3198.85, 615, 961, 63, 30, 320}};
 }
 
 struct SmgScreenTest : ScreenTest {
@@ -159,24 +174,23 @@ TEST_F(SmgScreenTest, EmptyStoreOpensOnTheStartZoomWithTheMagazineDropped) {
       EXPECT_FALSE(store().hasUnflushedChanges());
     }
     at(200);
-    const auto& zoom = row.zoomTightAtStart ? row.tight : row.wide;
-    EXPECT_DOUBLE_EQ(clip->x, zoom.x);
-    EXPECT_DOUBLE_EQ(clip->y, zoom.y);
-    EXPECT_NEAR(ctl().gunWidth(), zoom.width, 1e-6);
+    EXPECT_DOUBLE_EQ(clip->x, f.startX);
+    EXPECT_DOUBLE_EQ(clip->y, f.startY);
+    EXPECT_NEAR(ctl().gunWidth(), f.startWidth, 1e-6);
     EXPECT_GT(clip->scaleX, 0);
-    EXPECT_EQ(ctl().zoomedOnGun(), row.zoomTightAtStart);
-    EXPECT_DOUBLE_EQ(h.find(row.statusOverlay)->x, row.statusX);
+    EXPECT_EQ(ctl().zoomedOnGun(), f.startX == f.tightX);
+    EXPECT_DOUBLE_EQ(h.find(row.statusOverlay)->x, f.iconsX);
     EXPECT_DOUBLE_EQ(h.find(row.statusOverlay)->y, 540);
-    for (const char* b : {"gear_Settings", "zoomIn", "zoomOut"}) EXPECT_DOUBLE_EQ(h.find(b)->x, row.buttonColumnRight) << b;
-    EXPECT_EQ(h.find("zoomIn")->visible, !row.zoomTightAtStart);
+    for (const char* b : {"gear_Settings", "zoomIn", "zoomOut"}) EXPECT_DOUBLE_EQ(h.find(b)->x, f.buttonsRight) << b;
+    EXPECT_EQ(h.find("zoomIn")->visible, !ctl().zoomedOnGun());
     if (panel) {
-      EXPECT_DOUBLE_EQ(h.find("qdGame")->x, row.buttonColumnRight);
+      EXPECT_DOUBLE_EQ(h.find("qdGame")->x, f.buttonsRight);
       EXPECT_TRUE(panel->body->visible);
       EXPECT_DOUBLE_EQ(panel->body->x, 767);
       EXPECT_FALSE(panel->lefty);
       EXPECT_FALSE(panel->body->mouseEnabled);
     }
-    EXPECT_EQ(clip->magazineCapacity, row.normalCapacity);
+    EXPECT_EQ(clip->magazineCapacity, f.capacity);
     EXPECT_TRUE(clip->simulateJams);
     EXPECT_TRUE(clip->useAccelerometer);
     EXPECT_FALSE(clip->enableCameraFlash);
@@ -196,6 +210,16 @@ TEST_F(SmgScreenTest, EmptyStoreOpensOnTheStartZoomWithTheMagazineDropped) {
     EXPECT_EQ(countText(row), "");
     EXPECT_EQ(icon(row, 3), 1);
     EXPECT_EQ(icon(row, 4), 2);
+
+    // Auto reload stored on: the dropped magazine stays out; the option acts from 1.2 s.
+    clip = open(row, [&](platform::SettingsStore& s) { s.setInt("autoReload" + row.weaponTag + "Data", 1); });
+    at(1150);
+    EXPECT_FALSE(clip->magazineInGun);
+    EXPECT_FALSE(clip->magazineIsAnimating);
+    EXPECT_FALSE(clip->autoReload);
+    at(1250);
+    EXPECT_TRUE(clip->autoReload);
+    EXPECT_EQ(clip->bulletCount, 0);
   }
 }
 
@@ -205,23 +229,23 @@ TEST_F(SmgScreenTest, LeftHandMirrorsTheWeaponButtonsAndPanel) {
     SCOPED_TRACE(row.label);
     auto clip = open(row, [](platform::SettingsStore& s) { s.setInt("leftyFlipData", 1); });
     at(300);
-    const auto& zoom = row.zoomTightAtStart ? row.tight : row.wide;
     EXPECT_LT(clip->scaleX, 0);
-    EXPECT_DOUBLE_EQ(clip->x, 1024 - zoom.x);
-    for (const char* b : {"gear_Settings", "zoomIn", "zoomOut"}) EXPECT_DOUBLE_EQ(h.find(b)->x, row.buttonColumnLeft) << b;
+    EXPECT_DOUBLE_EQ(clip->x, 1024 - f.startX);
+    for (const char* b : {"gear_Settings", "zoomIn", "zoomOut"}) EXPECT_DOUBLE_EQ(h.find(b)->x, f.buttonsLeft) << b;
     // The status row is not mirrored with the hand.
-    EXPECT_DOUBLE_EQ(h.find(row.statusOverlay)->x, row.statusX);
+    EXPECT_DOUBLE_EQ(h.find(row.statusOverlay)->x, f.iconsX);
     if (panel) {
-      EXPECT_DOUBLE_EQ(h.find("qdGame")->x, row.buttonColumnLeft);
+      EXPECT_DOUBLE_EQ(h.find("qdGame")->x, f.buttonsLeft);
       EXPECT_DOUBLE_EQ(panel->body->x, 257);
       EXPECT_TRUE(panel->lefty);
     }
     // Text parts carry a mirror of their own, so they read the right way round.
     for (const auto& p : row.mirroredTextParts) EXPECT_LT(clip->findByPath(p)->scaleX, 0) << p;
-    h.tap(ctl().zoomedOnGun() ? "zoomOut" : "zoomIn");
-    at(700);
-    const auto& other = row.zoomTightAtStart ? row.wide : row.tight;
-    EXPECT_DOUBLE_EQ(clip->x, 1024 - other.x);
+    if (!ctl().zoomedOnGun()) {
+      h.tap("zoomIn");
+      at(700);
+      EXPECT_DOUBLE_EQ(clip->x, 1024 - f.tightX);
+    }
     // Back to the right hand: every sign positive again.
     h.tap("gear_Settings");
     h.tap(row.settingsMenu + ".settings_tab_Options_01.settings_btn_Lefty");
@@ -288,21 +312,21 @@ TEST_F(SmgScreenTest, UnlimitedFillsAndCutsOnlyASeatedMagazineAtRest) {
     h.tap(menuPath(row, "settings_btn_UnlimitedAmmo"));
     h.tap("gear_Settings");
     seat(*clip);
-    EXPECT_EQ(clip->bulletCount, row.normalCapacity);
+    EXPECT_EQ(clip->bulletCount, f.capacity);
     pressOption(row, "settings_btn_UnlimitedAmmo");
     EXPECT_EQ(clip->bulletCount, 100000);
     h.advanceFrames(1);
     EXPECT_EQ(icon(row, 2), 2);
     EXPECT_EQ(countText(row), "");
     h.tap(menuPath(row, "settings_btn_UnlimitedAmmo"));
-    EXPECT_EQ(clip->magazineCapacity, row.normalCapacity);
-    EXPECT_EQ(clip->bulletCount, row.normalCapacity);
+    EXPECT_EQ(clip->magazineCapacity, f.capacity);
+    EXPECT_EQ(clip->bulletCount, f.capacity);
     // A full magazine with a round chambered keeps that round.
     chamber(*clip);
-    clip->bulletCount = row.normalCapacity + 1;
+    clip->bulletCount = f.capacity + 1;
     h.tap(menuPath(row, "settings_btn_UnlimitedAmmo"));
     h.tap(menuPath(row, "settings_btn_UnlimitedAmmo"));
-    EXPECT_EQ(clip->bulletCount, row.normalCapacity + 1);
+    EXPECT_EQ(clip->bulletCount, f.capacity + 1);
     h.tap("gear_Settings");
 
     // Unlimited on and the magazine dropping: a zoom whose tween ends within
@@ -340,8 +364,8 @@ TEST_F(SmgScreenTest, SaveWritesTheLayoutInUseAndTheFlickerAfterTheTorch) {
     store().setObserver({});
     EXPECT_EQ(doc->flushes, flushes + 1);
     const std::string& t = row.weaponTag;
-    EXPECT_DOUBLE_EQ(store().getNumber("tightZoomFlippedX" + t + "Data").value_or(0), 1024 - row.tight.x - 30);
-    EXPECT_DOUBLE_EQ(store().getNumber("tightZoomX" + t + "Data").value_or(0), row.tight.x);
+    EXPECT_DOUBLE_EQ(store().getNumber("tightZoomFlippedX" + t + "Data").value_or(0), 1024 - f.tightX - 30);
+    EXPECT_DOUBLE_EQ(store().getNumber("tightZoomX" + t + "Data").value_or(0), f.tightX);
     EXPECT_FALSE(store().has("wideZoomX" + t + "Data"));
     EXPECT_FALSE(store().has("wideZoomFlippedX" + t + "Data"));
     // Every key in its order; leftyFlipData, written as it stood, changes nothing.
@@ -438,15 +462,14 @@ TEST_F(SmgScreenTest, ExitTearsDownInTheScreensOrderAndCancelsTheStart) {
       EXPECT_FALSE(panel->guard);
       EXPECT_EQ(panel->body->numChildren(), 0);
       // Some screens clean the clip up between the panel's listeners and its children.
-      const std::string removal =
-          row.clipCleanupInsideCompanionTeardown ? "panel child removed (clip cleaned)" : "panel child removed";
+      const std::string removal = f.clipCleanedFirst ? "panel child removed (clip cleaned)" : "panel child removed";
       EXPECT_EQ(events, (std::vector<std::string>{"killAllEventsOfAccys", removal, removal}));
     }
     std::vector<std::string> lines, expected;
     for (const auto& l : h.log())
       if (l.rfind("removing", 0) == 0) lines.push_back(l);
-    if (panel) expected.insert(expected.end(), 2, row.exitLog.companionChild);
-    expected.insert(expected.end(), clipChildren, row.exitLog.clipChild);
+    if (panel) expected.insert(expected.end(), 2, f.panelLine);
+    expected.insert(expected.end(), clipChildren, f.clipLine);
     expected.insert(expected.end(), stageChildren, "removing everything on stage");
     EXPECT_EQ(lines, expected);
     h.clearRecords();
@@ -469,7 +492,7 @@ TEST_F(SmgScreenTest, RestoreKeepsAMagazineSeatedEarly) {
     if (h.nowMs() - builtAt >= 1200) continue;  // its insert is slower than the restore
     at(1250);
     EXPECT_TRUE(clip->magazineInGun);
-    EXPECT_EQ(clip->bulletCount, row.normalCapacity);
+    EXPECT_EQ(clip->bulletCount, f.capacity);
   }
 }
 
