@@ -51,6 +51,7 @@ using Selector = std::function<void(platform::Harness&, weapons::WeaponClip&)>;
 struct Facts {
   const WeaponMenuConfig* row;
   const char* dropSound;
+  const char* handle;  // what a finger drags to rack it
   Selector fullAuto;
   // The exit's lines for each child of the panel and of the clip, and whether
   // the clip is cleaned up before the panel's children go.
@@ -65,8 +66,6 @@ struct Facts {
 };
 
 std::vector<Facts> facts() {
-  // Where a weapon's selector is not worked here yet, its mode is set.
-  Selector posed = [](platform::Harness&, weapons::WeaponClip& c) { c.firingMode = "auto"; };
   Selector tapSelector = [](platform::Harness& h, weapons::WeaponClip& c) {
     h.tap(c.name + ".mc_hitbox_Fire_Selector");
   };
@@ -80,16 +79,22 @@ std::vector<Facts> facts() {
   Selector slideSelector = [](platform::Harness& h, weapons::WeaponClip& c) {
     h.slide(7, c.name + ".mc_hitbox_Safe", c.name + ".mc_hitbox_Auto", 200);
   };
-  return {{&smgRow(), "m4_Mag_Eject", posed, "", "removing all SMG children", false,
-           492, 355, 2131.1, 350, 947.5, 76.5, 30, 492},
-          {&augRow(), "AUG_MagOut", tapSelector, "removing all accys aug children", "removing all aug children", true,
-           404, 273, 1655.65, 515, 965.5, 58.5, 30, 435},
-          {&p90Row(), "P90_Mag_Out", turnSelector, "removing all accys p90 children", "removing all p90 children", true,
-           435, 370, 2138, 847, 965.5, 58.5, 50, 63},
-          {&mp5Row(), "MP5_Mag_Out", slideSelector, "removing all accys mp5 children", "removing all mp5 children", true,
-           257, 342, 1932.4, 515, 965.5, 58.5, 30, 44},
-          {&mp9Row(), "mp9_Mag_Out", posed, "removing all accys children", "removing all children", false,
-           320, 277, 3198.85, 615, 961, 63, 30, 320}};
+  return {
+      {&smgRow(), "m4_Mag_Eject", "mc_ChargingHandle", slideSelector,
+       "", "removing all SMG children", false, 492, 355, 2131.1, 350, 947.5, 76.5, 30, 492},
+      {&augRow(), "AUG_MagOut", "mc_hitbox_ChargingHandle", tapSelector,
+       "removing all accys aug children", "removing all aug children", true,
+       404, 273, 1655.65, 515, 965.5, 58.5, 30, 435},
+      {&p90Row(), "P90_Mag_Out", "mc_hitbox_ChargingHandle", turnSelector,
+       "removing all accys p90 children", "removing all p90 children", true,
+       435, 370, 2138, 847, 965.5, 58.5, 50, 63},
+      {&mp5Row(), "MP5_Mag_Out", "mc_hitbox_ChargingHandle", slideSelector,
+       "removing all accys mp5 children", "removing all mp5 children", true,
+       257, 342, 1932.4, 515, 965.5, 58.5, 30, 44},
+      {&mp9Row(), "mp9_Mag_Out", "mc_hitbox_ChargingHandle", tapSelector,
+       "removing all accys children", "removing all children", false,
+       320, 277, 3198.85, 615, 961, 63, 30, 320},
+  };
 }
 
 struct SmgScreenTest : ScreenTest {
@@ -508,9 +513,11 @@ TEST_F(SmgScreenTest, MenuEndsABurst) {
     });
     at(300);
     seat(*clip);
-    auto centre = [&](const std::string& path) { return *h.input().centreOf(clip->name + "." + path); };
+    auto handle = h.input().centreOf(clip->name + "." + f.handle);
+    auto trigger = h.input().centreOf(clip->name + ".mc_hitbox_Trigger");
+    ASSERT_TRUE(handle && trigger);
     // The handle through its stroke feeds a round.
-    auto from = centre("mc_hitbox_ChargingHandle");
+    auto from = *handle;
     double dx = clip->localToGlobal({clip->chargingHandleOpen - 20, 0}).x -
                 clip->localToGlobal({clip->chargingHandleClosed, 0}).x;
     h.touchDown(3, from.x, from.y);
@@ -522,7 +529,7 @@ TEST_F(SmgScreenTest, MenuEndsABurst) {
     h.advance(600);
     f.fullAuto(h, *clip);
     h.advance(300);
-    auto t = centre("mc_hitbox_Trigger");
+    auto t = *trigger;
     h.touchDown(5, t.x, t.y);
     h.advance(300);
     h.touchMove(5, t.x - 4, t.y);  // a two-stage trigger's second stage, drawn back once the first shot is over
