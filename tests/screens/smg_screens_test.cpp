@@ -53,6 +53,7 @@ struct Facts {
   const char* dropSound;
   const char* handle;  // what a finger drags to rack it
   Selector fullAuto;
+  bool twoStageTrigger;  // a burst wants the finger drawn back
   // The exit's lines for each child of the panel and of the clip, and whether
   // the clip is cleaned up before the panel's children go.
   const char* panelLine;
@@ -80,18 +81,18 @@ std::vector<Facts> facts() {
     h.slide(7, c.name + ".mc_hitbox_Safe", c.name + ".mc_hitbox_Auto", 200);
   };
   return {
-      {&smgRow(), "m4_Mag_Eject", "mc_ChargingHandle", slideSelector,
+      {&smgRow(), "m4_Mag_Eject", "mc_ChargingHandle", slideSelector, false,
        "", "removing all SMG children", false, 492, 355, 2131.1, 350, 947.5, 76.5, 30, 492},
-      {&augRow(), "AUG_MagOut", "mc_hitbox_ChargingHandle", tapSelector,
+      {&augRow(), "AUG_MagOut", "mc_hitbox_ChargingHandle", tapSelector, true,
        "removing all accys aug children", "removing all aug children", true,
        404, 273, 1655.65, 515, 965.5, 58.5, 30, 435},
-      {&p90Row(), "P90_Mag_Out", "mc_hitbox_ChargingHandle", turnSelector,
+      {&p90Row(), "P90_Mag_Out", "mc_hitbox_ChargingHandle", turnSelector, true,
        "removing all accys p90 children", "removing all p90 children", true,
        435, 370, 2138, 847, 965.5, 58.5, 50, 63},
-      {&mp5Row(), "MP5_Mag_Out", "mc_hitbox_ChargingHandle", slideSelector,
+      {&mp5Row(), "MP5_Mag_Out", "mc_hitbox_ChargingHandle", slideSelector, false,
        "removing all accys mp5 children", "removing all mp5 children", true,
        257, 342, 1932.4, 515, 965.5, 58.5, 30, 44},
-      {&mp9Row(), "mp9_Mag_Out", "mc_hitbox_ChargingHandle", tapSelector,
+      {&mp9Row(), "mp9_Mag_Out", "mc_hitbox_ChargingHandle", tapSelector, false,
        "removing all accys children", "removing all children", false,
        320, 277, 3198.85, 615, 961, 63, 30, 320},
   };
@@ -206,6 +207,8 @@ TEST_F(SmgScreenTest, EmptyStoreOpensOnTheStartZoomWithTheMagazineDropped) {
     for (const auto& e : h.audio().entriesOf(platform::RecorderBackend::Entry::Kind::Start))
       if (e.name == f.dropSound) drops.push_back(e.time / 1000.0 - builtAt);
     EXPECT_EQ(drops, std::vector<double>{200});
+    EXPECT_FALSE(clip->autoReload);
+    at(1150);
     EXPECT_FALSE(clip->magazineInGun);
     EXPECT_FALSE(clip->autoReload);
     at(1250);
@@ -532,7 +535,7 @@ TEST_F(SmgScreenTest, MenuEndsABurst) {
     auto t = *trigger;
     h.touchDown(5, t.x, t.y);
     h.advance(300);
-    h.touchMove(5, t.x - 4, t.y);  // a two-stage trigger's second stage, drawn back once the first shot is over
+    if (f.twoStageTrigger) h.touchMove(5, t.x - 1, t.y);  // its second stage, once the first shot is over
     h.advance(400);
     ASSERT_TRUE(clip->repeatCycle) << "a burst is under way";
     ASSERT_LT(clip->bulletCount, 100000 - 1);
@@ -546,7 +549,7 @@ TEST_F(SmgScreenTest, MenuEndsABurst) {
       if (auto a = clip->findByPath(area)) {
         EXPECT_TRUE(a->visible) << area;
       }
-    h.touchUp(5, t.x - 4, t.y);
+    h.touchUp(5, t.x, t.y);
     h.advance(300);
     EXPECT_EQ(clip->bulletCount, rounds);
   }
