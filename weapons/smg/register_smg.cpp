@@ -15,6 +15,7 @@ void registerSmgClips(platform::ClassRegistry& registry) {
   registry.add(GripWidget::kClassName, [] { return std::make_shared<GripWidget>(); });
   registerFoldWidgets(registry);
   registry.add(MP5StockCol::kClassName, [] { return std::make_shared<MP5StockCol>(); });
+  registry.add(M203All::kClassName, [] { return std::make_shared<M203All>(); });
   registerWeaponClass(registry, MP5All::kClassName, [] { return std::make_shared<MP5All>(); });
   registerWeaponClass(registry, AUGAll::kClassName, [] { return std::make_shared<AUGAll>(); });
   registerWeaponClass(registry, P90All::kClassName, [] { return std::make_shared<P90All>(); });
