@@ -33,6 +33,11 @@ class AUGAll : public TwoStageTriggerClip {
   void fl_ManualBoltLock() { triggerTouched = false; }
   void fl_DragChargingHandleBeginSound() override;
   void shutBolt() override;
+  // A layout change also refreshes the kick from the slot's new width (the launcher reads it).
+  void updateTarvelStageX() override {
+    TwoStageTriggerClip::updateTarvelStageX();
+    updateLeftFlipState();
+  }
   bool barrelSmokeHeldBack() const override { return acc_GrenadeLauncher->mc_BarrellSmokePuff->visible; }
 
  protected:
