@@ -119,6 +119,13 @@ void M203All::killAllEventMonitorsAccessory() {
   live_ = false;
 }
 
+void M203All::releaseHeldControls() {
+  if (!gripTouch_) return;
+  monitorBoltActivity();
+  stopGripDrag();
+  boltTimer->stop();
+}
+
 void M203All::stopGripDrag() {
   if (!gripTouch_) return;
   mc_Grip->stopTouchDrag(*gripTouch_);

@@ -68,6 +68,8 @@ class M203All : public WeaponClip {
   // ---- lifecycle
   void setUp() override;
   void runCleanup() override { killAllEventMonitorsAccessory(); }
+  // Lets go of a grip held by a finger whose lift may never arrive; it stays where it is.
+  void releaseHeldControls() override;
   // Ends every touch and the follow timer, and the launcher's own motions:
   // from then on only a tutorial poses its parts. Idempotent.
   void killAllEventMonitorsAccessory();

@@ -33,6 +33,10 @@ class AUGAll : public TwoStageTriggerClip {
   void fl_ManualBoltLock() { triggerTouched = false; }
   void fl_DragChargingHandleBeginSound() override;
   void shutBolt() override;
+  void releaseHeldControls() override {
+    TwoStageTriggerClip::releaseHeldControls();
+    acc_GrenadeLauncher->releaseHeldControls();
+  }
   // A layout change also refreshes the kick from the slot's new width (the launcher reads it).
   void updateTarvelStageX() override {
     TwoStageTriggerClip::updateTarvelStageX();

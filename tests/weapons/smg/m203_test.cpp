@@ -433,6 +433,28 @@ TEST(M203, HostShotShutsAnOpenTube) {
   }
 }
 
+TEST(M203, HostLetsGoOfAHeldGripWhenTheMenuOpens) {
+  LauncherRig r;
+  auto& m = r.m;
+  r.tapRelease();
+  r.advance(300);
+  r.grab();
+  r.gripTo(m.actionClosedX + 200);
+  // The menu opens: the weapon's parts take no touches and the held grip is let go.
+  r.gun->mouseChildren = false;
+  r.gun->releaseHeldControls();
+  EXPECT_FALSE(m.boltTimer->running());
+  r.gripTo(m.actionOpenX);
+  EXPECT_DOUBLE_EQ(r.gripX(), m.actionClosedX + 200) << "the finger moves on unseen";
+  r.lift();
+  r.gun->mouseChildren = true;
+  // Taken again, it slides on from where it was let go.
+  r.grab();
+  r.gripTo(m.actionOpenX);
+  r.lift();
+  EXPECT_DOUBLE_EQ(r.gripX(), m.actionOpenX);
+}
+
 TEST(M203, HostCleanupTwiceLeavesTheLauncherDeafAndItsTimerStopped) {
   LauncherRig r;
   auto& m = r.m;
