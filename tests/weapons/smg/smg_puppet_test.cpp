@@ -1,5 +1,9 @@
 // The tutorial SMG puppet: its own mechanism until a step switches it off.
+#include <cstdlib>
+
 #include <gtest/gtest.h>
+
+#include "render/renderer.hpp"
 
 #include "tests/weapons/support/weapon_rig.hpp"
 #include "weapons/smg/register_smg.hpp"
@@ -227,6 +231,34 @@ TEST(SMGPuppet, AfterCleanupNothingMovesItAndARunningTimerStops) {
   EXPECT_TRUE(p.fullAuto) << "the selector areas are deaf";
   EXPECT_FALSE(p.lightGlow1911->visible);
   EXPECT_DOUBLE_EQ(p.pistol1911EjectionPort->x, portX) << "the port no longer follows the handle";
+}
+
+// Pictures of the puppet at rest, racked open with a round rising and locked
+// open after a burst with its light on, written where TARVELS_SCREENSHOT_DIR points.
+TEST(SMGPuppetDrawing, Pictures) {
+  const char* dir = std::getenv("TARVELS_SCREENSHOT_DIR");
+  PuppetRig r;
+  auto& p = *r.puppet;
+  render::Renderer renderer;
+  auto shot = [&](const std::string& what) {
+    auto picture = renderer.renderStage(r.h.stage(), 1);
+    EXPECT_GT(renderer.stats().objects, 15) << what;
+    if (dir) picture.writePng(std::string(dir) + "/smg_puppet_" + what + ".png");
+  };
+  shot("rest");
+  r.reload();
+  r.tap(*p.smg_FullAuto);
+  r.handleTo(-300, false);
+  r.advance(150);
+  shot("racked");
+  r.h.touchUp(3, r.on(-300, p.pistol1911Slide->y).x, r.on(-300, p.pistol1911Slide->y).y);
+  r.advance(400);
+  r.tap(*p.flashlightButton1911);
+  auto c = centre(*p.pistol1911TriggerHitArea);
+  r.h.touchDown(5, c.x, c.y);
+  r.advance(3500);
+  r.h.touchUp(5, c.x, c.y);
+  shot("locked_open");
 }
 
 }  // namespace
