@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/base/timer.hpp"
@@ -16,7 +18,9 @@ namespace tarvels::weapons {
 //
 // It has no settings of its own: it reads the host's autoReload and
 // simulateSmokeEffects, kicks the host's slot by the host's recoil geometry and
-// leaves the return of the kick to the host's forwardRecoil().
+// leaves the return of the kick to the host's forwardRecoil(). It stands on
+// WeaponClip for the listener table, owned tweens and sounds; of the contract's
+// fields it has only firingMode ("safe" or "semi") and mc_ChamberRound (the grenade).
 class M203All : public WeaponClip {
  public:
   static constexpr const char* kClassName = "M203_All";
