@@ -433,6 +433,26 @@ TEST(M203, HostShotShutsAnOpenTube) {
   }
 }
 
+// What the accessory panel does when it takes the launcher off with its tube
+// open: it asks the launcher to run the tube shut while the launcher slides away.
+TEST(M203, TakenOffWithTheTubeOpenItRunsTheTubeShutWhileSlidingAway) {
+  LauncherRig r;
+  auto& m = r.m;
+  r.tapRelease();
+  r.advance(300);
+  ASSERT_TRUE(m.tubeIsOpen());
+  double fitted = m.x;
+  r.h.runtime().tweens.to(r.gun->acc_GrenadeLauncher, 1, {{"x", fitted + 600}, {"alpha", 0}});
+  if (m.tubeIsOpen()) m.closeTubeAutoReload();
+  r.advance(1100);
+  EXPECT_DOUBLE_EQ(r.gripX(), m.actionClosedX);
+  EXPECT_DOUBLE_EQ(m.mc_Tube->x, m.tubeClosedX);
+  EXPECT_TRUE(m.actionReleaseEngaged);
+  EXPECT_EQ(r.timesOf(L::kFullClose).size(), 1u);
+  EXPECT_FALSE(m.boltTimer->running());
+  EXPECT_FALSE(m.tubeIsOpen());
+}
+
 TEST(M203, HostLetsGoOfAHeldGripWhenTheMenuOpens) {
   LauncherRig r;
   auto& m = r.m;
