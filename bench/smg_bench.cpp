@@ -22,10 +22,11 @@ void mp5Frame(benchmark::State& state, bool firing, bool smoke) {
   }
   h.stage().addChild(gun);
   gun->setUp();
-  gun->setWidth(900);
+  // Where its screen's wide zoom puts it.
+  gun->setWidth(1932.4);
   gun->scaleY = gun->scaleX;
-  gun->x = 560;
-  gun->y = 250;
+  gun->x = 257;
+  gun->y = 342;
   gun->updateTarvelStageX();
   gun->magazineCapacity = 100000;
   gun->simulateJams = false;
