@@ -119,7 +119,14 @@ const std::vector<WeaponClassInfo>& weaponClasses() {
                                    {"mc_hitbox_Trigger", "mc_Trigger"}},
                     .trigger = "mc_hitbox_Trigger"}},
       {.className = "mp9_All", .weapon = "MP9", .slot = "stage_MP9",
-       .screenLabel = "weapon19", .cleanup = "killAllEventMonitors"},
+       .screenLabel = "weapon19", .cleanup = "killAllEventMonitors",
+       .controls = [] {
+         WeaponControls c = automaticControls({{"mc_hitbox_Fire_Selector"}, {"mc_hitbox_BoltRelease", "mc_BoltRelease"},
+                                               {"mc_hitbox_Stock"}, {"mc_hitbox_VerticalGrip"}});
+         c.touchAreas.front().drawing = "mc_Mag_Release";
+         c.grip = "mc_hitbox_VerticalGrip";
+         return c;
+       }()},
       {.className = "m134_All", .weapon = "M134", .slot = "stage_m134",
        .screenLabel = "weapon20", .cleanup = "killAllEventMonitors"},
       {.className = "rpg7_All", .weapon = "RPG-7", .slot = "stage_RPG7",
