@@ -130,16 +130,20 @@ void MP9All::monitorBoltActivity() {
     holdBoltOpen(boltLockX);
     armAccelerometers();
   }
-  // A full pull lets the caught bolt go, but only a pull made after the
-  // handle stood forward of the window: a bolt caught with the handle already
-  // drawn stays caught when that handle is let go.
+  // A full pull lets the caught bolt go, but only a pull that reaches the
+  // window from forward of it: a bolt caught with the handle already drawn
+  // stays caught when that handle is let go or touched again.
   const double window = chargingHandleOpen + 10;
-  if (boltReleaseEngaged && hx > window) handleLeftWindow_ = true;
-  if (boltReleaseEngaged && handleLeftWindow_ &&
-      ((hx <= window && bulletCount > 0) || (hx < window && !magazineInGun))) {
-    boltReleaseEngaged = false;
-    boltFollowChargingHandle = true;
-    mc_BoltRelease->gotoAndStop("BoltReleaseClosed");
+  if (boltReleaseEngaged) {
+    if (hx > window) {
+      handleLeftWindow_ = true;
+    } else if (handleLeftWindow_ && ((hx <= window && bulletCount > 0) || (hx < window && !magazineInGun))) {
+      boltReleaseEngaged = false;
+      boltFollowChargingHandle = true;
+      mc_BoltRelease->gotoAndStop("BoltReleaseClosed");
+    } else {
+      handleLeftWindow_ = false;
+    }
   }
   if (rifleIsJammed && hx <= chargingHandleClosed - constants.jamClearBack) {
     boltFollowChargingHandle = true;
