@@ -126,7 +126,10 @@ void MP9All::monitorBoltActivity() {
     roundCanTweenUp = false;
   }
 
-  if (!boltReleaseEngaged && mc_Bolt->x <= boltLockX && bulletCount <= 0 && magazineInGun) {
+  // The catch takes a bolt coming back, by hand or by the shot; a bolt the
+  // release is sending home is not caught again on its first step.
+  if (!boltReleaseEngaged && mc_Bolt->x <= boltLockX && bulletCount <= 0 && magazineInGun &&
+      !tweens().isTweening(mc_Bolt.get())) {
     holdBoltOpen(boltLockX);
     armAccelerometers();
   }

@@ -241,6 +241,17 @@ TEST(MP9BoltCatch, AnEmptyMagazineHoldsTheBoltUntilTheMagazineIsOutAndTheHandleP
   EXPECT_EQ(r.leverFrame(), "BoltReleaseOpen");
   EXPECT_DOUBLE_EQ(g.mc_ChargingHandle->x, g.chargingHandleOpen) << "let go at the end of its travel, it stays";
 
+  // Fault mended: the release sent the bolt home while the catch took it
+  // again at once, so a closed bolt counted as held open.
+  r.tapBoltRelease();
+  r.advance(400);
+  EXPECT_FALSE(g.boltReleaseEngaged);
+  EXPECT_EQ(r.leverFrame(), "BoltReleaseClosed");
+  EXPECT_DOUBLE_EQ(g.mc_Bolt->x, g.boltClosedX);
+  EXPECT_DOUBLE_EQ(g.mc_ChargingHandle->x, g.chargingHandleClosed);
+  r.fullStroke();
+  ASSERT_TRUE(r.boltHeldAt(g.boltLockX));
+
   auto pumpBack = [&] {
     auto c = r.handlePoint();
     r.h.touchDown(3, c.x, c.y);
