@@ -59,6 +59,8 @@ void MP9All::setUpOwnParts() {
   mc_ChamberRound->y = stagingBulletY;
   mc_ChamberRound->setRotation(stagingBulletRotation);
   acc_Flashlight01_All->setUp();
+  // The recoil's rest from the start, before the screen first records it.
+  updateTarvelStageX();
 
   listen(mc_hitbox_Fire_Selector, TE::TOUCH_TAP, "fl_ToggleSafety",
          [](MP9All& c, platform::Event&) { c.fl_ToggleSafety(); });
