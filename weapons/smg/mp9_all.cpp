@@ -1,5 +1,8 @@
 #include "mp9_all.hpp"
 
+#include <stdexcept>
+#include <string>
+
 #include "weapons/core/jam_roll.hpp"
 
 namespace tarvels::weapons {
@@ -31,6 +34,13 @@ MP9All::MP9All()
   mc_MagWipe_HitBox = part("mc_MagWipe_HitBox");
   mc_hitbox_Stock = part("mc_hitbox_Stock");
   mc_hitbox_VerticalGrip = part("mc_hitbox_VerticalGrip");
+  // The chamber round must lie where a full rack carries it behind the
+  // extraction line and a bolt jammed 75 short leaves it ahead of that line.
+  const double bolt = mc_Bolt->x, round = mc_ChamberRound->x;
+  const auto& k = constants;
+  if (!(bolt + k.chargingHandleTravel + k.bulletOffsetToBolt <= round && round < bolt + 40))
+    throw std::invalid_argument("mp9_All drawing: the chamber round at x " + std::to_string(round) +
+                                " must lie in [bolt - 88, bolt + 40) of the bolt at x " + std::to_string(bolt));
 }
 
 // ---------------------------------------------------------------- set-up and cleanup

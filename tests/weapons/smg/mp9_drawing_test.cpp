@@ -1,5 +1,8 @@
 // The MP9 drawing against what its mechanism and its screen need, its sounds, and pictures.
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "mp9_rig.hpp"
 #include "render/renderer.hpp"
@@ -54,6 +57,36 @@ TEST(MP9Drawing, PositionsMeetTheMechanism) {
 // The screen sets both width and height from its presets (tight 3198.85 x
 // 2423.4, wide 2639.9 x 2000): the drawing keeps their proportions, so the
 // weapon is never stretched, and its origin's layouts show the whole weapon wide.
+// A drawing whose chamber round a jam would throw out, or a rack never, is
+// refused when the clip is made.
+TEST(MP9Drawing, AChamberRoundOutOfTheBoltsReachIsRefusedAtLoad) {
+  for (const char* x : {"\"x\": 0,", "\"x\": -170,"}) {
+    SCOPED_TRACE(x);
+    platform::Harness h(platform::HarnessOptions{.loadAssets = false});
+    registerSmgClips(h.runtime().classes);
+    std::vector<platform::SymbolSource> sources;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(TARVELS_ASSET_DIR) / "symbols")) {
+      auto name = e.path().filename().string();
+      if (name.rfind("weapons_", 0) != 0 || e.path().extension() != ".json") continue;
+      std::ifstream in(e.path());
+      std::stringstream ss;
+      ss << in.rdbuf();
+      std::string text = ss.str();
+      if (name == "weapons_mp9.json") {
+        const std::string drawn = "\"mc_ChamberRound\", \"symbol\": \"bullet9mm\", \"x\": -60,";
+        auto at = text.find(drawn);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, drawn.size(), "\"mc_ChamberRound\", \"symbol\": \"bullet9mm\", " + std::string(x));
+      }
+      sources.push_back({e.path().string(), text});
+    }
+    auto loaded = platform::loadSymbolSources(sources, h.runtime().symbols, &h.runtime().classes);
+    ASSERT_TRUE(loaded.ok()) << loaded.message();
+    EXPECT_EQ(h.runtime().classes.create(MP9All::kClassName), nullptr);
+    EXPECT_TRUE(h.logged("mp9_All drawing: the chamber round at x")) << "the refusal is logged";
+  }
+}
+
 TEST(MP9Drawing, TheScreensLayoutsScaleItEvenlyAndShowItWhole) {
   MP9Rig r;
   auto& g = *r.gun;

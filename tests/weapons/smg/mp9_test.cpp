@@ -271,6 +271,7 @@ TEST(MP9BoltCatch, AnEmptyMagazineHoldsTheBoltUntilTheMagazineIsOutAndTheHandleP
   r.letGo();
   EXPECT_DOUBLE_EQ(g.mc_ChargingHandle->x, g.chargingHandleClosed);
   EXPECT_DOUBLE_EQ(g.mc_Bolt->x, g.boltClosedX);
+  EXPECT_EQ(g.mc_ChamberRound->alpha, 0) << "an empty weapon shows no round in its port";
 }
 
 // Fault mended: locking a drawn bolt by hand used to last only until the
