@@ -104,6 +104,27 @@ TEST(MP9Fire, ThirtyInAutoHoldTheBoltOpenAndTheReleaseChambersFromANewMagazine) 
   EXPECT_EQ(g.accelerometer.accelUpdateInterval, 100000);
 }
 
+// The kick moves the weapon a slot width / 70 under a finger that rests on
+// the trigger and trembles a little: the burst goes on until it lifts.
+TEST(MP9Fire, AFingerRestingOnTheTriggerKeepsTheBurstThroughTheKick) {
+  MP9Rig r;
+  auto& g = *r.gun;
+  g.simulateJams = false;
+  r.loaded();
+  r.toAuto();
+  r.clear();
+  auto c = r.triggerPoint();
+  r.h.touchDown(5, c.x, c.y);
+  for (int i = 0; i < 30; ++i) {
+    r.h.touchMove(5, c.x + (i % 2), c.y);
+    r.advance(MP9Rig::kFrameMs);
+  }
+  EXPECT_TRUE(g.repeatCycle);
+  EXPECT_GE(count(r.sounds(), "mp9_Fire"), 9);
+  r.h.touchUp(5, c.x, c.y);
+  EXPECT_FALSE(g.repeatCycle);
+}
+
 TEST(MP9Fire, FlickerFlashPutsTheTorchOutAfterEveryShotOfABurst) {
   MP9Rig r;
   auto& g = *r.gun;
