@@ -119,7 +119,7 @@ TEST(MP9Drawing, EverySoundItNamesExists) {
 }
 
 // Pictures written where TARVELS_SCREENSHOT_DIR points: loaded, a held burst
-// with smoke, the bolt caught open with the magazine out and the stock unfolded.
+// with smoke, the bolt caught open with the magazine out and the stock folded.
 TEST(MP9Drawing, Pictures) {
   const char* dir = std::getenv("TARVELS_SCREENSHOT_DIR");
   MP9Rig r;
@@ -141,10 +141,9 @@ TEST(MP9Drawing, Pictures) {
   r.advance(2000);
   r.release();
   ASSERT_TRUE(g.boltReleaseEngaged);
-  r.tapOn(*g.mc_hitbox_Stock);
   r.dropMagazine();
   r.advance(1500);
-  shot("held_open_magazine_out");
+  shot("held_open_magazine_out_stock_folded");
 }
 
 }  // namespace
