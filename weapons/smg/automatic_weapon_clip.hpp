@@ -129,6 +129,8 @@ class AutomaticWeaponClip : public WeaponClip {
   virtual void afterCountDrops() {}
   // After a dropped magazine has come to rest out of the weapon.
   virtual void afterRefill() {}
+  // False once cleaned up: nothing starts the monitor any more.
+  bool live() const { return live_; }
   // What a finger swipes up to insert a dropped magazine.
   virtual std::shared_ptr<platform::DisplayObject> swipeArea() const { return mc_Magazine_All; }
   // The handle's finger has let go, before the handle is sent home.
@@ -154,8 +156,6 @@ class AutomaticWeaponClip : public WeaponClip {
   platform::TweenOptions owned(std::function<void()> onComplete = {});
   // This touch drags the handle (the 10 ms monitor follows it).
   void dragHandle(int touchPointID);
-  // False once cleaned up: nothing starts the monitor any more.
-  bool live() const { return live_; }
 
  private:
   void feedRound();

@@ -372,15 +372,14 @@ void MP9All::fl_endSelectorTouch(const TouchEvent& e) {
 }
 
 bool MP9All::cycleTheBolt() {
-  const auto& round = *mc_ChamberRound;
-  if (bulletCount <= 0 || boltReleaseEngaged || round.currentFrameLabel() != kFull || round.y >= stagingBulletY ||
-      mc_Bolt->x < boltClosedX - 20 || !repeatCycle)
+  if (bulletCount <= 0 || boltReleaseEngaged || !liveRoundChambered() || mc_Bolt->x < boltClosedX - 20 || !repeatCycle)
     return false;
   tweenChargingHandleClosed();
   monitorBoltActivity();
   triggerTouched = true;
   shutOffTimer();
   mc_ChamberRound->gotoAndStop(kSpent);
+  atEachShot();
   effects.shot();
   play(silencerEquiped ? constants.sounds.fireSilencedSound : constants.sounds.fireSound);
   if (simulateJams) {
