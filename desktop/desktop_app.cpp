@@ -282,6 +282,7 @@ int DesktopHost::run() {
     so.torch = std::make_unique<platform::SysfsLedTorch>();
   so.deviceHost = host_;
   so.accelerometer = accel_;
+  so.backgroundStoreWrites = true;
   services_ = std::make_unique<platform::Services>(std::move(so));
   auto& clock = services_->runtime.clock;
   accel_->bind(clock);
