@@ -298,7 +298,8 @@ int DesktopHost::run() {
 
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   const Uint64 start = SDL_GetPerformanceCounter();
-  FramePacer pacer(clock.now());
+  // Virtual time starts a frame ahead, so the first frame is drawn at once.
+  FramePacer pacer(clock.nextTick());
   std::int64_t frames = 0;
   while (running_ && !host_->quitRequested) {
     SDL_Event e;
