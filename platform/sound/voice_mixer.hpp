@@ -23,9 +23,11 @@ namespace tarvels::platform {
 class VoiceMixer {
  public:
   struct Timing {
-    std::int64_t leadFrames = 1536;     // 32 ms
+    // Two frames at 60 a second and a block: what a slow frame and the
+    // window's catch-up of two ticks make a shot late by.
+    std::int64_t leadFrames = 2048;     // 43 ms
     std::int64_t guardFrames = 512;     // one block of the desktop's device
-    std::int64_t maxLeadFrames = 4096;  // 85 ms
+    std::int64_t maxLeadFrames = 6144;  // 128 ms
     Micros pause = 1'000'000;           // plays further apart start afresh
   };
   static constexpr std::size_t kVoices = 64;
