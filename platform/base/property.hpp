@@ -5,9 +5,6 @@
 
 namespace tarvels::platform {
 
-// Anything whose numeric properties can be read and written by name: display
-// objects (x, y, rotation, alpha, scaleX, scaleY, width, height, ...) and sound
-// channels (volume). Tweens drive these.
 class PropertyTarget;
 
 // A property found once by name and then read and written through plain
@@ -17,6 +14,9 @@ struct PropertySlot {
   void (*set)(PropertyTarget&, double);
 };
 
+// Anything whose numeric properties can be read and written by name: display
+// objects (x, y, rotation, alpha, scaleX, scaleY, width, height, ...) and sound
+// channels (volume). Tweens drive these.
 class PropertyTarget {
  public:
   virtual ~PropertyTarget() = default;

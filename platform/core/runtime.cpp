@@ -40,8 +40,8 @@ void Runtime::watchEnterFrame(DisplayObject* o) {
 
 void Runtime::runEnterFrame() {
   // Indices, not a copy: an object that starts listening during this pass is
-  // appended and waits for the next frame.
-  // Only the outermost pass (not one in a nested advance) drops the dead.
+  // appended and waits for the next frame. Only the outermost pass (not one
+  // in a nested advance) drops the objects that stopped listening.
   const std::size_t n = enterFrame_.size();
   bool gone = false;
   ++enterFrameDepth_;
