@@ -282,6 +282,7 @@ int DesktopHost::run() {
     so.torch = std::make_unique<platform::SysfsLedTorch>();
   so.deviceHost = host_;
   so.accelerometer = accel_;
+  so.backgroundStoreWrites = true;
   services_ = std::make_unique<platform::Services>(std::move(so));
   auto& clock = services_->runtime.clock;
   accel_->bind(clock);
@@ -297,7 +298,8 @@ int DesktopHost::run() {
 
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   const Uint64 start = SDL_GetPerformanceCounter();
-  FramePacer pacer(clock.now());
+  // Virtual time starts a frame ahead, so the first frame is drawn at once.
+  FramePacer pacer(clock.nextTick());
   std::int64_t frames = 0;
   while (running_ && !host_->quitRequested) {
     SDL_Event e;
