@@ -12,6 +12,7 @@
 #include "draw.hpp"
 #include "platform/base/log.hpp"
 #include "platform/core/stage.hpp"
+#include "resample.hpp"
 
 namespace tarvels::render {
 
@@ -601,14 +602,43 @@ struct Renderer::Impl {
       Matrix toDevice = pose * p.raster.inverse();
       Rect r = toDevice.applyToRect(Rect::of(0, 0, p.w, p.h));
       if (r.empty || !r.intersects(targetRect)) return;
+      if (p.soft) ++stats.nearest;
+      if (composeResampledInto(cr, p, toDevice, alpha)) return;
       setMatrix(cr, toDevice);
       cairo_set_source_surface(cr, p.surface, 0, 0);
-      if (p.soft) ++stats.nearest;
       cairo_pattern_set_filter(cairo_get_source(cr), p.soft ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
       cairo_identity_matrix(cr);
     }
     if (alpha >= 1) cairo_paint(cr);
     else cairo_paint_with_alpha(cr, alpha);
+  }
+
+  // Resamples the picture straight into the pixels of what cr draws on (the
+  // target or a mask's group), within its clip; false when that is no ARGB32 image.
+  static bool composeResampledInto(cairo_t* cr, const Picture& p, const Matrix& toDevice, double alpha) {
+    cairo_surface_t* t = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(t) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(t) != CAIRO_FORMAT_ARGB32 ||
+        cairo_image_surface_get_format(p.surface) != CAIRO_FORMAT_ARGB32)
+      return false;
+    double dx = 0, dy = 0;
+    cairo_surface_get_device_offset(t, &dx, &dy);
+    cairo_identity_matrix(cr);
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    // The renderer's clips are whole-pixel boxes.
+    PixelBox clip{static_cast<int>(std::lround(cx0 + dx)), static_cast<int>(std::lround(cy0 + dy)),
+                  static_cast<int>(std::lround(cx1 + dx)), static_cast<int>(std::lround(cy1 + dy))};
+    cairo_surface_flush(t);
+    auto block = [](cairo_surface_t* s) {
+      return PixelBlock{reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s)),
+                        cairo_image_surface_get_stride(s) / 4, cairo_image_surface_get_width(s),
+                        cairo_image_surface_get_height(s)};
+    };
+    PixelBox changed = composeResampled(block(p.surface), block(t), clip, Matrix::translate(dx, dy) * toDevice,
+                                        alpha, p.soft ? Sampling::Nearest : Sampling::Bilinear);
+    if (!changed.empty()) cairo_surface_mark_dirty(t);
+    return true;
   }
 
   // A shared list's picture for this pose: one drawn in it, else (when not exact,

@@ -116,6 +116,29 @@ TEST(RenderCache, MovingPartsAreResampledThenDrawnSharpWhenStill) {
   EXPECT_EQ(r.stats().resampled, 0);
 }
 
+TEST(RenderCache, AMovingPartUnderAMaskIsResampledWithinTheMask) {
+  Runtime rt;
+  // Away from the target's corner, so a mask's work area has an origin of its own.
+  auto part = rt.stage->addChild(shapeOf({rect(0, 0, 60, 40, kRed), rect(40, 5, 15, 30, kBlue)}, 130, 70));
+  auto mask = rt.stage->addChild(shapeOf({circle(0, 0, 25, kBlack)}, 175, 90));
+  part->setMask(mask);
+  Renderer r;
+  Surface s(300, 200);
+  r.render(*rt.stage, s, Matrix{});
+  part->x += 0.5;
+  r.render(*rt.stage, s, Matrix{});
+  ASSERT_EQ(r.stats().resampled, 1);
+  ASSERT_EQ(r.stats().masked, 1);
+  Renderer fresh;
+  Surface t(300, 200);
+  fresh.render(*rt.stage, t, Matrix{});
+  // A half-pixel move resampled blurs edges by a level or so; misplaced, it would differ by far more.
+  auto d = comparePictures(s, t, 2);
+  EXPECT_EQ(d.pixelsOverTolerance, 0) << "largest difference " << d.maxChannelDifference;
+  EXPECT_TRUE(near(rgba(s, 180, 90), 0, 0, 255));
+  EXPECT_TRUE(near(rgba(s, 140, 75), 255, 255, 255));  // the part, outside the mask
+}
+
 namespace {
 
 // A smoke-like blob: a radial gradient that fades out before its ellipse's edge.
