@@ -280,11 +280,6 @@ struct Renderer::Impl {
   Matrix toTarget;  // stage -> target pixels
   Rect targetRect;  // the target's pixels
 
-  // What the last frame drew, to tell an unchanged one.
-  std::uint64_t lastSignature = 0;
-  const void* lastTarget = nullptr;
-  bool lastSettled = false;  // no object of the last frame waits to be drawn sharp
-
   Impl(RenderOptions& o, RenderStats& s) : opt(o), stats(s) {}
 
   // A digest of everything that decides the picture: each visible object's
@@ -303,7 +298,6 @@ struct Renderer::Impl {
     for (double v : {o.x, o.y, o.scaleX, o.scaleY, o.rotation(), o.alpha, o.z, o.rotationX, o.rotationY,
                      o.colorTransform.brightness})
       mix(h, v);
-    mix(h, o.drawVersion());
     if (!asMask)
       if (auto m = o.mask()) signatureOf(*m, h, true);
     if (o.perspectiveProjection) {
@@ -311,6 +305,14 @@ struct Renderer::Impl {
       mix(h, o.perspectiveProjection->projectionCenter.x);
       mix(h, o.perspectiveProjection->projectionCenter.y);
     }
+    mixDrawing(o, h);
+    if (auto* c = o.asContainer())
+      for (const auto& k : c->children()) signatureOf(*k, h, asMask);
+  }
+
+  // What the object draws itself: its version, shape list and text format.
+  static void mixDrawing(const DisplayObject& o, std::uint64_t& h) {
+    mix(h, o.drawVersion());
     if (auto* shapes = o.ownShapes()) {
       mix(h, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&shapes->get())));
       mix(h, static_cast<std::uint64_t>(shapes->size()));
@@ -322,23 +324,114 @@ struct Renderer::Impl {
                  static_cast<std::uint64_t>(t->multiline) << 3);
       mix(h, static_cast<std::uint64_t>(std::hash<std::string>()(f.font)));
     }
-    if (auto* c = o.asContainer())
-      for (const auto& k : c->children()) signatureOf(*k, h, asMask);
   }
 
-  // True when the frame would be the last one again, into the same target.
-  bool unchanged(const DisplayObject& root, const Surface& target, const Matrix& stageToTarget) {
+  // ------------------------------------------------------------ damage
+  //
+  // A window's frame composes again only the pixels that can differ from the
+  // last frame's: the boxes of drawings that changed, came or went, and of those
+  // resampled last time (they may be drawn sharp now). A masked object counts
+  // as one drawing with its subtree and mask. Everything is drawn in full when
+  // the target, its mapping or the order of the drawings changed.
+  struct Drawn {
+    const DisplayObject* object;
+    std::uint64_t digest;
+    PixelBox box;
+  };
+  std::vector<Drawn> drawn, lastDrawn;
+  std::vector<PixelBox> resampledBoxes, lastResampledBoxes;
+  std::unordered_map<const DisplayObject*, std::size_t> lastIndex;
+  std::vector<char> matched;
+  std::uint64_t lastFrameKey = 0;
+  const void* lastTarget = nullptr;
+  bool trackDamage = false;  // this frame is a window's
+
+  PixelBox wholeTarget() const {
+    return {0, 0, static_cast<int>(targetRect.right()), static_cast<int>(targetRect.bottom())};
+  }
+
+  PixelBox pixelBoxOf(const Rect& r) const {
+    if (r.empty) return {};
+    if (!withinReach(r)) return wholeTarget();
+    return PixelBox{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+                    static_cast<int>(std::ceil(r.right())), static_cast<int>(std::ceil(r.bottom()))}
+        .intersected(wholeTarget());
+  }
+
+  static void mixState(std::uint64_t& h, const Matrix& pose, const State& s) {
+    for (double v : {pose.a, pose.b, pose.c, pose.d, pose.tx, pose.ty, s.alpha, s.tint.m, s.tint.o}) mix(h, v);
+  }
+
+  // The drawings of the tree, in the order drawNode draws them.
+  void collect(const DisplayObject& o, const State& parent, bool isRoot) {
+    if (!isRoot && (!o.visible || o.isMask())) return;
+    State s;
+    if (!childState(o, parent, s, isRoot)) return;
+    if (s.alpha <= 0.5 / 255) return;
+    Matrix pose = toTarget * s.stage;
     std::uint64_t h = 0xcbf29ce484222325ULL;
-    for (double v : {stageToTarget.a, stageToTarget.b, stageToTarget.c, stageToTarget.d, stageToTarget.tx,
-                     stageToTarget.ty, static_cast<double>(target.width()), static_cast<double>(target.height()),
-                     opt.background.r, opt.background.g, opt.background.b, opt.background.a, opt.letterbox.r,
-                     opt.letterbox.g, opt.letterbox.b, opt.letterbox.a})
-      mix(h, v);
-    signatureOf(root, h);
-    bool same = opt.skipUnchanged && lastSettled && h == lastSignature && lastTarget == target.cairoSurface();
-    lastSignature = h;
+    mixState(h, pose, s);
+    if (auto mask = o.mask(); mask && mask.get() != &o) {
+      signatureOf(o, h);
+      Rect area;
+      State mp, ms;
+      if (parentStateOf(*mask, mp) && childState(*mask, mp, ms, mask->parent() == nullptr)) {
+        Matrix maskPose = toTarget * ms.stage;
+        mixState(h, maskPose, ms);
+        area = intersection(maskPose.applyToRect(mask->localBounds()).inflated(2),
+                            pose.applyToRect(o.localBounds()).inflated(2));
+      }
+      drawn.push_back({&o, h, pixelBoxOf(area)});
+      return;
+    }
+    if (hasOwnDrawing(o)) {
+      mixDrawing(o, h);
+      drawn.push_back({&o, h, pixelBoxOf(pose.applyToRect(ownDrawingBounds(o)).inflated(2))});
+    }
+    if (auto* c = o.asContainer())
+      for (const auto& k : c->children()) collect(*k, s, false);
+  }
+
+  // The box of target pixels this frame may change; empty when the target holds its picture already.
+  PixelBox damage(const DisplayObject& root, const Surface& target) {
+    std::uint64_t key = 0xcbf29ce484222325ULL;
+    for (double v : {toTarget.a, toTarget.b, toTarget.c, toTarget.d, toTarget.tx, toTarget.ty,
+                     static_cast<double>(target.width()), static_cast<double>(target.height()), opt.background.r,
+                     opt.background.g, opt.background.b, opt.background.a, opt.letterbox.r, opt.letterbox.g,
+                     opt.letterbox.b, opt.letterbox.a})
+      mix(key, v);
+    std::swap(drawn, lastDrawn);
+    drawn.clear();
+    std::swap(resampledBoxes, lastResampledBoxes);
+    resampledBoxes.clear();
+    State s;
+    s.projection = rootProjection(root);
+    collect(root, s, true);
+    bool full = key != lastFrameKey || target.cairoSurface() != lastTarget;
+    lastFrameKey = key;
     lastTarget = target.cairoSurface();
-    return same;
+    if (full) return wholeTarget();
+    lastIndex.clear();
+    for (std::size_t i = 0; i < lastDrawn.size(); ++i) lastIndex.emplace(lastDrawn[i].object, i);
+    matched.assign(lastDrawn.size(), 0);
+    PixelBox d;
+    std::size_t previous = 0;
+    for (const Drawn& n : drawn) {
+      auto it = lastIndex.find(n.object);
+      if (it == lastIndex.end()) {
+        d = d.united(n.box);
+        continue;
+      }
+      if (matched[it->second] || it->second < previous) return wholeTarget();  // drawn in another order
+      matched[it->second] = 1;
+      previous = it->second;
+      const Drawn& l = lastDrawn[it->second];
+      if (l.digest != n.digest || !(l.box == n.box)) d = d.united(l.box).united(n.box);
+    }
+    for (std::size_t i = 0; i < lastDrawn.size(); ++i)
+      if (!matched[i]) d = d.united(lastDrawn[i].box);
+    for (const PixelBox& b : lastResampledBoxes) d = d.united(b);
+    return d.intersected(wholeTarget());
   }
   ~Impl() { clear(); }
 
@@ -361,14 +454,20 @@ struct Renderer::Impl {
     return n;
   }
 
-  void beginFrame(const Matrix& stageToTarget, int w, int h) {
-    ++frame;
-    stats = RenderStats{};
-    settleBudget = opt.settlesPerFrame;
+  void prepare(const Matrix& stageToTarget, int w, int h) {
     projections.clear();
     activeMasks.clear();
     toTarget = stageToTarget;
     targetRect = Rect::of(0, 0, w, h);
+  }
+
+  void beginFrame(const Matrix& stageToTarget, int w, int h) {
+    ++frame;
+    stats = RenderStats{};
+    settleBudget = opt.settlesPerFrame;
+    trackDamage = false;
+    prepare(stageToTarget, w, h);
+    stats.damage = {0, 0, w, h};
   }
 
   void endFrame() {
@@ -602,6 +701,7 @@ struct Renderer::Impl {
       Matrix toDevice = pose * p.raster.inverse();
       Rect r = toDevice.applyToRect(Rect::of(0, 0, p.w, p.h));
       if (r.empty || !r.intersects(targetRect)) return;
+      if (trackDamage) resampledBoxes.push_back(pixelBoxOf(r.inflated(1)));
       if (p.soft) ++stats.nearest;
       if (composeResampledInto(cr, p, toDevice, alpha)) return;
       setMatrix(cr, toDevice);
@@ -853,15 +953,27 @@ void Renderer::render(const DisplayObject& root, Surface& target, const Matrix& 
 
 void Renderer::render(const DisplayObject& root, Surface& target, const ScreenMapping& mapping) {
   if (target.empty()) return;
-  if (options_.skipUnchanged && impl_->unchanged(root, target, mapping.stageToWindow())) {
-    stats_ = RenderStats{};
-    stats_.unchanged = true;
-    stats_.cacheEntries = impl_->pictureCount();
-    stats_.cacheBytes = impl_->bytes;
-    return;
+  Impl& im = *impl_;
+  PixelBox box{0, 0, target.width(), target.height()};
+  if (options_.skipUnchanged) {
+    im.prepare(mapping.stageToWindow(), target.width(), target.height());
+    box = im.damage(root, target);
+    if (box.empty()) {
+      stats_ = RenderStats{};
+      stats_.unchanged = true;
+      stats_.cacheEntries = im.pictureCount();
+      stats_.cacheBytes = im.bytes;
+      return;
+    }
   }
-  impl_->beginFrame(mapping.stageToWindow(), target.width(), target.height());
+  im.beginFrame(mapping.stageToWindow(), target.width(), target.height());
+  im.trackDamage = options_.skipUnchanged;
+  stats_.damage = box;
+  // Outside the box the target keeps the last frame; inside, the frame is drawn in full.
+  im.targetRect = Rect::of(box.x0, box.y0, box.width(), box.height());
   cairo_t* cr = cairo_create(target.cairoSurface());
+  cairo_rectangle(cr, box.x0, box.y0, box.width(), box.height());
+  cairo_clip(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   const Color& lb = options_.letterbox;
   cairo_set_source_rgba(cr, lb.r, lb.g, lb.b, lb.a);
@@ -875,10 +987,9 @@ void Renderer::render(const DisplayObject& root, Surface& target, const ScreenMa
   cairo_set_source_rgba(cr, bg.r, bg.g, bg.b, bg.a);
   cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  impl_->drawTree(cr, root);
+  im.drawTree(cr, root);
   cairo_destroy(cr);
-  impl_->endFrame();
-  impl_->lastSettled = stats_.resampled == 0;
+  im.endFrame();
 }
 
 Surface Renderer::renderStage(const DisplayObject& root, double scale) {

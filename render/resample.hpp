@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/core/geometry.hpp"
+#include "surface.hpp"
 
 namespace tarvels::render {
 
@@ -15,12 +16,6 @@ struct PixelBlock {
   std::uint32_t* pixels = nullptr;
   int stride = 0;
   int width = 0, height = 0;
-};
-
-// Whole pixels x0 <= x < x1, y0 <= y < y1.
-struct PixelBox {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool empty() const { return x1 <= x0 || y1 <= y0; }
 };
 
 enum class Sampling { Nearest, Bilinear };

@@ -438,3 +438,59 @@ TEST(RenderCache, AnUnchangedFrameIsNotComposedAgainAndAnyChangeIsSeen) {
   EXPECT_FALSE(r.stats().unchanged);
   EXPECT_EQ(comparePictures(other, t, 0).pixelsOverTolerance, 0);
 }
+
+TEST(RenderCache, AWindowFrameComposesOnlyWhatChangedAndShowsWhatAFullFrameShows) {
+  DemoStage demo;
+  RenderOptions o;
+  o.skipUnchanged = true;
+  Renderer window(o), full;  // full: the same decisions, every pixel composed
+  Surface s(1024, 600), t(1024, 600);
+  ScreenMapping m(1024, 600);
+  auto& stage = *demo.rt.stage;
+  auto caption = demo.scene->part<TextField>("caption");
+  auto box = demo.scene->part<MovieClip>("cb_Light");
+  auto a = stage.addChild(shapeOf({rect(0, 0, 80, 60, kRed)}, 500, 300));
+  auto b = stage.addChild(shapeOf({circle(0, 0, 30, kBlue)}, 560, 330));
+  auto masked = stage.addChild(shapeOf({rect(0, 0, 100, 100, kRed), circle(50, 50, 20, kBlue)}, 700, 400));
+  auto mask = stage.addChild(shapeOf({circle(0, 0, 40, kBlack)}, 750, 450));
+  mask->visible = false;
+  masked->setMask(mask);
+  std::shared_ptr<Shape> extra;
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    bool local;  // composes less than the whole window
+  };
+  const Change changes[] = {
+      {"a sub-pixel move, resampled then drawn sharp", [&] { a->x += 0.4; }, true},
+      {"a turn", [&] { b->setRotation(20); }, true},
+      {"alpha", [&] { a->alpha = 0.5; }, true},
+      {"hidden", [&] { b->visible = false; }, true},
+      {"shown again", [&] { b->visible = true; }, true},
+      {"a new drawing", [&] { extra = stage.addChild(shapeOf({rect(0, 0, 30, 30, kBlue)}, 100, 500)); }, true},
+      {"removed", [&] { stage.removeChild(extra); }, true},
+      {"the mask moved", [&] { mask->x -= 13.5; }, true},
+      {"inside the masked part", [&] { masked->setRotation(10); }, true},
+      {"a frame", [&] { box->gotoAndStop("on"); }, true},
+      {"a text", [&] { caption->setText("changed"); }, true},
+      {"brightness", [&] { caption->colorTransform.brightness = 0.5; }, true},
+      {"drawn in another order", [&] { stage.swapChildren(a, b); }, false},
+  };
+  auto both = [&] {
+    window.render(stage, s, m);
+    full.render(stage, t, m);
+    auto d = comparePictures(s, t, 0);
+    EXPECT_EQ(d.pixelsOverTolerance, 0) << "largest difference " << d.maxChannelDifference;
+  };
+  both();
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    both();
+    const PixelBox& d = window.stats().damage;
+    if (c.local) EXPECT_LT(d.width() * d.height(), 1024 * 600 / 4);
+    else EXPECT_EQ(d, (PixelBox{0, 0, 1024, 600}));
+    for (int i = 0; i < 3; ++i) both();
+    EXPECT_TRUE(window.stats().unchanged);
+  }
+}
