@@ -233,6 +233,11 @@ PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox
         u += du, v += dv;
         __m128i sp = _mm_unpacklo_epi64(s0, s1);
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(sp, zero)) == 0xffff) continue;
+        if (a8 == 255 && (_mm_extract_epi16(sp, 3) & _mm_extract_epi16(sp, 7)) == 255) {
+          // Both opaque (inside a part): what lies under them does not show.
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(sp, sp));
+          continue;
+        }
         if (a8 != 255) sp = mul255(sp, alpha16);
         __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)), zero);
         d = over16(sp, d);
