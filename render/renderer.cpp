@@ -346,6 +346,17 @@ struct Renderer::Impl {
   const void* lastTarget = nullptr;
   bool trackDamage = false;  // this frame is a window's
 
+  // ownDrawingBounds, kept for the lists symbols share (they never change).
+  std::unordered_map<const void*, Rect> sharedBounds;
+  Rect drawingBounds(const DisplayObject& o) {
+    const ShapeList* shapes = ownShapes(o);
+    const void* list = shapes ? shapes->sharedKey() : nullptr;
+    if (!list) return ownDrawingBounds(o);
+    auto [it, added] = sharedBounds.try_emplace(list);
+    if (added) it->second = ownDrawingBounds(o);
+    return it->second;
+  }
+
   PixelBox wholeTarget() const {
     return {0, 0, static_cast<int>(targetRect.right()), static_cast<int>(targetRect.bottom())};
   }
@@ -386,7 +397,7 @@ struct Renderer::Impl {
     }
     if (hasOwnDrawing(o)) {
       mixDrawing(o, h);
-      drawn.push_back({&o, h, pixelBoxOf(pose.applyToRect(ownDrawingBounds(o)).inflated(2))});
+      drawn.push_back({&o, h, pixelBoxOf(pose.applyToRect(drawingBounds(o)).inflated(2))});
     }
     if (auto* c = o.asContainer())
       for (const auto& k : c->children()) collect(*k, s, false);
@@ -438,6 +449,7 @@ struct Renderer::Impl {
   void clear() {
     cache.clear();
     shared.clear();
+    sharedBounds.clear();
     bytes = 0;
   }
 
@@ -975,12 +987,14 @@ void Renderer::render(const DisplayObject& root, Surface& target, const ScreenMa
   cairo_rectangle(cr, box.x0, box.y0, box.width(), box.height());
   cairo_clip(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  const Color& lb = options_.letterbox;
-  cairo_set_source_rgba(cr, lb.r, lb.g, lb.b, lb.a);
-  cairo_paint(cr);
   // The picture's box on whole pixels, so the clip stays a plain rectangle.
   Rect pic = mapping.pictureRect();
   double x0 = std::round(pic.x), y0 = std::round(pic.y), x1 = std::round(pic.right()), y1 = std::round(pic.bottom());
+  if (x0 > box.x0 || y0 > box.y0 || x1 < box.x1 || y1 < box.y1) {
+    const Color& lb = options_.letterbox;
+    cairo_set_source_rgba(cr, lb.r, lb.g, lb.b, lb.a);
+    cairo_paint(cr);
+  }
   cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
   cairo_clip(cr);
   const Color& bg = options_.background;
