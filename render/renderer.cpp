@@ -948,6 +948,7 @@ Renderer::~Renderer() = default;
 std::size_t Renderer::cacheEntries() const { return impl_->pictureCount(); }
 std::size_t Renderer::cacheBytes() const { return impl_->bytes; }
 void Renderer::clearCache() { impl_->clear(); }
+void Renderer::forgetTarget() { impl_->lastTarget = nullptr; }
 
 void Renderer::render(const DisplayObject& root, Surface& target, const Matrix& stageToTarget) {
   if (target.empty()) return;

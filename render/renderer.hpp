@@ -98,6 +98,10 @@ class Renderer {
   // See render::pixelsOverlap; this one uses this renderer's cache.
   bool pixelsOverlap(const platform::DisplayObject& a, const platform::DisplayObject& b, int alphaThreshold);
 
+  // The target no longer holds the last frame (a new window buffer at an old
+  // address, say): the next frame composes all of it.
+  void forgetTarget();
+
   const RenderStats& stats() const { return stats_; }
   std::size_t cacheEntries() const;
   std::size_t cacheBytes() const;

@@ -41,6 +41,9 @@ class Surface {
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
   Surface copy() const;
+  // A surface over pixels someone else owns (a window's buffer), which must
+  // outlive it; stride in bytes, a multiple of 4. Empty when cairo refuses them.
+  static Surface over(std::uint8_t* pixels, int width, int height, int stride);
 
   bool empty() const { return surface_ == nullptr; }
   int width() const { return width_; }
