@@ -257,6 +257,7 @@ struct Renderer::Impl {
     std::uint64_t lastUsed = 0;
     Matrix previousPose;
     std::uint64_t previousFrame = 0;
+    std::uint64_t resampledIn = 0;  // the last frame that composed it resampled
   };
 
   struct State {
@@ -333,10 +334,19 @@ struct Renderer::Impl {
   // resampled last time (they may be drawn sharp now). A masked object counts
   // as one drawing with its subtree and mask. Everything is drawn in full when
   // the target, its mapping or the order of the drawings changed.
+  //
+  // A drawing that drifts slowly (the home screen's hero) is left where it was
+  // shown while it stays within kHeldDrift of it, unless the frame composes
+  // anything over it; it is composed again when it drifts further or stops.
+  static constexpr double kHeldDrift = 0.25;  // pixels
   struct Drawn {
     const DisplayObject* object;
-    std::uint64_t digest;
-    PixelBox box;
+    std::uint64_t digest;  // all but the pose of a plain drawing; everything of a masked one
+    PixelBox box;          // where it is shown
+    bool plain = false;    // its own drawing, no mask
+    Matrix pose, shown;    // its device pose now, and the pose it is shown in
+    Rect bounds;           // of its own drawing, in its units
+    bool held = false;
   };
   std::vector<Drawn> drawn, lastDrawn;
   std::vector<PixelBox> resampledBoxes, lastResampledBoxes;
@@ -369,6 +379,20 @@ struct Renderer::Impl {
         .intersected(wholeTarget());
   }
 
+  PixelBox boxAt(const Matrix& pose, const Rect& bounds) const {
+    return pixelBoxOf(pose.applyToRect(bounds).inflated(2));
+  }
+
+  // Whether the drawing's corners lie within kHeldDrift of where they were shown.
+  static bool nearShown(const Matrix& pose, const Matrix& shown, const Rect& b) {
+    if (b.empty) return false;
+    for (Point c : {Point{b.x, b.y}, Point{b.right(), b.y}, Point{b.x, b.bottom()}, Point{b.right(), b.bottom()}}) {
+      Point p = pose.apply(c), q = shown.apply(c);
+      if (!(std::hypot(p.x - q.x, p.y - q.y) < kHeldDrift)) return false;
+    }
+    return true;
+  }
+
   static void mixState(std::uint64_t& h, const Matrix& pose, const State& s) {
     for (double v : {pose.a, pose.b, pose.c, pose.d, pose.tx, pose.ty, s.alpha, s.tint.m, s.tint.o}) mix(h, v);
   }
@@ -381,8 +405,9 @@ struct Renderer::Impl {
     if (s.alpha <= 0.5 / 255) return;
     Matrix pose = toTarget * s.stage;
     std::uint64_t h = 0xcbf29ce484222325ULL;
-    mixState(h, pose, s);
+    for (double v : {s.alpha, s.tint.m, s.tint.o}) mix(h, v);
     if (auto mask = o.mask(); mask && mask.get() != &o) {
+      mixState(h, pose, s);
       signatureOf(o, h);
       Rect area;
       State mp, ms;
@@ -392,12 +417,13 @@ struct Renderer::Impl {
         area = intersection(maskPose.applyToRect(mask->localBounds()).inflated(2),
                             pose.applyToRect(o.localBounds()).inflated(2));
       }
-      drawn.push_back({&o, h, pixelBoxOf(area)});
+      drawn.push_back({&o, h, pixelBoxOf(area), false, pose, pose, Rect{}});
       return;
     }
     if (hasOwnDrawing(o)) {
       mixDrawing(o, h);
-      drawn.push_back({&o, h, pixelBoxOf(pose.applyToRect(drawingBounds(o)).inflated(2))});
+      Rect b = drawingBounds(o);
+      drawn.push_back({&o, h, boxAt(pose, b), true, pose, pose, b});
     }
     if (auto* c = o.asContainer())
       for (const auto& k : c->children()) collect(*k, s, false);
@@ -427,7 +453,8 @@ struct Renderer::Impl {
     matched.assign(lastDrawn.size(), 0);
     PixelBox d;
     std::size_t previous = 0;
-    for (const Drawn& n : drawn) {
+    bool anyHeld = false;
+    for (Drawn& n : drawn) {
       auto it = lastIndex.find(n.object);
       if (it == lastIndex.end()) {
         d = d.united(n.box);
@@ -437,11 +464,37 @@ struct Renderer::Impl {
       matched[it->second] = 1;
       previous = it->second;
       const Drawn& l = lastDrawn[it->second];
-      if (l.digest != n.digest || !(l.box == n.box)) d = d.united(l.box).united(n.box);
+      bool samePose = !n.plain || std::memcmp(&n.pose, &l.shown, sizeof(Matrix)) == 0;
+      bool moving = std::memcmp(&n.pose, &l.pose, sizeof(Matrix)) != 0;
+      // Resampled last frame and standing still now: it may be drawn sharp.
+      auto e = cache.find(n.object);
+      bool sharpens = !moving && e != cache.end() && e->second.resampledIn == frame && frame != 0;
+      if (!sharpens && l.digest == n.digest && l.plain == n.plain && samePose && n.box == l.box) continue;
+      if (!opt.exact && !sharpens && n.plain && l.plain && l.digest == n.digest && moving &&
+          nearShown(n.pose, l.shown, n.bounds)) {
+        n.held = anyHeld = true;
+        n.shown = l.shown;
+        n.box = l.box;
+        continue;
+      }
+      d = d.united(l.box).united(n.box);
     }
     for (std::size_t i = 0; i < lastDrawn.size(); ++i)
       if (!matched[i]) d = d.united(lastDrawn[i].box);
     for (const PixelBox& b : lastResampledBoxes) d = d.united(b);
+    // What the frame composes over a held drawing shows it where it is now.
+    for (bool grew = anyHeld; grew;) {
+      grew = false;
+      for (Drawn& n : drawn) {
+        if (!n.held || n.box.intersected(d).empty()) continue;
+        n.held = false;
+        n.shown = n.pose;
+        d = d.united(n.box);
+        n.box = boxAt(n.pose, n.bounds);
+        d = d.united(n.box);
+        grew = true;
+      }
+    }
     return d.intersected(wholeTarget());
   }
   ~Impl() { clear(); }
@@ -700,22 +753,24 @@ struct Renderer::Impl {
            q.tx == pose.tx && q.ty == pose.ty;
   }
 
-  void compose(cairo_t* cr, const Picture& p, const Matrix& pose, double alpha, bool exactPose) {
-    if (!p.surface) return;
+  // True when it resampled the picture onto the target.
+  bool compose(cairo_t* cr, const Picture& p, const Matrix& pose, double alpha, bool exactPose) {
+    if (!p.surface) return false;
     ++stats.composed;
     if (exactPose) {
       double ox = std::floor(pose.tx) + p.x0, oy = std::floor(pose.ty) + p.y0;
-      if (ox >= targetRect.right() || oy >= targetRect.bottom() || ox + p.w <= 0 || oy + p.h <= 0) return;
+      if (ox >= targetRect.right() || oy >= targetRect.bottom() || ox + p.w <= 0 || oy + p.h <= 0) return false;
       cairo_identity_matrix(cr);
       cairo_set_source_surface(cr, p.surface, ox, oy);
     } else {
       ++stats.resampled;
       Matrix toDevice = pose * p.raster.inverse();
       Rect r = toDevice.applyToRect(Rect::of(0, 0, p.w, p.h));
-      if (r.empty || !r.intersects(targetRect)) return;
-      if (trackDamage) resampledBoxes.push_back(pixelBoxOf(r.inflated(1)));
+      if (r.empty || !r.intersects(targetRect)) return false;
+      // Inside a mask the drawing is no object of the damage's own: keep its box.
+      if (trackDamage && !activeMasks.empty()) resampledBoxes.push_back(pixelBoxOf(r.inflated(1)));
       if (p.soft) ++stats.nearest;
-      if (composeResampledInto(cr, p, toDevice, alpha)) return;
+      if (composeResampledInto(cr, p, toDevice, alpha)) return true;
       setMatrix(cr, toDevice);
       cairo_set_source_surface(cr, p.surface, 0, 0);
       cairo_pattern_set_filter(cairo_get_source(cr), p.soft ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
@@ -723,6 +778,7 @@ struct Renderer::Impl {
     }
     if (alpha >= 1) cairo_paint(cr);
     else cairo_paint_with_alpha(cr, alpha);
+    return !exactPose;
   }
 
   // Resamples the picture straight into the pixels of what cr draws on (the
@@ -864,7 +920,7 @@ struct Renderer::Impl {
     }
     e.outOfReach = false;
     p->lastUsed = frame;
-    compose(cr, *p, pose, alpha, exactPose);
+    if (compose(cr, *p, pose, alpha, exactPose)) e.resampledIn = frame;
   }
   // ------------------------------------------------------------ the tree
 

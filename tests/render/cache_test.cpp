@@ -408,7 +408,7 @@ TEST(RenderCache, AnUnchangedFrameIsNotComposedAgainAndAnyChangeIsSeen) {
     std::function<void()> make;
   };
   const Change changes[] = {
-      {"a move by a hundredth", [&] { box->x += 0.01; }},
+      {"a move by a third of a pixel", [&] { box->x += 0.34; }},
       {"alpha", [&] { box->alpha = 0.5; }},
       {"hidden", [&] { box->visible = false; }},
       {"shown again", [&] { box->visible = true; }},
@@ -493,4 +493,46 @@ TEST(RenderCache, AWindowFrameComposesOnlyWhatChangedAndShowsWhatAFullFrameShows
     for (int i = 0; i < 3; ++i) both();
     EXPECT_TRUE(window.stats().unchanged);
   }
+}
+
+TEST(RenderCache, ASlowDriftIsShownInQuarterPixelStepsAndExactlyWhenComposedOverOrStopped) {
+  Runtime rt;
+  rt.stage->addChild(shapeOf({rect(0, 0, 300, 200, Color{0.2, 0.3, 0.4, 1})}));
+  auto drifting = rt.stage->addChild(shapeOf({rect(0, 0, 60, 40, kRed), circle(30, 20, 12, kBlue)}, 40.3, 50.2));
+  auto passer = rt.stage->addChild(shapeOf({rect(0, 0, 20, 20, kWhite)}, 200, 150));
+  RenderOptions o;
+  o.skipUnchanged = true;
+  Renderer window(o), full;
+  Surface s(1024, 600), t(1024, 600);  // a pixel a unit
+  ScreenMapping m(1024, 600);
+  auto both = [&] {
+    window.render(*rt.stage, s, m);
+    full.render(*rt.stage, t, m);
+    return comparePictures(s, t, 0);
+  };
+  both();
+  int composed = 0;
+  for (int i = 0; i < 20; ++i) {
+    drifting->x += 0.05;
+    auto d = both();
+    composed += !window.stats().unchanged;
+    // A quarter pixel behind at most: an edge differs by a quarter of its contrast.
+    EXPECT_LE(d.maxChannelDifference, 70) << "frame " << i;
+  }
+  EXPECT_GE(composed, 3);
+  EXPECT_LE(composed, 6);
+  // Something composed over it shows it where it is.
+  drifting->x += 0.05;
+  passer->x = 70;
+  passer->y = 60;
+  EXPECT_EQ(both().pixelsOverTolerance, 0);
+  for (int i = 0; i < 3; ++i) {
+    drifting->x += 0.05;
+    both();
+  }
+  // Standing still: where it is at once (resampled, as after a skipped frame), sharp the frame after.
+  EXPECT_LE(both().maxChannelDifference, 70);
+  EXPECT_EQ(both().pixelsOverTolerance, 0);
+  EXPECT_EQ(both().pixelsOverTolerance, 0);
+  EXPECT_TRUE(window.stats().unchanged);
 }
