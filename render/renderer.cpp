@@ -759,7 +759,8 @@ struct Renderer::Impl {
     ++stats.composed;
     if (exactPose) {
       double ox = std::floor(pose.tx) + p.x0, oy = std::floor(pose.ty) + p.y0;
-      if (ox >= targetRect.right() || oy >= targetRect.bottom() || ox + p.w <= 0 || oy + p.h <= 0) return false;
+      if (ox >= targetRect.right() || oy >= targetRect.bottom() || ox + p.w <= targetRect.x || oy + p.h <= targetRect.y)
+        return false;
       cairo_identity_matrix(cr);
       cairo_set_source_surface(cr, p.surface, ox, oy);
     } else {
@@ -1008,6 +1009,8 @@ void Renderer::forgetTarget() { impl_->lastTarget = nullptr; }
 
 void Renderer::render(const DisplayObject& root, Surface& target, const Matrix& stageToTarget) {
   if (target.empty()) return;
+  // Whatever this draws, the window's next frame is composed in full.
+  impl_->lastTarget = nullptr;
   impl_->beginFrame(stageToTarget, target.width(), target.height());
   cairo_t* cr = cairo_create(target.cairoSurface());
   const Color& bg = options_.background;
@@ -1075,6 +1078,7 @@ Surface Renderer::renderStage(const DisplayObject& root, double scale) {
 bool Renderer::pixelsOverlap(const DisplayObject& a, const DisplayObject& b, int alphaThreshold) {
   int threshold = std::clamp(alphaThreshold, 1, 255);
   Impl& im = *impl_;
+  im.lastTarget = nullptr;
   im.beginFrame(Matrix{}, 0, 0);
   Impl::State pa, pb, sa, sb;
   bool ok = im.parentStateOf(a, pa) && im.parentStateOf(b, pb) && im.childState(a, pa, sa, a.parent() == nullptr) &&
