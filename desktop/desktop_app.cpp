@@ -338,8 +338,9 @@ int DesktopHost::run() {
       draw();
       if (options_.frames && ++frames >= *options_.frames) break;
     }
+    // Rounded up: waking early would spin on the event queue until the tick is due.
     Micros wait = clock.nextTick() - target;
-    if (wait > 1000) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait / 1000));
+    if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>((wait + 999) / 1000));
   }
 
   app_.reset();
