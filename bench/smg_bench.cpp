@@ -1,31 +1,40 @@
-// The MP5 in a held automatic burst, one 60 fps frame per iteration: the
-// clip's tick (bolt strokes, recoil, cases with their smoke trails, puffs)
-// and the 1024 x 600 picture. The frame budget is 4 ms on one core.
+// The MP5 and the MP9 in a held automatic burst, one 60 fps frame per
+// iteration: the clip's tick (bolt strokes, recoil, cases with their smoke
+// trails, puffs) and the 1024 x 600 picture. The frame budget is 4 ms on one core.
 #include <benchmark/benchmark.h>
 
 #include "platform/harness/harness.hpp"
 #include "render/renderer.hpp"
 #include "weapons/smg/mp5_all.hpp"
+#include "weapons/smg/mp9_all.hpp"
 #include "weapons/smg/register_smg.hpp"
 
 using namespace tarvels;
 
 namespace {
 
-void mp5Frame(benchmark::State& state, bool firing, bool smoke) {
+// Where a weapon stands on its screen: x, y and its shown width and height
+// (no height: in proportion to the width).
+struct Placement {
+  double x, y, width, height = 0;
+};
+
+template <class Clip>
+void burstFrame(benchmark::State& state, Placement at, bool firing, bool smoke) {
   platform::Harness h;
   weapons::registerSmgClips(h.runtime().classes);
-  auto gun = std::dynamic_pointer_cast<weapons::MP5All>(h.runtime().classes.create("MP5_All"));
+  auto gun = std::dynamic_pointer_cast<Clip>(h.runtime().classes.create(Clip::kClassName));
   if (!gun) {
-    state.SkipWithError("MP5_All not created");
+    state.SkipWithError("weapon not created");
     return;
   }
   h.stage().addChild(gun);
   gun->setUp();
-  gun->setWidth(900);
-  gun->scaleY = gun->scaleX;
-  gun->x = 560;
-  gun->y = 250;
+  gun->setWidth(at.width);
+  if (at.height > 0) gun->setHeight(at.height);
+  else gun->scaleY = gun->scaleX;
+  gun->x = at.x;
+  gun->y = at.y;
   gun->updateTarvelStageX();
   gun->magazineCapacity = 100000;
   gun->simulateJams = false;
@@ -50,12 +59,17 @@ void mp5Frame(benchmark::State& state, bool firing, bool smoke) {
   state.counters["rasterised"] = r.stats().rasterised;
   state.counters["cacheMB"] = static_cast<double>(r.cacheBytes()) / (1 << 20);
 }
-void BM_MP5BurstFrame(benchmark::State& state) { mp5Frame(state, true, true); }
-void BM_MP5BurstFrameNoSmoke(benchmark::State& state) { mp5Frame(state, true, false); }
-void BM_MP5StillFrame(benchmark::State& state) { mp5Frame(state, false, true); }
+const Placement kMP5{560, 250, 900};
+// The MP9 screen's tight layout, the one it starts at.
+const Placement kMP9{320, 277, 3198.85, 2423.4};
+void BM_MP5BurstFrame(benchmark::State& state) { burstFrame<weapons::MP5All>(state, kMP5, true, true); }
+void BM_MP5BurstFrameNoSmoke(benchmark::State& state) { burstFrame<weapons::MP5All>(state, kMP5, true, false); }
+void BM_MP5StillFrame(benchmark::State& state) { burstFrame<weapons::MP5All>(state, kMP5, false, true); }
+void BM_MP9BurstFrame(benchmark::State& state) { burstFrame<weapons::MP9All>(state, kMP9, true, true); }
 BENCHMARK(BM_MP5BurstFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MP5BurstFrameNoSmoke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MP5StillFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MP9BurstFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "aug_all.hpp"
 #include "fold_widgets.hpp"
 #include "mp5_all.hpp"
+#include "mp9_all.hpp"
 #include "p90_all.hpp"
 #include "smg_puppet.hpp"
 #include "mp5_stock.hpp"
@@ -21,6 +22,7 @@ void registerSmgClips(platform::ClassRegistry& registry) {
   registerWeaponClass(registry, AUGAll::kClassName, [] { return std::make_shared<AUGAll>(); });
   registerWeaponClass(registry, P90All::kClassName, [] { return std::make_shared<P90All>(); });
   registerWeaponClass(registry, SMGPuppet::kClassName, [] { return std::make_shared<SMGPuppet>(); });
+  registerWeaponClass(registry, MP9All::kClassName, [] { return std::make_shared<MP9All>(); });
 }
 
 }  // namespace tarvels::weapons
