@@ -4,6 +4,7 @@
 //   draw_ms / draw_p95_ms    the renderer's time for the window's picture
 //   draw_cpu_ms / _p95_ms    the same in this thread's CPU time
 //   logic_us / logic_p95_us  the tick itself (timers, enter-frame, clips, tweens)
+//   composed_share           the share of the window's pixels composed again
 // The desktop-paced run plays the Glock's bursts in real time as the window's
 // loop does and reports the frames a second and the real gaps between shots.
 #include <benchmark/benchmark.h>
@@ -42,7 +43,7 @@ double threadMicros() {
 
 struct Figures {
   std::vector<double> draw, drawCpu, logic;  // microseconds
-  double rasterised = 0, resampled = 0, nearest = 0, direct = 0, cacheMB = 0;  // per frame
+  double rasterised = 0, resampled = 0, nearest = 0, direct = 0, composedShare = 0, cacheMB = 0;  // per frame
   void report(benchmark::State& state) const {
     auto mean = [](std::vector<double> v) { return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / v.size(); };
     auto p95 = [](std::vector<double> v) {
@@ -62,6 +63,7 @@ struct Figures {
     state.counters["resampled"] = resampled / n;
     state.counters["nearest"] = nearest / n;
     state.counters["direct"] = direct / n;
+    state.counters["composed_share"] = composedShare / n;
     state.counters["cacheMB"] = cacheMB;
   }
 };
@@ -137,6 +139,7 @@ struct Scene {
       f.resampled += st.resampled;
       f.nearest += st.nearest;
       f.direct += st.direct;
+      f.composedShare += static_cast<double>(st.damage.width()) * st.damage.height() / (picture.width() * picture.height());
       f.cacheMB = std::max(f.cacheMB, st.cacheBytes / 1048576.0);
     }
     return f;
