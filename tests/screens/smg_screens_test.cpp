@@ -164,6 +164,23 @@ struct SmgScreenTest : ScreenTest {
     return find<platform::TextField>(row.statusOverlay + ".warningSymbol02.bulletCount_txt")->text();
   }
 
+  // The handle's whole stroke on the stage, signed as the weapon faces.
+  static double stroke(weapons::WeaponClip& clip) {
+    return clip.localToGlobal({clip.chargingHandleOpen, 0}).x - clip.localToGlobal({clip.chargingHandleClosed, 0}).x;
+  }
+  // A finger drawn dx along from `from` in twelve frames, stopped by the stage's edges as a real one is.
+  void dragAlong(int id, platform::Point from, double dx) {
+    h.touchDown(id, from.x, from.y);
+    double x = from.x;
+    for (int i = 1; i <= 12; ++i) {
+      x = std::clamp(from.x + dx * i / 12, 0.0, kStageW);
+      h.touchMove(id, x, from.y);
+      h.advance(16);
+    }
+    h.touchUp(id, x, from.y);
+  }
+
+  static constexpr double kStageW = 1024;
   std::shared_ptr<FakePanel> panel;
   double builtAt = 0;
 };
@@ -520,15 +537,7 @@ TEST_F(SmgScreenTest, MenuEndsABurst) {
     auto trigger = h.input().centreOf(clip->name + ".mc_hitbox_Trigger");
     ASSERT_TRUE(handle && trigger);
     // The handle through its stroke feeds a round.
-    auto from = *handle;
-    double dx = clip->localToGlobal({clip->chargingHandleOpen - 20, 0}).x -
-                clip->localToGlobal({clip->chargingHandleClosed, 0}).x;
-    h.touchDown(3, from.x, from.y);
-    for (int i = 1; i <= 12; ++i) {
-      h.touchMove(3, from.x + dx * i / 12, from.y);
-      h.advance(16);
-    }
-    h.touchUp(3, from.x + dx, from.y);
+    dragAlong(3, *handle, stroke(*clip) - 20);
     h.advance(600);
     f.fullAuto(h, *clip);
     h.advance(300);
@@ -559,7 +568,6 @@ TEST_F(SmgScreenTest, MenuEndsABurst) {
 // screen, in each zoom and for either hand: where the stroke runs past an
 // edge, the finger stops there and the handle short of its stroke.
 TEST_F(SmgScreenTest, TheDrawnHandleRacksWithTheFingerOnTheStage) {
-  constexpr double kStageW = 1024;
   for (const auto& f : built()) {
     for (bool lefty : {false, true}) {
       for (bool otherZoom : {false, true}) {
@@ -575,18 +583,10 @@ TEST_F(SmgScreenTest, TheDrawnHandleRacksWithTheFingerOnTheStage) {
         seat(*clip);
         h.advance(300);
         auto from = *h.input().centreOf(clip->name + ".mc_ChargingHandle");
-        double dx = clip->localToGlobal({clip->chargingHandleOpen, 0}).x -
-                    clip->localToGlobal({clip->chargingHandleClosed, 0}).x;
+        double dx = stroke(*clip);
         EXPECT_GE(from.x + dx, 0);
         EXPECT_LE(from.x + dx, kStageW);
-        h.touchDown(3, from.x, from.y);
-        double x = from.x;
-        for (int i = 1; i <= 12; ++i) {
-          x = std::clamp(from.x + dx * 1.1 * i / 12, 0.0, kStageW);
-          h.touchMove(3, x, from.y);
-          h.advance(16);
-        }
-        h.touchUp(3, x, from.y);
+        dragAlong(3, from, dx * 1.1);
         h.advance(600);
         EXPECT_EQ(icon(row, 3), 2) << "a round chambered";
       }
@@ -611,9 +611,9 @@ TEST_F(SmgScreenTest, TheUnfoldedStockFoldsAgainOnTheStage) {
     ASSERT_EQ(stock->currentFrameLabel(), "last");
     auto p = *h.input().centreOf(area);
     EXPECT_GE(p.x, 0);
-    EXPECT_LE(p.x, 1024);
-    h.touchDown(4, std::clamp(p.x, 0.0, 1024.0), p.y);
-    h.touchUp(4, std::clamp(p.x, 0.0, 1024.0), p.y);
+    EXPECT_LE(p.x, kStageW);
+    h.touchDown(4, std::clamp(p.x, 0.0, kStageW), p.y);
+    h.touchUp(4, std::clamp(p.x, 0.0, kStageW), p.y);
     h.advance(600);
     EXPECT_EQ(stock->currentFrameLabel(), "first");
   }
