@@ -69,8 +69,8 @@ class AutomaticWeaponClip : public WeaponClip {
   void killAllEventMonitors();
 
   // ---- handle and bolt
-  void monitorBoltActivity();
-  void tweenChargingHandleClosed();
+  virtual void monitorBoltActivity();
+  virtual void tweenChargingHandleClosed();
   void relinkBoltAndChargingHandle() { boltFollowChargingHandle = true; }
   void shutOffTimer();
   virtual void fl_DragChargingHandleBegin(const platform::TouchEvent& e);
@@ -85,7 +85,7 @@ class AutomaticWeaponClip : public WeaponClip {
   virtual void fl_RegisterInitialMagTouch(const platform::TouchEvent& e);
   virtual void fl_FingerMovesUpOnMagazine(const platform::TouchEvent& e);
   void onAccelerometerReading();
-  void releaseBolt();
+  virtual void releaseBolt();
   void fl_EngageMode(const std::string& mode);
 
   // ---- fire cycle
@@ -94,7 +94,7 @@ class AutomaticWeaponClip : public WeaponClip {
   // Any touch that ends on the stage: the trigger's own point ends the fire.
   virtual void fl_endSelectorTouch(const platform::TouchEvent& e);
   // True when a shot started.
-  bool cycleTheBolt();
+  virtual bool cycleTheBolt();
   virtual void shutBolt();
   void endOfCycle();
   virtual void ejectShell();
@@ -142,11 +142,11 @@ class AutomaticWeaponClip : public WeaponClip {
   virtual void showSelectorAreas(bool shown);
   // Options of a tween this clip owns: its completion runs only while the clip lives.
   platform::TweenOptions owned(std::function<void()> onComplete = {});
+  // This touch drags the handle (the 10 ms monitor follows it).
+  void dragHandle(int touchPointID);
 
  private:
   void feedRound();
-  // This touch drags the handle (the 10 ms monitor follows it).
-  void dragHandle(int touchPointID);
   void stopHandleDrag();
   // The handle's finger lifts or leaves its area: the handle runs home unless held.
   void letGoOfHandle(int touchPointID);

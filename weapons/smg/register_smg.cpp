@@ -4,6 +4,7 @@
 #include "fold_widgets.hpp"
 #include "mp5_all.hpp"
 #include "p90_all.hpp"
+#include "smg_all_1p4.hpp"
 #include "mp5_stock.hpp"
 #include "weapons/core/weapon_registry.hpp"
 
@@ -18,6 +19,7 @@ void registerSmgClips(platform::ClassRegistry& registry) {
   registerWeaponClass(registry, MP5All::kClassName, [] { return std::make_shared<MP5All>(); });
   registerWeaponClass(registry, AUGAll::kClassName, [] { return std::make_shared<AUGAll>(); });
   registerWeaponClass(registry, P90All::kClassName, [] { return std::make_shared<P90All>(); });
+  registerWeaponClass(registry, SMGAll1p4::kClassName, [] { return std::make_shared<SMGAll1p4>(); });
 }
 
 }  // namespace tarvels::weapons
