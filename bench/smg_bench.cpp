@@ -1,31 +1,39 @@
-// The MP5 in a held automatic burst, one 60 fps frame per iteration: the
-// clip's tick (bolt strokes, recoil, cases with their smoke trails, puffs)
-// and the 1024 x 600 picture. The frame budget is 4 ms on one core.
+// The automatic weapons in a held burst, one 60 fps frame per iteration: the
+// clip's tick (bolt or handle strokes, recoil, cases with their smoke trails,
+// puffs) and the 1024 x 600 picture. The frame budget is 4 ms on one core.
 #include <benchmark/benchmark.h>
 
 #include "platform/harness/harness.hpp"
 #include "render/renderer.hpp"
-#include "weapons/smg/mp5_all.hpp"
+#include "weapons/smg/automatic_weapon_clip.hpp"
 #include "weapons/smg/register_smg.hpp"
 
 using namespace tarvels;
 
 namespace {
 
-void mp5Frame(benchmark::State& state, bool firing, bool smoke) {
+// Where the weapon's screen puts it: x, y and shown width (the height keeps the proportions).
+struct Placement {
+  const char* clipClass;
+  double x, y, width;
+};
+constexpr Placement kMP5{"MP5_All", 560, 250, 900};
+constexpr Placement kSMG{"smg_All_1p4", 492, 355, 2131.1};  // its screen's tight zoom, the one it opens on
+
+void burstFrame(benchmark::State& state, const Placement& at, bool firing, bool smoke) {
   platform::Harness h;
   weapons::registerSmgClips(h.runtime().classes);
-  auto gun = std::dynamic_pointer_cast<weapons::MP5All>(h.runtime().classes.create("MP5_All"));
+  auto gun = std::dynamic_pointer_cast<weapons::AutomaticWeaponClip>(h.runtime().classes.create(at.clipClass));
   if (!gun) {
-    state.SkipWithError("MP5_All not created");
+    state.SkipWithError("clip not created");
     return;
   }
   h.stage().addChild(gun);
   gun->setUp();
-  gun->setWidth(900);
+  gun->setWidth(at.width);
   gun->scaleY = gun->scaleX;
-  gun->x = 560;
-  gun->y = 250;
+  gun->x = at.x;
+  gun->y = at.y;
   gun->updateTarvelStageX();
   gun->magazineCapacity = 100000;
   gun->simulateJams = false;
@@ -50,12 +58,14 @@ void mp5Frame(benchmark::State& state, bool firing, bool smoke) {
   state.counters["rasterised"] = r.stats().rasterised;
   state.counters["cacheMB"] = static_cast<double>(r.cacheBytes()) / (1 << 20);
 }
-void BM_MP5BurstFrame(benchmark::State& state) { mp5Frame(state, true, true); }
-void BM_MP5BurstFrameNoSmoke(benchmark::State& state) { mp5Frame(state, true, false); }
-void BM_MP5StillFrame(benchmark::State& state) { mp5Frame(state, false, true); }
+void BM_MP5BurstFrame(benchmark::State& state) { burstFrame(state, kMP5, true, true); }
+void BM_MP5BurstFrameNoSmoke(benchmark::State& state) { burstFrame(state, kMP5, true, false); }
+void BM_MP5StillFrame(benchmark::State& state) { burstFrame(state, kMP5, false, true); }
+void BM_SMGBurstFrame(benchmark::State& state) { burstFrame(state, kSMG, true, true); }
 BENCHMARK(BM_MP5BurstFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MP5BurstFrameNoSmoke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MP5StillFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SMGBurstFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
