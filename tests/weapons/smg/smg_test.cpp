@@ -169,6 +169,14 @@ TEST(SMGHoldOpen, NewMagazineThenReleaseByButtonJoltOrFullPullChambers) {
     if (way == Way::Button) {
       r.pressBoltRelease();
       r.liftBoltRelease();
+      // The round shows as the handle passes 300 from rest (the 10 ms monitor's first pass beyond).
+      double shownAt = 0;
+      for (int i = 0; i < 60 && g.mc_ChamberRound->alpha == 0; ++i) {
+        r.advance(5);
+        shownAt = g.mc_ChargingHandle->x;
+      }
+      EXPECT_GE(shownAt, g.chargingHandleClosed - 300);
+      EXPECT_LT(shownAt, g.chargingHandleClosed - 300 + 40);
     } else if (way == Way::Jolt) {
       r.jolt(1.3);
     } else {
@@ -364,8 +372,9 @@ TEST(SMGMagazine, ChamberedShotWithNoMagazineReturnsHomeWithoutHoldingOpen) {
   EXPECT_EQ(g.mc_ChamberRound->alpha, 0);
 }
 
-// The burst goes on only from a seated magazine: dropped mid-burst, the
-// magazine takes the rest of the rounds with it and the fire stops.
+// The burst goes on only from a seated magazine: dropped mid-burst, even with
+// rounds written in meanwhile (a fill that took the falling magazine for seated),
+// the fire stops with the cycle under way.
 TEST(SMGMagazine, ABurstStopsWhenTheMagazineDrops) {
   SMGRig r;
   auto& g = *r.gun;
@@ -373,10 +382,12 @@ TEST(SMGMagazine, ABurstStopsWhenTheMagazineDrops) {
   r.press();
   r.advance(230);
   r.tapOn(*g.mc_hitbox_Reload, 8);
+  EXPECT_FALSE(g.magazineInGun);
+  EXPECT_EQ(g.bulletCount, 0) << "the chamber holds a spent case mid-cycle";
+  g.bulletCount = 100000;
   std::size_t fired = r.timesOf("SMGFire").size();
   r.advance(1500);
-  EXPECT_LE(r.timesOf("SMGFire").size(), fired + 1) << "at most the round already chambered";
-  EXPECT_EQ(g.bulletCount, 0);
+  EXPECT_EQ(r.timesOf("SMGFire").size(), fired);
   EXPECT_FALSE(g.boltReleaseEngaged);
   r.release();
 }
