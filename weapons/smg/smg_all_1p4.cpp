@@ -184,6 +184,9 @@ void SMGAll1p4::fl_BoltReleaseFunction(const TouchEvent& e) {
   if (!boltReleaseEngaged && mc_ChargingHandle->x <= chargingHandleLock) {
     userManuallyLockingBolt = true;
     if (handleDragTouch_) mc_ChargingHandle->stopTouchDrag(*handleDragTouch_);
+    // A handle caught on its way home stops at the lock rather than running on with the bolt held open.
+    tweens().killTweensOf(mc_ChargingHandle.get());
+    tweens().killTweensOf(mc_Bolt.get());
     boltTimer->stop();
     holdAtLock();
   } else if (boltReleaseEngaged) {

@@ -270,6 +270,16 @@ TEST(SMGHoldOpen, BoltReleaseLocksAPulledHandleByHandAndOnlyClicksWithTheBoltHom
   EXPECT_TRUE(r.home());
   EXPECT_TRUE(r.roundChambered());
   EXPECT_EQ(r.sounds(), (Sounds{"m4_Bolt_Release_Down", "SMGReleaseHandle"}));
+
+  // Caught by the bolt release on its way home, the handle stays at the lock.
+  r.pull(500);
+  r.h.touchUp(3, r.h.stage().touchPosition(3)->x, r.h.stage().touchPosition(3)->y);
+  r.advance(10);
+  ASSERT_LE(g.mc_ChargingHandle->x, g.chargingHandleLock);
+  r.pressBoltRelease();
+  r.advance(400);
+  EXPECT_TRUE(r.heldAtLock());
+  r.liftBoltRelease();
 }
 
 // A jam: the case out of line, handle and bolt 270 behind rest, the shot's
