@@ -103,6 +103,18 @@ class WeaponClip : public platform::MovieClip {
   virtual void updateTarvelStageY() {}
   virtual void updateLeftFlipState() {}
   virtual void stopBarrelSmokeAnimation() {}
+  // What a part that kicks its host (the under-barrel launcher) reads of the
+  // clip's recoil: the slot it moves (null: the clip has no recoil), its rest x
+  // and the signed kick, which carries the left-hand mirror.
+  struct RecoilPose {
+    std::shared_ptr<platform::DisplayObject> slot;
+    double stageGunX = 0, recoilDistance = 0, recoilRotation = 0;
+  };
+  virtual RecoilPose recoilPose() { return {}; }
+  // Brings the slot back from a kick, with the clip's flash, torch and smoke rules.
+  virtual void forwardRecoil() {}
+  // While a part's own muzzle smoke shows, the clip starts no barrel smoke after a kick.
+  virtual bool barrelSmokeHeldBack() const { return false; }
   // Lets go of whatever a finger holds (trigger, slide, a held control) as though
   // it had lifted: the screen calls it when the menu opens, the weapon is hidden
   // or the screen is left, since the lift may then never reach the clip.

@@ -170,7 +170,7 @@ void FiringEffects::forwardRecoil() {
   }
   if (suppressed) return;
   stopBarrelSmokeAnimation();
-  if (clip_->simulateSmokeEffects && active_)
+  if (clip_->simulateSmokeEffects && active_ && !clip_->barrelSmokeHeldBack())
     tweens().delayedCall(1, [this] { startBarrelSmokeAnimation(); },
                          key("startBarrelSmokeAnimation"), weak_);
 }

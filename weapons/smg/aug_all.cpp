@@ -16,9 +16,11 @@ AUGAll::AUGAll()
   acc_Buis_Front = part<FlipUpSightWidget>("acc_Buis_Front");
   acc_Buis_Rear = part<FlipUpSightWidget>("acc_Buis_Rear");
   acc_Bipod = part<BipodWidget>("acc_Bipod");
+  acc_GrenadeLauncher = part<M203All>("acc_GrenadeLauncher");
 }
 
 void AUGAll::setUpOwnParts() {
+  acc_GrenadeLauncher->setUp();
   TwoStageTriggerClip::setUpOwnParts();
   // Not touchable themselves; the parts they hold are.
   for (auto* c : {mc_Forend.get(), acc_Optics_All.get(), acc_Suppressor.get()}) {
@@ -30,6 +32,7 @@ void AUGAll::setUpOwnParts() {
   acc_Buis_Front->setUp(tweens());
   acc_Buis_Rear->setUp(tweens());
   acc_Bipod->setUp(tweens());
+  acc_GrenadeLauncher->unloadGrenadeLauncher();
   listen(mc_hitbox_Fire_Selector, TE::TOUCH_TAP, "fl_ToggleSafety",
          [](AutomaticWeaponClip& c, platform::Event&) { static_cast<AUGAll&>(c).fl_ToggleSafety(); });
   listen(mc_hitbox_BoltRelease, TE::TOUCH_BEGIN, "fl_BoltReleaseFunction",
@@ -40,11 +43,16 @@ void AUGAll::setUpOwnParts() {
 }
 
 void AUGAll::cleanUpOwn() {
+  acc_GrenadeLauncher->killAllEventMonitorsAccessory();
   acc_Buis_Rear->killAllEventMonitorsAccessory();
   acc_Buis_Front->killAllEventMonitorsAccessory();
   acc_Bipod->killAllEventMonitorsAccessory();
   acc_Flashlight01_All->killAllEventMonitorsAccessory();
   acc_Grip->killAllEventMonitorsAccessory();
+}
+
+void AUGAll::atEachShot() {
+  if (acc_GrenadeLauncher->tubeIsOpen()) acc_GrenadeLauncher->closeTubeAutoReload();
 }
 
 void AUGAll::fl_ToggleSafety() {

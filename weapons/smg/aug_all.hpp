@@ -3,6 +3,7 @@
 #include "grip_widget.hpp"
 #include "two_stage_trigger_clip.hpp"
 #include "weapons/core/accessory_widget.hpp"
+#include "weapons/core/m203_all.hpp"
 
 namespace tarvels::weapons {
 
@@ -23,6 +24,8 @@ class AUGAll : public TwoStageTriggerClip {
   // Flip-up sights and bipod: the panel places them; they take no touches of their own yet.
   std::shared_ptr<FlipUpSightWidget> acc_Buis_Front, acc_Buis_Rear;
   std::shared_ptr<BipodWidget> acc_Bipod;
+  // Under the barrel whether fitted or not: emptied at set-up, shut by every shot.
+  std::shared_ptr<M203All> acc_GrenadeLauncher;
 
   void killAllEventMonitorsAUG() { killAllEventMonitors(); }
   void fl_ToggleSafety();
@@ -30,10 +33,21 @@ class AUGAll : public TwoStageTriggerClip {
   void fl_ManualBoltLock() { triggerTouched = false; }
   void fl_DragChargingHandleBeginSound() override;
   void shutBolt() override;
+  void releaseHeldControls() override {
+    TwoStageTriggerClip::releaseHeldControls();
+    acc_GrenadeLauncher->releaseHeldControls();
+  }
+  // A layout change also refreshes the kick from the slot's new width (the launcher reads it).
+  void updateTarvelStageX() override {
+    TwoStageTriggerClip::updateTarvelStageX();
+    updateLeftFlipState();
+  }
+  bool barrelSmokeHeldBack() const override { return acc_GrenadeLauncher->mc_BarrellSmokePuff->visible; }
 
  protected:
   void setUpOwnParts() override;
   void cleanUpOwn() override;
+  void atEachShot() override;
   void afterCountDrops() override;
   void afterRefill() override;
 };

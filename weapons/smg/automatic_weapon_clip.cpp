@@ -543,6 +543,7 @@ bool AutomaticWeaponClip::cycleTheBolt() {
   triggerTouched = true;
   shutOffTimer();
   mc_ChamberRound->gotoAndStop(kSpent);
+  atEachShot();
   effects.shot();
   play(silencerEquiped ? constants.sounds.fireSilencedSound : constants.sounds.fireSound);
   if (simulateJams) {

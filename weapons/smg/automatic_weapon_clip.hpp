@@ -63,6 +63,10 @@ class AutomaticWeaponClip : public WeaponClip {
   void updateTarvelStageX() override { effects.updateTarvelStageX(); }
   void updateLeftFlipState() override { effects.updateLeftFlipState(); }
   void stopBarrelSmokeAnimation() override { effects.stopBarrelSmokeAnimation(); }
+  RecoilPose recoilPose() override {
+    return {effects.recoilTarget(), effects.stageGunX, effects.recoilDistance, effects.recoilRotation};
+  }
+  void forwardRecoil() override { effects.forwardRecoil(); }
   // Lets go of a held trigger and a dragged handle, as if their fingers had lifted.
   void releaseHeldControls() override;
   // Removes every listener; the clip stays posable. Idempotent.
@@ -119,6 +123,8 @@ class AutomaticWeaponClip : public WeaponClip {
   virtual double selectorRotation(const std::string& mode) const;
   // The trigger's touches; a two-stage trigger also follows the finger's moves.
   virtual void bindTrigger();
+  // At every shot, as its round is spent and before its effects.
+  virtual void atEachShot() {}
   // After a case is counted out (the round indicators of some magazines).
   virtual void afterCountDrops() {}
   // After a dropped magazine has come to rest out of the weapon.
