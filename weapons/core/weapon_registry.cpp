@@ -128,7 +128,16 @@ const std::vector<WeaponClassInfo>& weaponClasses() {
                                    {"mc_hitbox_Trigger", "mc_Trigger"}},
                     .trigger = "mc_hitbox_Trigger"}},
       {.className = "mp9_All", .weapon = "MP9", .slot = "stage_MP9",
-       .screenLabel = "weapon19", .cleanup = "killAllEventMonitors"},
+       .screenLabel = "weapon19", .cleanup = "killAllEventMonitors",
+       // The handle and the magazine bring rounds only on the weapon's own
+       // screen: until then an empty weapon's stroke rightly holds its bolt open.
+       .controls = {.touchAreas = {{"mc_hitbox_Reload", "mc_Mag_Release"},
+                                   {"mc_hitbox_ChargingHandle", "mc_ChargingHandle"},
+                                   {"mc_hitbox_Trigger", "mc_Trigger"}, {"mc_hitbox_Fire_Selector"},
+                                   {"mc_hitbox_BoltRelease", "mc_BoltRelease"}, {"mc_hitbox_Stock"},
+                                   {"mc_hitbox_VerticalGrip"}},
+                    .trigger = "mc_hitbox_Trigger",
+                    .grip = "mc_hitbox_VerticalGrip"}},
       {.className = "m134_All", .weapon = "M134", .slot = "stage_m134",
        .screenLabel = "weapon20", .cleanup = "killAllEventMonitors"},
       {.className = "rpg7_All", .weapon = "RPG-7", .slot = "stage_RPG7",

@@ -131,9 +131,9 @@ void AutomaticWeaponClip::setUp() {
   listen(mc_hitbox_Reload, TE::TOUCH_BEGIN, "fl_ReloadMagazine",
          [](AutomaticWeaponClip& c, platform::Event&) { c.fl_ReloadMagazine(); });
   for (const char* type : {TE::TOUCH_BEGIN, TE::TOUCH_ROLL_OVER})
-    listen(mc_Magazine_All, type, "fl_RegisterInitialMagTouch",
+    listen(swipeArea(), type, "fl_RegisterInitialMagTouch",
            [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_RegisterInitialMagTouch(touch(e)); });
-  listen(mc_Magazine_All, TE::TOUCH_MOVE, "fl_FingerMovesUpOnMagazine",
+  listen(swipeArea(), TE::TOUCH_MOVE, "fl_FingerMovesUpOnMagazine",
          [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_FingerMovesUpOnMagazine(touch(e)); });
 
   accelerometer.create(runtime().clock, accelerometerSource(), whileAlive(&AutomaticWeaponClip::onAccelerometerReading));
@@ -357,6 +357,7 @@ void AutomaticWeaponClip::letGoOfHandle(int touchPointID) {
   mc_ChargingHandle->stopTouchDrag(touchPointID);
   if (handleTouch_ == touchPointID) handleTouch_.reset();
   boltTimer->stop();
+  beforeHandleReturn();
   tweenChargingHandleClosed();
   monitorBoltActivity();
 }

@@ -100,7 +100,7 @@ class AutomaticWeaponClip : public WeaponClip {
   // True when a shot started.
   virtual bool cycleTheBolt();
   virtual void shutBolt();
-  void endOfCycle();
+  virtual void endOfCycle();
   virtual void ejectShell();
 
   // ---- what the mechanism tests
@@ -129,6 +129,12 @@ class AutomaticWeaponClip : public WeaponClip {
   virtual void afterCountDrops() {}
   // After a dropped magazine has come to rest out of the weapon.
   virtual void afterRefill() {}
+  // False once cleaned up: nothing starts the monitor any more.
+  bool live() const { return live_; }
+  // What a finger swipes up to insert a dropped magazine.
+  virtual std::shared_ptr<platform::DisplayObject> swipeArea() const { return mc_Magazine_All; }
+  // The handle's finger has let go, before the handle is sent home.
+  virtual void beforeHandleReturn() {}
   // The magazine's way out and in; each ends by calling done.
   virtual void dropMagazinePath(std::function<void()> done);
   virtual void insertMagazinePath(std::function<void()> done);

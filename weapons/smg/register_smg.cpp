@@ -3,6 +3,7 @@
 #include "aug_all.hpp"
 #include "fold_widgets.hpp"
 #include "mp5_all.hpp"
+#include "mp9_all.hpp"
 #include "p90_all.hpp"
 #include "smg_all_1p4.hpp"
 #include "smg_puppet.hpp"
@@ -23,6 +24,7 @@ void registerSmgClips(platform::ClassRegistry& registry) {
   registerWeaponClass(registry, P90All::kClassName, [] { return std::make_shared<P90All>(); });
   registerWeaponClass(registry, SMGAll1p4::kClassName, [] { return std::make_shared<SMGAll1p4>(); });
   registerWeaponClass(registry, SMGPuppet::kClassName, [] { return std::make_shared<SMGPuppet>(); });
+  registerWeaponClass(registry, MP9All::kClassName, [] { return std::make_shared<MP9All>(); });
 }
 
 }  // namespace tarvels::weapons

@@ -1,0 +1,93 @@
+#pragma once
+#include <memory>
+#include <optional>
+
+#include "automatic_weapon_clip.hpp"
+#include "weapons/core/accessory_widget.hpp"
+
+namespace tarvels::weapons {
+
+// The MP9 of the "weapon19" screen: one tap toggles "semi" and "auto"; the
+// bolt is caught open after the last round of a seated magazine and let go by
+// its button, a full pull of the handle or a jolt (the button also locks a
+// fully drawn bolt by hand); the handle stays where it is let go while the
+// bolt is held; a jam stops the bolt 75 short of closed; the magazine drops
+// out of view and a swipe area takes its place; a folding stock and a
+// vertical grip that steadies the recoil while it is touched.
+//
+// Cleaned up, the same clip is the tutorials' puppet: posable, deaf to input.
+class MP9All : public AutomaticWeaponClip {
+ public:
+  static constexpr const char* kClassName = "mp9_All";
+  static constexpr double kStockFrameTime = 0.033;
+  // Where the stock's tap area stands from the first step of a run to "first" or to "last".
+  static constexpr double kStockAreaFirstX = -636, kStockAreaLastX = -825;
+  MP9All();
+
+  std::shared_ptr<platform::MovieClip> mc_BoltRelease, mc_Safe_Trigger, mc_Stock, pistol1911LowerSeeThrough;
+  std::shared_ptr<platform::MovieClip> acc_Suppressor, acc_Optics_All;
+  std::shared_ptr<AccessoryWidget> acc_Flashlight01_All;
+  std::shared_ptr<platform::DisplayObject> mc_hitbox_Fire_Selector, mc_hitbox_BoltRelease, mc_MagWipe_HitBox;
+  std::shared_ptr<platform::DisplayObject> mc_hitbox_Stock, mc_hitbox_VerticalGrip;
+
+  bool userManuallyLockingBolt = false;
+  bool gripAlreadyHeld = false;
+  double initialTriggerX = 0;
+  double magBulletsInitialY = 0, bulletCreepDistance = 0;
+
+  // ---- contract
+  void unloadMagazine() override;
+  void releaseHeldControls() override;
+
+  // ---- handle and bolt
+  void monitorBoltActivity() override;
+  void tweenChargingHandleClosed() override;
+  void fl_DragChargingHandleBegin(const platform::TouchEvent& e) override;
+  void releaseBolt() override;
+  void fl_BoltReleaseFunction();
+  void fl_ManualBoltLock();
+
+  // ---- magazine
+  void refillMagazine();
+  void fl_RegisterInitialMagTouch(const platform::TouchEvent& e) override;
+  void fl_ResetInitialMagTouch() { swipeArmed_ = false; }
+  void fl_FingerMovesUpOnMagazine(const platform::TouchEvent& e) override;
+
+  // ---- selector, stock and grip
+  void fl_ToggleSafety();
+  void fl_FoldUnfoldStock();
+  void advanceStockForward();
+  void advanceStockBack();
+  void fl_VertGripTouchBegin(int touchPointID);
+  void fl_VertGripTouchEnd();
+
+  // ---- fire cycle
+  void fl_FireTheGun(const platform::TouchEvent& e) override;
+  void fl_StopFire() override;
+  void fl_endSelectorTouch(const platform::TouchEvent& e) override;
+  bool cycleTheBolt() override;
+  void shutBolt() override;
+  void endOfCycle() override;
+
+ protected:
+  void setUpOwnParts() override;
+  void cleanUpOwn() override;
+  void afterCountDrops() override;
+  void jam() override;
+  void tweenMagReleasePush() override {}  // the release button is drawn, not moved
+  void insertMagazinePath(std::function<void()> done) override;
+  std::shared_ptr<platform::DisplayObject> swipeArea() const override { return mc_MagWipe_HitBox; }
+  void beforeHandleReturn() override { monitorBoltActivity(); }
+
+ private:
+  void holdBoltOpen(double boltX);
+  void pullTrigger(bool pulled);
+  platform::CallKey stockKey(const char* step) const { return {this, step}; }
+  // Since the bolt was last caught, the handle has stood forward of the
+  // window where a full pull lets it go: only a fresh pull frees it.
+  bool handleLeftWindow_ = false;
+  std::optional<int> gripFinger_;
+  bool swipeArmed_ = false;  // a touch began on or rolled onto the swipe area
+};
+
+}  // namespace tarvels::weapons
