@@ -55,8 +55,6 @@ class SMGAll1p4 : public AutomaticWeaponClip {
   void fl_FlipFrontSight() { flipLeaf(mc_Front_Sight, kFrontFolded); }
   void fl_flashlightButton1911();
 
-  bool heldOpen() const { return boltReleaseEngaged; }
-
  protected:
   void setUpOwnParts() override;
   void cleanUpOwn() override { boltReleaseFinger_.reset(); }
