@@ -206,7 +206,7 @@ void AppDocument::onBackKeyDown(platform::KeyboardEvent& e) {
 }
 
 void AppDocument::flushStore() {
-  if (mySharedObject) mySharedObject->flush();
+  if (mySharedObject) mySharedObject->flushInBackground();
 }
 
 void AppDocument::setFrameRate(double fps) {

@@ -4,6 +4,7 @@
 #include "document_screen_host.hpp"
 #include "screen_registry.hpp"
 #include "screens/handgun_screens.hpp"
+#include "screens/smg_screens.hpp"
 #include "screens/status_rules.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/core/weapon_registry.hpp"
@@ -47,6 +48,9 @@ void addModuleRows(ScreenRegistry& registry, platform::Services& services) {
   // Screens whose clips are built; the others keep the shell's stand-in.
   for (const auto* row : screens::handgunRows())
     registry.addBuilder(row->label, [row](AppDocument& d) { screens::buildWeaponScreen(d.screenHost(), *row); });
+  for (const auto& b : screens::smgBuilders())
+    if (classes.hasClass(b.row->clipClass))
+      registry.addBuilder(b.row->label, [build = b.build](AppDocument& d) { build(d.screenHost()); });
 }
 
 }  // namespace tarvels::app

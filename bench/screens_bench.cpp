@@ -4,6 +4,7 @@
 //   draw_ms / draw_p95_ms    the renderer's time for the window's picture
 //   draw_cpu_ms / _p95_ms    the same in this thread's CPU time
 //   logic_us / logic_p95_us  the tick itself (timers, enter-frame, clips, tweens)
+//   composed_share           the share of the window's pixels composed again
 // The desktop-paced run plays the Glock's bursts in real time as the window's
 // loop does and reports the frames a second and the real gaps between shots.
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@
 #include "app/app.hpp"
 #include "desktop/frame_pacer.hpp"
 #include "platform/harness/harness.hpp"
+#include "platform/sound/voice_mixer.hpp"
 #include "render/renderer.hpp"
 
 namespace {
@@ -41,7 +43,7 @@ double threadMicros() {
 
 struct Figures {
   std::vector<double> draw, drawCpu, logic;  // microseconds
-  double rasterised = 0, resampled = 0, nearest = 0, direct = 0, cacheMB = 0;  // per frame
+  double rasterised = 0, resampled = 0, nearest = 0, direct = 0, composedShare = 0, cacheMB = 0;  // per frame
   void report(benchmark::State& state) const {
     auto mean = [](std::vector<double> v) { return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / v.size(); };
     auto p95 = [](std::vector<double> v) {
@@ -61,6 +63,7 @@ struct Figures {
     state.counters["resampled"] = resampled / n;
     state.counters["nearest"] = nearest / n;
     state.counters["direct"] = direct / n;
+    state.counters["composed_share"] = composedShare / n;
     state.counters["cacheMB"] = cacheMB;
   }
 };
@@ -136,6 +139,7 @@ struct Scene {
       f.resampled += st.resampled;
       f.nearest += st.nearest;
       f.direct += st.direct;
+      f.composedShare += static_cast<double>(st.damage.width()) * st.damage.height() / (picture.width() * picture.height());
       f.cacheMB = std::max(f.cacheMB, st.cacheBytes / 1048576.0);
     }
     return f;
@@ -215,8 +219,10 @@ void BM_IdleWeaponScreen(benchmark::State& state) {
 BENCHMARK(BM_IdleWeaponScreen)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 // The Glock's bursts paced by the real clock as the desktop window paces them:
-// the frames a second it holds and the real time between the shots of a burst
-// (what the ear hears: a sound starts when the tick that plays it runs).
+// the frames a second it holds and the real time between the shots of a burst.
+// What the ear hears goes through the desktop's mixer on a device that mixes a
+// 512-frame block ahead of real time (gap_*_ms); tick_gap_*_ms are the real
+// times of the ticks that started the shots.
 void BM_Glock23AutoDesktopPaced(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -224,7 +230,10 @@ void BM_Glock23AutoDesktopPaced(benchmark::State& state) {
     glockOnAuto(s);
     auto& clock = s.h.runtime().clock;
     desktop::FramePacer pacer(clock.now());
-    std::vector<double> shotTimes;  // real ms
+    platform::VoiceMixer mixer;
+    std::vector<std::int16_t> block(512);
+    auto click = std::make_shared<const platform::Samples>(1, 1);
+    std::vector<double> tickTimes, heardTimes;  // real ms
     std::size_t heard = 0;
     int frames = 0;
     auto start = Clock::now();
@@ -252,26 +261,43 @@ void BM_Glock23AutoDesktopPaced(benchmark::State& state) {
         ++frames;
       }
       const auto& e = s.h.audio().entries();
-      for (; heard < e.size(); ++heard)
-        if (e[heard].kind == platform::RecorderBackend::Entry::Kind::Start && e[heard].name == "Glock23_Fire")
-          shotTimes.push_back(since(start) / 1000);
+      for (; heard < e.size(); ++heard) {
+        if (e[heard].kind != platform::RecorderBackend::Entry::Kind::Start || e[heard].name != "Glock23_Fire")
+          continue;
+        double now = since(start) / 1000;
+        tickTimes.push_back(now);
+        while (mixer.framesMixed() < static_cast<std::int64_t>(now * 48) + 512) mixer.mix(block.data(), block.size());
+        platform::VoiceStart v;
+        v.samples = click;
+        v.at = e[heard].time;
+        heardTimes.push_back(static_cast<double>(mixer.startFrameOf(mixer.start(v))) / 48);
+      }
       auto wait = clock.nextTick() - target;
       if (wait > 1000) std::this_thread::sleep_for(std::chrono::microseconds(wait));
     }
     state.PauseTiming();
     double elapsed = since(start) / 1e6;
     state.counters["fps"] = frames / elapsed;
-    // Gaps within a burst (those under a quarter second).
-    double lo = 1e9, hi = 0;
-    for (std::size_t i = 1; i < shotTimes.size(); ++i) {
-      double g = shotTimes[i] - shotTimes[i - 1];
-      if (g > 200) continue;
-      lo = std::min(lo, g);
-      hi = std::max(hi, g);
-    }
-    state.counters["shots"] = static_cast<double>(shotTimes.size());
-    state.counters["gap_min_ms"] = shotTimes.size() > 1 ? lo : 0;
-    state.counters["gap_max_ms"] = hi;
+    // Gaps within a burst (a longer one parts bursts). The first of a burst
+    // is the cycle's own: it counts from the tick before the touch.
+    auto gaps = [&](const std::vector<double>& times, const std::string& name) {
+      double lo = 1e9, hi = 0, firstLo = 1e9, firstHi = 0;
+      for (std::size_t i = 1; i < times.size(); ++i) {
+        double g = times[i] - times[i - 1];
+        if (g > 200) continue;
+        bool first = i == 1 || times[i - 1] - times[i - 2] > 200;
+        (first ? firstLo : lo) = std::min(first ? firstLo : lo, g);
+        (first ? firstHi : hi) = std::max(first ? firstHi : hi, g);
+      }
+      state.counters[name + "min_ms"] = hi > 0 ? lo : 0;
+      state.counters[name + "max_ms"] = hi;
+      state.counters["first_" + name + "min_ms"] = firstHi > 0 ? firstLo : 0;
+      state.counters["first_" + name + "max_ms"] = firstHi;
+    };
+    gaps(heardTimes, "gap_");
+    gaps(tickTimes, "tick_gap_");
+    state.counters["shots"] = static_cast<double>(tickTimes.size());
+    state.counters["mixer_anchors"] = static_cast<double>(mixer.anchors());
     state.ResumeTiming();
   }
 }

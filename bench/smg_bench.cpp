@@ -60,7 +60,8 @@ void burstFrame(benchmark::State& state, Placement at, bool firing, bool smoke) 
   state.counters["rasterised"] = r.stats().rasterised;
   state.counters["cacheMB"] = static_cast<double>(r.cacheBytes()) / (1 << 20);
 }
-const Placement kMP5{560, 250, 900};
+// The MP5 screen's wide layout, the one it starts at.
+const Placement kMP5{257, 342, 1932.4};
 // The MP9 screen's tight layout, the one it starts at.
 const Placement kMP9{320, 277, 3198.85, 2423.4};
 // The SMG screen's tight layout, the one it starts at.

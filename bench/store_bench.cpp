@@ -1,6 +1,7 @@
 // A flush of a settings store of 500 keys (the app's store holds a few hundred),
 // through the whole atomic path: serialise, temporary file, fsync, rename,
-// fsync of the folder.
+// fsync of the folder; and what the main thread spends on one handed to the
+// background writer (the window's flush), the writes finished untimed.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/store/settings_store.hpp"
+#include "platform/store/store_writer.hpp"
 
 namespace {
 
@@ -35,7 +37,8 @@ void fillMixed(SettingsStore& s, int keys) {
   }
 }
 
-void BM_Flush500Keys(benchmark::State& state) {
+template <class Flush>
+void flushes(benchmark::State& state, Flush&& flush) {
   std::string pattern = (fs::temp_directory_path() / "tarvels-bench-XXXXXX").string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -50,7 +53,7 @@ void BM_Flush500Keys(benchmark::State& state) {
     std::int64_t counter = 0;
     for (auto _ : state) {
       s.setInt("visitCounter", ++counter);  // one change, so the flush writes
-      if (!s.flush()) {
+      if (!flush(state, s)) {
         state.SkipWithError("flush failed");
         break;
       }
@@ -59,7 +62,26 @@ void BM_Flush500Keys(benchmark::State& state) {
   std::error_code ec;
   fs::remove_all(folder, ec);
 }
+
+void BM_Flush500Keys(benchmark::State& state) {
+  flushes(state, [](benchmark::State&, SettingsStore& s) { return s.flush(); });
+}
 BENCHMARK(BM_Flush500Keys)->Unit(benchmark::kMillisecond);
+
+void BM_Flush500KeysInBackground(benchmark::State& state) {
+  auto writer = std::make_shared<tarvels::platform::StoreWriter>();
+  bool ok = true;
+  flushes(state, [&](benchmark::State& st, SettingsStore& s) {
+    s.setWriter(writer);
+    s.setObserver({nullptr, [&](bool done) { ok = ok && done; }});
+    s.flushInBackground();
+    st.PauseTiming();
+    writer->settle();
+    st.ResumeTiming();
+    return ok;
+  });
+}
+BENCHMARK(BM_Flush500KeysInBackground)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

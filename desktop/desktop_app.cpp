@@ -49,12 +49,7 @@ class SdlDeviceHost : public platform::DeviceHost {
 
 struct SdlWindow {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int textureW = 0, textureH = 0;
   ~SdlWindow() {
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
   }
 };
@@ -73,6 +68,7 @@ class DesktopHost {
   void liftAllTouches();
   void updateMapping();
   void pollSensor();
+  void bindBuffer(SDL_Surface* buffer);
   void draw();
   // Window coordinates (mouse) to the renderer's pixels.
   platform::Point toPixels(double x, double y) const;
@@ -89,6 +85,10 @@ class DesktopHost {
     return o;
   }()};
   bool presented_ = false;  // the window shows the renderer's last picture
+  // The renderer draws straight into the window's buffer when its pixels are
+  // cairo's (32-bit xRGB); otherwise into picture_, copied into the buffer.
+  SDL_Surface* buffer_ = nullptr;
+  bool direct_ = false;
   render::Surface picture_;
   TouchMapper touches_;
   FingerIds fingers_;
@@ -105,7 +105,12 @@ platform::Point DesktopHost::toPixels(double x, double y) const {
 }
 
 void DesktopHost::updateMapping() {
-  SDL_GetRendererOutputSize(win_.renderer, &outputW_, &outputH_);
+  if (SDL_Surface* b = SDL_GetWindowSurface(win_.window)) {
+    outputW_ = b->w;
+    outputH_ = b->h;
+  } else {
+    SDL_GetWindowSizeInPixels(win_.window, &outputW_, &outputH_);
+  }
   render::ScreenMapping m(std::max(1, outputW_), std::max(1, outputH_), screenOrientation(host_->orientation));
   touches_.setMapping(m);
   auto& stage = *services_->runtime.stage;
@@ -180,6 +185,7 @@ void DesktopHost::handleWindow(const SDL_WindowEvent& w) {
       device.activate();
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      buffer_ = nullptr;  // SDL makes the window a new buffer
       updateMapping();
       presented_ = false;
       break;
@@ -241,28 +247,47 @@ void DesktopHost::pollSensor() {
     accel_->setSensorReading({v[0] / SDL_STANDARD_GRAVITY, v[1] / SDL_STANDARD_GRAVITY, v[2] / SDL_STANDARD_GRAVITY});
 }
 
+void DesktopHost::bindBuffer(SDL_Surface* buffer) {
+  buffer_ = buffer;
+  presented_ = false;
+  renderer_.forgetTarget();
+  const SDL_PixelFormat* f = buffer->format;
+  direct_ = f->BytesPerPixel == 4 && f->Rmask == 0xff0000 && f->Gmask == 0xff00 && f->Bmask == 0xff &&
+            !SDL_MUSTLOCK(buffer) && buffer->pitch % 4 == 0;
+  picture_ = direct_ ? render::Surface::over(static_cast<std::uint8_t*>(buffer->pixels), buffer->w, buffer->h,
+                                             buffer->pitch)
+                     : render::Surface();
+  if (picture_.empty()) {
+    direct_ = false;
+    picture_.resize(std::max(1, buffer->w), std::max(1, buffer->h));
+  }
+}
+
 void DesktopHost::draw() {
   if (host_->orientationDirty) updateMapping();
-  if (!win_.texture || win_.textureW != outputW_ || win_.textureH != outputH_) {
-    if (win_.texture) SDL_DestroyTexture(win_.texture);
-    win_.texture = SDL_CreateTexture(win_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     std::max(1, outputW_), std::max(1, outputH_));
-    win_.textureW = outputW_;
-    win_.textureH = outputH_;
-    picture_.resize(std::max(1, outputW_), std::max(1, outputH_));
-    presented_ = false;
-    if (!win_.texture) {
-      trace(std::string("cannot make the window's picture: ") + SDL_GetError());
-      return;
+  SDL_Surface* buffer = SDL_GetWindowSurface(win_.window);
+  if (!buffer) {
+    trace(std::string("cannot draw into the window: ") + SDL_GetError());
+    return;
+  }
+  if (buffer != buffer_ || buffer->w != picture_.width() || buffer->h != picture_.height()) bindBuffer(buffer);
+  renderer_.render(*services_->runtime.stage, picture_, touches_.mapping());
+  const auto& st = renderer_.stats();
+  // An unchanged picture is on the screen already; otherwise only what was composed goes out.
+  if (st.unchanged && presented_) return;
+  SDL_Rect r{0, 0, buffer->w, buffer->h};
+  if (presented_) r = {st.damage.x0, st.damage.y0, st.damage.width(), st.damage.height()};
+  if (!direct_) {
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(picture_.data(), picture_.width(), picture_.height(), 32,
+                                                           picture_.stride(), SDL_PIXELFORMAT_ARGB8888);
+    if (from) {
+      SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+      SDL_Rect to = r;
+      SDL_BlitSurface(from, &r, buffer, &to);
+      SDL_FreeSurface(from);
     }
   }
-  renderer_.render(*services_->runtime.stage, picture_, touches_.mapping());
-  // An unchanged picture is on the screen already; the texture covers the whole
-  // output, so there is nothing to clear under it.
-  if (renderer_.stats().unchanged && presented_) return;
-  SDL_UpdateTexture(win_.texture, nullptr, picture_.data(), picture_.stride());
-  SDL_RenderCopy(win_.renderer, win_.texture, nullptr, nullptr);
-  SDL_RenderPresent(win_.renderer);
+  SDL_UpdateWindowSurfaceRects(win_.window, &r, 1);
   presented_ = true;
 }
 
@@ -282,6 +307,7 @@ int DesktopHost::run() {
     so.torch = std::make_unique<platform::SysfsLedTorch>();
   so.deviceHost = host_;
   so.accelerometer = accel_;
+  so.backgroundStoreWrites = true;
   services_ = std::make_unique<platform::Services>(std::move(so));
   auto& clock = services_->runtime.clock;
   accel_->bind(clock);
@@ -297,7 +323,8 @@ int DesktopHost::run() {
 
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   const Uint64 start = SDL_GetPerformanceCounter();
-  FramePacer pacer(clock.now());
+  // Virtual time starts a frame ahead, so the first frame is drawn at once.
+  FramePacer pacer(clock.nextTick());
   std::int64_t frames = 0;
   while (running_ && !host_->quitRequested) {
     SDL_Event e;
@@ -313,8 +340,9 @@ int DesktopHost::run() {
       draw();
       if (options_.frames && ++frames >= *options_.frames) break;
     }
+    // Rounded up: waking early would spin on the event queue until the tick is due.
     Micros wait = clock.nextTick() - target;
-    if (wait > 1000) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait / 1000));
+    if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>((wait + 999) / 1000));
   }
 
   app_.reset();
@@ -328,7 +356,8 @@ int DesktopHost::run() {
 int runDesktop(const DesktopOptions& options) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  // The window's own framebuffer (shared memory on X11) takes the picture; no GL driver is loaded.
+  // The renderer draws into the window's own framebuffer (shared memory on X11):
+  // no GL driver is loaded and no texture stands between them.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "tarvels: cannot start the display: %s\n", SDL_GetError());
@@ -339,10 +368,7 @@ int runDesktop(const DesktopOptions& options) {
     SdlWindow w;
     w.window = SDL_CreateWindow("tarvels", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWindowWidth,
                                 kWindowHeight, SDL_WINDOW_RESIZABLE);
-    // Cairo composes the whole picture at the window's size, so the renderer only
-    // copies it: a GPU driver would add start-up time and nothing else.
-    if (w.window) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!w.renderer) {
+    if (!w.window) {
       std::fprintf(stderr, "tarvels: cannot open the window: %s\n", SDL_GetError());
     } else {
       // SDL starts with text input on; here it is on only while the app asks for the keyboard.

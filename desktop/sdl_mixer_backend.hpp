@@ -1,19 +1,23 @@
 #pragma once
-#include <memory>
-#include <vector>
+#include <cstdint>
+#include <mutex>
 
 #include "platform/sound/audio_backend.hpp"
+#include "platform/sound/voice_mixer.hpp"
 
 namespace tarvels::desktop {
 
-// Plays voices through SDL2_mixer: 48 kHz, mono int16 as synthesised (SDL
-// converts to the device), a buffer of 512 frames (about 11 ms) and 64 mixer
-// channels. Without an audio device opening fails: it logs once and every
-// start is silent, so the app runs on (SDL_AUDIODRIVER=dummy also works).
+// Plays voices through SDL2_mixer's output: 48 kHz, mono int16 as synthesised
+// (SDL converts to the device), a buffer of 512 frames (about 11 ms). The
+// mixer's own channels start a chunk only at a buffer's edge, so the voices are
+// mixed here (a platform::VoiceMixer in the music hook), each from the frame
+// its virtual time gives: sounds keep their spacing when a frame runs late.
+// Without an audio device opening fails: it logs once and every start is
+// silent, so the app runs on (SDL_AUDIODRIVER=dummy also works).
 class SdlMixerBackend : public platform::AudioBackend {
  public:
   static constexpr int kBufferFrames = 512;
-  static constexpr int kChannels = 64;
+  static constexpr int kChannels = static_cast<int>(platform::VoiceMixer::kVoices);
 
   SdlMixerBackend();
   ~SdlMixerBackend() override;
@@ -27,13 +31,14 @@ class SdlMixerBackend : public platform::AudioBackend {
   void setVolume(platform::VoiceId voice, double volume) override;
 
  private:
-  struct Slot;
-  int find(platform::VoiceId id) const;  // the channel, or -1
+  static void mixInto(void* self, std::uint8_t* stream, int bytes);
 
   bool open_ = false;
   bool sdlAudio_ = false;
-  platform::VoiceId nextId_ = 1;
-  std::vector<std::unique_ptr<Slot>> slots_;
+  // Held by the audio thread while it mixes a block and by the calls above for
+  // a few steps each, so a start always knows the block it lands in.
+  std::mutex lock_;
+  platform::VoiceMixer mixer_;
 };
 
 }  // namespace tarvels::desktop

@@ -12,6 +12,7 @@
 #include "draw.hpp"
 #include "platform/base/log.hpp"
 #include "platform/core/stage.hpp"
+#include "resample.hpp"
 
 namespace tarvels::render {
 
@@ -256,6 +257,7 @@ struct Renderer::Impl {
     std::uint64_t lastUsed = 0;
     Matrix previousPose;
     std::uint64_t previousFrame = 0;
+    std::uint64_t resampledIn = 0;  // the last frame that composed it resampled
   };
 
   struct State {
@@ -279,11 +281,6 @@ struct Renderer::Impl {
   Matrix toTarget;  // stage -> target pixels
   Rect targetRect;  // the target's pixels
 
-  // What the last frame drew, to tell an unchanged one.
-  std::uint64_t lastSignature = 0;
-  const void* lastTarget = nullptr;
-  bool lastSettled = false;  // no object of the last frame waits to be drawn sharp
-
   Impl(RenderOptions& o, RenderStats& s) : opt(o), stats(s) {}
 
   // A digest of everything that decides the picture: each visible object's
@@ -302,7 +299,6 @@ struct Renderer::Impl {
     for (double v : {o.x, o.y, o.scaleX, o.scaleY, o.rotation(), o.alpha, o.z, o.rotationX, o.rotationY,
                      o.colorTransform.brightness})
       mix(h, v);
-    mix(h, o.drawVersion());
     if (!asMask)
       if (auto m = o.mask()) signatureOf(*m, h, true);
     if (o.perspectiveProjection) {
@@ -310,6 +306,14 @@ struct Renderer::Impl {
       mix(h, o.perspectiveProjection->projectionCenter.x);
       mix(h, o.perspectiveProjection->projectionCenter.y);
     }
+    mixDrawing(o, h);
+    if (auto* c = o.asContainer())
+      for (const auto& k : c->children()) signatureOf(*k, h, asMask);
+  }
+
+  // What the object draws itself: its version, shape list and text format.
+  static void mixDrawing(const DisplayObject& o, std::uint64_t& h) {
+    mix(h, o.drawVersion());
     if (auto* shapes = o.ownShapes()) {
       mix(h, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&shapes->get())));
       mix(h, static_cast<std::uint64_t>(shapes->size()));
@@ -321,29 +325,184 @@ struct Renderer::Impl {
                  static_cast<std::uint64_t>(t->multiline) << 3);
       mix(h, static_cast<std::uint64_t>(std::hash<std::string>()(f.font)));
     }
-    if (auto* c = o.asContainer())
-      for (const auto& k : c->children()) signatureOf(*k, h, asMask);
   }
 
-  // True when the frame would be the last one again, into the same target.
-  bool unchanged(const DisplayObject& root, const Surface& target, const Matrix& stageToTarget) {
+  // ------------------------------------------------------------ damage
+  //
+  // A window's frame composes again only the pixels that can differ from the
+  // last frame's: the boxes of drawings that changed, came or went, and of those
+  // resampled last time (they may be drawn sharp now). A masked object counts
+  // as one drawing with its subtree and mask. Everything is drawn in full when
+  // the target, its mapping or the order of the drawings changed.
+  //
+  // A drawing that drifts slowly (the home screen's hero) is left where it was
+  // shown while it stays within kHeldDrift of it, unless the frame composes
+  // anything over it; it is composed again when it drifts further or stops.
+  static constexpr double kHeldDrift = 0.25;  // pixels
+  struct Drawn {
+    const DisplayObject* object;
+    std::uint64_t digest;  // all but the pose of a plain drawing; everything of a masked one
+    PixelBox box;          // where it is shown
+    bool plain = false;    // its own drawing, no mask
+    Matrix pose, shown;    // its device pose now, and the pose it is shown in
+    Rect bounds;           // of its own drawing, in its units
+    bool held = false;
+  };
+  std::vector<Drawn> drawn, lastDrawn;
+  std::vector<PixelBox> resampledBoxes, lastResampledBoxes;
+  std::unordered_map<const DisplayObject*, std::size_t> lastIndex;
+  std::vector<char> matched;
+  std::uint64_t lastFrameKey = 0;
+  const void* lastTarget = nullptr;
+  bool trackDamage = false;  // this frame is a window's
+
+  // ownDrawingBounds, kept for the lists symbols share (they never change).
+  std::unordered_map<const void*, Rect> sharedBounds;
+  Rect drawingBounds(const DisplayObject& o) {
+    const ShapeList* shapes = ownShapes(o);
+    const void* list = shapes ? shapes->sharedKey() : nullptr;
+    if (!list) return ownDrawingBounds(o);
+    auto [it, added] = sharedBounds.try_emplace(list);
+    if (added) it->second = ownDrawingBounds(o);
+    return it->second;
+  }
+
+  PixelBox wholeTarget() const {
+    return {0, 0, static_cast<int>(targetRect.right()), static_cast<int>(targetRect.bottom())};
+  }
+
+  PixelBox pixelBoxOf(const Rect& r) const {
+    if (r.empty) return {};
+    if (!withinReach(r)) return wholeTarget();
+    return PixelBox{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+                    static_cast<int>(std::ceil(r.right())), static_cast<int>(std::ceil(r.bottom()))}
+        .intersected(wholeTarget());
+  }
+
+  PixelBox boxAt(const Matrix& pose, const Rect& bounds) const {
+    return pixelBoxOf(pose.applyToRect(bounds).inflated(2));
+  }
+
+  // Whether the drawing's corners lie within kHeldDrift of where they were shown.
+  static bool nearShown(const Matrix& pose, const Matrix& shown, const Rect& b) {
+    if (b.empty) return false;
+    for (Point c : {Point{b.x, b.y}, Point{b.right(), b.y}, Point{b.x, b.bottom()}, Point{b.right(), b.bottom()}}) {
+      Point p = pose.apply(c), q = shown.apply(c);
+      if (!(std::hypot(p.x - q.x, p.y - q.y) < kHeldDrift)) return false;
+    }
+    return true;
+  }
+
+  static void mixState(std::uint64_t& h, const Matrix& pose, const State& s) {
+    for (double v : {pose.a, pose.b, pose.c, pose.d, pose.tx, pose.ty, s.alpha, s.tint.m, s.tint.o}) mix(h, v);
+  }
+
+  // The drawings of the tree, in the order drawNode draws them.
+  void collect(const DisplayObject& o, const State& parent, bool isRoot) {
+    if (!isRoot && (!o.visible || o.isMask())) return;
+    State s;
+    if (!childState(o, parent, s, isRoot)) return;
+    if (s.alpha <= 0.5 / 255) return;
+    Matrix pose = toTarget * s.stage;
     std::uint64_t h = 0xcbf29ce484222325ULL;
-    for (double v : {stageToTarget.a, stageToTarget.b, stageToTarget.c, stageToTarget.d, stageToTarget.tx,
-                     stageToTarget.ty, static_cast<double>(target.width()), static_cast<double>(target.height()),
-                     opt.background.r, opt.background.g, opt.background.b, opt.background.a, opt.letterbox.r,
-                     opt.letterbox.g, opt.letterbox.b, opt.letterbox.a})
-      mix(h, v);
-    signatureOf(root, h);
-    bool same = opt.skipUnchanged && lastSettled && h == lastSignature && lastTarget == target.cairoSurface();
-    lastSignature = h;
+    for (double v : {s.alpha, s.tint.m, s.tint.o}) mix(h, v);
+    if (auto mask = o.mask(); mask && mask.get() != &o) {
+      mixState(h, pose, s);
+      signatureOf(o, h);
+      Rect area;
+      State mp, ms;
+      if (parentStateOf(*mask, mp) && childState(*mask, mp, ms, mask->parent() == nullptr)) {
+        Matrix maskPose = toTarget * ms.stage;
+        mixState(h, maskPose, ms);
+        area = intersection(maskPose.applyToRect(mask->localBounds()).inflated(2),
+                            pose.applyToRect(o.localBounds()).inflated(2));
+      }
+      drawn.push_back({&o, h, pixelBoxOf(area), false, pose, pose, Rect{}});
+      return;
+    }
+    if (hasOwnDrawing(o)) {
+      mixDrawing(o, h);
+      Rect b = drawingBounds(o);
+      drawn.push_back({&o, h, boxAt(pose, b), true, pose, pose, b});
+    }
+    if (auto* c = o.asContainer())
+      for (const auto& k : c->children()) collect(*k, s, false);
+  }
+
+  // The box of target pixels this frame may change; empty when the target holds its picture already.
+  PixelBox damage(const DisplayObject& root, const Surface& target) {
+    std::uint64_t key = 0xcbf29ce484222325ULL;
+    for (double v : {toTarget.a, toTarget.b, toTarget.c, toTarget.d, toTarget.tx, toTarget.ty,
+                     static_cast<double>(target.width()), static_cast<double>(target.height()), opt.background.r,
+                     opt.background.g, opt.background.b, opt.background.a, opt.letterbox.r, opt.letterbox.g,
+                     opt.letterbox.b, opt.letterbox.a})
+      mix(key, v);
+    std::swap(drawn, lastDrawn);
+    drawn.clear();
+    std::swap(resampledBoxes, lastResampledBoxes);
+    resampledBoxes.clear();
+    State s;
+    s.projection = rootProjection(root);
+    collect(root, s, true);
+    bool full = key != lastFrameKey || target.cairoSurface() != lastTarget;
+    lastFrameKey = key;
     lastTarget = target.cairoSurface();
-    return same;
+    if (full) return wholeTarget();
+    lastIndex.clear();
+    for (std::size_t i = 0; i < lastDrawn.size(); ++i) lastIndex.emplace(lastDrawn[i].object, i);
+    matched.assign(lastDrawn.size(), 0);
+    PixelBox d;
+    std::size_t previous = 0;
+    bool anyHeld = false;
+    for (Drawn& n : drawn) {
+      auto it = lastIndex.find(n.object);
+      if (it == lastIndex.end()) {
+        d = d.united(n.box);
+        continue;
+      }
+      if (matched[it->second] || it->second < previous) return wholeTarget();  // drawn in another order
+      matched[it->second] = 1;
+      previous = it->second;
+      const Drawn& l = lastDrawn[it->second];
+      bool samePose = !n.plain || std::memcmp(&n.pose, &l.shown, sizeof(Matrix)) == 0;
+      bool moving = std::memcmp(&n.pose, &l.pose, sizeof(Matrix)) != 0;
+      // Resampled last frame and standing still now: it may be drawn sharp.
+      auto e = cache.find(n.object);
+      bool sharpens = !moving && e != cache.end() && e->second.resampledIn == frame && frame != 0;
+      if (!sharpens && l.digest == n.digest && l.plain == n.plain && samePose && n.box == l.box) continue;
+      if (!opt.exact && !sharpens && n.plain && l.plain && l.digest == n.digest && moving &&
+          nearShown(n.pose, l.shown, n.bounds)) {
+        n.held = anyHeld = true;
+        n.shown = l.shown;
+        n.box = l.box;
+        continue;
+      }
+      d = d.united(l.box).united(n.box);
+    }
+    for (std::size_t i = 0; i < lastDrawn.size(); ++i)
+      if (!matched[i]) d = d.united(lastDrawn[i].box);
+    for (const PixelBox& b : lastResampledBoxes) d = d.united(b);
+    // What the frame composes over a held drawing shows it where it is now.
+    for (bool grew = anyHeld; grew;) {
+      grew = false;
+      for (Drawn& n : drawn) {
+        if (!n.held || n.box.intersected(d).empty()) continue;
+        n.held = false;
+        n.shown = n.pose;
+        d = d.united(n.box);
+        n.box = boxAt(n.pose, n.bounds);
+        d = d.united(n.box);
+        grew = true;
+      }
+    }
+    return d.intersected(wholeTarget());
   }
   ~Impl() { clear(); }
 
   void clear() {
     cache.clear();
     shared.clear();
+    sharedBounds.clear();
     bytes = 0;
   }
 
@@ -360,14 +519,20 @@ struct Renderer::Impl {
     return n;
   }
 
-  void beginFrame(const Matrix& stageToTarget, int w, int h) {
-    ++frame;
-    stats = RenderStats{};
-    settleBudget = opt.settlesPerFrame;
+  void prepare(const Matrix& stageToTarget, int w, int h) {
     projections.clear();
     activeMasks.clear();
     toTarget = stageToTarget;
     targetRect = Rect::of(0, 0, w, h);
+  }
+
+  void beginFrame(const Matrix& stageToTarget, int w, int h) {
+    ++frame;
+    stats = RenderStats{};
+    settleBudget = opt.settlesPerFrame;
+    trackDamage = false;
+    prepare(stageToTarget, w, h);
+    stats.damage = {0, 0, w, h};
   }
 
   void endFrame() {
@@ -588,27 +753,61 @@ struct Renderer::Impl {
            q.tx == pose.tx && q.ty == pose.ty;
   }
 
-  void compose(cairo_t* cr, const Picture& p, const Matrix& pose, double alpha, bool exactPose) {
-    if (!p.surface) return;
+  // True when it resampled the picture onto the target.
+  bool compose(cairo_t* cr, const Picture& p, const Matrix& pose, double alpha, bool exactPose) {
+    if (!p.surface) return false;
     ++stats.composed;
     if (exactPose) {
       double ox = std::floor(pose.tx) + p.x0, oy = std::floor(pose.ty) + p.y0;
-      if (ox >= targetRect.right() || oy >= targetRect.bottom() || ox + p.w <= 0 || oy + p.h <= 0) return;
+      if (ox >= targetRect.right() || oy >= targetRect.bottom() || ox + p.w <= targetRect.x || oy + p.h <= targetRect.y)
+        return false;
       cairo_identity_matrix(cr);
       cairo_set_source_surface(cr, p.surface, ox, oy);
     } else {
       ++stats.resampled;
       Matrix toDevice = pose * p.raster.inverse();
       Rect r = toDevice.applyToRect(Rect::of(0, 0, p.w, p.h));
-      if (r.empty || !r.intersects(targetRect)) return;
+      if (r.empty || !r.intersects(targetRect)) return false;
+      // Inside a mask the drawing is no object of the damage's own: keep its box.
+      if (trackDamage && !activeMasks.empty()) resampledBoxes.push_back(pixelBoxOf(r.inflated(1)));
+      if (p.soft) ++stats.nearest;
+      if (composeResampledInto(cr, p, toDevice, alpha)) return true;
       setMatrix(cr, toDevice);
       cairo_set_source_surface(cr, p.surface, 0, 0);
-      if (p.soft) ++stats.nearest;
       cairo_pattern_set_filter(cairo_get_source(cr), p.soft ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
       cairo_identity_matrix(cr);
     }
     if (alpha >= 1) cairo_paint(cr);
     else cairo_paint_with_alpha(cr, alpha);
+    return !exactPose;
+  }
+
+  // Resamples the picture straight into the pixels of what cr draws on (the
+  // target or a mask's group), within its clip; false when that is no ARGB32 image.
+  static bool composeResampledInto(cairo_t* cr, const Picture& p, const Matrix& toDevice, double alpha) {
+    cairo_surface_t* t = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(t) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(t) != CAIRO_FORMAT_ARGB32 ||
+        cairo_image_surface_get_format(p.surface) != CAIRO_FORMAT_ARGB32)
+      return false;
+    double dx = 0, dy = 0;
+    cairo_surface_get_device_offset(t, &dx, &dy);
+    cairo_identity_matrix(cr);
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    // The renderer's clips are whole-pixel boxes.
+    PixelBox clip{static_cast<int>(std::lround(cx0 + dx)), static_cast<int>(std::lround(cy0 + dy)),
+                  static_cast<int>(std::lround(cx1 + dx)), static_cast<int>(std::lround(cy1 + dy))};
+    cairo_surface_flush(t);
+    auto block = [](cairo_surface_t* s) {
+      return PixelBlock{reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s)),
+                        cairo_image_surface_get_stride(s) / 4, cairo_image_surface_get_width(s),
+                        cairo_image_surface_get_height(s)};
+    };
+    PixelBox changed = composeResampled(block(p.surface), block(t), clip, Matrix::translate(dx, dy) * toDevice,
+                                        alpha, p.soft ? Sampling::Nearest : Sampling::Bilinear);
+    if (!changed.empty()) cairo_surface_mark_dirty(t);
+    return true;
   }
 
   // A shared list's picture for this pose: one drawn in it, else (when not exact,
@@ -722,7 +921,7 @@ struct Renderer::Impl {
     }
     e.outOfReach = false;
     p->lastUsed = frame;
-    compose(cr, *p, pose, alpha, exactPose);
+    if (compose(cr, *p, pose, alpha, exactPose)) e.resampledIn = frame;
   }
   // ------------------------------------------------------------ the tree
 
@@ -806,9 +1005,12 @@ Renderer::~Renderer() = default;
 std::size_t Renderer::cacheEntries() const { return impl_->pictureCount(); }
 std::size_t Renderer::cacheBytes() const { return impl_->bytes; }
 void Renderer::clearCache() { impl_->clear(); }
+void Renderer::forgetTarget() { impl_->lastTarget = nullptr; }
 
 void Renderer::render(const DisplayObject& root, Surface& target, const Matrix& stageToTarget) {
   if (target.empty()) return;
+  // Whatever this draws, the window's next frame is composed in full.
+  impl_->lastTarget = nullptr;
   impl_->beginFrame(stageToTarget, target.width(), target.height());
   cairo_t* cr = cairo_create(target.cairoSurface());
   const Color& bg = options_.background;
@@ -823,32 +1025,45 @@ void Renderer::render(const DisplayObject& root, Surface& target, const Matrix& 
 
 void Renderer::render(const DisplayObject& root, Surface& target, const ScreenMapping& mapping) {
   if (target.empty()) return;
-  if (options_.skipUnchanged && impl_->unchanged(root, target, mapping.stageToWindow())) {
-    stats_ = RenderStats{};
-    stats_.unchanged = true;
-    stats_.cacheEntries = impl_->pictureCount();
-    stats_.cacheBytes = impl_->bytes;
-    return;
+  Impl& im = *impl_;
+  PixelBox box{0, 0, target.width(), target.height()};
+  if (options_.skipUnchanged) {
+    im.prepare(mapping.stageToWindow(), target.width(), target.height());
+    box = im.damage(root, target);
+    if (box.empty()) {
+      stats_ = RenderStats{};
+      stats_.unchanged = true;
+      stats_.cacheEntries = im.pictureCount();
+      stats_.cacheBytes = im.bytes;
+      return;
+    }
   }
-  impl_->beginFrame(mapping.stageToWindow(), target.width(), target.height());
+  im.beginFrame(mapping.stageToWindow(), target.width(), target.height());
+  im.trackDamage = options_.skipUnchanged;
+  stats_.damage = box;
+  // Outside the box the target keeps the last frame; inside, the frame is drawn in full.
+  im.targetRect = Rect::of(box.x0, box.y0, box.width(), box.height());
   cairo_t* cr = cairo_create(target.cairoSurface());
+  cairo_rectangle(cr, box.x0, box.y0, box.width(), box.height());
+  cairo_clip(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  const Color& lb = options_.letterbox;
-  cairo_set_source_rgba(cr, lb.r, lb.g, lb.b, lb.a);
-  cairo_paint(cr);
   // The picture's box on whole pixels, so the clip stays a plain rectangle.
   Rect pic = mapping.pictureRect();
   double x0 = std::round(pic.x), y0 = std::round(pic.y), x1 = std::round(pic.right()), y1 = std::round(pic.bottom());
+  if (x0 > box.x0 || y0 > box.y0 || x1 < box.x1 || y1 < box.y1) {
+    const Color& lb = options_.letterbox;
+    cairo_set_source_rgba(cr, lb.r, lb.g, lb.b, lb.a);
+    cairo_paint(cr);
+  }
   cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
   cairo_clip(cr);
   const Color& bg = options_.background;
   cairo_set_source_rgba(cr, bg.r, bg.g, bg.b, bg.a);
   cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  impl_->drawTree(cr, root);
+  im.drawTree(cr, root);
   cairo_destroy(cr);
-  impl_->endFrame();
-  impl_->lastSettled = stats_.resampled == 0;
+  im.endFrame();
 }
 
 Surface Renderer::renderStage(const DisplayObject& root, double scale) {
@@ -863,6 +1078,7 @@ Surface Renderer::renderStage(const DisplayObject& root, double scale) {
 bool Renderer::pixelsOverlap(const DisplayObject& a, const DisplayObject& b, int alphaThreshold) {
   int threshold = std::clamp(alphaThreshold, 1, 255);
   Impl& im = *impl_;
+  im.lastTarget = nullptr;
   im.beginFrame(Matrix{}, 0, 0);
   Impl::State pa, pb, sa, sb;
   bool ok = im.parentStateOf(a, pa) && im.parentStateOf(b, pb) && im.childState(a, pa, sa, a.parent() == nullptr) &&

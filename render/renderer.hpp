@@ -27,9 +27,10 @@ struct RenderOptions {
   std::size_t cacheBudgetBytes = std::size_t{128} << 20;  // least recently drawn are freed first
   int idleFramesKept = 120;   // drawings of objects not drawn for this many frames are freed
   int maxCachedSide = 4096;   // an object's drawing larger than this (pixels) is drawn directly
-  // A window's renderer: when nothing that is drawn changed since the last frame
-  // into the same target, the target keeps its picture and nothing is composed
-  // (RenderStats::unchanged). Only for a target nobody else writes to.
+  // A window's renderer: the target keeps the last frame's picture, and only the
+  // box of pixels that can differ from it is composed again (RenderStats::damage);
+  // when nothing drawn changed, nothing is (RenderStats::unchanged). Only for a
+  // target nobody else writes to.
   bool skipUnchanged = false;
 };
 
@@ -45,6 +46,7 @@ struct RenderStats {
   int masked = 0;      // masked objects drawn
   std::size_t cacheEntries = 0, cacheBytes = 0;
   bool unchanged = false;  // skipped: the target already holds this picture
+  PixelBox damage;         // the target's pixels composed (empty when unchanged)
 };
 
 // Draws a display tree with cairo.
@@ -95,6 +97,10 @@ class Renderer {
 
   // See render::pixelsOverlap; this one uses this renderer's cache.
   bool pixelsOverlap(const platform::DisplayObject& a, const platform::DisplayObject& b, int alphaThreshold);
+
+  // The target no longer holds the last frame (a new window buffer at an old
+  // address, say): the next frame composes all of it.
+  void forgetTarget();
 
   const RenderStats& stats() const { return stats_; }
   std::size_t cacheEntries() const;

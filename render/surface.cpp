@@ -41,6 +41,20 @@ Surface Surface::copy() const {
   return s;
 }
 
+Surface Surface::over(std::uint8_t* pixels, int width, int height, int stride) {
+  Surface out;
+  if (!pixels || width <= 0 || height <= 0) return out;
+  cairo_surface_t* s = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return out;
+  }
+  out.surface_ = s;
+  out.width_ = width;
+  out.height_ = height;
+  return out;
+}
+
 void Surface::resize(int width, int height) {
   width = std::max(0, width);
   height = std::max(0, height);

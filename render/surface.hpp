@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -7,6 +8,25 @@
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace tarvels::render {
+
+// Whole pixels x0 <= x < x1, y0 <= y < y1.
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  int width() const { return empty() ? 0 : x1 - x0; }
+  int height() const { return empty() ? 0 : y1 - y0; }
+  bool operator==(const PixelBox&) const = default;
+  // The smallest box holding both (an empty one adds nothing).
+  PixelBox united(const PixelBox& o) const {
+    if (o.empty()) return *this;
+    if (empty()) return o;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+  }
+  PixelBox intersected(const PixelBox& o) const {
+    PixelBox r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    return r.empty() ? PixelBox{} : r;
+  }
+};
 
 // A picture in memory: 32-bit premultiplied ARGB, one std::uint32_t a pixel in
 // native byte order (cairo's CAIRO_FORMAT_ARGB32; SDL_PIXELFORMAT_ARGB8888 on
@@ -21,6 +41,9 @@ class Surface {
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
   Surface copy() const;
+  // A surface over pixels someone else owns (a window's buffer), which must
+  // outlive it; stride in bytes, a multiple of 4. Empty when cairo refuses them.
+  static Surface over(std::uint8_t* pixels, int width, int height, int stride);
 
   bool empty() const { return surface_ == nullptr; }
   int width() const { return width_; }

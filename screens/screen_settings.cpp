@@ -63,15 +63,14 @@ void writeOptionKeys(SettingsStore& store, const WeaponMenuConfig& row, const Sc
   store.setInt(keys::kDimGear, s.dimGear);
   store.setInt(keys::kLeftyFlip, s.leftyFlip);
   store.setInt(keys::kRotate180, s.rotate180);
+  // The flicker flash is saved right after the torch it belongs to.
   static constexpr Option kSaveOrder[] = {Option::UnlimitedAmmo, Option::EnableCameraFlash,
-                                          Option::SimulateJams,  Option::AutoReload,
-                                          Option::SmokeEffects,  Option::UseAccelerometer};
-  auto write = [&](Option o) {
+                                          Option::EnableFlickerFlash, Option::SimulateJams,
+                                          Option::AutoReload,    Option::SmokeEffects,
+                                          Option::UseAccelerometer};
+  for (Option o : kSaveOrder)
     if (row.hasOption(o))
       store.setInt(keys::perWeapon(optionInfo(o).family, row.weaponTag), s.option(o));
-  };
-  for (Option o : kSaveOrder) write(o);
-  write(Option::EnableFlickerFlash);  // extra rows after the standard ones
 }
 
 void writeLayoutKeys(SettingsStore& store, const WeaponMenuConfig& row, bool tight,
@@ -98,14 +97,18 @@ int normalCapacityOf(const WeaponMenuConfig& row, int extendedMag) {
 
 void applyMagazineAmmunition(weapons::WeaponClip& clip, const WeaponMenuConfig& row,
                              int unlimitedSetting, int extendedMag) {
+  // Only a magazine seated and at rest is filled or cut: one on its way out or
+  // in still counts as in the gun on some weapons, and its rounds are not the
+  // screen's to change.
+  const bool seated = clip.magazineInGun && !clip.magazineIsAnimating;
   if (unlimitedSetting == keys::kOff) {
     clip.magazineCapacity = normalCapacityOf(row, extendedMag);
     // A full magazine with a round chambered holds capacity + 1; keep that round.
     double limit = clip.magazineCapacity + (roundChambered(clip) ? 1 : 0);
-    if (clip.magazineInGun && clip.bulletCount > limit) clip.bulletCount = limit;
+    if (seated && clip.bulletCount > limit) clip.bulletCount = limit;
   } else if (unlimitedSetting == keys::kOn) {
     clip.magazineCapacity = row.unlimitedCapacity;
-    bool refill = clip.magazineInGun;
+    bool refill = seated;
     if (row.ammo == AmmoPolicy::MagazineRefillWhileLoaded) refill = refill && clip.bulletCount > 0;
     if (refill) clip.bulletCount = row.unlimitedCapacity;
   }

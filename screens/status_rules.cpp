@@ -13,14 +13,14 @@ IconState roundsIcon(double count, bool unlimitedOn) {
   return {2, unlimitedOn ? std::string() : countText(count), std::nullopt};
 }
 
-bool chambered(const weapons::WeaponClip& c, double slideTolerance) {
+bool chambered(const weapons::WeaponClip& c, double slideTolerance, bool wholeRound = false) {
   if (!c.mc_ChamberRound || !c.mc_ChargingHandle) return false;
   const double slideX = c.mc_ChargingHandle->x;
   bool slideClosed = slideTolerance > 0 ? slideX >= c.chargingHandleClosed - slideTolerance
                                         : slideX == c.chargingHandleClosed;
   return c.bulletCount > 0 && !c.boltReleaseEngaged &&
          c.mc_ChamberRound->currentLabel() == "pistol1911_Full" &&
-         c.mc_ChamberRound->y < c.stagingBulletY && slideClosed;
+         c.mc_ChamberRound->y < c.stagingBulletY && slideClosed && (!wholeRound || c.mc_ChamberRound->alpha == 1);
 }
 
 IconState frameOf(bool ready) { return {ready ? 2 : 1, std::nullopt, std::nullopt}; }
@@ -38,6 +38,12 @@ IconStates pistolStatus(const weapons::WeaponClip& c, StatusRule rule, bool unli
   }
   s[0] = frameOf(c.firingMode != "safe");
   s[1] = roundsIcon(c.bulletCount, unlimitedOn);
+  if (rule == StatusRule::AllSMG || rule == StatusRule::AKSShort) {
+    // No hammer on the automatic weapons: the jam is the fourth icon.
+    s[2] = frameOf(chambered(c, 0, rule == StatusRule::AKSShort));
+    s[3] = frameOf(!c.rifleIsJammed);
+    return s;
+  }
   s[2] = frameOf(chambered(c, rule == StatusRule::PistolSlideTolerance ? 10 : 0));
   s[3] = frameOf(c.isCocked);
   s[4] = frameOf(!c.rifleIsJammed);

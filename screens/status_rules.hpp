@@ -20,7 +20,9 @@ using IconStates = std::array<IconState, 6>;
 using weapons::DerringerView;
 using weapons::RevolverView;
 
-// The pistol family (pistol, M9, Desert Eagle with slide tolerance, Kimber, Glock 23).
+// The rules read from the clip's contract fields: the pistol family (pistol,
+// M9, Desert Eagle with slide tolerance, Kimber, Glock 23) and the automatic
+// weapons (AllSMG, AKSShort).
 IconStates pistolStatus(const weapons::WeaponClip& clip, StatusRule rule, bool unlimitedOn);
 IconStates revolverStatus(const RevolverView& v, bool unlimitedOn);
 IconStates derringerStatus(const DerringerView& v, bool unlimitedOn);

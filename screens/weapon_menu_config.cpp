@@ -36,12 +36,17 @@ const std::vector<OptionRow> kNoJamOptions = {{O::UnlimitedAmmo, 2},
                                               {O::AutoReload, 2},
                                               {O::SmokeEffects, 2},
                                               {O::UseAccelerometer, 1}};
-const std::vector<OptionRow> kFlickerOptions = {
-    {O::UnlimitedAmmo, 2}, {O::SimulateJams, 1},  {O::EnableCameraFlash, 2},
-    {O::EnableFlickerFlash, 2}, {O::AutoReload, 2}, {O::SmokeEffects, 2},
-    {O::UseAccelerometer, 1}};
 
 }  // namespace
+
+const std::vector<OptionRow>& flickerOptions() {
+  // Built on first use: rows made during static initialisation may ask for it.
+  static const std::vector<OptionRow> rows = {
+      {O::UnlimitedAmmo, 2}, {O::SimulateJams, 1},  {O::EnableCameraFlash, 2},
+      {O::EnableFlickerFlash, 2}, {O::AutoReload, 2}, {O::SmokeEffects, 2},
+      {O::UseAccelerometer, 1}};
+  return rows;
+}
 
 const WeaponMenuConfig& pistolRow() {
   static const WeaponMenuConfig c{
@@ -148,7 +153,7 @@ const WeaponMenuConfig& glock23Row() {
       .settingsMenu = "settings_Menu_All_Glock23",
       .statusOverlay = "warningSymbolsGlock23",
       .cleanup = "killAllEventMonitorsPistol",
-      .options = kFlickerOptions,
+      .options = flickerOptions(),
       .normalCapacity = 15,
       .ammo = AmmoPolicy::PanelMagazine,
       .tight = {587, 350, 3265.1, 2421.85},

@@ -52,9 +52,21 @@ enum class AmmoPolicy {
   ClipFlagLiveRounds,       // the flag, and switching on makes both rounds live
 };
 
-enum class StatusRule { Pistol, PistolSlideTolerance, Glock23, Revolver, Derringer };
+// Pistol: safety, rounds, chambered (slide exactly closed), cocked, jam;
+// PistolSlideTolerance: the same with the slide within 10 units of closed;
+// Glock23: rounds, chambered (within 10), jam; AllSMG: safety, rounds,
+// chambered (handle exactly closed), jam; AKSShort: AllSMG whose chambered
+// round must also be wholly opaque.
+enum class StatusRule { Pistol, PistolSlideTolerance, Glock23, Revolver, Derringer, AllSMG, AKSShort };
 enum class StartAction { UnloadMagazine, None };
 enum class CompanionKind { None, AccessoryPanel, QuickDrawGame, ShootDontShootGame };
+
+// What the exit logs for each object it removes; an empty line logs nothing.
+struct ExitLog {
+  std::string companionChild{};
+  std::string clipChild{};
+  std::string stageChild{};
+};
 
 struct CompanionEntry {
   CompanionKind kind = CompanionKind::None;
@@ -86,6 +98,10 @@ struct WeaponMenuConfig {
   StatusRule status = StatusRule::Pistol;
   StartAction start = StartAction::UnloadMagazine;
   CompanionEntry companion{};
+  ExitLog exitLog{};
+  // The exit runs the clip's cleanup after the companion's listeners are gone
+  // but before its children are removed (else the companion goes wholly first).
+  bool clipCleanupInsideCompanionTeardown = false;
 
   // ---- per-screen rule hooks given as data
   // Parts of the clip that carry text: they take the sign of the clip's mirror.
@@ -100,6 +116,9 @@ struct WeaponMenuConfig {
   bool hasOption(Option o) const;
   int defaultOf(Option o) const;  // 0 when the row lacks the option
 };
+
+// The seven tab-2 rows of the screens with a flicker flash, in menu order.
+const std::vector<OptionRow>& flickerOptions();
 
 // The seven handgun screens.
 const WeaponMenuConfig& pistolRow();

@@ -33,6 +33,13 @@ std::shared_ptr<DisplayObject> findNamed(const DisplayObject& root, const std::s
   return nullptr;
 }
 
+void removeChildrenLogging(platform::DisplayObjectContainer& c, const std::string& line) {
+  while (c.numChildren() > 0) {
+    c.removeChildAt(0);
+    if (!line.empty()) platform::trace(line);
+  }
+}
+
 const char* kMenuPartNames[] = {
     "settings_tab_01", "settings_tab_02", "settings_tab_Options_01", "settings_tab_Options_02",
     "settings_btn_Save", "settings_btn_Cancel", "settings_btn_Back", "settings_btn_Hints",
@@ -843,9 +850,9 @@ void WeaponScreenController::removeEverythingAndGoBack() {
   }
   stopDrags();
   canExecuteFunctions_ = false;
-  // 4. The companion goes before the clip it reaches into.
+  // 4. The companion's listeners go before the clip it reaches into is cleaned up.
+  auto companionDisplay = companion_ ? companion_->display() : nullptr;
   if (companion_) {
-    auto d = companion_->display();
     switch (row_.companion.kind) {
       case CompanionKind::AccessoryPanel:
         companion_->setGuard(false);
@@ -863,22 +870,27 @@ void WeaponScreenController::removeEverythingAndGoBack() {
       case CompanionKind::None:
         break;
     }
-    if (d) {
-      if (auto* c = d->asContainer()) c->removeChildren();
-      d->removeFromParent();
+  }
+  auto removeCompanion = [&] {
+    if (!companion_) return;
+    if (companionDisplay) {
+      if (auto* c = companionDisplay->asContainer()) removeChildrenLogging(*c, row_.exitLog.companionChild);
+      companionDisplay->removeFromParent();
     }
     host_.emptySlot(row_.companion.slot);
     companion_.reset();
-  }
+  };
+  if (!row_.clipCleanupInsideCompanionTeardown) removeCompanion();
   // 5-7.
+  if (stageGun_) stageGun_->runCleanup();
+  removeCompanion();
   if (stageGun_) {
-    stageGun_->runCleanup();
-    stageGun_->removeChildren();
+    removeChildrenLogging(*stageGun_, row_.exitLog.clipChild);
     stageGun_->removeFromParent();
   }
   host_.emptySlot(row_.weaponSlot);
   // 8.
-  while (doc.numChildren() > 0) doc.removeChildAt(0);
+  removeChildrenLogging(doc, row_.exitLog.stageChild);
   // 9.
   if (host_.cameraHeld()) {
     host_.fl_killFlashCall();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "platform/base/log.hpp"
 #include "runtime.hpp"
@@ -120,39 +121,66 @@ bool DisplayObject::hitTestObject(const DisplayObject& other) const {
   return getBounds(nullptr).intersects(other.getBounds(nullptr));
 }
 
+namespace {
+DisplayObject& obj(PropertyTarget& t) { return static_cast<DisplayObject&>(t); }
+const DisplayObject& obj(const PropertyTarget& t) { return static_cast<const DisplayObject&>(t); }
+
+struct NamedSlot {
+  std::string_view name;
+  PropertySlot slot;
+};
+// The slots only ever see the DisplayObject that handed them out.
+const NamedSlot kDisplaySlots[] = {
+    {"x", {[](const PropertyTarget& t) { return obj(t).x; }, [](PropertyTarget& t, double v) { obj(t).x = v; }}},
+    {"y", {[](const PropertyTarget& t) { return obj(t).y; }, [](PropertyTarget& t, double v) { obj(t).y = v; }}},
+    {"rotation",
+     {[](const PropertyTarget& t) { return obj(t).rotation(); },
+      [](PropertyTarget& t, double v) { obj(t).setRotation(v); }}},
+    {"alpha",
+     {[](const PropertyTarget& t) { return obj(t).alpha; }, [](PropertyTarget& t, double v) { obj(t).alpha = v; }}},
+    {"scaleX",
+     {[](const PropertyTarget& t) { return obj(t).scaleX; }, [](PropertyTarget& t, double v) { obj(t).scaleX = v; }}},
+    {"scaleY",
+     {[](const PropertyTarget& t) { return obj(t).scaleY; }, [](PropertyTarget& t, double v) { obj(t).scaleY = v; }}},
+    {"width",
+     {[](const PropertyTarget& t) { return obj(t).width(); },
+      [](PropertyTarget& t, double v) { obj(t).setWidth(v); }}},
+    {"height",
+     {[](const PropertyTarget& t) { return obj(t).height(); },
+      [](PropertyTarget& t, double v) { obj(t).setHeight(v); }}},
+    {"z", {[](const PropertyTarget& t) { return obj(t).z; }, [](PropertyTarget& t, double v) { obj(t).z = v; }}},
+    {"rotationX",
+     {[](const PropertyTarget& t) { return obj(t).rotationX; },
+      [](PropertyTarget& t, double v) { obj(t).rotationX = v; }}},
+    {"rotationY",
+     {[](const PropertyTarget& t) { return obj(t).rotationY; },
+      [](PropertyTarget& t, double v) { obj(t).rotationY = v; }}},
+    {"brightness",
+     {[](const PropertyTarget& t) { return obj(t).colorTransform.brightness; },
+      [](PropertyTarget& t, double v) { obj(t).colorTransform.brightness = v; }}},
+    {"scale",
+     {[](const PropertyTarget& t) { return obj(t).scaleX; },
+      [](PropertyTarget& t, double v) { obj(t).scaleX = obj(t).scaleY = v; }}},
+};
+}  // namespace
+
+const PropertySlot* DisplayObject::findProperty(std::string_view p) const {
+  for (const auto& s : kDisplaySlots)
+    if (s.name == p) return &s.slot;
+  return nullptr;
+}
+
 bool DisplayObject::getNumber(std::string_view p, double& out) const {
-  if (p == "x") out = x;
-  else if (p == "y") out = y;
-  else if (p == "rotation") out = rotation();
-  else if (p == "alpha") out = alpha;
-  else if (p == "scaleX") out = scaleX;
-  else if (p == "scaleY") out = scaleY;
-  else if (p == "width") out = width();
-  else if (p == "height") out = height();
-  else if (p == "z") out = z;
-  else if (p == "rotationX") out = rotationX;
-  else if (p == "rotationY") out = rotationY;
-  else if (p == "brightness") out = colorTransform.brightness;
-  else if (p == "scale") out = scaleX;
-  else return false;
+  const PropertySlot* s = findProperty(p);
+  if (!s) return false;
+  out = s->get(*this);
   return true;
 }
 
 bool DisplayObject::setNumber(std::string_view p, double v) {
-  if (p == "x") x = v;
-  else if (p == "y") y = v;
-  else if (p == "rotation") rotation_ = v;
-  else if (p == "alpha") alpha = v;
-  else if (p == "scaleX") scaleX = v;
-  else if (p == "scaleY") scaleY = v;
-  else if (p == "width") setWidth(v);
-  else if (p == "height") setHeight(v);
-  else if (p == "z") z = v;
-  else if (p == "rotationX") rotationX = v;
-  else if (p == "rotationY") rotationY = v;
-  else if (p == "brightness") colorTransform.brightness = v;
-  else if (p == "scale") scaleX = scaleY = v;
-  else return false;
+  const PropertySlot* s = findProperty(p);
+  if (!s) return false;
+  s->set(*this, v);
   return true;
 }
 
@@ -282,7 +310,8 @@ DisplayObjectContainer::Ptr DisplayObjectContainer::addChildAt(Ptr child, int in
     trace("addChild: an object cannot be added to its own descendant");
     return nullptr;
   }
-  bool wasOnStage = child->onStage();
+  Stage* oldStage = child->stage();
+  bool wasOnStage = oldStage != nullptr;
   if (child->parent_) {
     auto keep = child;
     child->parent_->children_.erase(std::find(child->parent_->children_.begin(),
@@ -295,6 +324,7 @@ DisplayObjectContainer::Ptr DisplayObjectContainer::addChildAt(Ptr child, int in
   Event added(DisplayEvents::ADDED, true);
   child->dispatchEvent(added);
   bool nowOnStage = child->onStage();
+  if (wasOnStage && !nowOnStage) oldStage->noteDetached();
   if (nowOnStage != wasOnStage) child->notifyStage(nowOnStage);
   return child;
 }
@@ -323,7 +353,10 @@ DisplayObjectContainer::Ptr DisplayObjectContainer::removeChildAt(int index) {
   if (it != children_.end()) children_.erase(it);
   child->parent_ = nullptr;
   if (wasOnStage)
-    if (auto* s = stage()) s->stopDragsOf(child.get());
+    if (auto* s = stage()) {
+      s->noteDetached();
+      s->stopDragsOf(child.get());
+    }
   return child;
 }
 
@@ -648,13 +681,20 @@ void MovieClip::buildFrame(int frame) {
   }
   timelineChildren_ = std::move(next);
   // Timeline children stand in declaration order below anything code added.
+  // The ones already here move to the front in one pass; then each new one is
+  // added at its own place (inserting in rising order puts each where it ends).
+  std::unordered_set<const DisplayObject*> declared;
+  std::erase_if(ordered, [&](const auto& o) { return !declared.insert(o.get()).second; });
+  std::vector<Ptr> order;
+  order.reserve(children_.size() + ordered.size());
+  for (auto& o : ordered)
+    if (o->parent() == this) order.push_back(o);
+  for (auto& c : children_)
+    if (!declared.count(c.get())) order.push_back(c);
+  children_ = std::move(order);
   int at = 0;
   for (auto& o : ordered) {
-    if (o->parent() == this) {
-      setChildIndex(o, at);
-    } else {
-      addChildAt(o, at);
-    }
+    if (o->parent() != this) addChildAt(o, at);
     ++at;
   }
   for (std::size_t i = 0; i < fd.children.size(); ++i) {

@@ -17,6 +17,7 @@ namespace tarvels::platform {
 
 class DisplayObjectContainer;
 class TextField;
+class MovieClip;
 class Stage;
 class Runtime;
 
@@ -110,6 +111,7 @@ class DisplayObject : public EventDispatcher, public PropertyTarget {
   // What the object draws itself, for renderers (no casts on their hot path).
   virtual const ShapeList* ownShapes() const { return nullptr; }
   virtual const TextField* asTextField() const { return nullptr; }
+  virtual MovieClip* asMovieClip() { return nullptr; }
 
   // Bumped whenever the drawing changes (frame, shapes, text), for render caches.
   std::uint64_t drawVersion() const { return drawVersion_; }
@@ -118,6 +120,7 @@ class DisplayObject : public EventDispatcher, public PropertyTarget {
   // Tweens drive these by name.
   bool getNumber(std::string_view prop, double& out) const override;
   bool setNumber(std::string_view prop, double value) override;
+  const PropertySlot* findProperty(std::string_view prop) const override;
 
   // Listener registration also tracks enter-frame listeners for the frame loop.
   bool addEventListener(const std::string& type, const void* owner, const std::string& lname,
@@ -260,6 +263,7 @@ class MovieClip : public Sprite {
   explicit MovieClip(std::shared_ptr<const SymbolDef> def);
   explicit MovieClip(const std::string& symbolName);  // from the current runtime's library
   ~MovieClip() override;
+  MovieClip* asMovieClip() override { return this; }
 
   int currentFrame() const { return current_; }
   int totalFrames() const { return static_cast<int>(def_ ? def_->frames.size() : 1); }

@@ -41,6 +41,9 @@ class Runtime {
 
   Runtime* previous_;
   std::vector<std::weak_ptr<DisplayObject>> enterFrame_;
+  std::vector<std::shared_ptr<DisplayObject>> clips_;
+  bool advancing_ = false;
+  int enterFrameDepth_ = 0;
 };
 
 }  // namespace tarvels::platform

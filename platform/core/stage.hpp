@@ -79,7 +79,14 @@ class Stage : public DisplayObjectContainer {
   void stopDragsOf(const DisplayObject* s);
   bool isDragging(int id) const { return drags_.count(id) != 0; }
 
+  // Counts the objects taken off the stage, so the frame loop can tell that a
+  // list of objects it gathered from the stage still stands there without
+  // walking each one to the root.
+  std::uint64_t detachments() const { return detachments_; }
+  void noteDetached() { ++detachments_; }
+
  private:
+  std::uint64_t detachments_ = 0;
   struct Touch {
     Point at;
     bool primary = false;

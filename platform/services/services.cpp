@@ -40,11 +40,20 @@ Services::Services(ServicesOptions o)
       dataDir_(std::move(o.dataDir)) {
   g_services = this;
   runtime.random.seed(o.seed);
+  if (o.backgroundStoreWrites) {
+    storeWriter_ = std::make_shared<StoreWriter>();
+    storeHook_ = runtime.clock.addHook(Scheduler::Phase::EnterFrame, [w = storeWriter_.get()] { w->deliver(); });
+  }
   loadAssets();
 }
 
 Services::~Services() {
+  if (storeHook_) runtime.clock.removeHook(storeHook_);
   if (g_services == this) g_services = previous_;
+}
+
+void Services::settleStoreWrites() {
+  if (storeWriter_) storeWriter_->settle();
 }
 
 Services* Services::current() { return g_services; }
@@ -74,14 +83,17 @@ void Services::loadAssets() {
 }
 
 std::unique_ptr<SettingsStore> Services::openStore(std::string_view name) const {
+  // Opened while a write is in flight, it would read what stood before.
+  if (storeWriter_) storeWriter_->wait();
+  std::unique_ptr<SettingsStore> store;
   try {
-    if (dataDir_.empty()) return std::make_unique<SettingsStore>(name);
-    return std::make_unique<SettingsStore>(dataDir_, name);
+    store = dataDir_.empty() ? std::make_unique<SettingsStore>(name) : std::make_unique<SettingsStore>(dataDir_, name);
   } catch (const std::exception& e) {
     trace(std::string("settings store cannot be opened: ") + e.what());
   }
-  auto scratch = std::filesystem::temp_directory_path() / "tarvels-scratch";
-  return std::make_unique<SettingsStore>(scratch, "scratch");
+  if (!store) store = std::make_unique<SettingsStore>(std::filesystem::temp_directory_path() / "tarvels-scratch", "scratch");
+  store->setWriter(storeWriter_);
+  return store;
 }
 
 }  // namespace tarvels::platform

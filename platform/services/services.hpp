@@ -12,6 +12,7 @@
 #include "platform/sound/audio_backend.hpp"
 #include "platform/sound/sound_library.hpp"
 #include "platform/store/settings_store.hpp"
+#include "platform/store/store_writer.hpp"
 
 namespace tarvels::platform {
 
@@ -26,6 +27,10 @@ struct ServicesOptions {
   std::unique_ptr<Torch> torch;                     // null: RecordingTorch
   std::shared_ptr<DeviceHost> deviceHost;           // null: RecordingDeviceHost
   std::shared_ptr<AccelerometerSource> accelerometer;  // null: ScriptedAccelerometer
+  // The window's choice: stores write on a thread of their own and their
+  // results are told at each tick. Off (tests, the runner), a flush writes at
+  // once, so every result comes at the step that caused it.
+  bool backgroundStoreWrites = false;
 };
 
 // Everything the app runs on, one bundle per app, runner or test. Objects of the
@@ -56,6 +61,9 @@ class Services {
   // (no home folder, a bad name) is logged and replaced by one in a scratch
   // folder, so the app still starts on its defaults.
   std::unique_ptr<SettingsStore> openStore(std::string_view name) const;
+  // Waits for the stores' background writes and tells their results (none
+  // without background writes).
+  void settleStoreWrites();
   const std::filesystem::path& dataDir() const { return dataDir_; }
   const std::filesystem::path& assetDir() const { return assetDir_; }
 
@@ -66,6 +74,8 @@ class Services {
   void loadAssets();
 
   Services* previous_;
+  std::shared_ptr<StoreWriter> storeWriter_;
+  Scheduler::HookId storeHook_ = 0;
   std::filesystem::path assetDir_;
   std::filesystem::path dataDir_;
   std::vector<std::string> loadErrors_;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/base/clock.hpp"
 #include "synth.hpp"
 
 namespace tarvels::platform {
@@ -22,6 +23,10 @@ struct VoiceStart {
   // True for the later passes of a play that began past the start: the
   // channel starts them as a second voice so that they begin at frame 0.
   bool continuation = false;
+  // The virtual time the play is due at (a timer's or tick's own time). A
+  // mixer that follows its own clock places the voice by it, so sounds keep
+  // their spacing however late the frame that started them ran.
+  Micros at = 0;
 };
 
 // Where voices are mixed. The channels of the sound library call it; it never

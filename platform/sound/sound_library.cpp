@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/base/log.hpp"
+#include "platform/base/parallel.hpp"
 #include "synth.hpp"
 
 namespace tarvels::platform {
@@ -69,13 +70,13 @@ void SoundLibrary::load(const std::vector<Source>& sources) {
       recipes.push_back(std::move(r));
     }
   }
-  std::vector<std::shared_ptr<const SoundData>> made;
-  made.reserve(recipes.size());
-  for (const auto& r : recipes) {
-    auto samples = std::make_shared<const Samples>(synthesize(r));
+  // Synthesis is most of the start-up's sound time and each recipe stands alone.
+  std::vector<std::shared_ptr<const SoundData>> made(recipes.size());
+  forEachInParallel(recipes.size(), [&](std::size_t i) {
+    auto samples = std::make_shared<const Samples>(synthesize(recipes[i]));
     const double ms = static_cast<double>(samples->size() / kFramesPerMs);
-    made.push_back(std::make_shared<const SoundData>(SoundData{r.name, std::move(samples), ms}));
-  }
+    made[i] = std::make_shared<const SoundData>(SoundData{recipes[i].name, std::move(samples), ms});
+  });
   for (auto& d : made) sounds_.emplace(d->name, d);
   fileOf_.merge(newFiles);
 }

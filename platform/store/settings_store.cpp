@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "atomic_file.hpp"
+#include "store_writer.hpp"
 #include "platform/base/log.hpp"
 
 namespace tarvels::platform {
@@ -250,6 +251,7 @@ void SettingsStore::set(std::string_view key, StoreValue value) {
     it = values_.emplace(std::move(k), std::move(value)).first;
   }
   dirty_ = true;
+  ++generation_;
   notifyChanged(it->first, &it->second);
 }
 
@@ -259,6 +261,7 @@ bool SettingsStore::remove(std::string_view key) {
   std::string k = it->first;
   values_.erase(it);
   dirty_ = true;
+  ++generation_;
   notifyChanged(k, nullptr);
   return true;
 }
@@ -268,6 +271,7 @@ bool SettingsStore::clear() {
   values_.clear();
   for (const auto& [k, v] : old) notifyChanged(k, nullptr);
   dirty_ = true;  // also rewrites a file that holds only ignored entries
+  ++generation_;
   return flush();
 }
 
@@ -290,13 +294,13 @@ std::string SettingsStore::serialize() const {
 }
 
 bool SettingsStore::flush() {
+  if (writer_ && inFlight_ > 0) writer_->settle();
   bool ok = writeOut();
   if (observer_.flushed) observer_.flushed(ok);
   return ok;
 }
 
-bool SettingsStore::writeOut() {
-  if (!dirty_) return true;
+bool SettingsStore::prepareWrite(std::string& contents) {
   const fs::path path = file();
   std::error_code ec;
   if (brokenInPlace_ && !fs::exists(fs::symlink_status(path, ec))) brokenInPlace_ = false;  // gone
@@ -312,13 +316,19 @@ bool SettingsStore::writeOut() {
           moved->string());
     brokenInPlace_ = false;
   }
-  std::string contents;
   try {
     contents = serialize();
   } catch (const std::exception& e) {
     trace("settings store " + inQuotes(name_) + ": flush failed: " + e.what());
     return false;
   }
+  return true;
+}
+
+bool SettingsStore::writeOut() {
+  if (!dirty_) return true;
+  std::string contents;
+  if (!prepareWrite(contents)) return false;
   std::string error;
   if (!writeFileAtomically(folder_, name_ + ".json", contents, &error)) {
     trace("settings store " + inQuotes(name_) + ": flush failed: " + error);
@@ -327,6 +337,64 @@ bool SettingsStore::writeOut() {
   dirty_ = false;
   return true;
 }
+
+void SettingsStore::flushInBackground() {
+  if (!writer_) {
+    flush();
+    return;
+  }
+  if (!dirty_) {  // nothing to write, nothing in flight (a write in flight leaves it dirty)
+    if (observer_.flushed) observer_.flushed(true);
+    return;
+  }
+  std::string contents;
+  if (!prepareWrite(contents)) {
+    if (observer_.flushed) observer_.flushed(false);
+    return;
+  }
+  ++inFlight_;
+  std::weak_ptr<Self> self = self_;
+  writer_->write(folder_, name_ + ".json", std::move(contents),
+                 [self, generation = generation_](bool ok, const std::string& error) {
+                   if (auto s = self.lock())
+                     if (s->store) s->store->written(ok, error, generation);
+                 });
+}
+
+void SettingsStore::written(bool ok, const std::string& error, std::uint64_t generation) {
+  --inFlight_;
+  if (!ok) {
+    trace("settings store " + inQuotes(name_) + ": flush failed: " + error);
+  } else if (generation == generation_) {
+    dirty_ = false;
+  }
+  if (observer_.flushed) observer_.flushed(ok);
+}
+
+SettingsStore::SettingsStore(SettingsStore&& other) noexcept { *this = std::move(other); }
+
+SettingsStore& SettingsStore::operator=(SettingsStore&& other) noexcept {
+  if (this == &other) return *this;
+  folder_ = std::move(other.folder_);
+  name_ = std::move(other.name_);
+  values_ = std::move(other.values_);
+  dirty_ = other.dirty_;
+  observer_ = std::move(other.observer_);
+  brokenInPlace_ = other.brokenInPlace_;
+  writer_ = std::move(other.writer_);
+  generation_ = other.generation_;
+  inFlight_ = other.inFlight_;
+  // Reports of this store's own earlier writes find nothing now; the moved
+  // store's reports follow it here.
+  self_->store = nullptr;
+  self_ = std::move(other.self_);
+  self_->store = this;
+  other.self_ = std::make_shared<Self>(Self{&other});
+  other.inFlight_ = 0;
+  return *this;
+}
+
+SettingsStore::~SettingsStore() { self_->store = nullptr; }
 
 std::optional<std::int64_t> SettingsStore::getInt(std::string_view key, std::int64_t min,
                                                   std::int64_t max) const {

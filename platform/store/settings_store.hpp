@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace tarvels::platform {
+
+class StoreWriter;
 
 // A stored value. The kind written is the kind kept: it survives a flush and a
 // reload unchanged (an integer stays an integer; 2.0 stays a number).
@@ -58,8 +61,9 @@ class SettingsStore {
   // Both throw std::invalid_argument when the name is not valid (storeNameError).
   SettingsStore(std::filesystem::path folder, std::string_view name);
 
-  SettingsStore(SettingsStore&&) = default;
-  SettingsStore& operator=(SettingsStore&&) = default;
+  SettingsStore(SettingsStore&& other) noexcept;
+  SettingsStore& operator=(SettingsStore&& other) noexcept;
+  ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
@@ -94,6 +98,15 @@ class SettingsStore {
   bool flush();
   // Removes every key and flushes; returns the flush's result.
   bool clear();
+
+  // With a writer, flushInBackground() hands the file to the writer's thread
+  // and returns at once; the observer's `flushed` tells the result when the
+  // writer delivers it (true only once the file is on the disk; a failure is
+  // logged and the writes stay unflushed). flush() first waits for this
+  // store's writes in flight, so files never land out of order. Without a
+  // writer flushInBackground() is flush().
+  void setWriter(std::shared_ptr<StoreWriter> writer) { writer_ = std::move(writer); }
+  void flushInBackground();
   // Whether there are writes that no successful flush has made durable.
   bool hasUnflushedChanges() const { return dirty_; }
 
@@ -129,6 +142,19 @@ class SettingsStore {
   // The file could not be loaded and could not be moved aside either: it is
   // tried again before a flush would replace it.
   bool brokenInPlace_ = false;
+  // Background writes: the writer, what the reports find this store by (it
+  // is cleared when the store goes, and follows it when it moves), the count
+  // of writes (set, remove) that tells a report whether it covers them all,
+  // and this store's writes in flight.
+  struct Self {
+    SettingsStore* store;
+  };
+  bool prepareWrite(std::string& contents);
+  void written(bool ok, const std::string& error, std::uint64_t generation);
+  std::shared_ptr<StoreWriter> writer_;
+  std::shared_ptr<Self> self_ = std::make_shared<Self>(Self{this});
+  std::uint64_t generation_ = 0;
+  std::size_t inFlight_ = 0;
 };
 
 }  // namespace tarvels::platform

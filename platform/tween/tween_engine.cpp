@@ -68,12 +68,18 @@ bool readProp(const PropertyTarget& target, const detail::PropPlan& p, double& o
     out = p.accessor.get();
     return true;
   }
+  if (p.slot) {
+    out = p.slot->get(target);
+    return true;
+  }
   return target.getNumber(p.name, out);
 }
 
 void writeProp(PropertyTarget& target, const detail::PropPlan& p, double v) {
   if (p.accessor.set)
     p.accessor.set(v);
+  else if (p.slot)
+    p.slot->set(target, v);
   else
     target.setNumber(p.name, v);
 }

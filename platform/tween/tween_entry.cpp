@@ -61,10 +61,10 @@ TweenEntry makeEntry(TweenKind kind, std::shared_ptr<PropertyTarget> target, dou
 
   switch (kind) {
     case TweenKind::To:
-      for (const auto& p : *toProps) e.props.push_back({p.name, p.accessor, TweenValue{0.0}, p.value});
+      for (const auto& p : *toProps) e.props.push_back({p.name, p.accessor, nullptr, TweenValue{0.0}, p.value});
       break;
     case TweenKind::From:
-      for (const auto& p : *fromProps) e.props.push_back({p.name, p.accessor, p.value, TweenValue{0.0}});
+      for (const auto& p : *fromProps) e.props.push_back({p.name, p.accessor, nullptr, p.value, TweenValue{0.0}});
       break;
     case TweenKind::FromTo:
       if (fromProps->size() != toProps->size()) fail("fromTo needs the same properties in both lists");
@@ -72,10 +72,12 @@ TweenEntry makeEntry(TweenKind kind, std::shared_ptr<PropertyTarget> target, dou
         const TweenProp* from = findByName(*fromProps, to.name);
         if (!from) fail("fromTo: '" + to.name + "' has no start value");
         PropertyAccessor acc = to.accessor.get ? to.accessor : from->accessor;
-        e.props.push_back({to.name, std::move(acc), from->value, to.value});
+        e.props.push_back({to.name, std::move(acc), nullptr, from->value, to.value});
       }
       break;
   }
+  for (auto& p : e.props)
+    if (!p.accessor.get) p.slot = target->findProperty(p.name);
   e.target = std::move(target);
   return e;
 }

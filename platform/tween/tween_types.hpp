@@ -74,7 +74,8 @@ enum class TweenKind { To, From, FromTo };
 
 struct PropPlan {
   std::string name;
-  PropertyAccessor accessor;  // empty: by name on the target
+  PropertyAccessor accessor;  // empty: by slot, else by name, on the target
+  const PropertySlot* slot = nullptr;
   TweenValue from{0.0};       // From and FromTo
   TweenValue to{0.0};         // To and FromTo
 };

@@ -7,17 +7,25 @@
 
 #include "app/screen_table.hpp"
 #include "platform/core/runtime.hpp"
+#include "screens/smg_screens.hpp"
 #include "screens/weapon_menu_config.hpp"
 #include "weapons/core/weapon_registry.hpp"
 #include "weapons/effects/effect_profile.hpp"
 #include "weapons/handguns/register_handguns.hpp"
 #include "weapons/revolvers/register_revolvers.hpp"
+#include "weapons/smg/register_smg.hpp"
 
 namespace tarvels::app {
 namespace {
 
-TEST(WeaponRows, EveryBuiltWeaponAgreesAcrossItsTables) {
-  for (const auto* row : screens::handgunRows()) {
+std::vector<const screens::WeaponMenuConfig*> screenRows() {
+  auto rows = screens::handgunRows();
+  rows.insert(rows.end(), screens::smgRows().begin(), screens::smgRows().end());
+  return rows;
+}
+
+TEST(WeaponRows, EveryScreenRowAgreesAcrossItsTables) {
+  for (const auto* row : screenRows()) {
     SCOPED_TRACE(row->label);
     const auto* screen = weaponScreenByLabel(row->label);
     ASSERT_NE(screen, nullptr);
@@ -50,13 +58,15 @@ TEST(WeaponRows, EveryRegisteredWeaponClassHasAScreenRow) {
   platform::Runtime rt;
   weapons::registerHandgunClips(rt.classes);
   weapons::registerRevolverClips(rt.classes);
+  weapons::registerSmgClips(rt.classes);
   for (const auto& info : weapons::weaponClasses()) {
     if (info.screenLabel.empty() || !rt.classes.hasClass(std::string(info.className))) continue;
     SCOPED_TRACE(std::string(info.className));
     bool hasRow = false;
-    for (const auto* row : screens::handgunRows()) hasRow = hasRow || row->clipClass == info.className;
+    for (const auto* row : screenRows()) hasRow = hasRow || row->clipClass == info.className;
     EXPECT_TRUE(hasRow);
   }
+  // Every handgun is built; a submachine gun's screen runs once its clip is.
   for (const auto* row : screens::handgunRows()) EXPECT_TRUE(rt.classes.hasClass(row->clipClass)) << row->clipClass;
 }
 

@@ -1,6 +1,7 @@
 # Runs a script headless and checks the screens it went through, in order, the
 # sounds it must have played and the pictures it must have written.
-# SCREENS, SOUNDS and PNGS are lists written with commas (SOUNDS may be empty).
+# SCREENS, SOUNDS and PNGS are lists written with commas (SOUNDS may be empty);
+# SILENT, when set, is "SOUND@MS": that sound must not start after MS.
 foreach(list SCREENS SOUNDS PNGS)
   string(REPLACE "," ";" ${list} "${${list}}")
 endforeach()
@@ -27,4 +28,16 @@ foreach(png ${PNGS})
     message(FATAL_ERROR "no picture ${OUT}/${png}")
   endif()
 endforeach()
+if(SILENT)
+  string(REPLACE "@" ";" silent "${SILENT}")
+  list(GET silent 0 sound)
+  list(GET silent 1 after)
+  string(REGEX MATCHALL "[0-9]+ sound ${sound}\n" starts "${events}")
+  foreach(start ${starts})
+    string(REGEX REPLACE " .*" "" ms "${start}")
+    if(ms GREATER after)
+      message(FATAL_ERROR "the sound ${sound} started at ${ms} ms, after ${after} ms\n${events}")
+    endif()
+  endforeach()
+endif()
 message(STATUS "pictures and events in ${OUT}")

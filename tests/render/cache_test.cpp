@@ -116,6 +116,29 @@ TEST(RenderCache, MovingPartsAreResampledThenDrawnSharpWhenStill) {
   EXPECT_EQ(r.stats().resampled, 0);
 }
 
+TEST(RenderCache, AMovingPartUnderAMaskIsResampledWithinTheMask) {
+  Runtime rt;
+  // Away from the target's corner, so a mask's work area has an origin of its own.
+  auto part = rt.stage->addChild(shapeOf({rect(0, 0, 60, 40, kRed), rect(40, 5, 15, 30, kBlue)}, 130, 70));
+  auto mask = rt.stage->addChild(shapeOf({circle(0, 0, 25, kBlack)}, 175, 90));
+  part->setMask(mask);
+  Renderer r;
+  Surface s(300, 200);
+  r.render(*rt.stage, s, Matrix{});
+  part->x += 0.5;
+  r.render(*rt.stage, s, Matrix{});
+  ASSERT_EQ(r.stats().resampled, 1);
+  ASSERT_EQ(r.stats().masked, 1);
+  Renderer fresh;
+  Surface t(300, 200);
+  fresh.render(*rt.stage, t, Matrix{});
+  // A half-pixel move resampled blurs edges by a level or so; misplaced, it would differ by far more.
+  auto d = comparePictures(s, t, 2);
+  EXPECT_EQ(d.pixelsOverTolerance, 0) << "largest difference " << d.maxChannelDifference;
+  EXPECT_TRUE(near(rgba(s, 180, 90), 0, 0, 255));
+  EXPECT_TRUE(near(rgba(s, 140, 75), 255, 255, 255));  // the part, outside the mask
+}
+
 namespace {
 
 // A smoke-like blob: a radial gradient that fades out before its ellipse's edge.
@@ -385,7 +408,7 @@ TEST(RenderCache, AnUnchangedFrameIsNotComposedAgainAndAnyChangeIsSeen) {
     std::function<void()> make;
   };
   const Change changes[] = {
-      {"a move by a hundredth", [&] { box->x += 0.01; }},
+      {"a move by a third of a pixel", [&] { box->x += 0.34; }},
       {"alpha", [&] { box->alpha = 0.5; }},
       {"hidden", [&] { box->visible = false; }},
       {"shown again", [&] { box->visible = true; }},
@@ -414,4 +437,102 @@ TEST(RenderCache, AnUnchangedFrameIsNotComposedAgainAndAnyChangeIsSeen) {
   r.render(*demo.rt.stage, other, m);
   EXPECT_FALSE(r.stats().unchanged);
   EXPECT_EQ(comparePictures(other, t, 0).pixelsOverTolerance, 0);
+}
+
+TEST(RenderCache, AWindowFrameComposesOnlyWhatChangedAndShowsWhatAFullFrameShows) {
+  DemoStage demo;
+  RenderOptions o;
+  o.skipUnchanged = true;
+  Renderer window(o), full;  // full: the same decisions, every pixel composed
+  Surface s(1024, 600), t(1024, 600);
+  ScreenMapping m(1024, 600);
+  auto& stage = *demo.rt.stage;
+  auto caption = demo.scene->part<TextField>("caption");
+  auto box = demo.scene->part<MovieClip>("cb_Light");
+  auto a = stage.addChild(shapeOf({rect(0, 0, 80, 60, kRed)}, 500, 300));
+  auto b = stage.addChild(shapeOf({circle(0, 0, 30, kBlue)}, 560, 330));
+  auto masked = stage.addChild(shapeOf({rect(0, 0, 100, 100, kRed), circle(50, 50, 20, kBlue)}, 700, 400));
+  auto mask = stage.addChild(shapeOf({circle(0, 0, 40, kBlack)}, 750, 450));
+  mask->visible = false;
+  masked->setMask(mask);
+  std::shared_ptr<Shape> extra;
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    bool local;  // composes less than the whole window
+  };
+  const Change changes[] = {
+      {"a sub-pixel move, resampled then drawn sharp", [&] { a->x += 0.4; }, true},
+      {"a turn", [&] { b->setRotation(20); }, true},
+      {"alpha", [&] { a->alpha = 0.5; }, true},
+      {"hidden", [&] { b->visible = false; }, true},
+      {"shown again", [&] { b->visible = true; }, true},
+      {"a new drawing", [&] { extra = stage.addChild(shapeOf({rect(0, 0, 30, 30, kBlue)}, 100, 500)); }, true},
+      {"removed", [&] { stage.removeChild(extra); }, true},
+      {"the mask moved", [&] { mask->x -= 13.5; }, true},
+      {"inside the masked part", [&] { masked->setRotation(10); }, true},
+      {"a frame", [&] { box->gotoAndStop("on"); }, true},
+      {"a text", [&] { caption->setText("changed"); }, true},
+      {"brightness", [&] { caption->colorTransform.brightness = 0.5; }, true},
+      {"drawn in another order", [&] { stage.swapChildren(a, b); }, false},
+  };
+  auto both = [&] {
+    window.render(stage, s, m);
+    full.render(stage, t, m);
+    auto d = comparePictures(s, t, 0);
+    EXPECT_EQ(d.pixelsOverTolerance, 0) << "largest difference " << d.maxChannelDifference;
+  };
+  both();
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    both();
+    const PixelBox& d = window.stats().damage;
+    if (c.local) EXPECT_LT(d.width() * d.height(), 1024 * 600 / 4);
+    else EXPECT_EQ(d, (PixelBox{0, 0, 1024, 600}));
+    for (int i = 0; i < 3; ++i) both();
+    EXPECT_TRUE(window.stats().unchanged);
+  }
+}
+
+TEST(RenderCache, ASlowDriftIsShownInQuarterPixelStepsAndExactlyWhenComposedOverOrStopped) {
+  Runtime rt;
+  rt.stage->addChild(shapeOf({rect(0, 0, 300, 200, Color{0.2, 0.3, 0.4, 1})}));
+  auto drifting = rt.stage->addChild(shapeOf({rect(0, 0, 60, 40, kRed), circle(30, 20, 12, kBlue)}, 40.3, 50.2));
+  auto passer = rt.stage->addChild(shapeOf({rect(0, 0, 20, 20, kWhite)}, 200, 150));
+  RenderOptions o;
+  o.skipUnchanged = true;
+  Renderer window(o), full;
+  Surface s(1024, 600), t(1024, 600);  // a pixel a unit
+  ScreenMapping m(1024, 600);
+  auto both = [&] {
+    window.render(*rt.stage, s, m);
+    full.render(*rt.stage, t, m);
+    return comparePictures(s, t, 0);
+  };
+  both();
+  int composed = 0;
+  for (int i = 0; i < 20; ++i) {
+    drifting->x += 0.05;
+    auto d = both();
+    composed += !window.stats().unchanged;
+    // A quarter pixel behind at most: an edge differs by a quarter of its contrast.
+    EXPECT_LE(d.maxChannelDifference, 70) << "frame " << i;
+  }
+  EXPECT_GE(composed, 3);
+  EXPECT_LE(composed, 6);
+  // Something composed over it shows it where it is.
+  drifting->x += 0.05;
+  passer->x = 70;
+  passer->y = 60;
+  EXPECT_EQ(both().pixelsOverTolerance, 0);
+  for (int i = 0; i < 3; ++i) {
+    drifting->x += 0.05;
+    both();
+  }
+  // Standing still: where it is at once (resampled, as after a skipped frame), sharp the frame after.
+  EXPECT_LE(both().maxChannelDifference, 70);
+  EXPECT_EQ(both().pixelsOverTolerance, 0);
+  EXPECT_EQ(both().pixelsOverTolerance, 0);
+  EXPECT_TRUE(window.stats().unchanged);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "screen_fixture.hpp"
+#include "screens/smg_screens.hpp"
 #include "screens/weapon_menu_config.hpp"
 
 namespace tarvels::screens {
@@ -8,12 +9,14 @@ namespace {
 
 using platform::MovieClip;
 
-// Every handgun screen's drawing carries the instances its controller binds.
+// Every screen's drawing carries the instances its controller binds.
 TEST(ScreenDrawings, LayoutsHoldWhatTheControllersBind) {
   platform::Harness h;
   testing::loadScreenDrawings(h.runtime());
   for (const auto& e : h.services().loadErrors()) EXPECT_EQ(e.find("screens_"), std::string::npos) << e;
-  for (const auto* row : handgunRows()) {
+  auto rows = handgunRows();
+  rows.insert(rows.end(), smgRows().begin(), smgRows().end());
+  for (const auto* row : rows) {
     SCOPED_TRACE(row->label);
     auto def = h.runtime().symbols.findShared("layout_" + row->label);
     ASSERT_TRUE(def);

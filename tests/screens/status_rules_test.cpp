@@ -91,6 +91,36 @@ TEST_F(PistolRuleTest, SlideToleranceOfDeagleAndGlock) {
   EXPECT_EQ(frames(pistolStatus(*gun, StatusRule::Glock23, false)), (std::vector<int>{0, 2, 2, 1, 0, 0}));
 }
 
+// The automatic weapons: no hammer, the jam fourth; the chambered icon wants
+// the handle exactly home (AKSShort also a wholly opaque round), the MP9's
+// (the Glock 23's rule) a handle within 10 units.
+TEST_F(PistolRuleTest, AutomaticRulesAndTheirChamberedIcon) {
+  gun->rifleIsJammed = true;
+  EXPECT_EQ(frames(pistolStatus(*gun, StatusRule::AllSMG, false)), (std::vector<int>{2, 2, 2, 1, 0, 0}));
+  EXPECT_EQ(frames(pistolStatus(*gun, StatusRule::AKSShort, false)), (std::vector<int>{2, 2, 2, 1, 0, 0}));
+  gun->rifleIsJammed = false;
+  struct Case {
+    const char* what;
+    std::function<void(Clip&)> change;
+    int smg, aksShort, mp9;
+  };
+  const Case cases[] = {
+      {"ready", [](Clip&) {}, 2, 2, 2},
+      {"handle 1 short", [](Clip& c) { c.mc_ChargingHandle->x = 199; }, 1, 1, 2},
+      {"handle 10 short", [](Clip& c) { c.mc_ChargingHandle->x = 190; }, 1, 1, 2},
+      {"handle 11 short", [](Clip& c) { c.mc_ChargingHandle->x = 189; }, 1, 1, 1},
+      {"round at alpha 0.99", [](Clip& c) { c.mc_ChamberRound->alpha = 0.99; }, 2, 1, 2},
+      {"bolt held open", [](Clip& c) { c.boltReleaseEngaged = true; }, 1, 1, 1},
+  };
+  for (const auto& c : cases) {
+    auto g = ready();
+    c.change(*g);
+    EXPECT_EQ(pistolStatus(*g, StatusRule::AllSMG, false)[2].frame, c.smg) << c.what;
+    EXPECT_EQ(pistolStatus(*g, StatusRule::AKSShort, false)[2].frame, c.aksShort) << c.what;
+    EXPECT_EQ(pistolStatus(*g, StatusRule::Glock23, false)[2].frame, c.mp9) << c.what;
+  }
+}
+
 TEST(RevolverRule, CylinderRoundsAndChamberUnderHammer) {
   RevolverView v;
   auto s = revolverStatus(v, false);

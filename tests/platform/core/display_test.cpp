@@ -216,6 +216,65 @@ TEST(Clips, PlayLoopsFrameScriptsAndEnterFrameOrder) {
   EXPECT_EQ(log, (std::vector<std::string>{"a"}));
 }
 
+// A frame script that takes clips off the stage stops them at once: the clip
+// itself and one inside a removed container stay on their frame that tick.
+TEST(Clips, AClipTakenOffTheStageByAFrameScriptDoesNotAdvanceThatTick) {
+  Runtime rt;
+  SymbolDef d;
+  d.name = "spin";
+  d.frames.resize(4);
+  rt.symbols.add(d);
+  auto make = [&] { return std::static_pointer_cast<MovieClip>(rt.classes.create("spin")); };
+  auto first = make(), loose = make(), nested = make(), stays = make();
+  auto box = named("box");
+  box->addChild(nested);
+  for (auto& o : std::vector<std::shared_ptr<DisplayObject>>{first, loose, box, stays}) rt.stage->addChild(o);
+  first->addFrameScript(2, [&] {
+    rt.stage->removeChild(loose);
+    rt.stage->removeChild(box);
+  });
+  rt.clock.advanceFrames(1);
+  EXPECT_EQ(first->currentFrame(), 2);
+  EXPECT_EQ(loose->currentFrame(), 1);
+  EXPECT_EQ(nested->currentFrame(), 1);
+  EXPECT_EQ(stays->currentFrame(), 2);
+  // Put back, it plays on from the next tick.
+  rt.stage->addChild(loose);
+  rt.clock.advanceFrames(1);
+  EXPECT_EQ(loose->currentFrame(), 2);
+  EXPECT_EQ(stays->currentFrame(), 3);
+}
+
+// A frame change puts the frame's children first, in declaration order and
+// keeping their identity, below what code added, whatever stood where before.
+TEST(Clips, AFrameChangeOrdersTimelineChildrenBelowCodeAddedOnes) {
+  Runtime rt;
+  auto child = [](const std::string& n) {
+    ChildDef c;
+    c.name = n;
+    c.shapes.push_back(box(0, 0, 5, 5));
+    return c;
+  };
+  SymbolDef d;
+  d.name = "order";
+  d.frames.resize(3);
+  d.frames[0].children = {child("a"), child("b")};
+  d.frames[1].children = {child("b"), child("c"), child("a")};
+  d.frames[2].children = {child("c")};
+  MovieClip mc(d);
+  auto a = mc.getChildByName("a"), b = mc.getChildByName("b");
+  mc.addChild(named("code1"));
+  mc.addChildAt(named("code0"), 0);
+  mc.gotoAndStop(2);
+  EXPECT_EQ(names(mc), (std::vector<std::string>{"b", "c", "a", "code0", "code1"}));
+  EXPECT_EQ(mc.getChildByName("a"), a);
+  EXPECT_EQ(mc.getChildByName("b"), b);
+  mc.gotoAndStop(3);
+  EXPECT_EQ(names(mc), (std::vector<std::string>{"c", "code0", "code1"}));
+  mc.gotoAndStop(1);
+  EXPECT_EQ(names(mc), (std::vector<std::string>{"a", "b", "code0", "code1"}));
+}
+
 TEST(Clips, RegistryMakesClassesAndReportsUnknownNames) {
   Runtime rt;
   struct Gun : MovieClip {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -23,6 +24,7 @@
 
 #include "platform/store/atomic_file.hpp"
 #include "platform/store/settings_store.hpp"
+#include "platform/store/store_writer.hpp"
 #include "store_test_util.hpp"
 
 using namespace tarvels::platform;
@@ -87,13 +89,30 @@ bool writeSeq(int fd, std::int64_t v) {
 
 // Runs in the forked child on its copy of the parent's open store: tells the
 // parent where it starts, then writes and flushes the next content forever,
-// acknowledging each completed flush.
-[[noreturn]] void childLoop(SettingsStore& s, std::int64_t from, int ackFd) {
+// acknowledging each flush reported done: on the spot, or on a writer's
+// thread with the report taken on this one.
+[[noreturn]] void childLoop(SettingsStore& s, std::int64_t from, int ackFd, bool background) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   ::alarm(60);  // never outlive a stuck parent
   if (!writeSeq(ackFd, from)) ::_exit(3);
+  std::shared_ptr<StoreWriter> writer;
+  std::int64_t asked = from;
+  if (background) {
+    writer = std::make_shared<StoreWriter>();
+    s.setWriter(writer);
+    s.setObserver({nullptr, [&](bool ok) {
+                     if (!ok) ::_exit(4);
+                     if (!writeSeq(ackFd, asked)) ::_exit(5);
+                   }});
+  }
   for (std::int64_t n = from + 1;; ++n) {
     fill(s, n);
+    if (background) {
+      asked = n;
+      s.flushInBackground();
+      writer->settle();
+      continue;
+    }
     if (!s.flush()) ::_exit(4);
     if (!writeSeq(ackFd, n)) ::_exit(5);
   }
@@ -184,6 +203,7 @@ TEST(SettingsStoreCrash, AKilledFlushLeavesTheOldOrTheNewFile) {
 
   for (; done < iterations && Clock::now() < deadline; ++done) {
     // Odd iterations aim at a write in progress; even ones kill at any moment.
+    // Every other pair writes through a background writer.
     const bool aimed = done % 2 == 1 && watch.works();
     if (watch.works()) watch.drain();
     int fds[2];
@@ -192,7 +212,7 @@ TEST(SettingsStoreCrash, AKilledFlushLeavesTheOldOrTheNewFile) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ::close(fds[0]);
-      childLoop(current, onDisk, fds[1]);
+      childLoop(current, onDisk, fds[1], done % 4 >= 2);
     }
     ::close(fds[1]);
     ChildGuard guard{pid};

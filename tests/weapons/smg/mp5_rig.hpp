@@ -11,10 +11,11 @@
 
 namespace tarvels::weapons::test {
 
-// The MP5 on a headless stage as its screen places it, with a scripted
-// accelerometer and random source, and helpers in the user's terms.
+// The MP5 on a headless stage at 21/64 of its drawn extent (exact in binary, so
+// distances at a rule's edge stay exact), with a scripted accelerometer and
+// random source, and helpers in the user's terms.
 struct MP5Rig : ClipRig<MP5All, MP5Rig> {
-  explicit MP5Rig(bool withAccelerometer = true, double shownWidth = 900)
+  explicit MP5Rig(bool withAccelerometer = true, double shownWidth = 7157 * 0.328125)
       : ClipRig(registerSmgClips, "stage_MP5", withAccelerometer) {
     gun->setUp();
     gun->setWidth(shownWidth);

@@ -1,0 +1,265 @@
+#include "resample.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tarvels::render {
+
+namespace {
+
+using platform::Matrix;
+
+// Source positions in 32.32 fixed point: a row's drift over 4096 steps stays far
+// below a 128th of a pixel, the bilinear weights' step.
+using Fixed = std::int64_t;
+constexpr double kFixedOne = 4294967296.0;
+
+#if defined(__GNUC__)
+#define TARVELS_HOT inline __attribute__((always_inline))
+#else
+#define TARVELS_HOT inline
+#endif
+
+TARVELS_HOT int whole(Fixed f) { return static_cast<int>(f >> 32); }
+
+constexpr std::uint64_t kLanes = 0x00ff00ff00ff00ffULL;
+
+// 0xAARRGGBB as four 16-bit lanes, 0x00AA00RR00GG00BB, so a channel times a
+// byte never carries into its neighbour.
+TARVELS_HOT std::uint64_t spread(std::uint32_t p) {
+  std::uint64_t x = p;
+  x = (x | x << 16) & 0x0000ffff0000ffffULL;
+  return (x | x << 8) & kLanes;
+}
+
+TARVELS_HOT std::uint32_t gather(std::uint64_t x) {
+  x = (x | x >> 8) & 0x0000ffff0000ffffULL;
+  return static_cast<std::uint32_t>(x | x >> 16);
+}
+
+// Each lane times k / 255, rounded as pixman rounds (lanes and k at most 255).
+TARVELS_HOT std::uint64_t scaleLanes(std::uint64_t x, std::uint32_t k) {
+  std::uint64_t t = x * k + 0x0080008000800080ULL;
+  return ((t + (t >> 8 & kLanes)) >> 8) & kLanes;
+}
+
+// A spread premultiplied source OVER a destination pixel.
+TARVELS_HOT std::uint32_t over(std::uint64_t s, std::uint32_t d) {
+  auto sa = static_cast<std::uint32_t>(s >> 48);
+  std::uint64_t r = s + scaleLanes(spread(d), 255 - sa);
+  // A source channel above its alpha would carry into the next lane: saturate instead.
+  r |= (r >> 8 & 0x0001000100010001ULL) * 0xff;
+  return gather(r & kLanes);
+}
+
+TARVELS_HOT void blend(std::uint32_t p, std::uint32_t alpha, std::uint32_t& d) {
+  if (alpha == 255) {
+    d = (p >> 24) == 255 ? p : over(spread(p), d);
+  } else {
+    d = over(scaleLanes(spread(p), alpha), d);
+  }
+}
+
+// Four neighbours weighted by fx, fy (0..127, sevenths of a bit as pixman's).
+TARVELS_HOT std::uint32_t bilinear(std::uint32_t tl, std::uint32_t tr, std::uint32_t bl, std::uint32_t br, std::uint32_t fx,
+                       std::uint32_t fy) {
+  // Blue and red, green and alpha, in 32-bit lanes: a weighted sum needs 22 bits.
+  auto br32 = [](std::uint32_t p) { return (p & 0xffu) | static_cast<std::uint64_t>(p & 0xff0000u) << 16; };
+  auto ga32 = [](std::uint32_t p) { return (p >> 8 & 0xffu) | static_cast<std::uint64_t>(p >> 24) << 32; };
+  std::uint64_t wtl = (128 - fx) * (128 - fy), wtr = fx * (128 - fy), wbl = (128 - fx) * fy, wbr = fx * fy;
+  constexpr std::uint64_t kHalf = 0x0000200000002000ULL, kByte = 0x000000ff000000ffULL;
+  std::uint64_t rb = (br32(tl) * wtl + br32(tr) * wtr + br32(bl) * wbl + br32(br) * wbr + kHalf) >> 14 & kByte;
+  std::uint64_t ga = (ga32(tl) * wtl + ga32(tr) * wtr + ga32(bl) * wbl + ga32(br) * wbr + kHalf) >> 14 & kByte;
+  std::uint64_t lanes = rb | ga << 16;  // 0x00AA00RR00GG00BB
+  return gather(lanes);
+}
+
+#if defined(__SSE2__)
+// The same arithmetic on 16-bit lanes, two pixels a register.
+TARVELS_HOT __m128i mul255(__m128i x, __m128i k) {
+  return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(x, k), _mm_set1_epi16(0x80)), _mm_set1_epi16(0x101));
+}
+
+TARVELS_HOT __m128i over16(__m128i s, __m128i d) {
+  __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  return _mm_adds_epu16(s, mul255(d, _mm_xor_si128(sa, _mm_set1_epi16(0xff))));
+}
+
+// One bilinear sample in the low four lanes; r0 points at its top-left tap.
+TARVELS_HOT __m128i bilinear16(const std::uint32_t* r0, std::ptrdiff_t stride, std::uint32_t fx, std::uint32_t fy) {
+  __m128i zero = _mm_setzero_si128();
+  __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), zero);
+  __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + stride)), zero);
+  __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(static_cast<short>(128 - fy))),
+                            _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<short>(fy))));
+  __m128i lr = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
+  __m128i sum = _mm_madd_epi16(lr, _mm_set1_epi32(static_cast<int>(fx << 16 | (128 - fx))));
+  sum = _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(8192)), 14);
+  return _mm_packs_epi32(sum, sum);
+}
+#endif
+
+// Narrows [lo, hi) of x to where a x + b lies strictly between from and to.
+void narrow(double a, double b, double from, double to, double& lo, double& hi) {
+  if (std::abs(a) < 1e-12) {
+    if (!(b > from && b < to)) hi = lo;
+    return;
+  }
+  double p = (from - b) / a, q = (to - b) / a;
+  if (p > q) std::swap(p, q);
+  lo = std::max(lo, p);
+  hi = std::min(hi, q);
+}
+
+}  // namespace
+
+PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox clip, const Matrix& srcToDst,
+                          double alpha, Sampling sampling) {
+  PixelBox changed{0, 0, 0, 0};
+  if (!src.pixels || !dst.pixels || src.width <= 0 || src.height <= 0) return changed;
+  if (!srcToDst.invertible()) return changed;
+  auto a8 = static_cast<std::uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+  if (a8 == 0) return changed;
+  clip.x0 = std::max(clip.x0, 0);
+  clip.y0 = std::max(clip.y0, 0);
+  clip.x1 = std::min(clip.x1, dst.width);
+  clip.y1 = std::min(clip.y1, dst.height);
+  const bool linear = sampling == Sampling::Bilinear;
+  const int w = src.width, h = src.height;
+  // Rows the picture can reach (one pixel more each side for the bilinear taps).
+  platform::Rect reach = srcToDst.applyToRect(platform::Rect::of(-1, -1, w + 2, h + 2));
+  if (reach.empty || !std::isfinite(reach.x) || !std::isfinite(reach.bottom())) return changed;
+  int ry0 = std::max(clip.y0, static_cast<int>(std::max(-1e9, std::floor(reach.y))));
+  int ry1 = std::min(clip.y1, static_cast<int>(std::min(1e9, std::ceil(reach.bottom()))));
+  if (ry1 <= ry0 || clip.x1 <= clip.x0) return changed;
+
+  const Matrix inv = srcToDst.inverse();
+  // Where a destination pixel centre samples: for bilinear, the four taps around
+  // the point half a pixel up and left (pixel centres are at +0.5).
+  const double shift = linear ? 0.5 : 0;
+  const Fixed du = std::llround(inv.a * kFixedOne), dv = std::llround(inv.b * kFixedOne);
+  // Some tap in the picture, and (bilinear) all four taps in it.
+  auto touches = [&](Fixed u, Fixed v) {
+    int x = whole(u), y = whole(v);
+    return linear ? x >= -1 && x < w && y >= -1 && y < h : x >= 0 && x < w && y >= 0 && y < h;
+  };
+  auto inside = [&](Fixed u, Fixed v) {
+    int x = whole(u), y = whole(v);
+    return x >= 0 && x < w - 1 && y >= 0 && y < h - 1;
+  };
+  auto tap = [&](int x, int y) -> std::uint32_t {
+    return x >= 0 && y >= 0 && x < w && y < h ? src.pixels[static_cast<std::ptrdiff_t>(y) * src.stride + x] : 0;
+  };
+  auto edgePixel = [&](Fixed u, Fixed v, std::uint32_t& d) {
+    int x = whole(u), y = whole(v);
+    std::uint32_t tl = tap(x, y), tr = tap(x + 1, y), bl = tap(x, y + 1), br = tap(x + 1, y + 1);
+    if ((tl | tr | bl | br) == 0) return;
+    blend(bilinear(tl, tr, bl, br, static_cast<std::uint32_t>(u >> 25 & 127), static_cast<std::uint32_t>(v >> 25 & 127)),
+          a8, d);
+  };
+
+  for (int y = ry0; y < ry1; ++y) {
+    double cy = y + 0.5;
+    double bu = inv.c * cy + inv.tx + inv.a * 0.5 - shift, bv = inv.d * cy + inv.ty + inv.b * 0.5 - shift;
+    double lo = clip.x0, hi = clip.x1;
+    narrow(inv.a, bu, linear ? -1 : 0, w, lo, hi);
+    narrow(inv.b, bv, linear ? -1 : 0, h, lo, hi);
+    if (!(hi > lo)) continue;
+    int xs = std::max(clip.x0, static_cast<int>(std::floor(lo)) - 1);
+    int xe = std::min(clip.x1, static_cast<int>(std::ceil(hi)) + 1);
+    const Fixed u0 = std::llround(bu * kFixedOne), v0 = std::llround(bv * kFixedOne);
+    auto uAt = [&](int x) { return u0 + du * x; };
+    auto vAt = [&](int x) { return v0 + dv * x; };
+    // The pixels that sample the picture form one run along the row.
+    while (xs < xe && !touches(uAt(xs), vAt(xs))) ++xs;
+    while (xe > xs && !touches(uAt(xe - 1), vAt(xe - 1))) --xe;
+    if (xs >= xe) continue;
+    std::uint32_t* row = dst.pixels + static_cast<std::ptrdiff_t>(y) * dst.stride;
+    if (!linear) {
+      Fixed u = uAt(xs), v = vAt(xs);
+      auto fetch = [&] {
+        std::uint32_t p = src.pixels[static_cast<std::ptrdiff_t>(whole(v)) * src.stride + whole(u)];
+        u += du;
+        v += dv;
+        return p;
+      };
+      int x = xs;
+#if defined(__SSE2__)
+      const __m128i alpha16 = _mm_set1_epi16(static_cast<short>(a8)), zero = _mm_setzero_si128();
+      for (; x + 4 <= xe; x += 4) {
+        std::uint32_t p0 = fetch(), p1 = fetch(), p2 = fetch(), p3 = fetch();
+        if ((p0 | p1 | p2 | p3) == 0) continue;
+        __m128i sp = _mm_set_epi32(static_cast<int>(p3), static_cast<int>(p2), static_cast<int>(p1),
+                                   static_cast<int>(p0));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        __m128i slo = _mm_unpacklo_epi8(sp, zero), shi = _mm_unpackhi_epi8(sp, zero);
+        if (a8 != 255) slo = mul255(slo, alpha16), shi = mul255(shi, alpha16);
+        __m128i lo = over16(slo, _mm_unpacklo_epi8(d, zero)), hi = over16(shi, _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
+      }
+#endif
+      for (; x < xe; ++x)
+        if (std::uint32_t p = fetch()) blend(p, a8, row[x]);
+    } else {
+      int fs = xs, fe = xe;
+      while (fs < fe && !inside(uAt(fs), vAt(fs))) ++fs;
+      while (fe > fs && !inside(uAt(fe - 1), vAt(fe - 1))) --fe;
+      for (int x = xs; x < fs; ++x) edgePixel(uAt(x), vAt(x), row[x]);
+      Fixed u = uAt(fs), v = vAt(fs);
+      const std::ptrdiff_t stride = src.stride;
+      auto taps = [&] { return src.pixels + static_cast<std::ptrdiff_t>(whole(v)) * stride + whole(u); };
+      auto clear = [&](const std::uint32_t* r0) {
+        std::uint64_t t, b;
+        std::memcpy(&t, r0, 8);
+        std::memcpy(&b, r0 + stride, 8);
+        return (t | b) == 0;
+      };
+      auto fx = [&] { return static_cast<std::uint32_t>(u >> 25 & 127); };
+      auto fy = [&] { return static_cast<std::uint32_t>(v >> 25 & 127); };
+      int x = fs;
+#if defined(__SSE2__)
+      const __m128i alpha16 = _mm_set1_epi16(static_cast<short>(a8)), zero = _mm_setzero_si128();
+      for (; x + 2 <= fe; x += 2) {
+        const std::uint32_t* r0 = taps();
+        __m128i s0 = clear(r0) ? zero : bilinear16(r0, stride, fx(), fy());
+        u += du, v += dv;
+        const std::uint32_t* r1 = taps();
+        __m128i s1 = clear(r1) ? zero : bilinear16(r1, stride, fx(), fy());
+        u += du, v += dv;
+        __m128i sp = _mm_unpacklo_epi64(s0, s1);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(sp, zero)) == 0xffff) continue;
+        if (a8 == 255 && (_mm_extract_epi16(sp, 3) & _mm_extract_epi16(sp, 7)) == 255) {
+          // Both opaque (inside a part): what lies under them does not show.
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(sp, sp));
+          continue;
+        }
+        if (a8 != 255) sp = mul255(sp, alpha16);
+        __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)), zero);
+        d = over16(sp, d);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(d, d));
+      }
+#endif
+      for (; x < fe; ++x, u += du, v += dv) {
+        const std::uint32_t* r0 = taps();
+        if (clear(r0)) continue;
+        blend(bilinear(r0[0], r0[1], r0[stride], r0[stride + 1], fx(), fy()), a8, row[x]);
+      }
+      for (int x = std::max(fe, fs); x < xe; ++x) edgePixel(uAt(x), vAt(x), row[x]);
+    }
+    if (changed.empty()) {
+      changed = {xs, y, xe, y + 1};
+    } else {
+      changed.x0 = std::min(changed.x0, xs);
+      changed.x1 = std::max(changed.x1, xe);
+      changed.y1 = y + 1;
+    }
+  }
+  return changed;
+}
+
+}  // namespace tarvels::render

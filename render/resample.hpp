@@ -1,0 +1,30 @@
+#pragma once
+// Composition of a cached picture that is not on whole pixels (a moving,
+// turning or scaling part): the picture is resampled through an affine map and
+// laid OVER the target with a constant alpha, in one pass over the pixels it
+// covers. Cheaper than cairo's general path for turned pictures, which fetches
+// every pixel of the box into a buffer and then composes the buffer.
+#include <cstdint>
+
+#include "platform/core/geometry.hpp"
+#include "surface.hpp"
+
+namespace tarvels::render {
+
+// Premultiplied ARGB32 pixels in cairo's layout; stride in pixels.
+struct PixelBlock {
+  std::uint32_t* pixels = nullptr;
+  int stride = 0;
+  int width = 0, height = 0;
+};
+
+enum class Sampling { Nearest, Bilinear };
+
+// Lays src OVER dst at alpha (0..1), src's pixel space mapped into dst's by
+// srcToDst, touching only dst pixels inside clip (itself within dst). A pixel
+// takes the source at its centre; outside src everything is transparent.
+// Returns the box of dst pixels that may have changed (empty when none).
+PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox clip,
+                          const platform::Matrix& srcToDst, double alpha, Sampling sampling);
+
+}  // namespace tarvels::render

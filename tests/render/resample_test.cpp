@@ -1,0 +1,123 @@
+// Resampled composition of a picture against what cairo composes from it.
+#include "render/resample.hpp"
+
+#include <cairo.h>
+
+#include "render_fixtures.hpp"
+
+using namespace tarvels::render;
+using namespace tarvels::render::testing;
+
+namespace {
+
+PixelBlock blockOf(Surface& s) {
+  return {reinterpret_cast<std::uint32_t*>(s.data()), s.stride() / 4, s.width(), s.height()};
+}
+
+// A part with hard edges, a translucent disc and paint up to two of its borders
+// (the taps beyond them are transparent).
+Surface picture() {
+  Surface s(61, 43);
+  cairo_t* cr = cairo_create(s.cairoSurface());
+  cairo_set_source_rgba(cr, 0.9, 0.2, 0.1, 1);
+  cairo_rectangle(cr, 0, 0, 40, 43);
+  cairo_fill(cr);
+  cairo_set_source_rgba(cr, 0.1, 0.3, 0.8, 0.55);
+  cairo_arc(cr, 42, 20, 16.5, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_set_source_rgba(cr, 1, 1, 1, 1);
+  cairo_rectangle(cr, 8.5, 6, 9, 30.25);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  return s;
+}
+
+// An opaque grey with a translucent band: what the picture is laid over.
+Surface backdrop() {
+  Surface s(140, 110);
+  cairo_t* cr = cairo_create(s.cairoSurface());
+  cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, 1);
+  cairo_rectangle(cr, 0, 0, 140, 70);
+  cairo_fill(cr);
+  cairo_set_source_rgba(cr, 0, 0.6, 0, 0.4);
+  cairo_rectangle(cr, 0, 70, 140, 40);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  return s;
+}
+
+}  // namespace
+
+TEST(Resample, ComposesAsCairoDoes) {
+  struct Case {
+    const char* what;
+    Sampling sampling;
+    Matrix toDst;
+    double alpha;
+    PixelBox clip;
+  };
+  const PixelBox all{0, 0, 140, 110};
+  auto turned = [](double deg, double s, double x, double y) {
+    return Matrix::translate(x, y) * Matrix::rotateDegrees(deg) * Matrix::scale(s, s);
+  };
+  const Case cases[] = {
+      {"bilinear, a sub-pixel move", Sampling::Bilinear, Matrix::translate(30.4, 20.7), 1, all},
+      {"bilinear, turned and scaled, half seen", Sampling::Bilinear, turned(7, 1.1, 40.3, 30.6), 0.5, all},
+      {"bilinear, turned the other way over the band", Sampling::Bilinear, turned(-33, 0.85, 50.2, 60.1), 1, all},
+      {"bilinear, half off the target", Sampling::Bilinear, turned(12, 1, -25.5, 80.25), 0.8, all},
+      {"bilinear, within a clip", Sampling::Bilinear, turned(20, 1.2, 35.3, 15.9), 1, {45, 25, 90, 60}},
+      {"nearest, turned and scaled", Sampling::Nearest, turned(9, 1.15, 40.3, 20.2), 1, all},
+      {"nearest, half seen, off the right edge", Sampling::Nearest, turned(-15, 0.9, 110.6, 50.45), 0.6, all},
+      {"nearest, within a clip", Sampling::Nearest, turned(25, 1, 50.3, 10.9), 0.7, {20, 30, 70, 95}},
+  };
+  Surface src = picture();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Surface before = backdrop(), ours = backdrop(), theirs = backdrop();
+    PixelBox changed = composeResampled(blockOf(src), blockOf(ours), c.clip, c.toDst, c.alpha, c.sampling);
+    ours.markDirty();
+
+    cairo_t* cr = cairo_create(theirs.cairoSurface());
+    cairo_rectangle(cr, c.clip.x0, c.clip.y0, c.clip.x1 - c.clip.x0, c.clip.y1 - c.clip.y0);
+    cairo_clip(cr);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, c.toDst.a, c.toDst.b, c.toDst.c, c.toDst.d, c.toDst.tx, c.toDst.ty);
+    cairo_set_matrix(cr, &m);
+    cairo_set_source_surface(cr, src.cairoSurface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr),
+                             c.sampling == Sampling::Nearest ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+    cairo_paint_with_alpha(cr, c.alpha);
+    cairo_destroy(cr);
+
+    auto d = comparePictures(ours, theirs, 2);
+    EXPECT_EQ(d.pixelsOverTolerance, 0) << "largest difference " << d.maxChannelDifference;
+    ASSERT_FALSE(changed.empty());
+    long drawn = 0;
+    for (int y = 0; y < 110; ++y)
+      for (int x = 0; x < 140; ++x) {
+        bool differs = ours.pixel(x, y) != before.pixel(x, y);
+        drawn += differs;
+        bool inBox = x >= changed.x0 && x < changed.x1 && y >= changed.y0 && y < changed.y1;
+        bool inClip = x >= c.clip.x0 && x < c.clip.x1 && y >= c.clip.y0 && y < c.clip.y1;
+        if (differs) {
+          ASSERT_TRUE(inBox && inClip) << x << ", " << y;
+        }
+      }
+    EXPECT_GT(drawn, 300);
+  }
+}
+
+TEST(Resample, NothingIsDrawnForAPictureOutOfTheClipOrFullyTransparent) {
+  Surface src = picture();
+  Surface dst = backdrop(), before = backdrop();
+  EXPECT_TRUE(composeResampled(blockOf(src), blockOf(dst), {0, 0, 140, 110}, Matrix::translate(200.5, 0), 1,
+                               Sampling::Bilinear)
+                  .empty());
+  EXPECT_TRUE(composeResampled(blockOf(src), blockOf(dst), {0, 0, 30, 30}, Matrix::translate(60.5, 60.5), 1,
+                               Sampling::Nearest)
+                  .empty());
+  composeResampled(blockOf(src), blockOf(dst), {0, 0, 140, 110}, Matrix::translate(10.5, 10.5), 0,
+                   Sampling::Bilinear);
+  dst.markDirty();
+  EXPECT_EQ(comparePictures(dst, before, 0).pixelsOverTolerance, 0);
+}

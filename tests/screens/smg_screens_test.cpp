@@ -1,0 +1,559 @@
+// The five submachine-gun screens, row by row, on their real weapon clips: a
+// screen runs here once its clip class is registered.
+#include <algorithm>
+#include <functional>
+
+#include "screen_fixture.hpp"
+#include "screens/screen_settings.hpp"
+#include "screens/smg_screens.hpp"
+#include "weapons/smg/register_smg.hpp"
+
+namespace tarvels::screens::testing {
+namespace {
+
+using platform::MovieClip;
+
+// An accessory panel standing in for the real ones: a body with its close
+// button and one swatch, noting what the screen does to it and when.
+struct FakePanel : Companion, PanelRole {
+  explicit FakePanel(const std::string& slot) {
+    body = std::make_shared<MovieClip>();
+    body->name = slot;
+    platform::ShapeDef s;
+    s.kind = platform::ShapeDef::Kind::Rect;
+    s.w = 60, s.h = 40;
+    s.fill = platform::Paint::solid({1, 1, 1, 1});
+    for (const char* n : {"acc_Btn_Equip", "acc_Swatch"}) {
+      auto c = std::make_shared<MovieClip>();
+      c->graphics = {s};
+      c->name = n;
+      c->x = body->numChildren() * 80.0;
+      c->addEventListener(platform::DisplayEvents::REMOVED, this, "noteRemoval",
+                          [this](platform::Event&) { note("panel child removed"); });
+      body->addChild(c);
+    }
+  }
+  std::shared_ptr<platform::DisplayObject> display() const override { return body; }
+  PanelRole* panel() override { return this; }
+  void setLeftyFlip(bool v) override { lefty = v; }
+  std::shared_ptr<platform::DisplayObject> closeButton() const override { return body->getChildByName("acc_Btn_Equip"); }
+  void setGuard(bool v) override { guard = v; }
+  void cleanup() override { note("killAllEventsOfAccys"); }
+
+  std::shared_ptr<MovieClip> body;
+  bool lefty = false, guard = true;
+  std::function<void(const std::string&)> note = [](const std::string&) {};
+};
+
+// The selector of each weapon to where it fires most, as a finger moves it.
+using Selector = std::function<void(platform::Harness&, weapons::WeaponClip&)>;
+
+struct Facts {
+  const WeaponMenuConfig* row;
+  const char* dropSound;
+  const char* handle;  // what a finger drags to rack it
+  Selector fullAuto;
+  bool twoStageTrigger;  // a burst wants the finger drawn back
+  // The exit's lines for each child of the panel and of the clip, and whether
+  // the clip is cleaned up before the panel's children go.
+  const char* panelLine;
+  const char* clipLine;
+  bool clipCleanedFirst;
+  // Where it opens (x, y, width of the start zoom), the icons' x, the buttons'
+  // x for each hand, the capacity and the tight zoom's x.
+  double startX, startY, startWidth, iconsX, buttonsRight, buttonsLeft;
+  int capacity;
+  double tightX;
+};
+
+std::vector<Facts> facts() {
+  Selector tapSelector = [](platform::Harness& h, weapons::WeaponClip& c) {
+    h.tap(c.name + ".mc_hitbox_Fire_Selector");
+  };
+  // Two steps of the rotary selector, away from the muzzle.
+  Selector turnSelector = [](platform::Harness& h, weapons::WeaponClip& c) {
+    auto p = *h.input().centreOf(c.name + ".mc_hitbox_Fire_Selector");
+    h.touchDown(7, p.x, p.y);
+    for (int i = 1; i <= 4; ++i) h.touchMove(7, p.x - 5.5 * i, p.y);
+    h.touchUp(7, p.x - 22, p.y);
+  };
+  Selector slideSelector = [](platform::Harness& h, weapons::WeaponClip& c) {
+    h.slide(7, c.name + ".mc_hitbox_Safe", c.name + ".mc_hitbox_Auto", 200);
+  };
+  return {
+      {&smgRow(), "m4_Mag_Eject", "mc_ChargingHandle", slideSelector, false,
+       "", "removing all SMG children", false, 492, 355, 2131.1, 350, 947.5, 76.5, 30, 492},
+      {&augRow(), "AUG_MagOut", "mc_hitbox_ChargingHandle", tapSelector, true,
+       "removing all accys aug children", "removing all aug children", true,
+       404, 273, 1655.65, 515, 965.5, 58.5, 30, 435},
+      {&p90Row(), "P90_Mag_Out", "mc_hitbox_ChargingHandle", turnSelector, true,
+       "removing all accys p90 children", "removing all p90 children", true,
+       435, 370, 2138, 847, 965.5, 58.5, 50, 63},
+      {&mp5Row(), "MP5_Mag_Out", "mc_hitbox_ChargingHandle", slideSelector, false,
+       "removing all accys mp5 children", "removing all mp5 children", true,
+       257, 342, 1932.4, 515, 965.5, 58.5, 30, 44},
+      {&mp9Row(), "mp9_Mag_Out", "mc_hitbox_ChargingHandle", tapSelector, false,
+       "removing all accys children", "removing all children", false,
+       320, 277, 3198.85, 615, 961, 63, 30, 320},
+  };
+}
+
+struct SmgScreenTest : ScreenTest {
+  SmgScreenTest() { weapons::registerSmgClips(h.runtime().classes); }
+
+  // The rows whose clip is built.
+  std::vector<Facts> built() {
+    std::vector<Facts> out;
+    for (const auto& f : facts())
+      if (h.runtime().classes.hasClass(f.row->clipClass)) out.push_back(f);
+    return out;
+  }
+
+  // Leaves the screen up, if any, and enters row's on a store prepared afresh.
+  std::shared_ptr<weapons::WeaponClip> open(const WeaponMenuConfig& row,
+                                            std::function<void(platform::SettingsStore&)> prepare = {}) {
+    if (auto c = doc->controller()) {
+      if (!c->menuOpen()) c->activateMenu();
+      c->backToSelectionScreen();
+    }
+    store().clear();
+    store().flush();
+    if (prepare) prepare(store());
+    panel = row.companion.kind == CompanionKind::None ? nullptr : std::make_shared<FakePanel>(row.companion.slot);
+    auto clip = std::dynamic_pointer_cast<weapons::WeaponClip>(h.runtime().classes.create(row.clipClass));
+    clip->setAccelerometerSource(h.services().accelerometer);
+    doc->enter(row, clip, panel);
+    doc->flushes = 0;
+    h.clearRecords();
+    builtAt = h.nowMs();
+    buildWeaponScreen(*doc, row);
+    return clip;
+  }
+  void at(double msAfterBuild) { h.advanceTo(builtAt + msAfterBuild); }
+
+  std::string menuPath(const WeaponMenuConfig& row, const std::string& part) {
+    return row.settingsMenu + ".settings_tab_Options_02." + part;
+  }
+  // A press on a tab-2 option, the menu opened first where it is shut.
+  void pressOption(const WeaponMenuConfig& row, const std::string& button) {
+    if (!ctl().menuOpen()) h.tap("gear_Settings");
+    h.tap(row.settingsMenu + ".settings_tab_02");
+    h.tap(menuPath(row, button));
+  }
+  bool shown(const WeaponMenuConfig& row, const std::string& part) {
+    auto p = h.find(menuPath(row, part));
+    return p && p->visible;
+  }
+  // The magazine out and at rest, then back in and seated.
+  void seat(weapons::WeaponClip& clip) {
+    for (int i = 0; i < 200 && (clip.magazineInGun || clip.magazineIsAnimating); ++i) h.advance(16);
+    h.tap(clip.name + ".mc_hitbox_Reload");
+    for (int i = 0; i < 200 && !(clip.magazineInGun && !clip.magazineIsAnimating); ++i) h.advance(16);
+  }
+  // A live round posed in the closed chamber.
+  static void chamber(weapons::WeaponClip& clip) {
+    clip.mc_ChamberRound->gotoAndStop("pistol1911_Full");
+    clip.mc_ChamberRound->visible = true;
+    clip.mc_ChamberRound->alpha = 1;
+    clip.mc_ChamberRound->y = clip.stagingBulletY - 1;
+  }
+  int icon(const WeaponMenuConfig& row, int n) {
+    return frameOf(row.statusOverlay + ".warningSymbol0" + std::to_string(n));
+  }
+  std::string countText(const WeaponMenuConfig& row) {
+    return find<platform::TextField>(row.statusOverlay + ".warningSymbol02.bulletCount_txt")->text();
+  }
+
+  std::shared_ptr<FakePanel> panel;
+  double builtAt = 0;
+};
+
+TEST_F(SmgScreenTest, EmptyStoreOpensOnTheStartZoomWithTheMagazineDropped) {
+  for (const auto& f : built()) {
+    const auto& row = *f.row;
+    SCOPED_TRACE(row.label);
+    auto clip = open(row);
+    // The panel's shown state is written and flushed during the build.
+    if (panel) {
+      EXPECT_EQ(store().getInt(row.companion.storeKey), 2);
+      EXPECT_GE(doc->flushes, 1);
+      EXPECT_FALSE(store().hasUnflushedChanges());
+    }
+    at(200);
+    EXPECT_DOUBLE_EQ(clip->x, f.startX);
+    EXPECT_DOUBLE_EQ(clip->y, f.startY);
+    EXPECT_NEAR(ctl().gunWidth(), f.startWidth, 1e-6);
+    EXPECT_GT(clip->scaleX, 0);
+    EXPECT_EQ(ctl().zoomedOnGun(), f.startX == f.tightX);
+    EXPECT_DOUBLE_EQ(h.find(row.statusOverlay)->x, f.iconsX);
+    EXPECT_DOUBLE_EQ(h.find(row.statusOverlay)->y, 540);
+    for (const char* b : {"gear_Settings", "zoomIn", "zoomOut"}) EXPECT_DOUBLE_EQ(h.find(b)->x, f.buttonsRight) << b;
+    EXPECT_EQ(h.find("zoomIn")->visible, !ctl().zoomedOnGun());
+    if (panel) {
+      EXPECT_DOUBLE_EQ(h.find("qdGame")->x, f.buttonsRight);
+      EXPECT_TRUE(panel->body->visible);
+      EXPECT_DOUBLE_EQ(panel->body->x, 767);
+      EXPECT_FALSE(panel->lefty);
+      EXPECT_FALSE(panel->body->mouseEnabled);
+    }
+    EXPECT_EQ(clip->magazineCapacity, f.capacity);
+    EXPECT_TRUE(clip->simulateJams);
+    EXPECT_TRUE(clip->useAccelerometer);
+    EXPECT_FALSE(clip->enableCameraFlash);
+    EXPECT_FALSE(clip->enableFlashPulsate);
+    EXPECT_FALSE(clip->simulateSmokeEffects);
+    // The drop and its sound at 0.2 s, with auto reload off.
+    std::vector<double> drops;
+    for (const auto& e : h.audio().entriesOf(platform::RecorderBackend::Entry::Kind::Start))
+      if (e.name == f.dropSound) drops.push_back(e.time / 1000.0 - builtAt);
+    EXPECT_EQ(drops, std::vector<double>{200});
+    EXPECT_FALSE(clip->autoReload);
+    at(1150);
+    EXPECT_FALSE(clip->magazineInGun);
+    EXPECT_FALSE(clip->autoReload);
+    at(1250);
+    EXPECT_EQ(clip->bulletCount, 0);
+    EXPECT_TRUE(clip->roundHasEjected);
+    EXPECT_EQ(icon(row, 2), 1);
+    EXPECT_EQ(countText(row), "");
+    EXPECT_EQ(icon(row, 3), 1);
+    EXPECT_EQ(icon(row, 4), 2);
+
+    // Auto reload stored on: the dropped magazine stays out; the option acts from 1.2 s.
+    clip = open(row, [&](platform::SettingsStore& s) { s.setInt("autoReload" + row.weaponTag + "Data", 1); });
+    at(1150);
+    EXPECT_FALSE(clip->magazineInGun);
+    EXPECT_FALSE(clip->magazineIsAnimating);
+    EXPECT_FALSE(clip->autoReload);
+    at(1250);
+    EXPECT_TRUE(clip->autoReload);
+    EXPECT_EQ(clip->bulletCount, 0);
+  }
+}
+
+TEST_F(SmgScreenTest, LeftHandMirrorsTheWeaponButtonsAndPanel) {
+  for (const auto& f : built()) {
+    const auto& row = *f.row;
+    SCOPED_TRACE(row.label);
+    auto clip = open(row, [](platform::SettingsStore& s) { s.setInt("leftyFlipData", 1); });
+    at(300);
+    EXPECT_LT(clip->scaleX, 0);
+    EXPECT_DOUBLE_EQ(clip->x, 1024 - f.startX);
+    for (const char* b : {"gear_Settings", "zoomIn", "zoomOut"}) EXPECT_DOUBLE_EQ(h.find(b)->x, f.buttonsLeft) << b;
+    // The status row is not mirrored with the hand.
+    EXPECT_DOUBLE_EQ(h.find(row.statusOverlay)->x, f.iconsX);
+    if (panel) {
+      EXPECT_DOUBLE_EQ(h.find("qdGame")->x, f.buttonsLeft);
+      EXPECT_DOUBLE_EQ(panel->body->x, 257);
+      EXPECT_TRUE(panel->lefty);
+    }
+    // Text parts carry a mirror of their own, so they read the right way round.
+    for (const auto& p : row.mirroredTextParts) EXPECT_LT(clip->findByPath(p)->scaleX, 0) << p;
+    if (!ctl().zoomedOnGun()) {
+      h.tap("zoomIn");
+      at(700);
+      EXPECT_DOUBLE_EQ(clip->x, 1024 - f.tightX);
+    }
+    // Back to the right hand: every sign positive again.
+    h.tap("gear_Settings");
+    h.tap(row.settingsMenu + ".settings_tab_Options_01.settings_btn_Lefty");
+    EXPECT_GT(clip->scaleX, 0);
+    for (const auto& p : row.mirroredTextParts) EXPECT_GT(clip->findByPath(p)->scaleX, 0) << p;
+  }
+  EXPECT_EQ(p90Row().mirroredTextParts, std::vector<std::string>{"mc_FS_Readout"});
+}
+
+TEST_F(SmgScreenTest, TorchRowsTakeTurnsAndTheFlickerReachesTheClipEitherWay) {
+  for (const auto& f : built()) {
+    const auto& row = *f.row;
+    SCOPED_TRACE(row.label);
+    auto clip = open(row);
+    at(300);
+    EXPECT_FALSE(shown(row, "settings_btn_Flicker_Flash"));
+    EXPECT_FALSE(shown(row, "settings_txt_Flicker_Flash"));
+    EXPECT_TRUE(shown(row, "settings_txt_Performance"));
+    pressOption(row, "settings_btn_Flash");
+    EXPECT_TRUE(clip->enableCameraFlash);
+    EXPECT_TRUE(doc->cameraNeeded);
+    EXPECT_TRUE(shown(row, "settings_btn_Flicker_Flash"));
+    EXPECT_TRUE(shown(row, "settings_txt_Flicker_Flash"));
+    EXPECT_FALSE(shown(row, "settings_txt_Performance"));
+    h.tap(menuPath(row, "settings_btn_Flicker_Flash"));
+    EXPECT_TRUE(clip->enableFlashPulsate);
+    // The torch off hides the flicker row and keeps its code.
+    h.tap(menuPath(row, "settings_btn_Flash"));
+    EXPECT_FALSE(clip->enableCameraFlash);
+    EXPECT_FALSE(doc->cameraNeeded);
+    EXPECT_FALSE(shown(row, "settings_btn_Flicker_Flash"));
+    EXPECT_TRUE(shown(row, "settings_txt_Performance"));
+    EXPECT_TRUE(clip->enableFlashPulsate);
+    EXPECT_EQ(find(menuPath(row, "settings_btn_Flicker_Flash"))->currentFrame(), 2);
+
+    // Without a torch the five are hidden for the visit, whatever is stored.
+    doc->hasTorch = false;
+    doc->acquires = doc->releases = 0;
+    clip = open(row, [&](platform::SettingsStore& s) {
+      s.setInt("enableCameraFlash" + row.weaponTag + "Data", 1);
+      s.setInt("enableFlickerFlash" + row.weaponTag + "Data", 1);
+    });
+    for (const char* n : {"settings_btn_Flash", "settings_txt_Flash", "settings_btn_Flicker_Flash",
+                          "settings_txt_Flicker_Flash", "settings_txt_Performance"})
+      EXPECT_FALSE(shown(row, n)) << n;
+    EXPECT_TRUE(clip->enableCameraFlash);
+    EXPECT_TRUE(clip->enableFlashPulsate);
+    EXPECT_FALSE(doc->cameraNeeded);
+    EXPECT_EQ(doc->acquires, 0);
+    doc->hasTorch = true;
+  }
+}
+
+TEST_F(SmgScreenTest, UnlimitedFillsAndCutsOnlyASeatedMagazineAtRest) {
+  for (const auto& f : built()) {
+    const auto& row = *f.row;
+    SCOPED_TRACE(row.label);
+    auto clip = open(row);
+    at(300);
+    // Out: neither option changes the count.
+    pressOption(row, "settings_btn_UnlimitedAmmo");
+    EXPECT_EQ(clip->magazineCapacity, 100000);
+    EXPECT_EQ(clip->bulletCount, 0);
+    h.tap(menuPath(row, "settings_btn_UnlimitedAmmo"));
+    h.tap("gear_Settings");
+    seat(*clip);
+    EXPECT_EQ(clip->bulletCount, f.capacity);
+    pressOption(row, "settings_btn_UnlimitedAmmo");
+    EXPECT_EQ(clip->bulletCount, 100000);
+    h.advanceFrames(1);
+    EXPECT_EQ(icon(row, 2), 2);
+    EXPECT_EQ(countText(row), "");
+    h.tap(menuPath(row, "settings_btn_UnlimitedAmmo"));
+    EXPECT_EQ(clip->magazineCapacity, f.capacity);
+    EXPECT_EQ(clip->bulletCount, f.capacity);
+    // A full magazine with a round chambered keeps that round.
+    chamber(*clip);
+    clip->bulletCount = f.capacity + 1;
+    h.tap(menuPath(row, "settings_btn_UnlimitedAmmo"));
+    h.tap(menuPath(row, "settings_btn_UnlimitedAmmo"));
+    EXPECT_EQ(clip->bulletCount, f.capacity + 1);
+    h.tap("gear_Settings");
+
+    // Unlimited on and the magazine dropping: a zoom whose tween ends within
+    // the drop applies the settings again, and the count is left alone.
+    clip = open(row, [&](platform::SettingsStore& s) { s.setInt("unlimitedAmmo" + row.weaponTag + "Data", 1); });
+    at(300);
+    seat(*clip);
+    EXPECT_EQ(clip->bulletCount, 100000);
+    h.tap(clip->name + ".mc_hitbox_Reload");
+    double rounds = clip->bulletCount;
+    EXPECT_LE(rounds, 1);
+    h.advance(100);
+    h.tap(ctl().zoomedOnGun() ? "zoomOut" : "zoomIn");
+    h.advance(216);
+    ASSERT_TRUE(clip->magazineIsAnimating) << "the zoom's tween ended within the drop";
+    EXPECT_EQ(clip->bulletCount, rounds);
+  }
+}
+
+TEST_F(SmgScreenTest, SaveWritesTheLayoutInUseAndTheFlickerAfterTheTorch) {
+  for (const auto& f : built()) {
+    const auto& row = *f.row;
+    SCOPED_TRACE(row.label);
+    auto clip = open(row, [](platform::SettingsStore& s) { s.setInt("leftyFlipData", 1); });
+    at(300);
+    if (!ctl().zoomedOnGun()) h.tap("zoomIn");
+    at(700);
+    std::vector<std::string> written;
+    store().setObserver({.changed = [&](std::string_view k, const platform::StoreValue*) { written.emplace_back(k); },
+                         .flushed = {}});
+    h.tap("gear_Settings");
+    clip->x -= 30;  // dragged
+    int flushes = doc->flushes;
+    h.tap(row.settingsMenu + ".settings_btn_Save");
+    store().setObserver({});
+    EXPECT_EQ(doc->flushes, flushes + 1);
+    const std::string& t = row.weaponTag;
+    EXPECT_DOUBLE_EQ(store().getNumber("tightZoomFlippedX" + t + "Data").value_or(0), 1024 - f.tightX - 30);
+    EXPECT_DOUBLE_EQ(store().getNumber("tightZoomX" + t + "Data").value_or(0), f.tightX);
+    EXPECT_FALSE(store().has("wideZoomX" + t + "Data"));
+    EXPECT_FALSE(store().has("wideZoomFlippedX" + t + "Data"));
+    // Every key in its order; leftyFlipData, written as it stood, changes nothing.
+    std::vector<std::string> expected = {"showHintsData", "dimGearData", "rotate180Data"};
+    for (const char* fam : {"unlimitedAmmo", "enableCameraFlash", "enableFlickerFlash", "simulateJams", "autoReload",
+                            "smokeEffects", "useAccelerometer", "tightZoomX", "tightZoomFlippedX", "tightZoomY",
+                            "tightWidth", "tightHeight", "warningSymbolX", "warningSymbolY"})
+      expected.push_back(fam + t + "Data");
+    EXPECT_EQ(written, expected);
+  }
+}
+
+// A stored x of 0 reads as missing: the whole group takes the preset.
+TEST(SmgScreenRows, ZeroXTakesTheWholePreset) {
+  platform::Harness h{{.loadAssets = false}};
+  auto store = h.services().openStore("tarvels");
+  for (const auto* row : smgRows()) {
+    SCOPED_TRACE(row->label);
+    const std::string& t = row->weaponTag;
+    store->setNumber("wideZoomX" + t + "Data", 0.0);
+    for (const char* fam : {"wideZoomFlippedX", "wideZoomY", "wideWidth", "wideHeight"})
+      store->setNumber(fam + t + "Data", 77.0);
+    auto s = loadScreenSettings(*store, *row, 1024, 540);
+    EXPECT_EQ(s.wide, row->wide.layout(1024));
+    EXPECT_DOUBLE_EQ(s.wide.flippedX, 1024 - row->wide.x);
+    store->setNumber("wideZoomX" + t + "Data", 12.0);
+    EXPECT_EQ(loadScreenSettings(*store, *row, 1024, 540).wide, (ZoomLayout{12, 77, 77, 77, 77}));
+  }
+}
+
+TEST_F(SmgScreenTest, PanelStateIsStoredAtOnceAndOutsideSaveAndCancel) {
+  for (const auto& f : built()) {
+    const auto& row = *f.row;
+    if (row.companion.kind == CompanionKind::None) continue;
+    SCOPED_TRACE(row.label);
+    open(row);
+    at(300);
+    const auto& key = row.companion.storeKey;
+    h.tap("qdGame");
+    EXPECT_FALSE(panel->body->visible);
+    EXPECT_EQ(store().getInt(key), 1);
+    EXPECT_FALSE(store().hasUnflushedChanges());
+    h.tap("gear_Settings");
+    h.tap(row.settingsMenu + ".settings_btn_Cancel");
+    EXPECT_FALSE(panel->body->visible);
+    h.tap("qdGame");
+    EXPECT_TRUE(panel->body->visible);
+    EXPECT_EQ(store().getInt(key), 2);
+    h.advanceFrames(1);
+    h.tap(row.companion.slot + ".acc_Btn_Equip");
+    EXPECT_FALSE(panel->body->visible);
+    EXPECT_EQ(store().getInt(key), 1);
+    // Save leaves the key as the panel set it.
+    std::vector<std::string> written;
+    store().setObserver({.changed = [&](std::string_view k, const platform::StoreValue*) { written.emplace_back(k); },
+                         .flushed = {}});
+    h.tap("gear_Settings");
+    h.tap(row.settingsMenu + ".settings_btn_Save");
+    store().setObserver({});
+    EXPECT_EQ(std::count(written.begin(), written.end(), key), 0);
+    EXPECT_FALSE(panel->body->visible);
+  }
+}
+
+TEST_F(SmgScreenTest, ExitTearsDownInTheScreensOrderAndCancelsTheStart) {
+  for (const auto& f : built()) {
+    const auto& row = *f.row;
+    SCOPED_TRACE(row.label);
+    auto clip = open(row, [&](platform::SettingsStore& s) { s.setInt("enableCameraFlash" + row.weaponTag + "Data", 1); });
+    EXPECT_TRUE(doc->cameraNeeded);
+    std::vector<std::string> events;
+    auto trigger = clip->findByPath("mc_hitbox_Trigger");
+    ASSERT_TRUE(trigger);
+    if (panel)
+      panel->note = [&](const std::string& what) {
+        events.push_back(what + (trigger->listenerCount() ? "" : " (clip cleaned)"));
+      };
+    const auto clipChildren = static_cast<std::size_t>(clip->numChildren());
+    const auto stageChildren = static_cast<std::size_t>(doc->numChildren() - 1 - (panel ? 1 : 0));
+    at(100);
+    // Left inside the first 0.2 s: no start call runs afterwards.
+    h.tap("gear_Settings");
+    h.tap(row.settingsMenu + ".settings_btn_Back");
+    EXPECT_EQ(doc->leaves, 1);
+    EXPECT_EQ(doc->slot(row.weaponSlot), nullptr);
+    EXPECT_EQ(doc->numChildren(), 0);
+    EXPECT_EQ(clip->numChildren(), 0);
+    EXPECT_EQ(trigger->listenerCount(), 0u);
+    EXPECT_FALSE(doc->cameraNeeded);
+    EXPECT_EQ(doc->releases, 1);
+    EXPECT_FALSE(doc->hasEventListener(platform::DisplayEvents::ENTER_FRAME));
+    if (panel) {
+      EXPECT_EQ(doc->slot(row.companion.slot), nullptr);
+      EXPECT_FALSE(panel->guard);
+      EXPECT_EQ(panel->body->numChildren(), 0);
+      // Some screens clean the clip up between the panel's listeners and its children.
+      const std::string removal = f.clipCleanedFirst ? "panel child removed (clip cleaned)" : "panel child removed";
+      EXPECT_EQ(events, (std::vector<std::string>{"killAllEventsOfAccys", removal, removal}));
+    }
+    std::vector<std::string> lines, expected;
+    for (const auto& l : h.log())
+      if (l.rfind("removing", 0) == 0) lines.push_back(l);
+    if (panel) expected.insert(expected.end(), 2, f.panelLine);
+    expected.insert(expected.end(), clipChildren, f.clipLine);
+    expected.insert(expected.end(), stageChildren, "removing everything on stage");
+    EXPECT_EQ(lines, expected);
+    h.clearRecords();
+    h.advance(2000);
+    EXPECT_EQ(h.audio().played(), std::vector<std::string>{});
+    EXPECT_EQ(doc->leaves, 1);
+    doc->releases = 0;
+    doc->leaves = 0;
+  }
+}
+
+// A magazine seated within the first 1.2 s keeps its rounds through the restore.
+TEST_F(SmgScreenTest, RestoreKeepsAMagazineSeatedEarly) {
+  for (const auto& f : built()) {
+    const auto& row = *f.row;
+    SCOPED_TRACE(row.label);
+    auto clip = open(row);
+    at(250);
+    seat(*clip);
+    if (h.nowMs() - builtAt >= 1200) continue;  // its insert is slower than the restore
+    at(1250);
+    EXPECT_TRUE(clip->magazineInGun);
+    EXPECT_EQ(clip->bulletCount, f.capacity);
+  }
+}
+
+// A trigger held in a burst when MENU opens the menu: the burst ends with the
+// cycle under way, and the areas the trigger hid are back.
+TEST_F(SmgScreenTest, MenuEndsABurst) {
+  for (const auto& f : built()) {
+    const auto& row = *f.row;
+    SCOPED_TRACE(row.label);
+    auto clip = open(row, [&](platform::SettingsStore& s) {
+      s.setInt("unlimitedAmmo" + row.weaponTag + "Data", 1);
+      s.setInt("simulateJams" + row.weaponTag + "Data", 2);
+    });
+    at(300);
+    seat(*clip);
+    auto handle = h.input().centreOf(clip->name + "." + f.handle);
+    auto trigger = h.input().centreOf(clip->name + ".mc_hitbox_Trigger");
+    ASSERT_TRUE(handle && trigger);
+    // The handle through its stroke feeds a round.
+    auto from = *handle;
+    double dx = clip->localToGlobal({clip->chargingHandleOpen - 20, 0}).x -
+                clip->localToGlobal({clip->chargingHandleClosed, 0}).x;
+    h.touchDown(3, from.x, from.y);
+    for (int i = 1; i <= 12; ++i) {
+      h.touchMove(3, from.x + dx * i / 12, from.y);
+      h.advance(16);
+    }
+    h.touchUp(3, from.x + dx, from.y);
+    h.advance(600);
+    f.fullAuto(h, *clip);
+    h.advance(300);
+    auto t = *trigger;
+    h.touchDown(5, t.x, t.y);
+    h.advance(300);
+    if (f.twoStageTrigger) h.touchMove(5, t.x - 1, t.y);  // its second stage, once the first shot is over
+    h.advance(400);
+    ASSERT_TRUE(clip->repeatCycle) << "a burst is under way";
+    ASSERT_LT(clip->bulletCount, 100000 - 1);
+    h.key(platform::Key::Menu);
+    EXPECT_TRUE(ctl().menuOpen());
+    h.advance(150);
+    double rounds = clip->bulletCount;
+    h.advance(1000);
+    EXPECT_EQ(clip->bulletCount, rounds);
+    for (const char* area : {"mc_hitbox_Fire_Selector", "mc_hitbox_ChargingHandle", "mc_hitbox_Trigger"})
+      if (auto a = clip->findByPath(area)) {
+        EXPECT_TRUE(a->visible) << area;
+      }
+    h.touchUp(5, t.x, t.y);
+    h.advance(300);
+    EXPECT_EQ(clip->bulletCount, rounds);
+  }
+}
+
+}  // namespace
+}  // namespace tarvels::screens::testing
