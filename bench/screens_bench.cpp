@@ -269,7 +269,7 @@ void BM_Glock23AutoDesktopPaced(benchmark::State& state) {
         while (mixer.framesMixed() < static_cast<std::int64_t>(now * 48) + 512) mixer.mix(block.data(), block.size());
         platform::VoiceStart v;
         v.samples = click;
-        v.at = e[heard].time;
+        v.at = e[heard].at;
         heardTimes.push_back(static_cast<double>(mixer.startFrameOf(mixer.start(v))) / 48);
       }
       auto wait = clock.nextTick() - target;
@@ -278,8 +278,8 @@ void BM_Glock23AutoDesktopPaced(benchmark::State& state) {
     state.PauseTiming();
     double elapsed = since(start) / 1e6;
     state.counters["fps"] = frames / elapsed;
-    // Gaps within a burst (a longer one parts bursts). The first of a burst
-    // is the cycle's own: it counts from the tick before the touch.
+    // Gaps within a burst (a longer one parts bursts), the first of a burst
+    // apart: it starts from the touch.
     auto gaps = [&](const std::vector<double>& times, const std::string& name) {
       double lo = 1e9, hi = 0, firstLo = 1e9, firstHi = 0;
       for (std::size_t i = 1; i < times.size(); ++i) {

@@ -90,6 +90,11 @@ void Scheduler::runTick(Micros t) {
 }
 
 void Scheduler::advanceTo(Micros t) {
+  ++advancing_;
+  struct Done {
+    int& n;
+    ~Done() { --n; }
+  } done{advancing_};
   while (nextTick() <= t) {
     Micros tick = nextTick();
     runCallsUpTo(tick);

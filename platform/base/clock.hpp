@@ -35,6 +35,12 @@ class Scheduler {
   // Whole milliseconds since start (getTimer()).
   std::int64_t millis() const { return now_ / 1000; }
   Micros lastTick() const { return lastTick_; }
+  // The time work begun now counts from: its own time while the clock runs
+  // (a timer's due time, a tick), the last tick when it is begun between
+  // advances (input), as the tween engine counts. Sounds are placed by it, so
+  // the shot a touch fires and the shots its cycle's tweens fire keep their
+  // spacing.
+  Micros cadenceTime() const { return advancing_ > 0 ? now_ : lastTick_; }
   Micros nextTick() const;
   std::uint64_t ticks() const { return tickCount_; }
 
@@ -71,6 +77,7 @@ class Scheduler {
   Micros rateBase_ = 0;        // time of the tick at which the rate last changed
   std::uint64_t sinceBase_ = 0;  // ticks since rateBase_
   std::uint64_t tickCount_ = 0;
+  int advancing_ = 0;
   CallId nextCallId_ = 1;
   HookId nextHookId_ = 1;
   // (due, id) keeps due-time order, with ties in scheduling order.

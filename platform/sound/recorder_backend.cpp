@@ -25,7 +25,7 @@ VoiceId RecorderBackend::start(const VoiceStart& s) {
   const std::size_t frames = s.samples ? s.samples->size() : 0;
   const std::size_t offset = std::min(s.offsetFrames, frames);
   Entry e{Entry::Kind::Start, now, std::string(s.name), 0, s.volume,
-          static_cast<double>(offset) / kFramesPerMs, s.loops, s.continuation};
+          static_cast<double>(offset) / kFramesPerMs, s.loops, s.continuation, s.at};
   if (static_cast<int>(voices_.size()) < capacity_) {
     e.voice = nextId_++;
     const double played = static_cast<double>(frames - offset) +

@@ -23,6 +23,7 @@ class RecorderBackend : public AudioBackend {
     double offsetMs; // starts only
     int loops;       // starts only
     bool continuation;
+    Micros at = 0;   // starts only: the time the play is placed by (VoiceStart::at)
   };
 
   explicit RecorderBackend(const Scheduler& clock, int voices = 64);

@@ -40,7 +40,7 @@ std::shared_ptr<SoundChannel> SoundChannel::start(std::shared_ptr<const SoundDat
   const bool split = offset > 0 && ch->loops_ > 0;
   if (offset < samples->size()) {
     ch->voice_ = o->backend.start({ch->data_->name, samples, offset, split ? 0 : ch->loops_,
-                                   appliedVolume(volume), false, ch->startedAt_});
+                                   appliedVolume(volume), false, o->clock.cadenceTime()});
   }
   if (split || (offset == samples->size() && ch->loops_ > 0)) {
     ch->continueCall_ = o->clock.callAt(ch->startedAt_ + millisToMicros(length - ch->startMs_),
@@ -60,7 +60,7 @@ void SoundChannel::startContinuation() {
   auto o = out_.lock();
   if (!o || !playing_) return;
   voice_ = o->backend.start(
-      {data_->name, data_->samples, 0, loops_ - 1, appliedVolume(volume_), true, o->clock.now()});
+      {data_->name, data_->samples, 0, loops_ - 1, appliedVolume(volume_), true, o->clock.cadenceTime()});
 }
 
 void SoundChannel::complete() {

@@ -164,6 +164,13 @@ TEST(VoiceMixer, PlaysCarryTheirVirtualTime) {
   clock.advanceBy(300);
   // The first pass from 40 ms at 25 ms; the second, from the start, 60 ms later.
   EXPECT_EQ(backend.at, (std::vector<Micros>{25'000, 85'000}));
+
+  // A play begun between advances (a touch) counts from the last tick, as the
+  // tweens it starts do, however far past the tick the touch came.
+  clock.advanceTo(333'333 + 12'000);
+  backend.at.clear();
+  lib.create("Bar").play();
+  EXPECT_EQ(backend.at, (std::vector<Micros>{333'333}));
 }
 
 }  // namespace
