@@ -1,4 +1,4 @@
-// The MP5 and the MP9 in a held automatic burst, one 60 fps frame per
+// The MP5, the MP9 and the SMG in a held automatic burst, one 60 fps frame per
 // iteration: the clip's tick (bolt strokes, recoil, cases with their smoke
 // trails, puffs) and the 1024 x 600 picture. The frame budget is 4 ms on one core.
 #include <benchmark/benchmark.h>
@@ -7,6 +7,7 @@
 #include "render/renderer.hpp"
 #include "weapons/smg/mp5_all.hpp"
 #include "weapons/smg/mp9_all.hpp"
+#include "weapons/smg/smg_all_1p4.hpp"
 #include "weapons/smg/register_smg.hpp"
 
 using namespace tarvels;
@@ -63,14 +64,18 @@ void burstFrame(benchmark::State& state, Placement at, bool firing, bool smoke) 
 const Placement kMP5{257, 342, 1932.4};
 // The MP9 screen's tight layout, the one it starts at.
 const Placement kMP9{320, 277, 3198.85, 2423.4};
+// The SMG screen's tight layout, the one it starts at.
+const Placement kSMG{492, 355, 2131.1, 1480.4};
 void BM_MP5BurstFrame(benchmark::State& state) { burstFrame<weapons::MP5All>(state, kMP5, true, true); }
 void BM_MP5BurstFrameNoSmoke(benchmark::State& state) { burstFrame<weapons::MP5All>(state, kMP5, true, false); }
 void BM_MP5StillFrame(benchmark::State& state) { burstFrame<weapons::MP5All>(state, kMP5, false, true); }
 void BM_MP9BurstFrame(benchmark::State& state) { burstFrame<weapons::MP9All>(state, kMP9, true, true); }
+void BM_SMGBurstFrame(benchmark::State& state) { burstFrame<weapons::SMGAll1p4>(state, kSMG, true, true); }
 BENCHMARK(BM_MP5BurstFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MP5BurstFrameNoSmoke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MP5StillFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MP9BurstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SMGBurstFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -17,7 +17,8 @@ const platform::Sound& ClipSounds::get(const std::string& name) {
 }
 
 std::shared_ptr<platform::SoundChannel> ClipSounds::play(const std::string& name) {
-  return get(name).play();
+  last_ = get(name).play();
+  return last_;
 }
 
 }  // namespace tarvels::weapons

@@ -111,7 +111,9 @@ std::vector<EffectProfile> build() {
     p.caseClip = "bullet556Real";
     p.fired = throwOf(0.2, -1200, -1500, 276.3, 616, -360, 2);
     p.racked = throwOf(0.15, -600, -900, 376.3, 564, -220, 3);
-    p.chamberSmoke = smokeAt(-249.2, -171.1);
+    PortSmoke s = smokeAt(-249.2, -171.1);
+    s.time = 0.4;
+    p.chamberSmoke = s;
     p.torch = TorchRule::Automatic;
     add(p);
   }

@@ -37,6 +37,9 @@ struct AutomaticConstants {
   double chargingHandleTravel = -185;  // signed: backwards is towards smaller x
   double dragSpeedMultiplier = 1;
   bool handleHasRod = true;
+  // The part the handle's touches land on: its own area, or the handle itself.
+  std::string_view handleArea = "mc_hitbox_ChargingHandle";
+  bool hasMagRelease = true;  // a drawn release button pushed as the magazine moves
   // The notch: within notchWindow of full travel a finger moving more than
   // notchFingerTravel up locks the handle back, as far down unlocks it.
   bool handleNotch = true;

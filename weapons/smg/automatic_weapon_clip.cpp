@@ -30,7 +30,7 @@ AutomaticWeaponClip::AutomaticWeaponClip(const std::string& symbolName, const Au
   mc_FireBurst = part<platform::MovieClip>("mc_FireBurst");
   mc_BarrelSmoke = part<platform::MovieClip>("mc_BarrelSmoke");
   mc_FireSelector = part<platform::MovieClip>("mc_FireSelector");
-  mc_Mag_Release = part<platform::MovieClip>("mc_Mag_Release");
+  if (row.hasMagRelease) mc_Mag_Release = part<platform::MovieClip>("mc_Mag_Release");
   mc_Magazine_All = part<platform::MovieClip>("mc_Magazine_All");
   mc_MagazineRound = part<platform::MovieClip>("mc_Magazine_All.mc_MagazineRound");
   mc_Receiver = part<platform::MovieClip>("mc_Receiver");
@@ -40,7 +40,7 @@ AutomaticWeaponClip::AutomaticWeaponClip(const std::string& symbolName, const Au
     mc_hitbox_Semi = part("mc_hitbox_Semi");
     mc_hitbox_Auto = part("mc_hitbox_Auto");
   }
-  mc_hitbox_ChargingHandle = part("mc_hitbox_ChargingHandle");
+  mc_hitbox_ChargingHandle = part(std::string(row.handleArea));
   mc_hitbox_Reload = part("mc_hitbox_Reload");
   mc_hitbox_Trigger = part("mc_hitbox_Trigger");
 }
@@ -394,6 +394,7 @@ void AutomaticWeaponClip::fl_ReloadMagazine() {
 }
 
 void AutomaticWeaponClip::tweenMagReleasePush() {
+  if (!mc_Mag_Release) return;
   const auto& k = constants;
   tweens().to(mc_Mag_Release, k.magReleaseTime, {{"rotation", k.magReleaseRotation}}, owned([this] {
                 TweenOptions back = owned();
