@@ -540,6 +540,7 @@ bool AutomaticWeaponClip::cycleTheBolt() {
   if (bulletCount <= 0 || boltReleaseEngaged || !liveRoundChambered() ||
       mc_Bolt->x < boltClosedX - 20 || !repeatCycle)
     return false;
+  beforeShot();
   monitorBoltActivity();
   triggerTouched = true;
   shutOffTimer();

@@ -123,6 +123,8 @@ class AutomaticWeaponClip : public WeaponClip {
   virtual double selectorRotation(const std::string& mode) const;
   // The trigger's touches; a two-stage trigger also follows the finger's moves.
   virtual void bindTrigger();
+  // A shot is let off, before the bolt's monitor starts.
+  virtual void beforeShot() {}
   // At every shot, as its round is spent and before its effects.
   virtual void atEachShot() {}
   // After a case is counted out (the round indicators of some magazines).

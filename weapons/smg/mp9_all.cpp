@@ -13,7 +13,6 @@ namespace TE = platform::TouchEvents;
 
 namespace {
 const char* kFull = "pistol1911_Full";
-const char* kSpent = "pistol1911_Spent";
 const char* kStockClose = "mp9_Stock_Close";
 const char* kStockOpen = "mp9_Stock_Open";
 
@@ -369,30 +368,6 @@ void MP9All::fl_endSelectorTouch(const TouchEvent& e) {
     touchID.reset();
   }
   pullTrigger(false);
-}
-
-bool MP9All::cycleTheBolt() {
-  if (bulletCount <= 0 || boltReleaseEngaged || !liveRoundChambered() || mc_Bolt->x < boltClosedX - 20 || !repeatCycle)
-    return false;
-  tweenChargingHandleClosed();
-  monitorBoltActivity();
-  triggerTouched = true;
-  shutOffTimer();
-  mc_ChamberRound->gotoAndStop(kSpent);
-  atEachShot();
-  effects.shot();
-  play(silencerEquiped ? constants.sounds.fireSilencedSound : constants.sounds.fireSound);
-  if (simulateJams) {
-    jamPerecentage = rollJam(runtime().random, constants.jamN);
-    if (rollJams(jamPerecentage)) {
-      jam();
-      return true;
-    }
-  }
-  tweens().to(mc_Bolt, constants.boltBackTime, {{"x", boltOpenX}}, owned([this] { shutBolt(); }));
-  boltFollowChargingHandle = false;
-  monitorBoltActivity();
-  return true;
 }
 
 void MP9All::jam() {

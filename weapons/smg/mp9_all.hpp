@@ -65,7 +65,6 @@ class MP9All : public AutomaticWeaponClip {
   void fl_FireTheGun(const platform::TouchEvent& e) override;
   void fl_StopFire() override;
   void fl_endSelectorTouch(const platform::TouchEvent& e) override;
-  bool cycleTheBolt() override;
   void shutBolt() override;
   void endOfCycle() override;
 
@@ -78,6 +77,8 @@ class MP9All : public AutomaticWeaponClip {
   void insertMagazinePath(std::function<void()> done) override;
   std::shared_ptr<platform::DisplayObject> swipeArea() const override { return mc_MagWipe_HitBox; }
   void beforeHandleReturn() override { monitorBoltActivity(); }
+  // Each shot sends the handle home, as a pull let go does.
+  void beforeShot() override { tweenChargingHandleClosed(); }
 
  private:
   void holdBoltOpen(double boltX);
