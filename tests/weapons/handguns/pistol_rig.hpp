@@ -34,17 +34,7 @@ struct PistolRig : ClipRig<Clip, PistolRig<Clip>> {
 
   // The screen's start: magazine out, chamber empty, hammer down, "safe".
   void screenStart(int capacity) {
-    gun->magazineCapacity = capacity;
-    advance(200);
-    gun->autoReload = false;
-    gun->bulletCount = 0;
-    gun->unloadMagazine();
-    gun->mc_ChamberRound->y = gun->stagingBulletY;
-    gun->mc_ChamberRound->gotoAndStop(2);
-    advance(1000);
-    gun->bulletCount = 0;
-    gun->roundHasEjected = true;
-    clearSounds();
+    this->emptyAtScreenStart(capacity, true);
   }
   void seatMagazine() {
     tapOn(*gun->mc_hitbox_Reload);

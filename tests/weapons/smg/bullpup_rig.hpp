@@ -71,14 +71,7 @@ struct BullpupRig : ClipRig<Clip, BullpupRig<Clip>> {
   }
   // Takes the handle at its knob and draws it back by `units` of the clip's travel, in frame steps.
   void pull(double units, int id = 3) {
-    double hx = gun->mc_ChargingHandle->x, hy = gun->mc_ChargingHandle->y - 10;
-    auto c = at(hx, hy);
-    h.touchDown(id, c.x, c.y);
-    for (int i = 1; i <= 10; ++i) {
-      auto p = at(hx - units * i / 10, hy);
-      h.touchMove(id, p.x, p.y);
-      advance(16);
-    }
+    this->drawHandleBack(gun->mc_ChargingHandle->x, gun->mc_ChargingHandle->y - 10, units, id);
   }
   // Draws the trigger's finger back by `units` of the trigger area's own units.
   void drawBack(double units, int id = 5) {

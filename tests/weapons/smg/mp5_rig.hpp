@@ -25,16 +25,7 @@ struct MP5Rig : ClipRig<MP5All, MP5Rig> {
 
   // The screen's start: magazine out, chamber empty, "safe", capacity 30.
   void screenStart(int capacity = 30) {
-    gun->magazineCapacity = capacity;
-    advance(200);
-    gun->bulletCount = 0;
-    gun->unloadMagazine();
-    gun->mc_ChamberRound->y = gun->stagingBulletY;
-    gun->mc_ChamberRound->gotoAndStop(2);
-    advance(1000);
-    gun->bulletCount = 0;
-    gun->roundHasEjected = true;
-    clear();
+    emptyAtScreenStart(capacity, false);
   }
   void seatMagazine() {
     tapOn(*gun->mc_hitbox_Reload);

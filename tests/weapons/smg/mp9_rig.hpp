@@ -22,16 +22,7 @@ struct MP9Rig : ClipRig<MP9All, MP9Rig> {
 
   // The screen's start: the magazine dropped, an empty weapon, the restore 1.2 s after.
   void screenStart(int capacity = 30) {
-    gun->magazineCapacity = capacity;
-    advance(200);
-    gun->bulletCount = 0;
-    gun->unloadMagazine();
-    gun->mc_ChamberRound->y = gun->stagingBulletY;
-    gun->mc_ChamberRound->gotoAndStop(2);
-    advance(1000);
-    gun->bulletCount = 0;
-    gun->roundHasEjected = true;
-    clear();
+    emptyAtScreenStart(capacity, false);
   }
   void tapReload() { tapOn(*gun->mc_hitbox_Reload); }
   void seatMagazine() {

@@ -28,17 +28,7 @@ struct SMGRig : ClipRig<SMGAll1p4, SMGRig> {
   // The screen's start: auto reload off, magazine out, chamber empty, and 1 s
   // later the count zeroed again; capacity 30.
   void screenStart(int capacity = 30) {
-    gun->magazineCapacity = capacity;
-    advance(200);
-    gun->autoReload = false;
-    gun->bulletCount = 0;
-    gun->unloadMagazine();
-    gun->mc_ChamberRound->y = gun->stagingBulletY;
-    gun->mc_ChamberRound->gotoAndStop(2);
-    advance(1000);
-    gun->bulletCount = 0;
-    gun->roundHasEjected = true;
-    clear();
+    emptyAtScreenStart(capacity, true);
   }
   void seatMagazine() {
     tapOn(*gun->mc_hitbox_Reload);
@@ -47,14 +37,7 @@ struct SMGRig : ClipRig<SMGAll1p4, SMGRig> {
   // Takes the handle at its knob and draws it back by `units` of the clip's own
   // travel, in frame steps; the finger stays down.
   void pull(double units, int id = 3) {
-    double hx = gun->mc_ChargingHandle->x, hy = gun->mc_ChargingHandle->y;
-    auto c = at(hx, hy);
-    h.touchDown(id, c.x, c.y);
-    for (int i = 1; i <= 10; ++i) {
-      auto p = at(hx - units * i / 10, hy);
-      h.touchMove(id, p.x, p.y);
-      advance(16);
-    }
+    drawHandleBack(gun->mc_ChargingHandle->x, gun->mc_ChargingHandle->y, units, id);
   }
   void loaded(int capacity = 30) { ClipRig::loaded(capacity); }
   // Slides a finger from the present position's area onto another's.

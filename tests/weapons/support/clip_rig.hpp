@@ -67,6 +67,33 @@ struct ClipRig {
   }
   double scale() const { return std::abs(gun->scaleX); }
 
+  // The screen's start: the magazine dropped from an empty weapon, the chamber
+  // round staged spent, and 1 s on the count zeroed again.
+  void emptyAtScreenStart(int capacity, bool autoReloadOff) {
+    gun->magazineCapacity = capacity;
+    advance(200);
+    if (autoReloadOff) gun->autoReload = false;
+    gun->bulletCount = 0;
+    gun->unloadMagazine();
+    gun->mc_ChamberRound->y = gun->stagingBulletY;
+    gun->mc_ChamberRound->gotoAndStop(2);
+    advance(1000);
+    gun->bulletCount = 0;
+    gun->roundHasEjected = true;
+    clear();
+  }
+  // Takes the handle at (hx, hy) in the clip's own units and draws it back by
+  // `units` of them, in frame steps; the finger stays down.
+  void drawHandleBack(double hx, double hy, double units, int id) {
+    auto c = gun->localToGlobal({hx, hy});
+    h.touchDown(id, c.x, c.y);
+    for (int i = 1; i <= 10; ++i) {
+      auto p = gun->localToGlobal({hx - units * i / 10, hy});
+      h.touchMove(id, p.x, p.y);
+      advance(16);
+    }
+  }
+
   void tapOn(const platform::DisplayObject& o, int id = 1) {
     auto c = centre(o);
     h.touchDown(id, c.x, c.y);
