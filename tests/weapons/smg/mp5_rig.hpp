@@ -46,12 +46,7 @@ struct MP5Rig : ClipRig<MP5All, MP5Rig> {
   platform::Point handlePoint() const { return gun->mc_ChargingHandle->localToGlobal({0, 0}); }
   // Takes the handle and draws it back by `units` of the clip's own travel, in frame steps.
   void pull(double units, int id = 3) {
-    auto c = handlePoint();
-    h.touchDown(id, c.x, c.y);
-    for (int i = 1; i <= 10; ++i) {
-      h.touchMove(id, c.x - units * scale() * i / 10, c.y);
-      advance(16);
-    }
+    drawLeftFrom(handlePoint(), units, id);
   }
   // Moves a held finger by (dx, dy) clip units.
   void nudge(double dx, double dy, int id = 3) {

@@ -1,8 +1,5 @@
 // The MP9 drawing against what its mechanism and its screen need, its sounds, and pictures.
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "mp9_rig.hpp"
 #include "render/renderer.hpp"
@@ -64,22 +61,12 @@ TEST(MP9Drawing, AChamberRoundOutOfTheBoltsReachIsRefusedAtLoad) {
     SCOPED_TRACE(x);
     platform::Harness h(platform::HarnessOptions{.loadAssets = false});
     registerSmgClips(h.runtime().classes);
-    std::vector<platform::SymbolSource> sources;
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(TARVELS_ASSET_DIR) / "symbols")) {
-      auto name = e.path().filename().string();
-      if (name.rfind("weapons_", 0) != 0 || e.path().extension() != ".json") continue;
-      std::ifstream in(e.path());
-      std::stringstream ss;
-      ss << in.rdbuf();
-      std::string text = ss.str();
-      if (name == "weapons_mp9.json") {
-        const std::string drawn = "\"mc_ChamberRound\", \"symbol\": \"bullet9mm\", \"x\": -60,";
-        auto at = text.find(drawn);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, drawn.size(), "\"mc_ChamberRound\", \"symbol\": \"bullet9mm\", " + std::string(x));
-      }
-      sources.push_back({e.path().string(), text});
-    }
+    auto sources = weaponSymbolSources();
+    auto& text = weaponSourceText(sources, "weapons_mp9.json");
+    const std::string drawn = "\"mc_ChamberRound\", \"symbol\": \"bullet9mm\", \"x\": -60,";
+    auto at = text.find(drawn);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, drawn.size(), "\"mc_ChamberRound\", \"symbol\": \"bullet9mm\", " + std::string(x));
     auto loaded = platform::loadSymbolSources(sources, h.runtime().symbols, &h.runtime().classes);
     ASSERT_TRUE(loaded.ok()) << loaded.message();
     EXPECT_EQ(h.runtime().classes.create(MP9All::kClassName), nullptr);

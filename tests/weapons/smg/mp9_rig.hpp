@@ -41,12 +41,7 @@ struct MP9Rig : ClipRig<MP9All, MP9Rig> {
   platform::Point handlePoint() const { return gun->mc_ChargingHandle->localToGlobal({-46, -11}); }
   // Takes the handle and draws it back by `units` of its travel, in frame steps.
   void pull(double units, int id = 3) {
-    auto c = handlePoint();
-    h.touchDown(id, c.x, c.y);
-    for (int i = 1; i <= 10; ++i) {
-      h.touchMove(id, c.x - units * scale() * i / 10, c.y);
-      advance(16);
-    }
+    drawLeftFrom(handlePoint(), units, id);
   }
   // Moves a held finger along the handle's path by dx clip units.
   void slide(double dx, int id = 3) {

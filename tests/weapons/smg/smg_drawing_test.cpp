@@ -1,22 +1,12 @@
 // The SMG drawing against what its mechanism and its screen need, its sounds,
 // the checks made when it is loaded, and pictures.
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "render/renderer.hpp"
 #include "smg_rig.hpp"
 
 namespace tarvels::weapons::test {
 namespace {
-
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 TEST(SMGDrawing, PositionsMeetTheMechanismAndTheScreensLayout) {
   SMGRig r;
@@ -70,7 +60,6 @@ TEST(SMGDrawing, EverySoundItNamesExists) {
 
 // A drawing whose chamber round or handle breaks the rules is refused when the clip is made.
 TEST(SMGDrawing, ADrawingOutsideTheRulesIsRefusedAtLoad) {
-  const auto dir = std::filesystem::path(TARVELS_ASSET_DIR) / "symbols";
   // The drawing with one part's x changed.
   auto withX = [](std::string text, const std::string& part, const std::string& x) {
     auto at = text.find("\"name\": \"" + part + "\"");
@@ -92,14 +81,9 @@ TEST(SMGDrawing, ADrawingOutsideTheRulesIsRefusedAtLoad) {
     SCOPED_TRACE(std::string(c.part) + " at " + c.x);
     platform::Harness h(platform::HarnessOptions{.loadAssets = false});
     registerSmgClips(h.runtime().classes);
-    std::vector<platform::SymbolSource> sources;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) {
-      auto name = e.path().filename().string();
-      if (name.rfind("weapons_", 0) != 0 || e.path().extension() != ".json") continue;
-      std::string text = readFile(e.path());
-      if (name == "weapons_smg.json") text = withX(text, c.part, c.x);
-      sources.push_back({e.path().string(), text});
-    }
+    auto sources = weaponSymbolSources();
+    auto& text = weaponSourceText(sources, "weapons_smg.json");
+    text = withX(text, c.part, c.x);
     auto loaded = platform::loadSymbolSources(sources, h.runtime().symbols, &h.runtime().classes);
     ASSERT_TRUE(loaded.ok()) << loaded.message();
     EXPECT_EQ(h.runtime().classes.create(SMGAll1p4::kClassName) != nullptr, c.accepted);

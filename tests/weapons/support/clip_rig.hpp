@@ -93,6 +93,15 @@ struct ClipRig {
       advance(16);
     }
   }
+  // Puts a finger down at stage point c and moves it left by `units` of the
+  // clip's own units, in frame steps; the finger stays down.
+  void drawLeftFrom(platform::Point c, double units, int id) {
+    h.touchDown(id, c.x, c.y);
+    for (int i = 1; i <= 10; ++i) {
+      h.touchMove(id, c.x - units * scale() * i / 10, c.y);
+      advance(16);
+    }
+  }
 
   void tapOn(const platform::DisplayObject& o, int id = 1) {
     auto c = centre(o);

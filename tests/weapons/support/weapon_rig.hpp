@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,9 +50,9 @@ class TestDocument : public platform::Sprite, public WeaponDocument {
   platform::Scheduler& clock_;
 };
 
-// Loads the weapon drawings into the harness, unless its services loaded them.
-inline void loadWeaponAssets(platform::Harness& h) {
-  if (h.runtime().symbols.has("pistol1911All_1p4")) return;
+// The weapon drawings' files as read, each named by its path: a test may edit
+// one before loading them.
+inline std::vector<platform::SymbolSource> weaponSymbolSources() {
   std::vector<platform::SymbolSource> sources;
   for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(TARVELS_ASSET_DIR) / "symbols")) {
     auto name = e.path().filename().string();
@@ -61,6 +62,19 @@ inline void loadWeaponAssets(platform::Harness& h) {
     ss << in.rdbuf();
     sources.push_back({e.path().string(), ss.str()});
   }
+  return sources;
+}
+// The text of one of them, by file name ("weapons_mp9.json").
+inline std::string& weaponSourceText(std::vector<platform::SymbolSource>& sources, const std::string& file) {
+  for (auto& s : sources)
+    if (std::filesystem::path(s.name).filename() == file) return s.text;
+  throw std::out_of_range("no weapon drawing " + file);
+}
+
+// Loads the weapon drawings into the harness, unless its services loaded them.
+inline void loadWeaponAssets(platform::Harness& h) {
+  if (h.runtime().symbols.has("pistol1911All_1p4")) return;
+  auto sources = weaponSymbolSources();
   auto r = platform::loadSymbolSources(sources, h.runtime().symbols, &h.runtime().classes);
   ASSERT_TRUE(r.ok()) << r.message();
 }
