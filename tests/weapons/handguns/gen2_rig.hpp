@@ -40,14 +40,6 @@ struct Gen2Rig : PistolRig<Clip> {
 
   explicit Gen2Rig(const std::string& slot) : Base(slot) { Base::clearSounds(); }
 
-  // Slides a finger from one selector area onto another.
-  void swipe(const platform::DisplayObject& from, const platform::DisplayObject& to) {
-    auto a = centre(from), b = centre(to);
-    h.touchDown(7, a.x, a.y);
-    h.touchMove(7, b.x, b.y);
-    h.touchUp(7, b.x, b.y);
-    advance(150);
-  }
   // Draws the slide back by `units` and holds it there.
   void pull(double units) { Base::rack(units, false); }
   void fullStroke() { Base::rack(gun->chargingHandleClosed - gun->chargingHandleOpen); }

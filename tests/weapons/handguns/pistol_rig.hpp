@@ -40,17 +40,6 @@ struct PistolRig : ClipRig<Clip, PistolRig<Clip>> {
     tapOn(*gun->mc_hitbox_Reload);
     advance(400);
   }
-  // Slides a finger from the current position's area onto another's.
-  void select(const std::string& mode) {
-    auto area = [&](const std::string& m) {
-      return m == "safe" ? gun->mc_hitbox_Safe : m == "semi" ? gun->mc_hitbox_Semi : gun->mc_hitbox_Auto;
-    };
-    auto a = centre(*area(gun->firingMode)), b = centre(*area(mode));
-    h.touchDown(7, a.x, a.y);
-    h.touchMove(7, b.x, b.y);
-    h.touchUp(7, b.x, b.y);
-    advance(150);
-  }
   // Draws the slide back by `units` of the clip's own travel and lets go.
   void rack(double units, bool letGo = true) {
     // The rear of the slide, where the serrations are (its middle is the port).
@@ -83,7 +72,7 @@ struct PistolRig : ClipRig<Clip, PistolRig<Clip>> {
   void ready(int capacity) {
     screenStart(capacity);
     seatMagazine();
-    select("semi");
+    this->select("semi");
     rack(-(gun->chargingHandleOpen - gun->chargingHandleClosed));
     clearSounds();
   }

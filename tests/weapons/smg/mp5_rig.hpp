@@ -31,17 +31,6 @@ struct MP5Rig : ClipRig<MP5All, MP5Rig> {
     tapOn(*gun->mc_hitbox_Reload);
     advance(600);
   }
-  platform::DisplayObject& area(const std::string& mode) {
-    return mode == "safe" ? *gun->mc_hitbox_Safe : mode == "semi" ? *gun->mc_hitbox_Semi : *gun->mc_hitbox_Auto;
-  }
-  // Slides a finger from the present position's area onto another's.
-  void select(const std::string& mode) {
-    auto a = centre(area(gun->firingMode)), b = centre(area(mode));
-    h.touchDown(7, a.x, a.y);
-    h.touchMove(7, b.x, b.y);
-    h.touchUp(7, b.x, b.y);
-    advance(150);
-  }
   // The handle's knob on the stage.
   platform::Point handlePoint() const { return gun->mc_ChargingHandle->localToGlobal({0, 0}); }
   // Takes the handle and draws it back by `units` of the clip's own travel, in frame steps.

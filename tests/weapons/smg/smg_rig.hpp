@@ -40,17 +40,6 @@ struct SMGRig : ClipRig<SMGAll1p4, SMGRig> {
     drawHandleBack(gun->mc_ChargingHandle->x, gun->mc_ChargingHandle->y, units, id);
   }
   void loaded(int capacity = 30) { ClipRig::loaded(capacity); }
-  // Slides a finger from the present position's area onto another's.
-  void select(const std::string& mode) {
-    auto area = [&](const std::string& m) -> platform::DisplayObject& {
-      return m == "safe" ? *gun->mc_hitbox_Safe : m == "semi" ? *gun->mc_hitbox_Semi : *gun->mc_hitbox_Auto;
-    };
-    auto a = centre(area(gun->firingMode)), b = centre(area(mode));
-    h.touchDown(7, a.x, a.y);
-    h.touchMove(7, b.x, b.y);
-    h.touchUp(7, b.x, b.y);
-    advance(150);
-  }
   // Loaded, on `mode`, sounds and torch calls cleared.
   void ready(const std::string& mode, int capacity = 30) {
     loaded(capacity);

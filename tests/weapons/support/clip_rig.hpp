@@ -102,6 +102,20 @@ struct ClipRig {
       advance(16);
     }
   }
+  // Slides a finger from one selector area onto another.
+  void swipe(const platform::DisplayObject& from, const platform::DisplayObject& to) {
+    auto a = centre(from), b = centre(to);
+    h.touchDown(7, a.x, a.y);
+    h.touchMove(7, b.x, b.y);
+    h.touchUp(7, b.x, b.y);
+    advance(150);
+  }
+  // The area of a three-area selector's position.
+  platform::DisplayObject& selectorArea(const std::string& mode) const {
+    return mode == "safe" ? *gun->mc_hitbox_Safe : mode == "semi" ? *gun->mc_hitbox_Semi : *gun->mc_hitbox_Auto;
+  }
+  // Slides a finger from the present position's area onto another's.
+  void select(const std::string& mode) { swipe(selectorArea(gun->firingMode), selectorArea(mode)); }
 
   void tapOn(const platform::DisplayObject& o, int id = 1) {
     auto c = centre(o);
