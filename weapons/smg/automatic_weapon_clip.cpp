@@ -524,7 +524,7 @@ void AutomaticWeaponClip::fl_FireTheGun(const TouchEvent& e) {
 void AutomaticWeaponClip::fl_StopFire() {
   repeatCycle = false;
   boltTimer->stop();
-  turnTrigger(0);
+  triggerLetGo();
 }
 
 void AutomaticWeaponClip::fl_endSelectorTouch(const TouchEvent& e) {
@@ -533,7 +533,7 @@ void AutomaticWeaponClip::fl_endSelectorTouch(const TouchEvent& e) {
     boltTimer->stop();
     touchID.reset();
   }
-  turnTrigger(0);
+  triggerLetGo();
 }
 
 bool AutomaticWeaponClip::cycleTheBolt() {

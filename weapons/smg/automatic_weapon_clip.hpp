@@ -149,6 +149,8 @@ class AutomaticWeaponClip : public WeaponClip {
     if (!sound.empty()) sounds.play(sound);
   }
   void turnTrigger(double degrees);
+  // The trigger goes back when the fire ends; a trigger that slides says how.
+  virtual void triggerLetGo() { turnTrigger(0); }
   virtual void jam();
   void armAccelerometers() { accelerometer.arm(); }
   void idleAccelerometers() { accelerometer.idle(); }

@@ -355,21 +355,6 @@ void MP9All::fl_FireTheGun(const TouchEvent& e) {
   if (bulletCount < 1) play(constants.sounds.dryFireSound);
 }
 
-void MP9All::fl_StopFire() {
-  repeatCycle = false;
-  boltTimer->stop();
-  pullTrigger(false);
-}
-
-void MP9All::fl_endSelectorTouch(const TouchEvent& e) {
-  if (touchID && *touchID == e.touchPointID) {
-    repeatCycle = false;
-    boltTimer->stop();
-    touchID.reset();
-  }
-  pullTrigger(false);
-}
-
 void MP9All::jam() {
   const auto& k = constants;
   rifleIsJammed = true;

@@ -63,8 +63,6 @@ class MP9All : public AutomaticWeaponClip {
 
   // ---- fire cycle
   void fl_FireTheGun(const platform::TouchEvent& e) override;
-  void fl_StopFire() override;
-  void fl_endSelectorTouch(const platform::TouchEvent& e) override;
   void shutBolt() override;
   void endOfCycle() override;
 
@@ -79,6 +77,7 @@ class MP9All : public AutomaticWeaponClip {
   void beforeHandleReturn() override { monitorBoltActivity(); }
   // Each shot sends the handle home, as a pull let go does.
   void beforeShot() override { tweenChargingHandleClosed(); }
+  void triggerLetGo() override { pullTrigger(false); }
 
  private:
   void holdBoltOpen(double boltX);
