@@ -536,3 +536,25 @@ TEST(RenderCache, ASlowDriftIsShownInQuarterPixelStepsAndExactlyWhenComposedOver
   EXPECT_EQ(both().pixelsOverTolerance, 0);
   EXPECT_TRUE(window.stats().unchanged);
 }
+
+TEST(RenderCache, APictureKeepsOnlyThePixelsItShowsAndLooksTheSame) {
+  // A faint wash that rounds to nothing around a small disc: the drawing's
+  // bounds are far larger than what it shows. It must look as the disc alone,
+  // still and resampled.
+  Runtime washed, plain;
+  auto a = washed.stage->addChild(shapeOf({rect(0, 0, 150, 150, Color{1, 0, 0, 0.001}), circle(20, 20, 10, kRed)}, 10, 10));
+  auto b = plain.stage->addChild(shapeOf({circle(20, 20, 10, kRed)}, 10, 10));
+  Renderer ra, rb;
+  Surface s(200, 200), t(200, 200);
+  for (auto move : std::vector<std::function<void(DisplayObject&)>>{
+           [](DisplayObject&) {}, [](DisplayObject& o) { o.x += 0.4; }, [](DisplayObject& o) { o.setRotation(15); },
+           [](DisplayObject& o) { o.scaleX = 1.1; }}) {
+    move(*a);
+    move(*b);
+    ra.render(*washed.stage, s, Matrix{});
+    rb.render(*plain.stage, t, Matrix{});
+    EXPECT_LE(ra.cacheBytes(), std::size_t{26 * 26 * 4});
+    EXPECT_EQ(comparePictures(s, t, 0).pixelsOverTolerance, 0);
+  }
+  EXPECT_EQ(ra.stats().resampled, 1);
+}
