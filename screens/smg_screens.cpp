@@ -44,6 +44,8 @@ const WeaponMenuConfig& smgRow() {
       .statusX = 350,
       .status = StatusRule::AllSMG,
       .exitLog = {.clipChild = "removing all SMG children"},
+      // The selector's marks stay readable in the mirrored weapon.
+      .mirroredTextParts = {"mc_Receiver.markSafe", "mc_Receiver.markSemi", "mc_Receiver.markAuto"},
   });
   return c;
 }

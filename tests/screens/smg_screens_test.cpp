@@ -164,6 +164,23 @@ struct SmgScreenTest : ScreenTest {
     return find<platform::TextField>(row.statusOverlay + ".warningSymbol02.bulletCount_txt")->text();
   }
 
+  // The handle's whole stroke on the stage, signed as the weapon faces.
+  static double stroke(weapons::WeaponClip& clip) {
+    return clip.localToGlobal({clip.chargingHandleOpen, 0}).x - clip.localToGlobal({clip.chargingHandleClosed, 0}).x;
+  }
+  // A finger drawn dx along from `from` in twelve frames, stopped by the stage's edges as a real one is.
+  void dragAlong(int id, platform::Point from, double dx) {
+    h.touchDown(id, from.x, from.y);
+    double x = from.x;
+    for (int i = 1; i <= 12; ++i) {
+      x = std::clamp(from.x + dx * i / 12, 0.0, kStageW);
+      h.touchMove(id, x, from.y);
+      h.advance(16);
+    }
+    h.touchUp(id, x, from.y);
+  }
+
+  static constexpr double kStageW = 1024;
   std::shared_ptr<FakePanel> panel;
   double builtAt = 0;
 };
@@ -520,15 +537,7 @@ TEST_F(SmgScreenTest, MenuEndsABurst) {
     auto trigger = h.input().centreOf(clip->name + ".mc_hitbox_Trigger");
     ASSERT_TRUE(handle && trigger);
     // The handle through its stroke feeds a round.
-    auto from = *handle;
-    double dx = clip->localToGlobal({clip->chargingHandleOpen - 20, 0}).x -
-                clip->localToGlobal({clip->chargingHandleClosed, 0}).x;
-    h.touchDown(3, from.x, from.y);
-    for (int i = 1; i <= 12; ++i) {
-      h.touchMove(3, from.x + dx * i / 12, from.y);
-      h.advance(16);
-    }
-    h.touchUp(3, from.x + dx, from.y);
+    dragAlong(3, *handle, stroke(*clip) - 20);
     h.advance(600);
     f.fullAuto(h, *clip);
     h.advance(300);
@@ -552,6 +561,61 @@ TEST_F(SmgScreenTest, MenuEndsABurst) {
     h.touchUp(5, t.x, t.y);
     h.advance(300);
     EXPECT_EQ(clip->bulletCount, rounds);
+  }
+}
+
+// A finger on the drawn handle racks it without leaving the stage, on each
+// screen, in each zoom and for either hand: where the stroke runs past an
+// edge, the finger stops there and the handle short of its stroke.
+TEST_F(SmgScreenTest, TheDrawnHandleRacksWithTheFingerOnTheStage) {
+  for (const auto& f : built()) {
+    for (bool lefty : {false, true}) {
+      for (bool otherZoom : {false, true}) {
+        const auto& row = *f.row;
+        SCOPED_TRACE(row.label + (lefty ? " left" : " right") + (otherZoom ? " other zoom" : " start zoom"));
+        auto clip = open(row, [&](platform::SettingsStore& s) {
+          s.setInt("simulateJams" + row.weaponTag + "Data", 2);
+          if (lefty) s.setInt("leftyFlipData", 1);
+        });
+        at(300);
+        if (otherZoom) h.tap(ctl().zoomedOnGun() ? "zoomOut" : "zoomIn");
+        at(700);
+        seat(*clip);
+        h.advance(300);
+        auto from = *h.input().centreOf(clip->name + ".mc_ChargingHandle");
+        double dx = stroke(*clip);
+        EXPECT_GE(from.x + dx, 0);
+        EXPECT_LE(from.x + dx, kStageW);
+        dragAlong(3, from, dx * 1.1);
+        h.advance(600);
+        EXPECT_EQ(icon(row, 3), 2) << "a round chambered";
+      }
+    }
+  }
+}
+
+// The MP9's unfolded stock stays on the stage at its tight start zoom, so the
+// tap that folds it again lands on it, for either hand.
+TEST_F(SmgScreenTest, TheUnfoldedStockFoldsAgainOnTheStage) {
+  if (!h.runtime().classes.hasClass(mp9Row().clipClass)) GTEST_SKIP();
+  for (bool lefty : {false, true}) {
+    SCOPED_TRACE(lefty ? "left" : "right");
+    auto clip = open(mp9Row(), [&](platform::SettingsStore& s) {
+      if (lefty) s.setInt("leftyFlipData", 1);
+    });
+    at(1300);
+    auto stock = std::static_pointer_cast<MovieClip>(clip->findByPath("mc_Stock"));
+    auto area = clip->name + ".mc_hitbox_Stock";
+    h.tap(area);
+    h.advance(600);
+    ASSERT_EQ(stock->currentFrameLabel(), "last");
+    auto p = *h.input().centreOf(area);
+    EXPECT_GE(p.x, 0);
+    EXPECT_LE(p.x, kStageW);
+    h.touchDown(4, std::clamp(p.x, 0.0, kStageW), p.y);
+    h.touchUp(4, std::clamp(p.x, 0.0, kStageW), p.y);
+    h.advance(600);
+    EXPECT_EQ(stock->currentFrameLabel(), "first");
   }
 }
 

@@ -468,14 +468,15 @@ TEST(MP9Magazine, ASwipeOfMoreThanFiftyUpInsertsAndOneThatLeftTheAreaDoesNot) {
 
   r.dropMagazine();
   auto box = g.mc_MagWipe_HitBox->getBounds(nullptr);
-  r.h.touchDown(6, c.x, c.y + 60);
-  r.h.touchMove(6, box.x - 20, c.y + 60);  // rolls off
-  r.h.touchMove(6, box.x - 20, c.y - 10);  // 70 up beside the area
-  r.h.touchMove(6, c.x, c.y - 10);         // and back onto it
+  const double low = box.y + box.h - 2;
+  r.h.touchDown(6, c.x, low);
+  r.h.touchMove(6, box.x - 20, low);       // rolls off
+  r.h.touchMove(6, box.x - 20, low - 53);  // up beside the area, past the first reference
+  r.h.touchMove(6, c.x, low - 53);         // and back onto it
   EXPECT_FALSE(g.magazineIsAnimating) << "rolling back on sets a new reference";
-  r.h.touchMove(6, c.x, c.y - 70);
+  r.h.touchMove(6, c.x, low - 104);
   EXPECT_TRUE(g.magazineIsAnimating);
-  r.h.touchUp(6, c.x, c.y - 70);
+  r.h.touchUp(6, c.x, low - 104);
 }
 
 TEST(MP9Magazine, AShakeInsertsTheDroppedMagazine) {
