@@ -14,6 +14,10 @@
 #include "platform/core/stage.hpp"
 #include "resample.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarvels::render {
 
 using namespace platform;
@@ -185,13 +189,25 @@ bool withoutHardEdges(cairo_surface_t* surface, int step) {
   int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
   int stride = cairo_image_surface_get_stride(surface);
   auto n = static_cast<std::ptrdiff_t>(w) * 4;
-  // Byte by byte with no early exit inside a row, so the compiler vectorises it.
+  // A soft picture is scanned whole when it is drawn (the first frame of a
+  // puff): sixteen bytes a step where the machine has SSE2.
   for (int y = 0; y < h; ++y) {
     const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
     const unsigned char* below = y + 1 < h ? row + stride : row;
     int largest = 0;
-    for (std::ptrdiff_t i = 0; i + 4 < n; ++i) largest = std::max(largest, std::abs(row[i] - row[i + 4]));
-    for (std::ptrdiff_t i = 0; i < n; ++i) largest = std::max(largest, std::abs(row[i] - below[i]));
+    std::ptrdiff_t i = 0, j = 0;
+#if defined(__SSE2__)
+    auto load = [](const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    auto difference = [](__m128i a, __m128i b) { return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)); };
+    __m128i most = _mm_setzero_si128();
+    for (; i + 4 + 16 <= n; i += 16) most = _mm_max_epu8(most, difference(load(row + i), load(row + i + 4)));
+    for (; j + 16 <= n; j += 16) most = _mm_max_epu8(most, difference(load(row + j), load(below + j)));
+    alignas(16) unsigned char lanes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), most);
+    for (unsigned char l : lanes) largest = std::max(largest, static_cast<int>(l));
+#endif
+    for (; i + 4 < n; ++i) largest = std::max(largest, std::abs(row[i] - row[i + 4]));
+    for (; j < n; ++j) largest = std::max(largest, std::abs(row[j] - below[j]));
     if (largest > step) return false;
   }
   return true;
