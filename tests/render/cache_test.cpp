@@ -558,3 +558,20 @@ TEST(RenderCache, APictureKeepsOnlyThePixelsItShowsAndLooksTheSame) {
   }
   EXPECT_EQ(ra.stats().resampled, 1);
 }
+
+TEST(RenderCache, OneHardEdgeAnywhereInASoftPictureMakesItHard) {
+  // The blob is soft; a small opaque square at any place in it (either end of
+  // a row, the last row) has a hard edge, so the picture is sampled bilinearly.
+  for (Point at : {Point{-62, 0}, Point{-30, -30}, Point{0, 0}, Point{45, 20}, Point{60, 0}, Point{0, 60}}) {
+    Runtime rt;
+    std::vector<ShapeDef> shapes{softBlob(60), rect(at.x, at.y, 2, 2, kBlack)};
+    auto smoke = rt.stage->addChild(shapeOf(shapes, 80, 70));
+    Renderer r;
+    Surface s(200, 150);
+    r.render(*rt.stage, s, Matrix{});
+    smoke->x += 0.4;
+    r.render(*rt.stage, s, Matrix{});
+    EXPECT_EQ(r.stats().resampled, 1) << at.x << ", " << at.y;
+    EXPECT_EQ(r.stats().nearest, 0) << at.x << ", " << at.y;
+  }
+}
