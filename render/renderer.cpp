@@ -14,6 +14,10 @@
 #include "platform/core/stage.hpp"
 #include "resample.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarvels::render {
 
 using namespace platform;
@@ -185,16 +189,50 @@ bool withoutHardEdges(cairo_surface_t* surface, int step) {
   int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
   int stride = cairo_image_surface_get_stride(surface);
   auto n = static_cast<std::ptrdiff_t>(w) * 4;
-  // Byte by byte with no early exit inside a row, so the compiler vectorises it.
+  // A soft picture is scanned whole when it is drawn (the first frame of a
+  // puff): sixteen bytes a step where the machine has SSE2.
   for (int y = 0; y < h; ++y) {
     const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
     const unsigned char* below = y + 1 < h ? row + stride : row;
     int largest = 0;
-    for (std::ptrdiff_t i = 0; i + 4 < n; ++i) largest = std::max(largest, std::abs(row[i] - row[i + 4]));
-    for (std::ptrdiff_t i = 0; i < n; ++i) largest = std::max(largest, std::abs(row[i] - below[i]));
+    std::ptrdiff_t i = 0, j = 0;
+#if defined(__SSE2__)
+    auto load = [](const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    auto difference = [](__m128i a, __m128i b) { return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)); };
+    __m128i most = _mm_setzero_si128();
+    for (; i + 4 + 16 <= n; i += 16) most = _mm_max_epu8(most, difference(load(row + i), load(row + i + 4)));
+    for (; j + 16 <= n; j += 16) most = _mm_max_epu8(most, difference(load(row + j), load(below + j)));
+    alignas(16) unsigned char lanes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), most);
+    for (unsigned char l : lanes) largest = std::max(largest, static_cast<int>(l));
+#endif
+    for (; i + 4 < n; ++i) largest = std::max(largest, std::abs(row[i] - row[i + 4]));
+    for (; j < n; ++j) largest = std::max(largest, std::abs(row[j] - below[j]));
     if (largest > step) return false;
   }
   return true;
+}
+
+// The box of an ARGB32 surface's pixels that are not fully transparent (empty when none is).
+PixelBox shownBox(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  if (!data) return {0, 0, w, h};
+  PixelBox box{w, h, 0, 0};
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    int left = 0, right = w;
+    while (left < w && row[left] == 0) ++left;
+    if (left == w) continue;
+    while (row[right - 1] == 0) --right;
+    box.x0 = std::min(box.x0, left);
+    box.x1 = std::max(box.x1, right);
+    box.y0 = std::min(box.y0, y);
+    box.y1 = y + 1;
+  }
+  return box.x1 > box.x0 ? box : PixelBox{};
 }
 
 }  // namespace
@@ -696,8 +734,50 @@ struct Renderer::Impl {
     applyTint(cr, tint);
     cairo_destroy(cr);
     p.soft = !opt.exact && withoutHardEdges(p.surface, kSoftStep);
+    trimToShown(p);
     ++stats.rasterised;
     return true;
+  }
+
+  // Keeps only the box of pixels that are not fully transparent: a drawing's
+  // bounds are loose about what it shows (a turned square about a round puff,
+  // gradients fading out before their shape's edge), and every composition walks
+  // the whole picture. What lies outside a picture is transparent to every
+  // sampling, so the frames show the same pixels.
+  void trimToShown(Picture& p) {
+    PixelBox shown = shownBox(p.surface);
+    if (shown.x0 == 0 && shown.y0 == 0 && shown.x1 == p.w && shown.y1 == p.h) return;
+    bytes -= p.bytes();
+    if (shown.empty()) {
+      cairo_surface_destroy(p.surface);
+      p.surface = nullptr;
+      p.w = p.h = 0;
+      return;
+    }
+    int w = shown.width(), h = shown.height();
+    cairo_surface_t* trimmed = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(trimmed) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(trimmed);
+      bytes += p.bytes();
+      return;
+    }
+    const unsigned char* from = cairo_image_surface_get_data(p.surface);
+    int fromStride = cairo_image_surface_get_stride(p.surface);
+    unsigned char* to = cairo_image_surface_get_data(trimmed);
+    int toStride = cairo_image_surface_get_stride(trimmed);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(to + static_cast<std::ptrdiff_t>(y) * toStride,
+                  from + static_cast<std::ptrdiff_t>(y + shown.y0) * fromStride + std::ptrdiff_t{4} * shown.x0,
+                  static_cast<std::size_t>(w) * 4);
+    cairo_surface_mark_dirty(trimmed);
+    cairo_surface_destroy(p.surface);
+    p.surface = trimmed;
+    p.w = w;
+    p.h = h;
+    p.x0 += shown.x0;
+    p.y0 += shown.y0;
+    p.raster = Matrix::translate(-shown.x0, -shown.y0) * p.raster;
+    bytes += p.bytes();
   }
 
   void drawOwnDirect(cairo_t* cr, const DisplayObject& o, const Matrix& pose, double alpha, const Tint& tint) {

@@ -213,23 +213,29 @@ PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox
       Fixed u = uAt(fs), v = vAt(fs);
       const std::ptrdiff_t stride = src.stride;
       auto taps = [&] { return src.pixels + static_cast<std::ptrdiff_t>(whole(v)) * stride + whole(u); };
-      auto clear = [&](const std::uint32_t* r0) {
+      // Four equal taps weigh to that pixel exactly: the flat inside of a
+      // filled part needs no arithmetic.
+      auto flat = [&](const std::uint32_t* r0, std::uint32_t& p) {
         std::uint64_t t, b;
         std::memcpy(&t, r0, 8);
         std::memcpy(&b, r0 + stride, 8);
-        return (t | b) == 0;
+        p = static_cast<std::uint32_t>(t);
+        return t == b && (t >> 32) == p;
       };
       auto fx = [&] { return static_cast<std::uint32_t>(u >> 25 & 127); };
       auto fy = [&] { return static_cast<std::uint32_t>(v >> 25 & 127); };
       int x = fs;
 #if defined(__SSE2__)
       const __m128i alpha16 = _mm_set1_epi16(static_cast<short>(a8)), zero = _mm_setzero_si128();
+      auto sample16 = [&](const std::uint32_t* r0) {
+        std::uint32_t p;
+        if (flat(r0, p)) return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), zero);
+        return bilinear16(r0, stride, fx(), fy());
+      };
       for (; x + 2 <= fe; x += 2) {
-        const std::uint32_t* r0 = taps();
-        __m128i s0 = clear(r0) ? zero : bilinear16(r0, stride, fx(), fy());
+        __m128i s0 = sample16(taps());
         u += du, v += dv;
-        const std::uint32_t* r1 = taps();
-        __m128i s1 = clear(r1) ? zero : bilinear16(r1, stride, fx(), fy());
+        __m128i s1 = sample16(taps());
         u += du, v += dv;
         __m128i sp = _mm_unpacklo_epi64(s0, s1);
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(sp, zero)) == 0xffff) continue;
@@ -246,8 +252,9 @@ PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox
 #endif
       for (; x < fe; ++x, u += du, v += dv) {
         const std::uint32_t* r0 = taps();
-        if (clear(r0)) continue;
-        blend(bilinear(r0[0], r0[1], r0[stride], r0[stride + 1], fx(), fy()), a8, row[x]);
+        std::uint32_t p;
+        if (!flat(r0, p)) p = bilinear(r0[0], r0[1], r0[stride], r0[stride + 1], fx(), fy());
+        if (p) blend(p, a8, row[x]);
       }
       for (int x = std::max(fe, fs); x < xe; ++x) edgePixel(uAt(x), vAt(x), row[x]);
     }

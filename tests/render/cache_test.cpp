@@ -536,3 +536,42 @@ TEST(RenderCache, ASlowDriftIsShownInQuarterPixelStepsAndExactlyWhenComposedOver
   EXPECT_EQ(both().pixelsOverTolerance, 0);
   EXPECT_TRUE(window.stats().unchanged);
 }
+
+TEST(RenderCache, APictureKeepsOnlyThePixelsItShowsAndLooksTheSame) {
+  // A faint wash that rounds to nothing around a small disc: the drawing's
+  // bounds are far larger than what it shows. It must look as the disc alone,
+  // still and resampled.
+  Runtime washed, plain;
+  auto a = washed.stage->addChild(shapeOf({rect(0, 0, 150, 150, Color{1, 0, 0, 0.001}), circle(20, 20, 10, kRed)}, 10, 10));
+  auto b = plain.stage->addChild(shapeOf({circle(20, 20, 10, kRed)}, 10, 10));
+  Renderer ra, rb;
+  Surface s(200, 200), t(200, 200);
+  for (auto move : std::vector<std::function<void(DisplayObject&)>>{
+           [](DisplayObject&) {}, [](DisplayObject& o) { o.x += 0.4; }, [](DisplayObject& o) { o.setRotation(15); },
+           [](DisplayObject& o) { o.scaleX = 1.1; }}) {
+    move(*a);
+    move(*b);
+    ra.render(*washed.stage, s, Matrix{});
+    rb.render(*plain.stage, t, Matrix{});
+    EXPECT_LE(ra.cacheBytes(), std::size_t{26 * 26 * 4});
+    EXPECT_EQ(comparePictures(s, t, 0).pixelsOverTolerance, 0);
+  }
+  EXPECT_EQ(ra.stats().resampled, 1);
+}
+
+TEST(RenderCache, OneHardEdgeAnywhereInASoftPictureMakesItHard) {
+  // The blob is soft; a small opaque square at any place in it (either end of
+  // a row, the last row) has a hard edge, so the picture is sampled bilinearly.
+  for (Point at : {Point{-62, 0}, Point{-30, -30}, Point{0, 0}, Point{45, 20}, Point{60, 0}, Point{0, 60}}) {
+    Runtime rt;
+    std::vector<ShapeDef> shapes{softBlob(60), rect(at.x, at.y, 2, 2, kBlack)};
+    auto smoke = rt.stage->addChild(shapeOf(shapes, 80, 70));
+    Renderer r;
+    Surface s(200, 150);
+    r.render(*rt.stage, s, Matrix{});
+    smoke->x += 0.4;
+    r.render(*rt.stage, s, Matrix{});
+    EXPECT_EQ(r.stats().resampled, 1) << at.x << ", " << at.y;
+    EXPECT_EQ(r.stats().nearest, 0) << at.x << ", " << at.y;
+  }
+}
