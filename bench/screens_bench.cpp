@@ -242,10 +242,11 @@ void BM_Glock23AutoDesktopPaced(benchmark::State& state) {
     bool down = false;
     for (;;) {
       double real = since(start) / 1000;
-      if (real > 2500) break;
-      // Half a second on, a quarter off, by the real clock.
+      if (real > 3250) break;
+      // The screen shown for 0.75 s before the first press, as it is before a
+      // finger can reach the trigger; then half a second on, a quarter off.
       double phase = std::fmod(real, 750.0);
-      if (!down && phase < 500 && real - lastPress > 700) {
+      if (!down && real >= 750 && phase < 500 && real - lastPress > 700) {
         s.press(5, "stage_Glock23.mc_hitbox_Trigger");
         down = true;
         lastPress = real;

@@ -436,7 +436,57 @@ struct Renderer::Impl {
   }
 
   // The drawings of the tree, in the order drawNode draws them.
+  // A hidden object drawn ahead: its own drawing and its children's, in the pose
+  // they would be shown in.
+  struct Ahead {
+    const DisplayObject* object;
+    std::weak_ptr<const EventDispatcher> owner;
+    Matrix pose;
+    Tint tint;
+  };
+  std::vector<Ahead> ahead;
+
+  void noteAhead(const DisplayObject& o, const State& s) {
+    if (hasOwnDrawing(o)) ahead.push_back({&o, o.weak_from_this(), toTarget * s.stage, s.tint});
+    if (auto* c = o.asContainer())
+      for (const auto& k : c->children()) {
+        State ks;
+        if (k->visible && !k->isMask() && childState(*k, s, ks, false)) noteAhead(*k, ks);
+      }
+  }
+
+  // Draws one picture of the objects drawn ahead that no picture of its list can
+  // stand for yet; false when they are all ready.
+  bool drawAheadOne() {
+    for (const Ahead& a : ahead) {
+      if (a.owner.expired()) continue;
+      const ShapeList* shapes = ownShapes(*a.object);
+      const void* list = shapes ? shapes->sharedKey() : nullptr;
+      if (!list) continue;
+      auto& poses = shared[SharedKey{list, std::llround(a.tint.m * 1024), std::llround(a.tint.o * 1024)}];
+      bool ready = std::any_of(poses.begin(), poses.end(), [&](const PicturePtr& p) {
+        return samePose(*p, a.pose) || (p->soft && scaleFit(*p, a.pose) > 0);
+      });
+      if (ready || poses.size() >= kPosesPerList) continue;
+      auto& slot = poses.emplace_back(std::make_unique<Picture>());
+      if (!rasterise(*slot, *a.object, a.pose, a.tint)) {
+        drop(slot);
+        poses.erase(std::remove(poses.begin(), poses.end(), nullptr), poses.end());
+        continue;
+      }
+      slot->lastUsed = frame;
+      ++stats.drawnAhead;
+      return true;
+    }
+    return false;
+  }
+
   void collect(const DisplayObject& o, const State& parent, bool isRoot) {
+    if (!isRoot && !o.visible && o.drawAhead && !o.isMask()) {
+      State s;
+      if (childState(o, parent, s, false)) noteAhead(o, s);
+      return;
+    }
     if (!isRoot && (!o.visible || o.isMask())) return;
     State s;
     if (!childState(o, parent, s, isRoot)) return;
@@ -479,6 +529,7 @@ struct Renderer::Impl {
     drawn.clear();
     std::swap(resampledBoxes, lastResampledBoxes);
     resampledBoxes.clear();
+    ahead.clear();
     State s;
     s.projection = rootProjection(root);
     collect(root, s, true);
@@ -1113,6 +1164,8 @@ void Renderer::render(const DisplayObject& root, Surface& target, const ScreenMa
     if (box.empty()) {
       stats_ = RenderStats{};
       stats_.unchanged = true;
+      // A frame with nothing to compose has time for one picture drawn ahead.
+      im.drawAheadOne();
       stats_.cacheEntries = im.pictureCount();
       stats_.cacheBytes = im.bytes;
       return;
@@ -1143,6 +1196,7 @@ void Renderer::render(const DisplayObject& root, Surface& target, const ScreenMa
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   im.drawTree(cr, root);
   cairo_destroy(cr);
+  if (options_.skipUnchanged && stats_.rasterised == 0) im.drawAheadOne();
   im.endFrame();
 }
 

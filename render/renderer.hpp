@@ -43,6 +43,7 @@ struct RenderStats {
   int resampled = 0;   // composed with resampling (moving, turning, scaling)
   int nearest = 0;     // of those: soft drawings (no hard edge) taken by the nearest pixel
   int direct = 0;      // drawn straight onto the target (no cache, or too large)
+  int drawnAhead = 0;  // pictures of hidden drawAhead objects drawn in a frame with time to spare
   int masked = 0;      // masked objects drawn
   std::size_t cacheEntries = 0, cacheBytes = 0;
   bool unchanged = false;  // skipped: the target already holds this picture

@@ -429,7 +429,7 @@ Rect DisplayObjectContainer::contentBounds() const {
 Rect DisplayObjectContainer::localBounds() const {
   Rect r = contentBounds();
   for (const auto& c : children_) {
-    if (c->isMask()) continue;
+    if (c->isMask() || (c->drawAhead && !c->visible)) continue;  // never shown: takes no room
     r.include(c->localMatrix().applyToRect(c->localBounds()));
   }
   return r;

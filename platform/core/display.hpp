@@ -55,6 +55,10 @@ class DisplayObject : public EventDispatcher, public PropertyTarget {
   double scaleX = 1, scaleY = 1;
   double alpha = 1;  // stored as written; clamped only when drawn
   bool visible = true;
+  // Hidden, but a renderer that has time to spare draws its pictures ahead, so
+  // the first copies of it to appear (a puff at the first shot) cost no frame.
+  // While hidden it takes no room in its parent's bounds.
+  bool drawAhead = false;
   bool mouseEnabled = true;
   // 3D pose, drawn with the root's perspective projection.
   double z = 0, rotationX = 0, rotationY = 0;

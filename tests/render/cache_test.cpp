@@ -575,3 +575,61 @@ TEST(RenderCache, OneHardEdgeAnywhereInASoftPictureMakesItHard) {
     EXPECT_EQ(r.stats().nearest, 0) << at.x << ", " << at.y;
   }
 }
+
+// A hidden clip marked to be drawn ahead: the window's renderer draws its
+// frames' pictures in frames with nothing else to draw, one a frame; it takes
+// no room in its parent, and a copy shown later in that pose draws nothing new.
+TEST(RenderCache, AClipDrawnAheadLeavesItsCopiesNothingToDraw) {
+  Runtime rt;
+  auto def = loopSymbol();
+  auto holder = rt.stage->addChild(std::make_shared<MovieClip>(def));
+  holder->x = 40;
+  holder->y = 50;
+  holder->stop();
+  const Rect room = holder->localBounds();
+  auto ahead = std::make_shared<MovieClip>(def);
+  ahead->visible = false;
+  ahead->drawAhead = true;
+  ahead->x = 120;
+  ahead->y = 10;
+  holder->addChild(ahead);
+  ahead->play();
+  EXPECT_EQ(holder->localBounds().w, room.w);
+  EXPECT_EQ(holder->localBounds().h, room.h);
+
+  RenderOptions o;
+  o.skipUnchanged = true;
+  Renderer r(o);
+  Surface s(240, 100);
+  ScreenMapping m(240, 100);
+  r.render(*rt.stage, s, m);
+  EXPECT_EQ(r.stats().drawnAhead, 0) << "the first frame drew the holder";
+  int ahead6 = 0;
+  for (int f = 0; f < 12; ++f) {
+    rt.clock.advanceFrames(1);
+    r.render(*rt.stage, s, m);
+    EXPECT_TRUE(r.stats().unchanged) << "nothing shown changed";
+    EXPECT_LE(r.stats().drawnAhead, 1);
+    ahead6 += r.stats().drawnAhead;
+  }
+  // Each frame's own drawing and its inline part, once.
+  EXPECT_EQ(ahead6, 12);
+
+  // A copy shown where the hidden one stands draws nothing of its own.
+  auto shown = std::make_shared<MovieClip>(def);
+  shown->x = 120;
+  shown->y = 10;
+  holder->addChild(shown);
+  int drawn = 0;
+  for (int f = 0; f < 6; ++f) {
+    r.render(*rt.stage, s, m);
+    drawn += r.stats().rasterised;
+    rt.clock.advanceFrames(1);
+  }
+  EXPECT_EQ(drawn, 0);
+  Renderer fresh;
+  Surface t(240, 100);
+  fresh.render(*rt.stage, t, m);
+  r.render(*rt.stage, s, m);
+  EXPECT_EQ(comparePictures(s, t, 0).pixelsOverTolerance, 0);
+}

@@ -69,6 +69,23 @@ void FiringEffects::attach(WeaponClip& clip, std::shared_ptr<platform::MovieClip
     fireBurst_->alpha = 0;
   }
   drawnWidth_ = clip.localBounds().w;
+  // The first shot's puff would otherwise be rasterised as it appears, frame by
+  // frame, dropping frames of the first burst. Puffs alternate their y sign.
+  for (auto& p : aheadPuffs_)
+    if (p->parent()) p->parent()->removeChild(p.get());
+  aheadPuffs_.clear();
+  if (clip.runtime().symbols.has("muzzleSmoke_PuffRight"))
+    for (const MuzzlePuff& row : profile_.puffs)
+      for (double sign : {1.0, -1.0}) {
+        auto puff = makeClip(clip.runtime(), "muzzleSmoke_PuffRight");
+        puff->visible = false;
+        puff->drawAhead = true;
+        clip.addChild(puff);
+        placeMuzzlePuff(*puff, row);
+        puff->scaleY *= sign;
+        puff->gotoAndPlay(1);
+        aheadPuffs_.push_back(std::move(puff));
+      }
   if (profile_.chamberSmoke) {
     chamberSmokeX = profile_.chamberSmoke->x;
     chamberSmokeY = profile_.chamberSmoke->y;
@@ -180,16 +197,7 @@ void FiringEffects::addMuzzlePuff(std::size_t puffIndex) {
   const MuzzlePuff& puffRow = profile_.puffs[std::min(puffIndex, profile_.puffs.size() - 1)];
   auto puff = makeClip(clip_->runtime(), "muzzleSmoke_PuffRight");
   clip_->addChildAt(puff, 0);
-  double px = puffRow.x;
-  double height = puffRow.height;
-  if (profile_.puffFromBarrelSmoke && barrelSmoke_) {
-    px = barrelSmoke_->x;
-    height = puff->height();
-  }
-  puff->x = px;
-  puff->y = puffRow.y;
-  puff->setWidth(puffRow.width);
-  if (height > 0) puff->setHeight(height);
+  placeMuzzlePuff(*puff, puffRow);
   puff->alpha = 1 - 0.5 * rnd();
   puff->scaleY *= smokeScaleY;
   smokeScaleY = -smokeScaleY;
@@ -208,6 +216,19 @@ void FiringEffects::addMuzzlePuff(std::size_t puffIndex) {
     clip_->removeChild(p.get());
   };
   tweens().play(std::move(tl), o);
+}
+
+void FiringEffects::placeMuzzlePuff(platform::MovieClip& puff, const MuzzlePuff& row) const {
+  double px = row.x;
+  double height = row.height;
+  if (profile_.puffFromBarrelSmoke && barrelSmoke_) {
+    px = barrelSmoke_->x;
+    height = puff.height();
+  }
+  puff.x = px;
+  puff.y = row.y;
+  puff.setWidth(row.width);
+  if (height > 0) puff.setHeight(height);
 }
 
 // ---------------------------------------------------------------- torch

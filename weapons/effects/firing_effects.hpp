@@ -101,6 +101,9 @@ class FiringEffects {
   WeaponClip* clip_ = nullptr;
   std::weak_ptr<WeaponClip> weak_;
   std::shared_ptr<platform::MovieClip> fireBurst_, barrelSmoke_;
+  // Hidden puffs in each pose a shot's puff takes, drawn ahead by the renderer.
+  std::vector<std::shared_ptr<platform::MovieClip>> aheadPuffs_;
+  void placeMuzzlePuff(platform::MovieClip& puff, const MuzzlePuff& row) const;
   double drawnWidth_ = 0;
   bool active_ = true;
   bool torchOffPending_ = false;

@@ -147,13 +147,13 @@ struct ClipRig {
     const auto& r = *gun->mc_ChamberRound;
     return r.currentFrameLabel() == "pistol1911_Full" && r.alpha == 1 && r.y == gun->chamberBulletY;
   }
-  // Children made from a symbol: cases in flight (the chamber round not
+  // Shown children made from a symbol: cases in flight (the chamber round not
   // counted), smoke clouds, trail puffs.
   int childrenOf(const std::string& symbol) const {
     int n = 0;
     for (const auto& c : gun->children())
-      if (auto* mc = dynamic_cast<const platform::MovieClip*>(c.get());
-          mc && mc != gun->mc_ChamberRound.get() && mc->symbol() && mc->symbol()->name == symbol)
+      if (auto* mc = dynamic_cast<const platform::MovieClip*>(c.get()); mc && mc->visible &&
+          mc != gun->mc_ChamberRound.get() && mc->symbol() && mc->symbol()->name == symbol)
         ++n;
     return n;
   }
