@@ -1,6 +1,6 @@
 #pragma once
 #include "pistol_gen2.hpp"
-#include "weapons/core/accessory_widget.hpp"
+#include "weapons/parts/accessory_widget.hpp"
 
 namespace tarvels::weapons {
 

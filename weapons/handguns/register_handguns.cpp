@@ -7,7 +7,7 @@
 #include "pistol_1911.hpp"
 #include "pistol_1911_puppet.hpp"
 #include "platform/core/display.hpp"
-#include "weapons/core/accessory_widget.hpp"
+#include "weapons/parts/accessory_widget.hpp"
 #include "weapons/core/weapon_registry.hpp"
 
 namespace tarvels::weapons {

@@ -1,9 +1,9 @@
 #pragma once
-#include "fold_widgets.hpp"
-#include "grip_widget.hpp"
-#include "two_stage_trigger_clip.hpp"
-#include "weapons/core/accessory_widget.hpp"
-#include "weapons/core/m203_all.hpp"
+#include "weapons/parts/fold_widgets.hpp"
+#include "weapons/parts/grip_widget.hpp"
+#include "weapons/automatic/two_stage_trigger_clip.hpp"
+#include "weapons/parts/accessory_widget.hpp"
+#include "weapons/parts/m203_all.hpp"
 
 namespace tarvels::weapons {
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "automatic_weapon_clip.hpp"
-#include "grip_widget.hpp"
-#include "weapons/core/accessory_widget.hpp"
+#include "weapons/automatic/automatic_weapon_clip.hpp"
+#include "weapons/parts/grip_widget.hpp"
+#include "weapons/parts/accessory_widget.hpp"
 
 namespace tarvels::weapons {
 

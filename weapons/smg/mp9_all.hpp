@@ -2,8 +2,8 @@
 #include <memory>
 #include <optional>
 
-#include "automatic_weapon_clip.hpp"
-#include "weapons/core/accessory_widget.hpp"
+#include "weapons/automatic/automatic_weapon_clip.hpp"
+#include "weapons/parts/accessory_widget.hpp"
 
 namespace tarvels::weapons {
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "fold_widgets.hpp"
-#include "two_stage_trigger_clip.hpp"
-#include "weapons/core/accessory_widget.hpp"
+#include "weapons/parts/fold_widgets.hpp"
+#include "weapons/automatic/two_stage_trigger_clip.hpp"
+#include "weapons/parts/accessory_widget.hpp"
 
 namespace tarvels::weapons {
 

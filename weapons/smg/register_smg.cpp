@@ -1,7 +1,7 @@
 #include "register_smg.hpp"
 
 #include "aug_all.hpp"
-#include "fold_widgets.hpp"
+#include "weapons/parts/fold_widgets.hpp"
 #include "mp5_all.hpp"
 #include "mp9_all.hpp"
 #include "p90_all.hpp"

@@ -2,7 +2,7 @@
 #include <memory>
 #include <optional>
 
-#include "automatic_weapon_clip.hpp"
+#include "weapons/automatic/automatic_weapon_clip.hpp"
 
 namespace tarvels::weapons {
 

@@ -7,7 +7,7 @@
 #include "platform/core/runtime.hpp"
 #include "weapons/core/weapon_registry.hpp"
 #include "weapons/effects/effect_profile.hpp"
-#include "weapons/smg/automatic_constants.hpp"
+#include "weapons/automatic/automatic_constants.hpp"
 #include "weapons/smg/register_smg.hpp"
 
 namespace tarvels::weapons {

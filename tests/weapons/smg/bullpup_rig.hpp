@@ -6,7 +6,7 @@
 
 #include "tests/weapons/support/clip_rig.hpp"
 #include "weapons/smg/register_smg.hpp"
-#include "weapons/smg/two_stage_trigger_clip.hpp"
+#include "weapons/automatic/two_stage_trigger_clip.hpp"
 
 namespace tarvels::weapons::test {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/display.hpp"
-#include "clip_sounds.hpp"
+#include "weapons/core/clip_sounds.hpp"
 
 namespace tarvels::weapons {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/base/timer.hpp"
-#include "weapon_clip.hpp"
+#include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
 
