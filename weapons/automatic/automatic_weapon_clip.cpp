@@ -223,14 +223,15 @@ bool AutomaticWeaponClip::liveRoundChambered() const {
 void AutomaticWeaponClip::monitorBoltActivity() {
   auto& round = *mc_ChamberRound;
   double hx = mc_ChargingHandle->x;
-  if (boltFollowChargingHandle && !boltReleaseEngaged) {
-    mc_Bolt->x = boltClosedX + (hx - chargingHandleClosed) * dragSpeedMultiplier;
-    if (mc_ChargingHandle_Rod) mc_ChargingHandle_Rod->x = hx;
-  }
+  bool follows = boltFixedToHandle() || (boltFollowChargingHandle && !boltReleaseEngaged);
+  if (follows) mc_Bolt->x = boltClosedX + (hx - chargingHandleClosed) * dragSpeedMultiplier;
+  if (mc_ChargingHandle_Rod && (follows || rodFixedToHandle())) mc_ChargingHandle_Rod->x = hx;
   round.x = mc_Bolt->x + bulletOffsetToBolt;
 
-  if (round.x <= ejectPointX()) {
-    if (magazineInGun) roundCanTweenUp = true;
+  // Extraction line: the round drops out of the chamber's line and, once a stroke, is thrown out.
+  const bool feeds = magazineInGun || feedsWithoutMagazine();
+  if (pastEjectPoint()) {
+    if (feeds) roundCanTweenUp = true;
     tweens().killTweensOf(&round);
     round.y = stagingBulletY;
     round.setRotation(stagingBulletRotation);
@@ -240,35 +241,57 @@ void AutomaticWeaponClip::monitorBoltActivity() {
       roundHasEjected = true;
     }
   }
-  if (round.x > feedPointX() && roundCanTweenUp && magazineInGun) feedRound();
+  // Feed line: the next round rises.
+  if (pastFeedPoint(hx) && roundCanTweenUp && feeds) feedRound();
 
+  monitorCatch(hx);
+  if (rifleIsJammed) monitorJam(hx);
+  if (!triggerTouched) {
+    if (soundsFollowBolt()) boltStrokeSounds();
+    else handleStrokeSounds(hx);
+  }
+}
+
+void AutomaticWeaponClip::monitorCatch(double hx) {
   // A bolt held open by its catch is let go by a full pull of the handle.
   if (boltReleaseEngaged && hx <= chargingHandleOpen + 10) {
     boltReleaseEngaged = false;
     boltFollowChargingHandle = true;
   }
-  if (rifleIsJammed) monitorJam(hx);
+}
 
-  if (!triggerTouched) {
-    if (hx <= chargingHandleOpen + 10 && canPlayBoltSounds) {
-      play(constants.sounds.boltRackBackSound);
-      canPlayBoltSounds = false;
-    } else if (hx >= chargingHandleClosed - 10 && canPlayBoltSounds) {
-      play(constants.sounds.boltLockForwardSound);
-      canPlayBoltSounds = false;
-    } else if (hx > chargingHandleOpen + 10 && hx < chargingHandleClosed - 10) {
-      canPlayBoltSounds = true;
-    }
+void AutomaticWeaponClip::handleStrokeSounds(double hx) {
+  if (hx <= chargingHandleOpen + 10 && canPlayBoltSounds) {
+    play(constants.sounds.boltRackBackSound);
+    canPlayBoltSounds = false;
+  } else if (hx >= chargingHandleClosed - 10 && canPlayBoltSounds) {
+    play(constants.sounds.boltLockForwardSound);
+    canPlayBoltSounds = false;
+  } else if (hx > chargingHandleOpen + 10 && hx < chargingHandleClosed - 10) {
+    canPlayBoltSounds = true;
+  }
+}
+
+void AutomaticWeaponClip::boltStrokeSounds() {
+  const double bx = mc_Bolt->x;
+  if (bx < boltOpenX + 10 && canPlayBoltSounds) {
+    play(constants.sounds.boltRackBackSound);
+    canPlayBoltSounds = false;
+  } else if (bx > boltOpenX + 10 && bx < boltClosedX - 10) {
+    canPlayBoltSounds = true;
+  } else if (bx > boltClosedX - 10) {
+    canPlayBoltSounds = false;
   }
 }
 
 void AutomaticWeaponClip::monitorJam(double hx) {
-  if (hx <= chargingHandleClosed - constants.jamClearBack) {
-    boltFollowChargingHandle = true;
-    settleJammedRound();
-  } else {
-    boltFollowChargingHandle = false;
-  }
+  if (hx <= chargingHandleClosed - constants.jamClearBack) pickUpJammedBolt();
+  else boltFollowChargingHandle = false;
+}
+
+void AutomaticWeaponClip::pickUpJammedBolt() {
+  boltFollowChargingHandle = true;
+  settleJammedRound();
 }
 
 void AutomaticWeaponClip::settleJammedRound() {
@@ -281,10 +304,10 @@ void AutomaticWeaponClip::settleJammedRound() {
 
 void AutomaticWeaponClip::feedRound() {
   // Only a round that is there is shown: an empty weapon keeps its port empty.
+  if (bulletCount > 0 || feedShowsEmptyRound()) mc_ChamberRound->alpha = 1;
   if (bulletCount > 0) {
-    mc_ChamberRound->alpha = 1;
-    tweens().to(mc_ChamberRound, constants.feedTime,
-                {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}});
+    tweens().to(mc_ChamberRound, constants.feedTime, {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}},
+                owned());
     roundHasEjected = false;
   }
   roundCanTweenUp = false;
@@ -574,15 +597,29 @@ void AutomaticWeaponClip::jam() {
 }
 
 void AutomaticWeaponClip::shutBolt() {
+  // The bolt is back: the case is thrown out, and where the weapon has a catch
+  // an emptied seated magazine leaves the bolt open.
   monitorBoltActivity();
-  tweens().to(mc_Bolt, constants.boltForwardTime, {{"x", boltClosedX}}, owned([this] { endOfCycle(); }));
-  if (magazineInGun && bulletCount > 0) mc_ChamberRound->gotoAndStop(kFull);
-  if (!triggerTouched) play(constants.sounds.boltLockForwardSound);
-  if (bulletCount <= 0) {
-    play(constants.sounds.boltLockForwardSound);
-    monitorBoltActivity();
-    if (enableCameraFlash) effects.turnOffFlashWithDelay();
+  const bool caught = bulletCount <= 0 && magazineInGun && emptiedMagazineCatchesBolt();
+  if (!caught) {
+    driveBoltHome([this] { endOfCycle(); });
+    // A round is left to chamber: the one in the seated magazine or the one kept.
+    if (magazineInGun || bulletCount > 0) mc_ChamberRound->gotoAndStop(kFull);
+    if (!triggerTouched) soundBoltHome();
   }
+  if (bulletCount <= 0) {
+    shutOnLastRound();
+    afterLastRoundShut();
+  }
+}
+
+void AutomaticWeaponClip::afterLastRoundShut() {
+  monitorBoltActivity();
+  if (enableCameraFlash) effects.turnOffFlashWithDelay();
+}
+
+void AutomaticWeaponClip::driveBoltHome(std::function<void()> done) {
+  tweens().to(mc_Bolt, constants.boltForwardTime, {{"x", boltClosedX}}, owned(std::move(done)));
 }
 
 void AutomaticWeaponClip::endOfCycle() {
@@ -591,7 +628,8 @@ void AutomaticWeaponClip::endOfCycle() {
   if (bulletCount > 0) {
     mc_ChamberRound->gotoAndStop(kFull);
     bool next = false;
-    if (firingMode == "auto" && repeatCycle && magazineInGun) {
+    // The burst goes on only from a seated magazine, not from one on its way out.
+    if (firingMode == "auto" && repeatCycle && magazineInGun && !magazineIsAnimating) {
       tweens().killTweensOf(mc_ChamberRound.get());
       mc_ChamberRound->alpha = 1;
       mc_ChamberRound->y = chamberBulletY;
@@ -602,10 +640,14 @@ void AutomaticWeaponClip::endOfCycle() {
   }
   if (bulletCount < 1) {
     mc_ChamberRound->alpha = 0;
-    repeatCycle = false;
-    if (triggerTouched && constants.lockForwardAtLastClose) play(constants.sounds.boltLockForwardSound);
+    closedOnLastRound();
   }
   shutOffTimer();
+}
+
+void AutomaticWeaponClip::closedOnLastRound() {
+  repeatCycle = false;
+  if (triggerTouched && constants.lockForwardAtLastClose) play(constants.sounds.boltLockForwardSound);
 }
 
 void AutomaticWeaponClip::ejectShell() {

@@ -73,7 +73,10 @@ class AutomaticWeaponClip : public WeaponClip {
   void killAllEventMonitors();
 
   // ---- handle and bolt
-  virtual void monitorBoltActivity();
+  // The 10 ms monitor: the bolt follows the handle, the round rides the bolt,
+  // is thrown out at the extraction line and rises at the feed line; then the
+  // catch, the jam and the stroke's sounds.
+  void monitorBoltActivity();
   virtual void tweenChargingHandleClosed();
   void relinkBoltAndChargingHandle() { boltFollowChargingHandle = true; }
   void shutOffTimer();
@@ -99,8 +102,10 @@ class AutomaticWeaponClip : public WeaponClip {
   virtual void fl_endSelectorTouch(const platform::TouchEvent& e);
   // True when a shot started.
   virtual bool cycleTheBolt();
-  virtual void shutBolt();
-  virtual void endOfCycle();
+  // The shot's bolt is back: it runs home, or stays caught on an emptied magazine.
+  void shutBolt();
+  // The bolt is home: the burst goes on, or the cycle ends.
+  void endOfCycle();
   virtual void ejectShell();
 
   // ---- what the mechanism tests
@@ -142,8 +147,38 @@ class AutomaticWeaponClip : public WeaponClip {
   virtual void insertMagazinePath(std::function<void()> done);
   // The monitor's jam rule: a jammed bolt picked up or let go by the handle.
   virtual void monitorJam(double handleX);
+  // ---- hooks of the monitor and the shut
+  // The bolt is one piece with the handle (no catch or jam parts them).
+  virtual bool boltFixedToHandle() const { return false; }
+  // The rod stays on the handle also while the bolt is held apart from it.
+  virtual bool rodFixedToHandle() const { return false; }
+  // A round kept in the weapon rises into the chamber with the magazine out.
+  virtual bool feedsWithoutMagazine() const { return false; }
+  virtual bool pastEjectPoint() const { return mc_ChamberRound->x <= ejectPointX(); }
+  virtual bool pastFeedPoint(double /*handleX*/) const { return mc_ChamberRound->x > feedPointX(); }
+  // The fed chamber shows a round even with none left to count.
+  virtual bool feedShowsEmptyRound() const { return false; }
+  // The catch's rule in the monitor: here a full pull lets a caught bolt go.
+  virtual void monitorCatch(double handleX);
+  // The stroke's rack-back sound is read off the bolt rather than the handle,
+  // with no lock-forward sound of its own.
+  virtual bool soundsFollowBolt() const { return false; }
+  // An emptied seated magazine leaves the shot's bolt open.
+  virtual bool emptiedMagazineCatchesBolt() const { return false; }
+  // The spring sends the bolt home after a shot; done when it is there.
+  virtual void driveBoltHome(std::function<void()> done);
+  // The bolt runs home with no finger on the trigger.
+  virtual void soundBoltHome() { play(constants.sounds.boltLockForwardSound); }
+  // The shot that emptied the weapon has driven its bolt home or onto the catch.
+  virtual void shutOnLastRound() { play(constants.sounds.boltLockForwardSound); }
+  // Then the monitor passes once more and the torch goes out.
+  virtual void afterLastRoundShut();
+  // The bolt came home with nothing left to fire: the burst ends.
+  virtual void closedOnLastRound();
   // Brings a stuck case back to the chamber's line (once, not while it moves).
   void settleJammedRound();
+  // The handle has drawn back far enough to carry the jammed bolt again.
+  void pickUpJammedBolt();
 
   void play(const std::string& sound) {
     if (!sound.empty()) sounds.play(sound);
@@ -163,6 +198,8 @@ class AutomaticWeaponClip : public WeaponClip {
 
  private:
   void feedRound();
+  void handleStrokeSounds(double handleX);
+  void boltStrokeSounds();
   void stopHandleDrag();
   // The handle's finger lifts or leaves its area: the handle runs home unless held.
   void letGoOfHandle(int touchPointID);

@@ -89,12 +89,14 @@ void TwoStageTriggerClip::releaseHeldControls() {
 }
 
 void TwoStageTriggerClip::monitorJam(double hx) {
-  if (hx <= mc_Bolt->x + 1176) {
-    boltFollowChargingHandle = true;
-    settleJammedRound();
-  } else if (hx > mc_Bolt->x + 1200) {
-    boltFollowChargingHandle = false;
-  }
+  if (hx <= mc_Bolt->x + 1176) pickUpJammedBolt();
+  else if (hx > mc_Bolt->x + 1200) boltFollowChargingHandle = false;
+}
+
+void TwoStageTriggerClip::soundBoltHome() {
+  if (!handleHome()) return;
+  canPlayBoltSounds = false;
+  play(constants.sounds.boltLockForwardSound);
 }
 
 void TwoStageTriggerClip::jam() {

@@ -37,6 +37,9 @@ class TwoStageTriggerClip : public AutomaticWeaponClip {
   // At every trigger touch, before any shot.
   virtual void onTriggerTouch() {}
   void slideTrigger(double x);
+  // The lock-forward sounds only with the handle home, and ends the stroke's own sounds.
+  void soundBoltHome() override;
+  bool handleHome() const { return mc_ChargingHandle->x >= chargingHandleClosed - 5; }
   // Asks the companion panel whether the weapon counts as held by a grip.
   void checkForStageHoldingGrip();
 };

@@ -79,27 +79,12 @@ void AUGAll::fl_DragChargingHandleBeginSound() {
   if (handleLockedUp()) mc_ChargingHandle->gotoAndStop("handleDown");
 }
 
-void AUGAll::shutBolt() {
-  monitorBoltActivity();
-  auto lockForward = [this] {
-    if (triggerTouched || mc_ChargingHandle->x < chargingHandleClosed - 5) return;
-    canPlayBoltSounds = false;
-    play(constants.sounds.boltLockForwardSound);
-  };
-  if (bulletCount > 0 || !magazineInGun) {
-    tweens().to(mc_Bolt, constants.boltForwardTime, {{"x", boltClosedX}}, owned([this] { endOfCycle(); }));
-    if (magazineInGun) mc_ChamberRound->gotoAndStop("pistol1911_Full");
-    lockForward();
-  }
-  if (bulletCount <= 0) {
-    lockForward();
-    // The catch holds the emptied magazine's bolt open.
-    if (magazineInGun) {
-      boltReleaseEngaged = true;
-      play(constants.sounds.boltRackBackSound);
-    }
-    monitorBoltActivity();
-    if (enableCameraFlash) effects.turnOffFlashWithDelay();
+void AUGAll::shutOnLastRound() {
+  if (!triggerTouched) soundBoltHome();
+  // The catch holds the emptied magazine's bolt open.
+  if (magazineInGun) {
+    boltReleaseEngaged = true;
+    play(constants.sounds.boltRackBackSound);
   }
 }
 

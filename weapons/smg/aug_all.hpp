@@ -32,7 +32,6 @@ class AUGAll : public TwoStageTriggerClip {
   void fl_BoltReleaseFunction();
   void fl_ManualBoltLock() { triggerTouched = false; }
   void fl_DragChargingHandleBeginSound() override;
-  void shutBolt() override;
   void releaseHeldControls() override {
     TwoStageTriggerClip::releaseHeldControls();
     acc_GrenadeLauncher->releaseHeldControls();
@@ -50,6 +49,8 @@ class AUGAll : public TwoStageTriggerClip {
   void atEachShot() override;
   void afterCountDrops() override;
   void afterRefill() override;
+  bool emptiedMagazineCatchesBolt() const override { return true; }
+  void shutOnLastRound() override;
 };
 
 }  // namespace tarvels::weapons

@@ -105,38 +105,7 @@ void MP9All::releaseHeldControls() {
 
 // ---------------------------------------------------------------- handle and bolt
 
-void MP9All::monitorBoltActivity() {
-  auto& round = *mc_ChamberRound;
-  const double hx = mc_ChargingHandle->x;
-  if (boltFollowChargingHandle && !boltReleaseEngaged)
-    mc_Bolt->x = boltClosedX + (hx - chargingHandleClosed) * dragSpeedMultiplier;
-  mc_ChargingHandle_Rod->x = hx;
-  round.x = mc_Bolt->x + bulletOffsetToBolt;
-
-  // Extraction line: the round drops out of the chamber's line and, once a stroke, is thrown out.
-  if (round.x <= ejectPointX()) {
-    roundCanTweenUp = true;
-    tweens().killTweensOf(&round);
-    round.y = stagingBulletY;
-    round.setRotation(stagingBulletRotation);
-    if (!roundHasEjected) {
-      ejectShell();
-      round.alpha = 0;
-      roundHasEjected = true;
-    }
-  }
-  // Feed line: the next round rises. Only a round that is there is shown, so
-  // an empty weapon keeps its port empty.
-  if (round.x >= feedPointX() && roundCanTweenUp) {
-    if (bulletCount > 0) {
-      round.alpha = 1;
-      tweens().to(mc_ChamberRound, constants.feedTime, {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}},
-                  owned());
-      roundHasEjected = false;
-    }
-    roundCanTweenUp = false;
-  }
-
+void MP9All::monitorCatch(double hx) {
   // The catch takes a bolt coming back, by hand or by the shot; a bolt the
   // release is sending home is not caught again on its first step.
   if (!boltReleaseEngaged && mc_Bolt->x <= boltLockX && bulletCount <= 0 && magazineInGun &&
@@ -159,22 +128,11 @@ void MP9All::monitorBoltActivity() {
       handleLeftWindow_ = false;
     }
   }
-  if (rifleIsJammed && hx <= chargingHandleClosed - constants.jamClearBack) {
-    boltFollowChargingHandle = true;
-    settleJammedRound();
-  }
+}
 
-  if (!triggerTouched) {
-    const double bx = mc_Bolt->x;
-    if (bx < boltOpenX + 10 && canPlayBoltSounds) {
-      play(constants.sounds.boltRackBackSound);
-      canPlayBoltSounds = false;
-    } else if (bx > boltOpenX + 10 && bx < boltClosedX - 10) {
-      canPlayBoltSounds = true;
-    } else if (bx > boltClosedX - 10) {
-      canPlayBoltSounds = false;
-    }
-  }
+void MP9All::monitorJam(double hx) {
+  // Once drawn back far enough, the jammed bolt stays on the handle.
+  if (hx <= chargingHandleClosed - constants.jamClearBack) pickUpJammedBolt();
 }
 
 void MP9All::holdBoltOpen(double boltX) {
@@ -365,41 +323,6 @@ void MP9All::jam() {
               owned());
   play(k.sounds.gunJamSound);
   boltFollowChargingHandle = false;
-}
-
-void MP9All::shutBolt() {
-  // The bolt is back: the case is thrown out, and an emptied magazine catches the bolt.
-  monitorBoltActivity();
-  if (bulletCount > 0 || !magazineInGun) {
-    tweens().to(mc_Bolt, constants.boltForwardTime, {{"x", boltClosedX}}, owned([this] { endOfCycle(); }));
-    mc_ChamberRound->gotoAndStop(kFull);
-    if (!triggerTouched) play(constants.sounds.boltLockForwardSound);
-  }
-  if (bulletCount <= 0) {
-    play(constants.sounds.boltRackBackSound);
-    monitorBoltActivity();
-    if (enableCameraFlash) effects.turnOffFlashWithDelay();
-  }
-}
-
-void MP9All::endOfCycle() {
-  monitorBoltActivity();
-  relinkBoltAndChargingHandle();
-  if (bulletCount > 0) {
-    mc_ChamberRound->gotoAndStop(kFull);
-    bool next = false;
-    // The burst goes on only from a seated magazine, not from one on its way out.
-    if (firingMode == "auto" && repeatCycle && magazineInGun && !magazineIsAnimating) {
-      tweens().killTweensOf(mc_ChamberRound.get());
-      mc_ChamberRound->alpha = 1;
-      mc_ChamberRound->y = chamberBulletY;
-      mc_ChamberRound->setRotation(chamberBulletRotation);
-      next = cycleTheBolt();
-    }
-    if (!next && enableCameraFlash) effects.turnOffFlashForMode();
-  }
-  if (bulletCount < 1) mc_ChamberRound->alpha = 0;
-  shutOffTimer();
 }
 
 }  // namespace tarvels::weapons

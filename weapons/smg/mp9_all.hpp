@@ -40,7 +40,6 @@ class MP9All : public AutomaticWeaponClip {
   void releaseHeldControls() override;
 
   // ---- handle and bolt
-  void monitorBoltActivity() override;
   void tweenChargingHandleClosed() override;
   void fl_DragChargingHandleBegin(const platform::TouchEvent& e) override;
   void releaseBolt() override;
@@ -63,8 +62,6 @@ class MP9All : public AutomaticWeaponClip {
 
   // ---- fire cycle
   void fl_FireTheGun(const platform::TouchEvent& e) override;
-  void shutBolt() override;
-  void endOfCycle() override;
 
  protected:
   void setUpOwnParts() override;
@@ -78,6 +75,16 @@ class MP9All : public AutomaticWeaponClip {
   // Each shot sends the handle home, as a pull let go does.
   void beforeShot() override { tweenChargingHandleClosed(); }
   void triggerLetGo() override { pullTrigger(false); }
+  bool rodFixedToHandle() const override { return true; }
+  bool feedsWithoutMagazine() const override { return true; }
+  bool pastFeedPoint(double) const override { return mc_ChamberRound->x >= feedPointX(); }
+  void monitorCatch(double handleX) override;
+  void monitorJam(double handleX) override;
+  bool soundsFollowBolt() const override { return true; }
+  bool emptiedMagazineCatchesBolt() const override { return true; }
+  // The catch takes the emptied bolt with the rack-back sound; the burst stays armed.
+  void shutOnLastRound() override { play(constants.sounds.boltRackBackSound); }
+  void closedOnLastRound() override {}
 
  private:
   void holdBoltOpen(double boltX);

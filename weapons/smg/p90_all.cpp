@@ -124,8 +124,7 @@ void P90All::fl_DragChargingHandleBegin(const TouchEvent& e) {
 
 void P90All::monitorJam(double hx) {
   if (hx <= mc_Bolt->x + 1176 && roundHasEjected) {
-    boltFollowChargingHandle = true;
-    settleJammedRound();
+    pickUpJammedBolt();
     rifleIsJammed = false;
   } else if (hx > mc_Bolt->x + 1200) {
     boltFollowChargingHandle = false;
@@ -190,16 +189,6 @@ void P90All::fl_FingerMovesUpOnMagazine(const TouchEvent& e) {
 }
 
 // ---------------------------------------------------------------- fire cycle
-
-void P90All::shutBolt() {
-  monitorBoltActivity();
-  tweens().to(mc_Bolt, constants.boltForwardTime, {{"x", boltClosedX}}, owned([this] { endOfCycle(); }));
-  if (magazineInGun) mc_ChamberRound->gotoAndStop("pistol1911_Full");
-  if ((!triggerTouched && mc_ChargingHandle->x >= chargingHandleClosed - 5) || bulletCount <= 0) {
-    canPlayBoltSounds = false;
-    play(constants.sounds.boltLockForwardSound);
-  }
-}
 
 void P90All::ejectShell() {
   effects.dropTime = ejectSpeed;

@@ -11,7 +11,6 @@ using platform::TouchEvent;
 namespace TE = platform::TouchEvents;
 
 namespace {
-const char* kFull = "pistol1911_Full";
 const char* kSpent = "pistol1911_Spent";
 const char* kSightFoldSound = "m4_SightFold";
 const char* kLightSound = "FlashLightButton1911";
@@ -100,56 +99,25 @@ void SMGAll1p4::holdAtLock() {
 
 // ---------------------------------------------------------------- mechanism
 
-void SMGAll1p4::monitorBoltActivity() {
-  auto& round = *mc_ChamberRound;
+void SMGAll1p4::monitorCatch(double hx) {
   auto& handle = *mc_ChargingHandle;
-  mc_Bolt->x = boltClosedX + (handle.x - chargingHandleClosed) * dragSpeedMultiplier;
-  round.x = mc_Bolt->x + bulletOffsetToBolt;
-
-  if (round.x <= chamberBulletX) {
-    if (magazineInGun) roundCanTweenUp = true;
-    tweens().killTweensOf(&round);
-    round.y = stagingBulletY;
-    round.setRotation(stagingBulletRotation);
-    if (!roundHasEjected) {
-      ejectShell();
-      round.alpha = 0;
-      roundHasEjected = true;
-    }
-  }
-  if (handle.x >= chargingHandleClosed - kRaiseZone && roundCanTweenUp && magazineInGun) {
-    round.alpha = 1;
-    if (bulletCount > 0) {
-      tweens().to(mc_ChamberRound, constants.feedTime,
-                  {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}}, owned());
-      roundHasEjected = false;
-    }
-    roundCanTweenUp = false;
-  }
-  if (handle.x <= chargingHandleLock && bulletCount <= 0 && magazineInGun && triggerTouched) {
+  if (hx <= chargingHandleLock && bulletCount <= 0 && magazineInGun && triggerTouched) {
     holdAtLock();
     armAccelerometers();
   }
-  if ((handle.x <= chargingHandleOpen + kRackRelease && bulletCount > 0 && boltReleaseEngaged) ||
-      (handle.x < chargingHandleOpen + kRackRelease && !magazineInGun)) {
+  if ((hx <= chargingHandleOpen + kRackRelease && bulletCount > 0 && boltReleaseEngaged) ||
+      (hx < chargingHandleOpen + kRackRelease && !magazineInGun)) {
     boltReleaseEngaged = false;
     showLever(false);
   }
   if (handle.x > chargingHandleLock && bulletCount <= 0 && magazineInGun && boltReleaseEngaged)
     handle.x = chargingHandleLock;
-  if (rifleIsJammed && handle.x <= kJamRealignX) settleJammedRound();
+}
 
-  if (!triggerTouched) {
-    double bx = mc_Bolt->x;
-    if (bx < boltOpenX + 10 && canPlayBoltSounds) {
-      play(constants.sounds.boltRackBackSound);
-      canPlayBoltSounds = false;
-    } else if (bx > boltOpenX + 10 && bx < boltClosedX - 10) {
-      canPlayBoltSounds = true;
-    } else if (bx > boltClosedX - 10) {
-      canPlayBoltSounds = false;
-    }
-  }
+void SMGAll1p4::driveBoltHome(std::function<void()> done) {
+  const double t = constants.boltForwardTime;
+  tweens().to(mc_ChargingHandle, t, {{"x", chargingHandleClosed}}, owned(std::move(done)));
+  tweens().to(mc_Bolt, t, {{"x", boltClosedX}}, owned());
 }
 
 void SMGAll1p4::fl_DragChargingHandleBegin(const TouchEvent& e) {
@@ -254,24 +222,6 @@ void SMGAll1p4::jam() {
   tweens().to(mc_Bolt, k.jamBoltTime, {{"x", boltOpenX + k.jamBoltDX}}, owned());
   boltTimer->stop();
   play(k.sounds.gunJamSound);
-}
-
-void SMGAll1p4::shutBolt() {
-  // The bolt comes back with the handle: the case passes the ejection point,
-  // and the last round of a seated magazine leaves the bolt at the lock.
-  monitorBoltActivity();
-  const auto& k = constants;
-  if (bulletCount > 0 || !magazineInGun) {
-    tweens().to(mc_ChargingHandle, k.boltForwardTime, {{"x", chargingHandleClosed}}, owned([this] { endOfCycle(); }));
-    tweens().to(mc_Bolt, k.boltForwardTime, {{"x", boltClosedX}}, owned());
-    mc_ChamberRound->gotoAndStop(kFull);
-    if (!triggerTouched) play(k.sounds.boltLockForwardSound);
-  }
-  if (bulletCount <= 0) {
-    play(k.sounds.boltLockForwardSound);
-    monitorBoltActivity();
-    if (enableCameraFlash) effects.turnOffFlashWithDelay();
-  }
 }
 
 // ---------------------------------------------------------------- magazine

@@ -35,7 +35,6 @@ class SMGAll1p4 : public AutomaticWeaponClip {
   void setUp() override;
   void releaseHeldControls() override;
 
-  void monitorBoltActivity() override;
   void fl_DragChargingHandleBegin(const platform::TouchEvent& e) override;
   void tweenChargingHandleClosed() override;
   void fl_BoltReleaseFunction(const platform::TouchEvent& e);
@@ -46,7 +45,6 @@ class SMGAll1p4 : public AutomaticWeaponClip {
 
   void fl_FireTheGun(const platform::TouchEvent& e) override;
   bool cycleTheBolt() override;
-  void shutBolt() override;
 
   void unloadMagazine() override;
   void tweenMagReleasePush() override {}
@@ -60,6 +58,19 @@ class SMGAll1p4 : public AutomaticWeaponClip {
   void cleanUpOwn() override { boltReleaseFinger_.reset(); }
   void jam() override;
   void showSelectorAreas(bool) override {}
+  bool boltFixedToHandle() const override { return true; }
+  // The round is thrown out where it comes back to its drawn x and rises near rest.
+  bool pastEjectPoint() const override { return mc_ChamberRound->x <= chamberBulletX; }
+  bool pastFeedPoint(double hx) const override { return hx >= chargingHandleClosed - kRaiseZone; }
+  bool feedShowsEmptyRound() const override { return true; }
+  void monitorCatch(double handleX) override;
+  void monitorJam(double hx) override {
+    if (hx <= kJamRealignX) settleJammedRound();
+  }
+  bool soundsFollowBolt() const override { return true; }
+  bool emptiedMagazineCatchesBolt() const override { return true; }
+  // The handle carries the bolt home.
+  void driveBoltHome(std::function<void()> done) override;
 
  private:
   static constexpr double kRearFolded = -90, kFrontFolded = 90, kSightTime = 0.3;
