@@ -16,8 +16,6 @@ namespace TE = platform::TouchEvents;
 namespace {
 const char* kFull = "pistol1911_Full";
 const char* kSpent = "pistol1911_Spent";
-
-TouchEvent& touch(platform::Event& e) { return static_cast<TouchEvent&>(e); }
 }  // namespace
 
 AutomaticWeaponClip::AutomaticWeaponClip(const std::string& symbolName, const AutomaticConstants& row,
@@ -160,16 +158,22 @@ void AutomaticWeaponClip::bindSelector() {
 }
 
 void AutomaticWeaponClip::bindTrigger() {
-  // The trigger's finger ends the burst wherever it lifts, also off the trigger.
+  // The trigger's finger ends the burst wherever it lifts, also off the trigger;
+  // the press of a second finger takes the trigger over.
+  auto self = weakAs<AutomaticWeaponClip>();
+  trigger.bind(mc_hitbox_Trigger, {.onPull =
+                                       [self](const TouchEvent& e) {
+                                         if (auto c = self.lock()) c->fl_FireTheGun(e);
+                                       },
+                                   .onStop =
+                                       [self] {
+                                         if (auto c = self.lock()) c->fl_StopFire();
+                                       },
+                                   .endsOnRollOut = constants.triggerEndsOnRollOut,
+                                   .latestPressHolds = true});
   if (platform::DisplayObject* top = root())
     listen(top->self(), TE::TOUCH_END, "fl_endSelectorTouch",
            [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_endSelectorTouch(touch(e)); });
-  listen(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "fl_FireTheGun",
-         [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_FireTheGun(touch(e)); });
-  for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT, TE::TOUCH_ROLL_OUT})
-    if (type != TE::TOUCH_ROLL_OUT || constants.triggerEndsOnRollOut)
-      listen(mc_hitbox_Trigger, type, "fl_StopFire",
-             [](AutomaticWeaponClip& c, platform::Event&) { c.fl_StopFire(); });
 }
 
 void AutomaticWeaponClip::killAllEventMonitors() {
@@ -180,18 +184,18 @@ void AutomaticWeaponClip::killAllEventMonitors() {
   accelerometer.removeListeners();
   if (boltTimer) boltTimer->stop();
   stopHandleDrag();
+  trigger.unbind();
   // The strokes and returns it owns end here: from now on only a tutorial poses the parts.
   tweens().killAllOf(owner());
   repeatCycle = false;
-  touchID.reset();
   live_ = false;
 }
 
 void AutomaticWeaponClip::releaseHeldControls() {
   selector.release();
   magTouchRecorded_ = false;
-  if (touchID || repeatCycle) {
-    touchID.reset();
+  if (trigger.held() || repeatCycle) {
+    trigger.forget();
     repeatCycle = false;
     if (boltTimer) boltTimer->stop();
     turnTrigger(0);
@@ -531,8 +535,7 @@ void AutomaticWeaponClip::turnTrigger(double degrees) {
   tweens().to(mc_Trigger, constants.triggerTime, {{"rotation", degrees}});
 }
 
-void AutomaticWeaponClip::fl_FireTheGun(const TouchEvent& e) {
-  touchID = e.touchPointID;
+void AutomaticWeaponClip::fl_FireTheGun(const TouchEvent&) {
   updateLeftFlipState();
   repeatCycle = true;
   manualEject = false;
@@ -550,14 +553,7 @@ void AutomaticWeaponClip::fl_StopFire() {
   triggerLetGo();
 }
 
-void AutomaticWeaponClip::fl_endSelectorTouch(const TouchEvent& e) {
-  if (touchID && *touchID == e.touchPointID) {
-    repeatCycle = false;
-    boltTimer->stop();
-    touchID.reset();
-  }
-  triggerLetGo();
-}
+void AutomaticWeaponClip::fl_endSelectorTouch(const TouchEvent&) { triggerLetGo(); }
 
 bool AutomaticWeaponClip::cycleTheBolt() {
   if (bulletCount <= 0 || boltReleaseEngaged || !liveRoundChambered() ||

@@ -10,6 +10,7 @@
 #include "platform/core/stage.hpp"
 #include "weapons/core/accelerometer_pair.hpp"
 #include "weapons/core/selector_swipe.hpp"
+#include "weapons/core/trigger_hold.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/effects/firing_effects.hpp"
 
@@ -46,12 +47,13 @@ class AutomaticWeaponClip : public WeaponClip {
   bool canLockUpChargingHandle = false;
   std::optional<double> chargingHandleFingerY;
   bool chargingHandleFingerYAccuired = false;
-  std::optional<int> touchID;  // the touch point that last pressed the trigger
   double initialMagFingerLocation = 0;
 
   FiringEffects effects;
   AccelerometerPair accelerometer;
   SelectorSwipe selector;
+  // The trigger's finger, from its press to its end.
+  TriggerHold trigger{*this};
   std::shared_ptr<platform::Timer> boltTimer;
   const AutomaticConstants& constants;
 
@@ -98,7 +100,7 @@ class AutomaticWeaponClip : public WeaponClip {
   // ---- fire cycle
   virtual void fl_FireTheGun(const platform::TouchEvent& e);
   virtual void fl_StopFire();
-  // Any touch that ends on the stage: the trigger's own point ends the fire.
+  // Any touch that ends on the stage turns the trigger back, as the end of the trigger's own does.
   virtual void fl_endSelectorTouch(const platform::TouchEvent& e);
   // True when a shot started.
   virtual bool cycleTheBolt();
@@ -180,6 +182,8 @@ class AutomaticWeaponClip : public WeaponClip {
   // The handle has drawn back far enough to carry the jammed bolt again.
   void pickUpJammedBolt();
 
+  // The touch a touch listener was called with.
+  static platform::TouchEvent& touch(platform::Event& e) { return static_cast<platform::TouchEvent&>(e); }
   void play(const std::string& sound) {
     if (!sound.empty()) sounds.play(sound);
   }

@@ -17,9 +17,7 @@ void TwoStageTriggerClip::setUpOwnParts() {
   switchedToAutoMode = false;
   initialTriggerFingerX.reset();
   listen(mc_hitbox_Trigger, TE::TOUCH_MOVE, "fl_CheckForFullAutoPull",
-         [](AutomaticWeaponClip& c, platform::Event& e) {
-           static_cast<TwoStageTriggerClip&>(c).fl_CheckForFullAutoPull(static_cast<TouchEvent&>(e));
-         });
+         [](TwoStageTriggerClip& c, platform::Event& e) { c.fl_CheckForFullAutoPull(touch(e)); });
 }
 
 void TwoStageTriggerClip::slideTrigger(double x) { tweens().to(mc_Trigger, constants.triggerTime, {{"x", x}}, owned()); }
@@ -32,7 +30,6 @@ void TwoStageTriggerClip::checkForStageHoldingGrip() {
 }
 
 void TwoStageTriggerClip::fl_FireTheGun(const TouchEvent& e) {
-  touchID = e.touchPointID;
   if (firingMode != "safe") firingMode = "semi";
   mc_hitbox_Fire_Selector->visible = false;
   mc_hitbox_ChargingHandle->visible = false;
@@ -76,15 +73,12 @@ void TwoStageTriggerClip::fl_StopFire() {
   slideTrigger(triggerInitialX);
   initialTriggerFingerX.reset();
   switchedToAutoMode = false;
-  touchID.reset();
 }
 
-void TwoStageTriggerClip::fl_endSelectorTouch(const TouchEvent& e) {
-  if (touchID && *touchID == e.touchPointID) fl_StopFire();
-}
 
 void TwoStageTriggerClip::releaseHeldControls() {
-  if (touchID || repeatCycle) fl_StopFire();
+  if (trigger.held()) trigger.release();
+  else if (repeatCycle) fl_StopFire();
   AutomaticWeaponClip::releaseHeldControls();
 }
 

@@ -20,7 +20,8 @@ class TwoStageTriggerClip : public AutomaticWeaponClip {
   void fl_FireTheGun(const platform::TouchEvent& e) override;
   void fl_CheckForFullAutoPull(const platform::TouchEvent& e);
   void fl_StopFire() override;
-  void fl_endSelectorTouch(const platform::TouchEvent& e) override;
+  // Only the trigger's own finger ends its fire.
+  void fl_endSelectorTouch(const platform::TouchEvent&) override {}
   void releaseHeldControls() override;
 
  protected:

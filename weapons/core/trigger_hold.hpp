@@ -4,6 +4,7 @@
 
 #include "platform/base/listener_table.hpp"
 #include "platform/core/display.hpp"
+#include "platform/core/stage.hpp"
 #include "held_touch.hpp"
 
 namespace tarvels::weapons {
@@ -20,11 +21,24 @@ class TriggerHold {
   TriggerHold(const TriggerHold&) = delete;
   TriggerHold& operator=(const TriggerHold&) = delete;
 
+  struct Touches {
+    // Each must guard the clip's lifetime (the listeners keep them).
+    std::function<void(const platform::TouchEvent&)> onPull;
+    std::function<void()> onStop;
+    // A finger rolling off a part drawn inside the area ends the pull too.
+    bool endsOnRollOut = false;
+    // A second finger's press takes the trigger over: the first one's lift no longer ends it.
+    bool latestPressHolds = false;
+  };
+
   // Each must guard the clip's lifetime (the listeners keep them).
   void bind(std::shared_ptr<platform::DisplayObject> area, std::function<void()> onPull,
             std::function<void()> onStop);
+  void bind(std::shared_ptr<platform::DisplayObject> area, Touches touches);
   void unbind();
   void release() { hold_.release(); }
+  // The trigger is let go by the clip's own steps; no end follows.
+  void forget() { hold_.forget(); }
   bool held() const { return hold_.held(); }
 
  private:

@@ -34,12 +34,12 @@ void AUGAll::setUpOwnParts() {
   acc_Bipod->setUp(tweens());
   acc_GrenadeLauncher->unloadGrenadeLauncher();
   listen(mc_hitbox_Fire_Selector, TE::TOUCH_TAP, "fl_ToggleSafety",
-         [](AutomaticWeaponClip& c, platform::Event&) { static_cast<AUGAll&>(c).fl_ToggleSafety(); });
+         [](AUGAll& c, platform::Event&) { c.fl_ToggleSafety(); });
   listen(mc_hitbox_BoltRelease, TE::TOUCH_BEGIN, "fl_BoltReleaseFunction",
-         [](AutomaticWeaponClip& c, platform::Event&) { static_cast<AUGAll&>(c).fl_BoltReleaseFunction(); });
+         [](AUGAll& c, platform::Event&) { c.fl_BoltReleaseFunction(); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT})
     listen(mc_hitbox_BoltRelease, type, "fl_ManualBoltLock",
-           [](AutomaticWeaponClip& c, platform::Event&) { static_cast<AUGAll&>(c).fl_ManualBoltLock(); });
+           [](AUGAll& c, platform::Event&) { c.fl_ManualBoltLock(); });
 }
 
 void AUGAll::cleanUpOwn() {

@@ -15,8 +15,6 @@ namespace {
 const char* kFull = "pistol1911_Full";
 const char* kStockClose = "mp9_Stock_Close";
 const char* kStockOpen = "mp9_Stock_Open";
-
-TouchEvent& touch(platform::Event& e) { return static_cast<TouchEvent&>(e); }
 }  // namespace
 
 MP9All::MP9All()
@@ -95,7 +93,7 @@ void MP9All::setUpOwnParts() {
 void MP9All::cleanUpOwn() { acc_Flashlight01_All->killAllEventMonitorsAccessory(); }
 
 void MP9All::releaseHeldControls() {
-  bool triggerHeld = touchID || repeatCycle;
+  bool triggerHeld = trigger.held() || repeatCycle;
   AutomaticWeaponClip::releaseHeldControls();
   if (triggerHeld) pullTrigger(false);
   swipeArmed_ = false;
@@ -302,8 +300,7 @@ void MP9All::pullTrigger(bool pulled) {
   tweens().to(mc_Safe_Trigger, t, {{"rotation", pulled ? 15.0 : 0.0}}, owned());
 }
 
-void MP9All::fl_FireTheGun(const TouchEvent& e) {
-  touchID = e.touchPointID;
+void MP9All::fl_FireTheGun(const TouchEvent&) {
   repeatCycle = true;
   updateLeftFlipState();
   triggerTouched = true;

@@ -46,16 +46,12 @@ void P90All::setUpOwnParts() {
   acc_Buis_Front->setUp(tweens());
   acc_Buis_Rear->setUp(tweens());
   listen(mc_hitbox_Fire_Selector, TE::TOUCH_BEGIN, "fl_BeginFSTouch",
-         [](AutomaticWeaponClip& c, platform::Event& e) {
-           static_cast<P90All&>(c).fl_BeginFSTouch(static_cast<TouchEvent&>(e));
-         });
+         [](P90All& c, platform::Event& e) { c.fl_BeginFSTouch(touch(e)); });
   listen(mc_hitbox_Fire_Selector, TE::TOUCH_MOVE, "fl_BeginFSMove",
-         [](AutomaticWeaponClip& c, platform::Event& e) {
-           static_cast<P90All&>(c).fl_BeginFSMove(static_cast<TouchEvent&>(e));
-         });
+         [](P90All& c, platform::Event& e) { c.fl_BeginFSMove(touch(e)); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT})
     listen(mc_hitbox_Fire_Selector, type, "fl_EndFSTouch",
-           [](AutomaticWeaponClip& c, platform::Event&) { static_cast<P90All&>(c).fl_EndFSTouch(); });
+           [](P90All& c, platform::Event&) { c.fl_EndFSTouch(); });
 }
 
 void P90All::cleanUpOwn() {

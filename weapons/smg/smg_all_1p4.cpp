@@ -15,8 +15,6 @@ const char* kSpent = "pistol1911_Spent";
 const char* kSightFoldSound = "m4_SightFold";
 const char* kLightSound = "FlashLightButton1911";
 
-TouchEvent& touch(platform::Event& e) { return static_cast<TouchEvent&>(e); }
-SMGAll1p4& smg(AutomaticWeaponClip& c) { return static_cast<SMGAll1p4&>(c); }
 }  // namespace
 
 SMGAll1p4::SMGAll1p4()
@@ -68,19 +66,19 @@ void SMGAll1p4::setUpOwnParts() {
   for (auto* c : {mc_Rear_Sight_All.get(), mc_Front_Sight_All.get()}) c->mouseEnabled = false;
 
   listen(mc_hitbox_BoltRelease, TE::TOUCH_BEGIN, "fl_BoltReleaseFunction",
-         [](AutomaticWeaponClip& c, platform::Event& e) { smg(c).fl_BoltReleaseFunction(touch(e)); });
+         [](SMGAll1p4& c, platform::Event& e) { c.fl_BoltReleaseFunction(touch(e)); });
   listen(mc_hitbox_BoltRelease, TE::TOUCH_OUT, "fl_ManualBoltLock",
-         [](AutomaticWeaponClip& c, platform::Event&) { smg(c).fl_ManualBoltLock(); });
+         [](SMGAll1p4& c, platform::Event&) { c.fl_ManualBoltLock(); });
   // The bolt release's finger lets go wherever it lifts, so the handle is never left dead.
   if (platform::DisplayObject* top = root())
     listen(top->self(), TE::TOUCH_END, "fl_ManualBoltLock",
-           [](AutomaticWeaponClip& c, platform::Event& e) { smg(c).fl_EndBoltReleaseTouch(touch(e)); });
+           [](SMGAll1p4& c, platform::Event& e) { c.fl_EndBoltReleaseTouch(touch(e)); });
   listen(mc_hitbox_RearSight, TE::TOUCH_TAP, "fl_FlipSight",
-         [](AutomaticWeaponClip& c, platform::Event&) { smg(c).fl_FlipSight(); });
+         [](SMGAll1p4& c, platform::Event&) { c.fl_FlipSight(); });
   listen(mc_hitbox_FrontSight, TE::TOUCH_TAP, "fl_FlipFrontSight",
-         [](AutomaticWeaponClip& c, platform::Event&) { smg(c).fl_FlipFrontSight(); });
+         [](SMGAll1p4& c, platform::Event&) { c.fl_FlipFrontSight(); });
   listen(flashlightButton1911, TE::TOUCH_BEGIN, "fl_flashlightButton1911",
-         [](AutomaticWeaponClip& c, platform::Event&) { smg(c).fl_flashlightButton1911(); });
+         [](SMGAll1p4& c, platform::Event&) { c.fl_flashlightButton1911(); });
 }
 
 void SMGAll1p4::releaseHeldControls() {
@@ -181,8 +179,7 @@ void SMGAll1p4::releaseBolt() {
 
 // ---------------------------------------------------------------- fire cycle
 
-void SMGAll1p4::fl_FireTheGun(const TouchEvent& e) {
-  touchID = e.touchPointID;
+void SMGAll1p4::fl_FireTheGun(const TouchEvent&) {
   repeatCycle = true;
   updateLeftFlipState();
   triggerTouched = true;
