@@ -107,20 +107,19 @@ void AutomaticWeaponClip::setUp() {
   // wherever it lifts and whatever it passes over on the way.
   listen(mc_hitbox_ChargingHandle, TE::TOUCH_BEGIN, "fl_DragChargingHandleBegin",
          [](AutomaticWeaponClip& c, platform::Event& e) {
-           if (c.handleFinger_) return;  // held by another finger
-           c.handleFinger_ = touch(e).touchPointID;
+           if (c.handleHold_.held()) return;  // held by another finger
+           c.handleHold_.take(touch(e).touchPointID);
            c.fl_DragChargingHandleBegin(touch(e));
          });
   listen(mc_hitbox_ChargingHandle, TE::TOUCH_MOVE, "fl_DragChargingHandleBegin",
          [](AutomaticWeaponClip& c, platform::Event& e) {
-           if (c.handleFinger_ == touch(e).touchPointID) c.fl_DragChargingHandleBegin(touch(e));
+           if (c.handleHold_.heldBy(touch(e).touchPointID)) c.fl_DragChargingHandleBegin(touch(e));
          });
   listen(mc_hitbox_ChargingHandle, TE::TOUCH_BEGIN, "fl_DragChargingHandleBeginSound",
          [](AutomaticWeaponClip& c, platform::Event&) { c.fl_DragChargingHandleBeginSound(); });
-  if (platform::DisplayObject* top = root())
-    listen(top->self(), TE::TOUCH_END, "fl_DragChargingHandleEnd", [](AutomaticWeaponClip& c, platform::Event& e) {
-      if (c.handleFinger_ == touch(e).touchPointID) c.fl_DragChargingHandleEnd(touch(e));
-    });
+  platform::DisplayObject* top = root();
+  handleHold_.bind(this, "fl_DragChargingHandleEnd", top ? top->self() : nullptr,
+                   whileAlive(&AutomaticWeaponClip::letGoOfHandle));
 
   boltTimer = std::make_shared<platform::Timer>(runtime().clock, 10);
   listen(boltTimer, platform::TimerEvent::TIMER, "updateControls",
@@ -184,6 +183,7 @@ void AutomaticWeaponClip::killAllEventMonitors() {
   accelerometer.removeListeners();
   if (boltTimer) boltTimer->stop();
   stopHandleDrag();
+  handleHold_.unbind();
   trigger.unbind();
   // The strokes and returns it owns end here: from now on only a tutorial poses the parts.
   tweens().killAllOf(owner());
@@ -204,7 +204,7 @@ void AutomaticWeaponClip::releaseHeldControls() {
 }
 
 void AutomaticWeaponClip::stopHandleDrag() {
-  handleFinger_.reset();
+  handleHold_.forget();
   if (!handleTouch_) return;
   mc_ChargingHandle->stopTouchDrag(*handleTouch_);
   handleTouch_.reset();
@@ -377,7 +377,7 @@ void AutomaticWeaponClip::fl_DragChargingHandleBeginSound() {
 void AutomaticWeaponClip::fl_DragChargingHandleEnd(const TouchEvent& e) { letGoOfHandle(e.touchPointID); }
 
 void AutomaticWeaponClip::letGoOfHandle(int touchPointID) {
-  handleFinger_.reset();
+  handleHold_.forget();
   showSelectorAreas(true);
   if (startedOnChargingHandle) play(constants.sounds.chargingHandleReleaseSound);
   startedOnChargingHandle = false;

@@ -9,6 +9,7 @@
 #include "platform/base/timer.hpp"
 #include "platform/core/stage.hpp"
 #include "weapons/core/accelerometer_pair.hpp"
+#include "weapons/core/held_touch.hpp"
 #include "weapons/core/selector_swipe.hpp"
 #include "weapons/core/trigger_hold.hpp"
 #include "weapons/core/weapon_clip.hpp"
@@ -211,7 +212,7 @@ class AutomaticWeaponClip : public WeaponClip {
   bool live_ = true;
   bool magTouchRecorded_ = false;  // a move with no recorded start does nothing
   std::optional<int> handleTouch_;  // the touch point dragging the handle
-  std::optional<int> handleFinger_;  // the finger that took the handle, until it lifts
+  HeldTouch handleHold_;  // the finger that took the handle, until it lifts
 };
 
 }  // namespace tarvels::weapons
