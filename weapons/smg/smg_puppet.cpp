@@ -61,11 +61,10 @@ void SMGPuppet::setUp() {
   listen(pistol1911SlideLock, TE::TOUCH_BEGIN, "fl_pistol1911SlideLock",
          [](SMGPuppet& p, platform::Event&) { p.fl_pistol1911SlideLock(); });
   listen(timer, platform::TimerEvent::TIMER, "fireOnFullAuto", [](SMGPuppet& p, platform::Event&) { p.fireOnFullAuto(); });
-  listen(pistol1911TriggerHitArea, TE::TOUCH_BEGIN, "fl_PullTrigger",
-         [](SMGPuppet& p, platform::Event&) { p.fl_PullTrigger(); });
-  for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT, TE::TOUCH_OUT})
-    listen(pistol1911TriggerHitArea, type, "fl_PullOffTrigger",
-           [](SMGPuppet& p, platform::Event&) { p.fl_PullOffTrigger(); });
+  trigger.bind(pistol1911TriggerHitArea, {.onPull = [p = whileAlive(&SMGPuppet::fl_PullTrigger)](
+                                                     const TouchEvent&) { p(); },
+                                         .onStop = whileAlive(&SMGPuppet::fl_PullOffTrigger),
+                                         .endsOnRollOut = true});
   // A finger sliding onto an area selects it too.
   for (const char* type : {TE::TOUCH_BEGIN, TE::TOUCH_ROLL_OVER}) {
     listen(smg_Safe, type, "fl_SafetyOn", [](SMGPuppet& p, platform::Event&) { p.select(1, true, false); });
@@ -81,6 +80,7 @@ void SMGPuppet::setUp() {
 void SMGPuppet::killAllEventMonitorsSMG() {
   if (timer) timer->stop();
   listeners_.removeAll();
+  trigger.unbind();
   if (handleTouch_) pistol1911Slide->stopTouchDrag(*handleTouch_);
   handleTouch_.reset();
   tweens().killAllOf(owner());

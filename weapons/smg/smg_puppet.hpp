@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/base/timer.hpp"
+#include "weapons/core/trigger_hold.hpp"
 #include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
@@ -45,6 +46,8 @@ class SMGPuppet : public WeaponClip {
   // A full magazine; a reload with a round chambered holds one more.
   int clipSize = 30;
   std::shared_ptr<platform::Timer> timer;
+  // The trigger's finger, from its press to its end.
+  TriggerHold trigger{*this};
 
   // ---- geometry recorded at set-up
   double initial1911SlideX = 0, initial1911PortX = 0;
