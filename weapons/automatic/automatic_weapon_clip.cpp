@@ -61,7 +61,7 @@ void AutomaticWeaponClip::setUp() {
   boltFollowChargingHandle = true;
   magazineInGun = true;
   magazineIsAnimating = canLockUpChargingHandle = chargingHandleFingerYAccuired = false;
-  triggerTouched = canPlayBoltSounds = startedOnChargingHandle = false;
+  triggerTouched = canPlayBoltSounds = startedOnChargingHandle = userManuallyLockingBolt = false;
   magazineCapacity = k.setUpCapacity;
   autoReload = false;
   simulateJams = simulateSmokeEffects = useAccelerometer = true;
@@ -321,7 +321,8 @@ void AutomaticWeaponClip::fl_DragChargingHandleBegin(const TouchEvent& e) {
   showSelectorAreas(false);
   triggerTouched = false;
   manualEject = true;
-  if (!handleLockedUp()) {
+  // A handle in its notch, or one whose bolt a finger holds on the catch, stays put.
+  if (!handleLockedUp() && !userManuallyLockingBolt) {
     monitorBoltActivity();
     dragHandle(e.touchPointID);
   }
@@ -497,13 +498,21 @@ void AutomaticWeaponClip::onAccelerometerReading() {
 }
 
 void AutomaticWeaponClip::releaseBolt() {
-  if (magazineInGun) {
-    mc_ChargingHandle->gotoAndStop("handleDown");
-    if (constants.handleDownSounds) play(constants.sounds.boltReleaseDownSound);
-    idleAccelerometers();
-  }
+  catchLetsGo();
+  if (magazineInGun) idleAccelerometers();
   boltReleaseEngaged = false;
   tweenChargingHandleClosed();
+}
+
+void AutomaticWeaponClip::catchLetsGo() {
+  if (!magazineInGun) return;
+  mc_ChargingHandle->gotoAndStop("handleDown");
+  if (constants.handleDownSounds) play(constants.sounds.boltReleaseDownSound);
+}
+
+void AutomaticWeaponClip::fl_ManualBoltLock() {
+  userManuallyLockingBolt = false;
+  triggerTouched = false;
 }
 
 // ---------------------------------------------------------------- selector
@@ -581,15 +590,18 @@ bool AutomaticWeaponClip::cycleTheBolt() {
 }
 
 void AutomaticWeaponClip::jam() {
+  // The case sticks in the port and the bolt stops short of full travel.
   const auto& k = constants;
   rifleIsJammed = true;
-  tweens().to(mc_Bolt, k.jamBoltTime, {{"x", boltOpenX + k.jamBoltDX}});
-  monitorBoltActivity();
   tweens().to(mc_ChamberRound, k.jamCaseTime,
-              {{"x", boltOpenX + k.jamCaseDX}, {"y", chamberBulletY + k.jamCaseDY}, {"rotation", jammedBulletRotation}});
+              {{"x", jammedCaseX()}, {"y", jammedCaseY()}, {"rotation", jammedBulletRotation}}, owned());
+  if (boltFixedToHandle())
+    tweens().to(mc_ChargingHandle, k.jamBoltTime, {{"x", chargingHandleOpen + k.jamBoltDX}}, owned());
+  tweens().to(mc_Bolt, k.jamBoltTime, {{"x", boltOpenX + k.jamBoltDX}}, owned());
+  monitorBoltActivity();
   boltTimer->stop();
   play(k.sounds.gunJamSound);
-  boltFollowChargingHandle = false;
+  if (!boltFixedToHandle() && !jamLeavesBoltOnHandle()) boltFollowChargingHandle = false;
 }
 
 void AutomaticWeaponClip::shutBolt() {

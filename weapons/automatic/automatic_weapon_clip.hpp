@@ -46,6 +46,8 @@ class AutomaticWeaponClip : public WeaponClip {
   bool canPlayBoltSounds = false;
   bool startedOnChargingHandle = false;
   bool canLockUpChargingHandle = false;
+  // A finger holds a fully drawn bolt on its catch: the handle takes no stroke.
+  bool userManuallyLockingBolt = false;
   std::optional<double> chargingHandleFingerY;
   bool chargingHandleFingerYAccuired = false;
   double initialMagFingerLocation = 0;
@@ -95,7 +97,10 @@ class AutomaticWeaponClip : public WeaponClip {
   virtual void fl_RegisterInitialMagTouch(const platform::TouchEvent& e);
   virtual void fl_FingerMovesUpOnMagazine(const platform::TouchEvent& e);
   void onAccelerometerReading();
-  virtual void releaseBolt();
+  // The catch lets the bolt go and the handle runs home.
+  void releaseBolt();
+  // Finger off the bolt release: a bolt locked by hand is free to move again.
+  virtual void fl_ManualBoltLock();
   void fl_EngageMode(const std::string& mode);
 
   // ---- fire cycle
@@ -143,6 +148,8 @@ class AutomaticWeaponClip : public WeaponClip {
   bool live() const { return live_; }
   // What a finger swipes up to insert a dropped magazine.
   virtual std::shared_ptr<platform::DisplayObject> swipeArea() const { return mc_Magazine_All; }
+  // The catch opens as it lets go: a notched handle drops out of its notch.
+  virtual void catchLetsGo();
   // The handle's finger has let go, before the handle is sent home.
   virtual void beforeHandleReturn() {}
   // The magazine's way out and in; each ends by calling done.
@@ -191,7 +198,12 @@ class AutomaticWeaponClip : public WeaponClip {
   void turnTrigger(double degrees);
   // The trigger goes back when the fire ends; a trigger that slides says how.
   virtual void triggerLetGo() { turnTrigger(0); }
-  virtual void jam();
+  // The jam stops the shot's stroke; where the stuck case stands.
+  void jam();
+  virtual double jammedCaseX() const { return boltOpenX + constants.jamCaseDX; }
+  virtual double jammedCaseY() const { return chamberBulletY + constants.jamCaseDY; }
+  // The jammed bolt stays linked to the handle.
+  virtual bool jamLeavesBoltOnHandle() const { return false; }
   void armAccelerometers() { accelerometer.arm(); }
   void idleAccelerometers() { accelerometer.idle(); }
   // The areas hidden while the handle is worked.
@@ -200,12 +212,13 @@ class AutomaticWeaponClip : public WeaponClip {
   platform::TweenOptions owned(std::function<void()> onComplete = {});
   // This touch drags the handle (the 10 ms monitor follows it).
   void dragHandle(int touchPointID);
+  // Takes the handle from the finger dragging it.
+  void stopHandleDrag();
 
  private:
   void feedRound();
   void handleStrokeSounds(double handleX);
   void boltStrokeSounds();
-  void stopHandleDrag();
   // The handle's finger lifts or leaves its area: the handle runs home unless held.
   void letGoOfHandle(int touchPointID);
 

@@ -93,14 +93,4 @@ void TwoStageTriggerClip::soundBoltHome() {
   play(constants.sounds.boltLockForwardSound);
 }
 
-void TwoStageTriggerClip::jam() {
-  const auto& k = constants;
-  rifleIsJammed = true;
-  tweens().to(mc_ChamberRound, k.jamCaseTime,
-              {{"x", chamberBulletX + k.jamCaseDX}, {"y", chamberBulletY}, {"rotation", jammedBulletRotation}}, owned());
-  tweens().to(mc_Bolt, k.jamBoltTime, {{"x", boltOpenX + k.jamBoltDX}}, owned());
-  boltTimer->stop();
-  play(k.sounds.gunJamSound);
-}
-
 }  // namespace tarvels::weapons

@@ -29,7 +29,10 @@ class TwoStageTriggerClip : public AutomaticWeaponClip {
                       const EffectProfile& profile);
 
   void setUpOwnParts() override;
-  void jam() override;
+  // The case sticks at the chamber's own line; the bolt stays on the handle.
+  double jammedCaseX() const override { return chamberBulletX + constants.jamCaseDX; }
+  double jammedCaseY() const override { return chamberBulletY; }
+  bool jamLeavesBoltOnHandle() const override { return true; }
   // A jammed bolt stays on a handle within 1176 of it, settling the case; beyond 1200 it is let go.
   void monitorJam(double handleX) override;
   void showSelectorAreas(bool shown) override { mc_hitbox_Fire_Selector->visible = shown; }

@@ -30,7 +30,6 @@ class AUGAll : public TwoStageTriggerClip {
   void killAllEventMonitorsAUG() { killAllEventMonitors(); }
   void fl_ToggleSafety();
   void fl_BoltReleaseFunction();
-  void fl_ManualBoltLock() { triggerTouched = false; }
   void fl_DragChargingHandleBeginSound() override;
   void releaseHeldControls() override {
     TwoStageTriggerClip::releaseHeldControls();

@@ -58,7 +58,7 @@ void MP9All::setUpOwnParts() {
   magazineStagingX = magazineInitialX;
   magBulletsInitialY = mc_MagazineRound->y;
   bulletCreepDistance = mc_MagazineRound->height() / 29;
-  userManuallyLockingBolt = gripAlreadyHeld = false;
+  gripAlreadyHeld = false;
   handleLeftWindow_ = false;
   gripFinger_.reset();
   swipeArmed_ = false;
@@ -154,21 +154,6 @@ void MP9All::tweenChargingHandleClosed() {
   if (live()) boltTimer->start();
 }
 
-void MP9All::fl_DragChargingHandleBegin(const TouchEvent& e) {
-  triggerTouched = false;
-  manualEject = true;
-  if (userManuallyLockingBolt) return;
-  monitorBoltActivity();
-  dragHandle(e.touchPointID);
-}
-
-void MP9All::releaseBolt() {
-  if (magazineInGun) idleAccelerometers();
-  mc_BoltRelease->gotoAndStop("BoltReleaseClosed");
-  boltReleaseEngaged = false;
-  tweenChargingHandleClosed();
-}
-
 void MP9All::fl_BoltReleaseFunction() {
   triggerTouched = false;
   play(constants.sounds.boltReleaseDownSound);
@@ -180,11 +165,6 @@ void MP9All::fl_BoltReleaseFunction() {
     boltTimer->stop();
     holdBoltOpen(boltOpenX);
   }
-}
-
-void MP9All::fl_ManualBoltLock() {
-  userManuallyLockingBolt = false;
-  triggerTouched = false;
 }
 
 // ---------------------------------------------------------------- magazine
@@ -308,18 +288,6 @@ void MP9All::fl_FireTheGun(const TouchEvent&) {
   cycleTheBolt();
   pullTrigger(true);
   if (bulletCount < 1) play(constants.sounds.dryFireSound);
-}
-
-void MP9All::jam() {
-  const auto& k = constants;
-  rifleIsJammed = true;
-  boltTimer->stop();
-  tweens().to(mc_Bolt, k.jamBoltTime, {{"x", boltOpenX + k.jamBoltDX}}, owned());
-  tweens().to(mc_ChamberRound, k.jamCaseTime,
-              {{"x", boltOpenX + k.jamCaseDX}, {"y", chamberBulletY + k.jamCaseDY}, {"rotation", jammedBulletRotation}},
-              owned());
-  play(k.sounds.gunJamSound);
-  boltFollowChargingHandle = false;
 }
 
 }  // namespace tarvels::weapons

@@ -30,7 +30,6 @@ class MP9All : public AutomaticWeaponClip {
   std::shared_ptr<platform::DisplayObject> mc_hitbox_Fire_Selector, mc_hitbox_BoltRelease, mc_MagWipe_HitBox;
   std::shared_ptr<platform::DisplayObject> mc_hitbox_Stock, mc_hitbox_VerticalGrip;
 
-  bool userManuallyLockingBolt = false;
   bool gripAlreadyHeld = false;
   double initialTriggerX = 0;
   double magBulletsInitialY = 0, bulletCreepDistance = 0;
@@ -41,10 +40,7 @@ class MP9All : public AutomaticWeaponClip {
 
   // ---- handle and bolt
   void tweenChargingHandleClosed() override;
-  void fl_DragChargingHandleBegin(const platform::TouchEvent& e) override;
-  void releaseBolt() override;
   void fl_BoltReleaseFunction();
-  void fl_ManualBoltLock();
 
   // ---- magazine
   void refillMagazine();
@@ -67,7 +63,7 @@ class MP9All : public AutomaticWeaponClip {
   void setUpOwnParts() override;
   void cleanUpOwn() override;
   void afterCountDrops() override;
-  void jam() override;
+  void catchLetsGo() override { mc_BoltRelease->gotoAndStop("BoltReleaseClosed"); }
   void tweenMagReleasePush() override {}  // the release button is drawn, not moved
   void insertMagazinePath(std::function<void()> done) override;
   std::shared_ptr<platform::DisplayObject> swipeArea() const override { return mc_MagWipe_HitBox; }

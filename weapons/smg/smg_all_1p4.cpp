@@ -53,9 +53,8 @@ void SMGAll1p4::setUp() {
 void SMGAll1p4::setUpOwnParts() {
   sounds.create({kSightFoldSound, kLightSound});
   enableCameraFlash = enableFlashPulsate = false;
-  userManuallyLockingBolt = flashLightIsOn = false;
+  flashLightIsOn = false;
   boltReleaseFinger_.reset();
-  handleDragTouch_.reset();
   chargingHandleLock = chargingHandleOpen + kLockAhead;
   boltLockX = boltOpenX + kLockAhead;
   magazineStagingX = magazineInitialX;
@@ -118,15 +117,6 @@ void SMGAll1p4::driveBoltHome(std::function<void()> done) {
   tweens().to(mc_Bolt, t, {{"x", boltClosedX}}, owned());
 }
 
-void SMGAll1p4::fl_DragChargingHandleBegin(const TouchEvent& e) {
-  triggerTouched = false;
-  manualEject = true;
-  if (userManuallyLockingBolt) return;
-  monitorBoltActivity();
-  dragHandle(e.touchPointID);
-  handleDragTouch_ = e.touchPointID;
-}
-
 void SMGAll1p4::tweenChargingHandleClosed() {
   triggerTouched = false;
   double t = constants.handleReturnTime;
@@ -149,7 +139,7 @@ void SMGAll1p4::fl_BoltReleaseFunction(const TouchEvent& e) {
   play(constants.sounds.boltReleaseDownSound);
   if (!boltReleaseEngaged && mc_ChargingHandle->x <= chargingHandleLock) {
     userManuallyLockingBolt = true;
-    if (handleDragTouch_) mc_ChargingHandle->stopTouchDrag(*handleDragTouch_);
+    stopHandleDrag();
     // A handle caught on its way home stops at the lock rather than running on with the bolt held open.
     tweens().killTweensOf(mc_ChargingHandle.get());
     tweens().killTweensOf(mc_Bolt.get());
@@ -162,19 +152,11 @@ void SMGAll1p4::fl_BoltReleaseFunction(const TouchEvent& e) {
 
 void SMGAll1p4::fl_ManualBoltLock() {
   boltReleaseFinger_.reset();
-  userManuallyLockingBolt = false;
-  triggerTouched = false;
+  AutomaticWeaponClip::fl_ManualBoltLock();
 }
 
 void SMGAll1p4::fl_EndBoltReleaseTouch(const TouchEvent& e) {
   if (boltReleaseFinger_ == e.touchPointID) fl_ManualBoltLock();
-}
-
-void SMGAll1p4::releaseBolt() {
-  if (magazineInGun) idleAccelerometers();
-  showLever(false);
-  boltReleaseEngaged = false;
-  tweenChargingHandleClosed();
 }
 
 // ---------------------------------------------------------------- fire cycle
@@ -207,18 +189,6 @@ bool SMGAll1p4::cycleTheBolt() {
   }
   tweens().to(mc_ChargingHandle, constants.boltBackTime, {{"x", chargingHandleOpen}}, owned([this] { shutBolt(); }));
   return true;
-}
-
-void SMGAll1p4::jam() {
-  const auto& k = constants;
-  rifleIsJammed = true;
-  tweens().to(mc_ChamberRound, k.jamCaseTime,
-              {{"x", chamberBulletX + k.jamCaseDX}, {"y", chamberBulletY + k.jamCaseDY}, {"rotation", jammedBulletRotation}},
-              owned());
-  tweens().to(mc_ChargingHandle, k.jamBoltTime, {{"x", chargingHandleOpen + k.jamBoltDX}}, owned());
-  tweens().to(mc_Bolt, k.jamBoltTime, {{"x", boltOpenX + k.jamBoltDX}}, owned());
-  boltTimer->stop();
-  play(k.sounds.gunJamSound);
 }
 
 // ---------------------------------------------------------------- magazine

@@ -28,20 +28,17 @@ class SMGAll1p4 : public AutomaticWeaponClip {
   std::shared_ptr<platform::DisplayObject> mc_hitbox_BoltRelease, mc_hitbox_RearSight, mc_hitbox_FrontSight;
 
   double chargingHandleLock = 0;
-  bool userManuallyLockingBolt = false;
   bool flashLightIsOn = false;
 
   void killAllEventMonitorsSMG() { killAllEventMonitors(); }
   void setUp() override;
   void releaseHeldControls() override;
 
-  void fl_DragChargingHandleBegin(const platform::TouchEvent& e) override;
   void tweenChargingHandleClosed() override;
   void fl_BoltReleaseFunction(const platform::TouchEvent& e);
-  void fl_ManualBoltLock();
+  void fl_ManualBoltLock() override;
   // Any touch that ends on the stage: the bolt release's own finger lets it go.
   void fl_EndBoltReleaseTouch(const platform::TouchEvent& e);
-  void releaseBolt() override;
 
   void fl_FireTheGun(const platform::TouchEvent& e) override;
   bool cycleTheBolt() override;
@@ -56,7 +53,8 @@ class SMGAll1p4 : public AutomaticWeaponClip {
  protected:
   void setUpOwnParts() override;
   void cleanUpOwn() override { boltReleaseFinger_.reset(); }
-  void jam() override;
+  void catchLetsGo() override { showLever(false); }
+  double jammedCaseX() const override { return chamberBulletX + constants.jamCaseDX; }
   void showSelectorAreas(bool) override {}
   bool boltFixedToHandle() const override { return true; }
   // The round is thrown out where it comes back to its drawn x and rises near rest.
@@ -80,7 +78,6 @@ class SMGAll1p4 : public AutomaticWeaponClip {
   void holdAtLock();
   // The finger on the bolt release, until it lifts anywhere.
   std::optional<int> boltReleaseFinger_;
-  std::optional<int> handleDragTouch_;
 };
 
 }  // namespace tarvels::weapons
