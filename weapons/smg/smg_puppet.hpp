@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/base/timer.hpp"
+#include "weapons/core/held_touch.hpp"
 #include "weapons/core/trigger_hold.hpp"
 #include "weapons/core/weapon_clip.hpp"
 
@@ -80,7 +81,10 @@ class SMGPuppet : public WeaponClip {
   void select(int frame, bool safe, bool automatic);
   void playOn(std::shared_ptr<platform::SoundChannel>& channel, const char* sound) { channel = sounds.play(sound); }
 
-  std::optional<int> handleTouch_;
+  // The finger lifts or leaves the handle.
+  void letGoOfSlide(int touchPointID);
+
+  HeldTouch slideHold_;  // the finger dragging the handle, until it lifts
 };
 
 }  // namespace tarvels::weapons

@@ -183,6 +183,35 @@ TEST(SMGPuppet, HandleLetGoFarBackWithNothingToFeedStaysLockedOpen) {
   EXPECT_EQ(r.sounds(), std::vector<std::string>{P::kRelease});
 }
 
+// A finger lifted where its control no longer lies under it (the part hidden
+// meanwhile) still lets go of it: the burst stops, the handle runs home.
+TEST(SMGPuppet, HeldTriggerAndHandleAreLetGoWhereverTheirFingerLifts) {
+  {
+    PuppetRig r;
+    auto& p = *r.puppet;
+    r.ready(*p.smg_FullAuto);
+    auto c = centre(*p.pistol1911TriggerHitArea);
+    r.h.touchDown(5, c.x, c.y);
+    r.advance(250);
+    ASSERT_TRUE(p.timer->running());
+    p.pistol1911TriggerHitArea->visible = false;
+    r.h.touchUp(5, c.x, c.y);
+    r.advance(100);
+    EXPECT_FALSE(p.timer->running());
+    EXPECT_DOUBLE_EQ(p.pistol1911Trigger->rotation(), 0);
+  }
+  PuppetRig r;
+  auto& p = *r.puppet;
+  r.tap(*p.smg_SemiAuto);
+  r.handleTo(-40, false);
+  p.pistol1911Slide->visible = false;
+  auto q = r.on(-40, p.pistol1911Slide->y);
+  r.h.touchUp(3, q.x, q.y);
+  r.advance(300);
+  EXPECT_FALSE(p.slideTouchedFirst);
+  EXPECT_DOUBLE_EQ(p.pistol1911Slide->x, p.initial1911SlideX);
+}
+
 TEST(SMGPuppet, FingerSlidingOverTheSelectorSelectsEachAreaItReaches) {
   PuppetRig r;
   auto& p = *r.puppet;
