@@ -565,8 +565,7 @@ void AutomaticWeaponClip::fl_StopFire() {
 void AutomaticWeaponClip::fl_endSelectorTouch(const TouchEvent&) { triggerLetGo(); }
 
 bool AutomaticWeaponClip::cycleTheBolt() {
-  if (bulletCount <= 0 || boltReleaseEngaged || !liveRoundChambered() ||
-      mc_Bolt->x < boltClosedX - 20 || !repeatCycle)
+  if (bulletCount <= 0 || boltReleaseEngaged || !liveRoundChambered() || !actionHomeToFire() || !repeatCycle)
     return false;
   beforeShot();
   monitorBoltActivity();
@@ -575,18 +574,20 @@ bool AutomaticWeaponClip::cycleTheBolt() {
   mc_ChamberRound->gotoAndStop(kSpent);
   atEachShot();
   effects.shot();
-  play(silencerEquiped ? constants.sounds.fireSilencedSound : constants.sounds.fireSound);
-  if (simulateJams) {
-    jamPerecentage = rollJam(runtime().random, constants.jamN);
-    if (rollJams(jamPerecentage)) {
-      jam();
-      return true;
-    }
+  const auto& s = constants.sounds;
+  play(silencerEquiped && !s.fireSilencedSound.empty() ? s.fireSilencedSound : s.fireSound);
+  if (shotJams(*this, constants.jamN)) {
+    jam();
+    return true;
   }
-  tweens().to(mc_Bolt, constants.boltBackTime, {{"x", boltOpenX}}, owned([this] { shutBolt(); }));
+  driveBoltBack([this] { shutBolt(); });
   boltFollowChargingHandle = false;
   monitorBoltActivity();
   return true;
+}
+
+void AutomaticWeaponClip::driveBoltBack(std::function<void()> done) {
+  tweens().to(mc_Bolt, constants.boltBackTime, {{"x", boltOpenX}}, owned(std::move(done)));
 }
 
 void AutomaticWeaponClip::jam() {

@@ -109,7 +109,7 @@ class AutomaticWeaponClip : public WeaponClip {
   // Any touch that ends on the stage turns the trigger back, as the end of the trigger's own does.
   virtual void fl_endSelectorTouch(const platform::TouchEvent& e);
   // True when a shot started.
-  virtual bool cycleTheBolt();
+  bool cycleTheBolt();
   // The shot's bolt is back: it runs home, or stays caught on an emptied magazine.
   void shutBolt();
   // The bolt is home: the burst goes on, or the cycle ends.
@@ -175,6 +175,10 @@ class AutomaticWeaponClip : public WeaponClip {
   virtual bool soundsFollowBolt() const { return false; }
   // An emptied seated magazine leaves the shot's bolt open.
   virtual bool emptiedMagazineCatchesBolt() const { return false; }
+  // The action is close enough to rest for the trigger to fire.
+  virtual bool actionHomeToFire() const { return mc_Bolt->x >= boltClosedX - 20; }
+  // The shot drives the bolt back; done when it is there.
+  virtual void driveBoltBack(std::function<void()> done);
   // The spring sends the bolt home after a shot; done when it is there.
   virtual void driveBoltHome(std::function<void()> done);
   // The bolt runs home with no finger on the trigger.

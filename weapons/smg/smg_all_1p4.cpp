@@ -3,18 +3,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "weapons/core/jam_roll.hpp"
-
 namespace tarvels::weapons {
 
 using platform::TouchEvent;
 namespace TE = platform::TouchEvents;
 
 namespace {
-const char* kSpent = "pistol1911_Spent";
 const char* kSightFoldSound = "m4_SightFold";
 const char* kLightSound = "FlashLightButton1911";
-
 }  // namespace
 
 SMGAll1p4::SMGAll1p4()
@@ -161,34 +157,19 @@ void SMGAll1p4::fl_EndBoltReleaseTouch(const TouchEvent& e) {
 
 // ---------------------------------------------------------------- fire cycle
 
-void SMGAll1p4::fl_FireTheGun(const TouchEvent&) {
-  repeatCycle = true;
-  updateLeftFlipState();
+void SMGAll1p4::fl_FireTheGun(const TouchEvent& e) {
+  // The press itself counts as the trigger's touch, before any shot.
   triggerTouched = true;
-  manualEject = false;
-  bool shot = (firingMode == "semi" || firingMode == "auto") && cycleTheBolt();
-  bool safe = firingMode == "safe";
-  if (!safe && !rifleIsJammed && bulletCount >= 1) turnTrigger(constants.triggerPulledRotation);
-  // A jamming shot has made its sounds; the click is for a pull that fires nothing.
-  if (!shot && (safe || bulletCount < 1 || rifleIsJammed)) play(constants.sounds.dryFireSound);
+  AutomaticWeaponClip::fl_FireTheGun(e);
 }
 
-bool SMGAll1p4::cycleTheBolt() {
-  if (bulletCount <= 0 || boltReleaseEngaged || !liveRoundChambered() ||
-      mc_ChargingHandle->x < chargingHandleClosed - kFireWindow || !repeatCycle)
-    return false;
-  shutOffTimer();
-  monitorBoltActivity();
-  mc_ChamberRound->gotoAndStop(kSpent);
-  effects.shot();
+void SMGAll1p4::atEachShot() {
+  // The last sound fades out under the shot's own.
   if (const auto& last = sounds.lastChannel()) tweens().to(last, 0.5, {{"volume", 0}}, owned());
-  play(constants.sounds.fireSound);
-  if (shotJams(*this, constants.jamN)) {
-    jam();
-    return true;
-  }
-  tweens().to(mc_ChargingHandle, constants.boltBackTime, {{"x", chargingHandleOpen}}, owned([this] { shutBolt(); }));
-  return true;
+}
+
+void SMGAll1p4::driveBoltBack(std::function<void()> done) {
+  tweens().to(mc_ChargingHandle, constants.boltBackTime, {{"x", chargingHandleOpen}}, owned(std::move(done)));
 }
 
 // ---------------------------------------------------------------- magazine

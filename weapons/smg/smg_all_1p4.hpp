@@ -41,7 +41,6 @@ class SMGAll1p4 : public AutomaticWeaponClip {
   void fl_EndBoltReleaseTouch(const platform::TouchEvent& e);
 
   void fl_FireTheGun(const platform::TouchEvent& e) override;
-  bool cycleTheBolt() override;
 
   void unloadMagazine() override;
   void tweenMagReleasePush() override {}
@@ -67,8 +66,11 @@ class SMGAll1p4 : public AutomaticWeaponClip {
   }
   bool soundsFollowBolt() const override { return true; }
   bool emptiedMagazineCatchesBolt() const override { return true; }
-  // The handle carries the bolt home.
+  // The handle carries the bolt back and home.
+  void driveBoltBack(std::function<void()> done) override;
   void driveBoltHome(std::function<void()> done) override;
+  bool actionHomeToFire() const override { return mc_ChargingHandle->x >= chargingHandleClosed - kFireWindow; }
+  void atEachShot() override;
 
  private:
   static constexpr double kRearFolded = -90, kFrontFolded = 90, kSightTime = 0.3;
