@@ -61,6 +61,14 @@ struct PuppetRig {
     advance(400);
     h.audio().clear();
   }
+  // Ready on full auto, the trigger held by finger 5 for ms; where that finger is.
+  platform::Point burst(double ms) {
+    ready(*puppet->smg_FullAuto);
+    auto c = centre(*puppet->pistol1911TriggerHitArea);
+    h.touchDown(5, c.x, c.y);
+    advance(ms);
+    return c;
+  }
   int count(const std::string& sound) {
     int n = 0;
     for (const auto& s : sounds()) n += s == sound;
@@ -135,10 +143,7 @@ TEST(SMGPuppet, TriggerClicksOnlyWhenNoShotFires) {
 TEST(SMGPuppet, AutomaticFireEmptiesTheMagazineAndLocksTheHandleBack) {
   PuppetRig r;
   auto& p = *r.puppet;
-  r.ready(*p.smg_FullAuto);
-  auto c = centre(*p.pistol1911TriggerHitArea);
-  r.h.touchDown(5, c.x, c.y);
-  r.advance(250);
+  auto c = r.burst(250);
   EXPECT_DOUBLE_EQ(p.pistol1911Trigger->rotation(), 20);
   r.advance(3500);
   EXPECT_EQ(r.count(P::kShot), 30);
@@ -189,10 +194,7 @@ TEST(SMGPuppet, HeldTriggerAndHandleAreLetGoWhereverTheirFingerLifts) {
   {
     PuppetRig r;
     auto& p = *r.puppet;
-    r.ready(*p.smg_FullAuto);
-    auto c = centre(*p.pistol1911TriggerHitArea);
-    r.h.touchDown(5, c.x, c.y);
-    r.advance(250);
+    auto c = r.burst(250);
     ASSERT_TRUE(p.timer->running());
     p.pistol1911TriggerHitArea->visible = false;
     r.h.touchUp(5, c.x, c.y);
@@ -231,10 +233,7 @@ TEST(SMGPuppet, FingerSlidingOverTheSelectorSelectsEachAreaItReaches) {
 TEST(SMGPuppet, AfterCleanupNothingMovesItAndARunningTimerStops) {
   PuppetRig r;
   auto& p = *r.puppet;
-  r.ready(*p.smg_FullAuto);
-  auto c = centre(*p.pistol1911TriggerHitArea);
-  r.h.touchDown(5, c.x, c.y);
-  r.advance(150);
+  auto c = r.burst(150);
   ASSERT_TRUE(p.timer->running());
   int left = p.ammoCount;
   p.killAllEventMonitorsSMG();
