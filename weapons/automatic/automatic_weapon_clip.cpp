@@ -18,9 +18,9 @@ const char* kFull = "pistol1911_Full";
 const char* kSpent = "pistol1911_Spent";
 }  // namespace
 
-AutomaticWeaponClip::AutomaticWeaponClip(const std::string& symbolName, const AutomaticConstants& row,
+AutomaticWeaponClip::AutomaticWeaponClip(platform::Runtime& rt, const std::string& symbolName, const AutomaticConstants& row,
                                          const EffectProfile& profile)
-    : WeaponClip(symbolName), effects(profile), constants(row) {
+    : WeaponClip(rt, symbolName), effects(profile), constants(row) {
   mc_ChargingHandle = part<platform::MovieClip>("mc_ChargingHandle");
   if (row.handleHasRod) mc_ChargingHandle_Rod = part<platform::MovieClip>("mc_ChargingHandle_Rod");
   mc_Bolt = part<platform::MovieClip>("mc_Bolt");
