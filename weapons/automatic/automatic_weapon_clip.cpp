@@ -432,13 +432,15 @@ void AutomaticWeaponClip::tweenMagReleasePush() {
 }
 
 void AutomaticWeaponClip::unloadMagazine() {
-  roundCanTweenUp = false;
-  magazineInGun = false;
+  magazineLeaves();
   armAccelerometers();
   play(constants.sounds.magEjectSound);
   dropMagazinePath([this] { refillMagazine(); });
   magazineIsAnimating = true;
-  if (bulletCount < 1) mc_MagazineRound->visible = false;
+  if (bulletCount < 1) {
+    mc_MagazineRound->visible = false;
+    leftEmpty();
+  }
   // A live round at the chamber, or already on its way up from the magazine,
   // stays in the weapon when the magazine leaves.
   bulletCount = (bulletCount >= 1 && liveRoundChambered()) ? 1 : 0;
@@ -486,7 +488,7 @@ void AutomaticWeaponClip::fl_RegisterInitialMagTouch(const TouchEvent& e) {
 
 void AutomaticWeaponClip::fl_FingerMovesUpOnMagazine(const TouchEvent& e) {
   if (!magTouchRecorded_) return;
-  if (e.stageY < initialMagFingerLocation && !magazineIsAnimating &&
+  if (e.stageY < initialMagFingerLocation && magazineLiesOut() && !magazineIsAnimating &&
       mc_Magazine_All->y > magazineStagingY - constants.swipeWindow)
     reloadMagazine();
 }

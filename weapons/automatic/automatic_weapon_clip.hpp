@@ -96,6 +96,8 @@ class AutomaticWeaponClip : public WeaponClip {
   void lockMagazine();
   virtual void fl_RegisterInitialMagTouch(const platform::TouchEvent& e);
   virtual void fl_FingerMovesUpOnMagazine(const platform::TouchEvent& e);
+  // The finger lifted or rolled off the swipe area: its next move swipes nothing.
+  void fl_ResetInitialMagTouch() { magTouchRecorded_ = false; }
   void onAccelerometerReading();
   // The catch lets the bolt go and the handle runs home.
   void releaseBolt();
@@ -144,6 +146,15 @@ class AutomaticWeaponClip : public WeaponClip {
   virtual void afterCountDrops() {}
   // After a dropped magazine has come to rest out of the weapon.
   virtual void afterRefill() {}
+  // The magazine starts to drop: it feeds nothing and counts as out from here.
+  virtual void magazineLeaves() {
+    roundCanTweenUp = false;
+    magazineInGun = false;
+  }
+  // The magazine that dropped left the weapon with no round to fire.
+  virtual void leftEmpty() {}
+  // A swipe seats only a magazine that counts as out.
+  virtual bool magazineLiesOut() const { return true; }
   // False once cleaned up: nothing starts the monitor any more.
   bool live() const { return live_; }
   // What a finger swipes up to insert a dropped magazine.

@@ -12,7 +12,6 @@ using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
 
 namespace {
-const char* kFull = "pistol1911_Full";
 const char* kStockClose = "mp9_Stock_Close";
 const char* kStockOpen = "mp9_Stock_Open";
 }  // namespace
@@ -61,7 +60,7 @@ void MP9All::setUpOwnParts() {
   gripAlreadyHeld = false;
   handleLeftWindow_ = false;
   gripFinger_.reset();
-  swipeArmed_ = false;
+  fl_ResetInitialMagTouch();
   mc_MagWipe_HitBox->visible = false;
   mc_ChamberRound->y = stagingBulletY;
   mc_ChamberRound->setRotation(stagingBulletRotation);
@@ -96,7 +95,6 @@ void MP9All::releaseHeldControls() {
   bool triggerHeld = trigger.held() || repeatCycle;
   AutomaticWeaponClip::releaseHeldControls();
   if (triggerHeld) pullTrigger(false);
-  swipeArmed_ = false;
   userManuallyLockingBolt = false;
   if (gripFinger_) fl_VertGripTouchEnd();
 }
@@ -169,28 +167,16 @@ void MP9All::fl_BoltReleaseFunction() {
 
 // ---------------------------------------------------------------- magazine
 
-void MP9All::unloadMagazine() {
-  armAccelerometers();
-  play(constants.sounds.magEjectSound);
-  tweens().to(mc_Magazine_All, constants.magazineDropTime,
-              {{"x", magazineStagingX}, {"y", magazineStagingY}, {"rotation", magazineStagingRotation}},
-              owned([this] { refillMagazine(); }));
+void MP9All::dropMagazinePath(std::function<void()> done) {
+  AutomaticWeaponClip::dropMagazinePath(std::move(done));
   // A clearing still pending from the last insert must not end the see-through.
   tweens().killTweensOf(pistol1911LowerSeeThrough.get());
   tweens().to(pistol1911LowerSeeThrough, 0.15, {{"alpha", 0.5}}, owned());
-  magazineIsAnimating = true;
-  if (bulletCount < 1) mc_MagazineRound->visible = false;
-  // A live round at the chamber, or already on its way up, stays in the weapon.
-  bulletCount = (bulletCount >= 1 && liveRoundChambered()) ? 1 : 0;
 }
 
-void MP9All::refillMagazine() {
+void MP9All::afterRefill() {
   mc_MagWipe_HitBox->visible = true;
-  magazineIsAnimating = false;
-  mc_MagazineRound->visible = true;
   tweens().to(mc_MagazineRound, 0.5, {{"y", magBulletsInitialY}}, owned());
-  if (!rifleIsJammed) mc_ChamberRound->gotoAndStop(kFull);
-  if (autoReload) reloadMagazine();
   magazineInGun = false;
 }
 
@@ -202,17 +188,6 @@ void MP9All::insertMagazinePath(std::function<void()> done) {
   TweenOptions clear = owned();
   clear.delay = 0.5;
   tweens().to(pistol1911LowerSeeThrough, 0.4, {{"alpha", 1}}, clear);
-}
-
-void MP9All::fl_RegisterInitialMagTouch(const TouchEvent& e) {
-  initialMagFingerLocation = e.stageY - constants.swipeDistance;
-  swipeArmed_ = true;
-}
-
-void MP9All::fl_FingerMovesUpOnMagazine(const TouchEvent& e) {
-  if (!swipeArmed_ || e.stageY >= initialMagFingerLocation) return;
-  if (!magazineInGun && !magazineIsAnimating && mc_Magazine_All->y > magazineStagingY - constants.swipeWindow)
-    reloadMagazine();
 }
 
 void MP9All::afterCountDrops() {

@@ -35,7 +35,6 @@ class MP9All : public AutomaticWeaponClip {
   double magBulletsInitialY = 0, bulletCreepDistance = 0;
 
   // ---- contract
-  void unloadMagazine() override;
   void releaseHeldControls() override;
 
   // ---- handle and bolt
@@ -43,10 +42,6 @@ class MP9All : public AutomaticWeaponClip {
   void fl_BoltReleaseFunction();
 
   // ---- magazine
-  void refillMagazine();
-  void fl_RegisterInitialMagTouch(const platform::TouchEvent& e) override;
-  void fl_ResetInitialMagTouch() { swipeArmed_ = false; }
-  void fl_FingerMovesUpOnMagazine(const platform::TouchEvent& e) override;
 
   // ---- selector, stock and grip
   void fl_ToggleSafety();
@@ -66,6 +61,11 @@ class MP9All : public AutomaticWeaponClip {
   void catchLetsGo() override { mc_BoltRelease->gotoAndStop("BoltReleaseClosed"); }
   void tweenMagReleasePush() override {}  // the release button is drawn, not moved
   void insertMagazinePath(std::function<void()> done) override;
+  void dropMagazinePath(std::function<void()> done) override;
+  void afterRefill() override;
+  // The magazine counts as seated until it lies out of view.
+  void magazineLeaves() override {}
+  bool magazineLiesOut() const override { return !magazineInGun; }
   std::shared_ptr<platform::DisplayObject> swipeArea() const override { return mc_MagWipe_HitBox; }
   void beforeHandleReturn() override { monitorBoltActivity(); }
   // Each shot sends the handle home, as a pull let go does.
@@ -90,7 +90,6 @@ class MP9All : public AutomaticWeaponClip {
   // window where a full pull lets it go: only a fresh pull frees it.
   bool handleLeftWindow_ = false;
   std::optional<int> gripFinger_;
-  bool swipeArmed_ = false;  // a touch began on or rolled onto the swipe area
 };
 
 }  // namespace tarvels::weapons

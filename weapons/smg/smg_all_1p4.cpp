@@ -174,24 +174,6 @@ void SMGAll1p4::driveBoltBack(std::function<void()> done) {
 
 // ---------------------------------------------------------------- magazine
 
-void SMGAll1p4::unloadMagazine() {
-  armAccelerometers();
-  play(constants.sounds.magEjectSound);
-  dropMagazinePath([this] { refillMagazine(); });
-  magazineIsAnimating = true;
-  // A falling magazine is no longer seated: it feeds nothing and the screen fills nothing into it.
-  magazineInGun = false;
-  if (bulletCount < 1) {
-    mc_MagazineRound->visible = false;
-    if (!rifleIsJammed) {
-      mc_ChamberRound->alpha = 0;
-      mc_ChamberRound->y = stagingBulletY;
-    }
-  }
-  // A live round at the chamber, or on its way up to it, stays in the weapon.
-  bulletCount = (bulletCount >= 1 && liveRoundChambered()) ? 1 : 0;
-}
-
 // ---------------------------------------------------------------- sights and light
 
 void SMGAll1p4::flipLeaf(const std::shared_ptr<platform::DisplayObject>& leaf, double folded) {

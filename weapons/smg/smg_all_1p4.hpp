@@ -42,7 +42,6 @@ class SMGAll1p4 : public AutomaticWeaponClip {
 
   void fl_FireTheGun(const platform::TouchEvent& e) override;
 
-  void unloadMagazine() override;
   void tweenMagReleasePush() override {}
 
   void fl_FlipSight() { flipLeaf(mc_Rear_Sight, kRearFolded); }
@@ -71,6 +70,14 @@ class SMGAll1p4 : public AutomaticWeaponClip {
   void driveBoltHome(std::function<void()> done) override;
   bool actionHomeToFire() const override { return mc_ChargingHandle->x >= chargingHandleClosed - kFireWindow; }
   void atEachShot() override;
+  // A falling magazine is no longer seated: it feeds nothing and the screen fills nothing into it.
+  void magazineLeaves() override { magazineInGun = false; }
+  // With nothing left to fire the chamber round waits out of sight.
+  void leftEmpty() override {
+    if (rifleIsJammed) return;
+    mc_ChamberRound->alpha = 0;
+    mc_ChamberRound->y = stagingBulletY;
+  }
 
  private:
   static constexpr double kRearFolded = -90, kFrontFolded = 90, kSightTime = 0.3;
