@@ -391,18 +391,26 @@ void AutomaticWeaponClip::letGoOfHandle(int touchPointID) {
 }
 
 void AutomaticWeaponClip::tweenChargingHandleClosed() {
-  const auto& k = constants;
-  if (k.monitorBeforeReturn) monitorBoltActivity();
+  if (monitorsBeforeReturn()) monitorBoltActivity();
   triggerTouched = false;
-  if (boltReleaseEngaged || handleLockedUp() || (rifleIsJammed && k.returnWithheldWhenJammed)) return;
-  if (k.lockForwardOnReturn && mc_Bolt->x < boltClosedX && mc_ChargingHandle->x >= chargingHandleClosed - 5)
-    play(k.sounds.boltLockForwardSound);
-  double t = k.handleReturnTime;
+  if (boltReleaseEngaged) {
+    returnToCatch();
+    return;
+  }
+  if (handleLockedUp() || (rifleIsJammed && returnWithheldWhenJammed())) return;
+  if (returnSoundsLockForward()) play(constants.sounds.boltLockForwardSound);
+  const double t = constants.handleReturnTime;
   tweens().to(mc_ChargingHandle, t, {{"x", chargingHandleClosed}}, owned([this] { shutOffTimer(); }));
   if (mc_ChargingHandle_Rod) tweens().to(mc_ChargingHandle_Rod, t, {{"x", chargingHandleClosed}}, owned());
-  tweens().to(mc_Bolt, t, {{"x", boltClosedX}}, owned([this] { relinkBoltAndChargingHandle(); }));
-  monitorBoltActivity();
+  if (!boltFixedToHandle())
+    tweens().to(mc_Bolt, t, {{"x", boltClosedX}}, owned([this] { relinkBoltAndChargingHandle(); }));
+  handleSentHome();
+  if (monitorsAfterReturn()) monitorBoltActivity();
   if (live_) boltTimer->start();
+}
+
+bool AutomaticWeaponClip::returnSoundsLockForward() const {
+  return constants.lockForwardOnReturn && boltBehindHome() && mc_ChargingHandle->x >= chargingHandleClosed - 5;
 }
 
 void AutomaticWeaponClip::shutOffTimer() {

@@ -82,7 +82,8 @@ class AutomaticWeaponClip : public WeaponClip {
   // is thrown out at the extraction line and rises at the feed line; then the
   // catch, the jam and the stroke's sounds.
   void monitorBoltActivity();
-  virtual void tweenChargingHandleClosed();
+  // The handle's spring sends it home, and the bolt with it unless the catch holds it.
+  void tweenChargingHandleClosed();
   void relinkBoltAndChargingHandle() { boltFollowChargingHandle = true; }
   void shutOffTimer();
   virtual void fl_DragChargingHandleBegin(const platform::TouchEvent& e);
@@ -161,6 +162,17 @@ class AutomaticWeaponClip : public WeaponClip {
   virtual std::shared_ptr<platform::DisplayObject> swipeArea() const { return mc_Magazine_All; }
   // The catch opens as it lets go: a notched handle drops out of its notch.
   virtual void catchLetsGo();
+  // ---- hooks of the handle's return
+  virtual bool monitorsBeforeReturn() const { return constants.monitorBeforeReturn; }
+  virtual bool monitorsAfterReturn() const { return true; }
+  virtual bool returnWithheldWhenJammed() const { return constants.returnWithheldWhenJammed; }
+  // The lock-forward sounds as the return starts.
+  virtual bool returnSoundsLockForward() const;
+  bool boltBehindHome() const { return mc_Bolt->x < boltClosedX; }
+  // The bolt is caught: here the handle stays where it was let go.
+  virtual void returnToCatch() {}
+  // The handle's tweens home have started.
+  virtual void handleSentHome() {}
   // The handle's finger has let go, before the handle is sent home.
   virtual void beforeHandleReturn() {}
   // The magazine's way out and in; each ends by calling done.

@@ -139,19 +139,6 @@ void MP9All::holdBoltOpen(double boltX) {
   mc_Bolt->x = boltX;
 }
 
-void MP9All::tweenChargingHandleClosed() {
-  triggerTouched = false;
-  // A caught bolt keeps the handle wherever it was let go.
-  if (boltReleaseEngaged) return;
-  const double t = constants.handleReturnTime;
-  tweens().to(mc_ChargingHandle, t, {{"x", chargingHandleClosed}}, owned([this] { shutOffTimer(); }));
-  tweens().to(mc_ChargingHandle_Rod, t, {{"x", chargingHandleClosed}}, owned());
-  tweens().to(mc_Bolt, t, {{"x", boltClosedX}}, owned([this] { relinkBoltAndChargingHandle(); }));
-  mc_BoltRelease->gotoAndStop("BoltReleaseClosed");
-  if (mc_Bolt->x < boltClosedX) play(constants.sounds.boltLockForwardSound);
-  if (live()) boltTimer->start();
-}
-
 void MP9All::fl_BoltReleaseFunction() {
   triggerTouched = false;
   play(constants.sounds.boltReleaseDownSound);

@@ -38,7 +38,6 @@ class MP9All : public AutomaticWeaponClip {
   void releaseHeldControls() override;
 
   // ---- handle and bolt
-  void tweenChargingHandleClosed() override;
   void fl_BoltReleaseFunction();
 
   // ---- magazine
@@ -59,6 +58,12 @@ class MP9All : public AutomaticWeaponClip {
   void cleanUpOwn() override;
   void afterCountDrops() override;
   void catchLetsGo() override { mc_BoltRelease->gotoAndStop("BoltReleaseClosed"); }
+  // The handle runs home from wherever it was let go, the lock-forward with it
+  // while the bolt is behind home; a caught bolt keeps the handle where it is.
+  bool monitorsBeforeReturn() const override { return false; }
+  bool monitorsAfterReturn() const override { return false; }
+  bool returnSoundsLockForward() const override { return boltBehindHome(); }
+  void handleSentHome() override { catchLetsGo(); }
   void tweenMagReleasePush() override {}  // the release button is drawn, not moved
   void insertMagazinePath(std::function<void()> done) override;
   void dropMagazinePath(std::function<void()> done) override;

@@ -113,18 +113,10 @@ void SMGAll1p4::driveBoltHome(std::function<void()> done) {
   tweens().to(mc_Bolt, t, {{"x", boltClosedX}}, owned());
 }
 
-void SMGAll1p4::tweenChargingHandleClosed() {
-  triggerTouched = false;
-  double t = constants.handleReturnTime;
-  if (boltReleaseEngaged) {
-    if (effects.active()) boltTimer->start();
-    tweens().to(mc_ChargingHandle, t, {{"x", chargingHandleLock}}, owned([this] { shutOffTimer(); }));
-    return;
-  }
-  tweens().to(mc_ChargingHandle, t, {{"x", chargingHandleClosed}}, owned([this] { shutOffTimer(); }));
-  if (mc_Bolt->x < boltClosedX) play(constants.sounds.boltLockForwardSound);
+void SMGAll1p4::returnToCatch() {
   if (effects.active()) boltTimer->start();
-  monitorBoltActivity();
+  tweens().to(mc_ChargingHandle, constants.handleReturnTime, {{"x", chargingHandleLock}},
+              owned([this] { shutOffTimer(); }));
 }
 
 // ---------------------------------------------------------------- bolt release

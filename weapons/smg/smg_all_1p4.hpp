@@ -34,7 +34,6 @@ class SMGAll1p4 : public AutomaticWeaponClip {
   void setUp() override;
   void releaseHeldControls() override;
 
-  void tweenChargingHandleClosed() override;
   void fl_BoltReleaseFunction(const platform::TouchEvent& e);
   void fl_ManualBoltLock() override;
   // Any touch that ends on the stage: the bolt release's own finger lets it go.
@@ -70,6 +69,12 @@ class SMGAll1p4 : public AutomaticWeaponClip {
   void driveBoltHome(std::function<void()> done) override;
   bool actionHomeToFire() const override { return mc_ChargingHandle->x >= chargingHandleClosed - kFireWindow; }
   void atEachShot() override;
+  // The handle runs home from wherever it was let go, also while jammed; held
+  // by the lock it runs back to the lock.
+  bool monitorsBeforeReturn() const override { return false; }
+  bool returnWithheldWhenJammed() const override { return false; }
+  bool returnSoundsLockForward() const override { return boltBehindHome(); }
+  void returnToCatch() override;
   // A falling magazine is no longer seated: it feeds nothing and the screen fills nothing into it.
   void magazineLeaves() override { magazineInGun = false; }
   // With nothing left to fire the chamber round waits out of sight.
