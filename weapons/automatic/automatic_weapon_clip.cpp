@@ -555,15 +555,23 @@ void AutomaticWeaponClip::turnTrigger(double degrees) {
 }
 
 void AutomaticWeaponClip::fl_FireTheGun(const TouchEvent&) {
+  if (pressTouchesTrigger()) triggerTouched = true;
   updateLeftFlipState();
   repeatCycle = true;
   manualEject = false;
   bool shot = false;
   if (firingMode == "semi" || firingMode == "auto") shot = cycleTheBolt();
-  bool safe = firingMode == "safe";
-  if (!safe && !rifleIsJammed && bulletCount >= 1) turnTrigger(constants.triggerPulledRotation);
+  triggerPulledBack();
+  if (clicksDry(shot)) play(constants.sounds.dryFireSound);
+}
+
+void AutomaticWeaponClip::triggerPulledBack() {
+  if (firingMode != "safe" && !rifleIsJammed && bulletCount >= 1) turnTrigger(constants.triggerPulledRotation);
+}
+
+bool AutomaticWeaponClip::clicksDry(bool shot) const {
   // A shot that jams has made its sound; the click is for a pull that fires nothing.
-  if (!shot && (safe || bulletCount < 1 || rifleIsJammed)) play(constants.sounds.dryFireSound);
+  return !shot && (firingMode == "safe" || bulletCount < 1 || rifleIsJammed);
 }
 
 void AutomaticWeaponClip::fl_StopFire() {

@@ -223,6 +223,13 @@ class AutomaticWeaponClip : public WeaponClip {
     if (!sound.empty()) sounds.play(sound);
   }
   void turnTrigger(double degrees);
+  // ---- hooks of the trigger's press
+  // The press itself counts as the trigger's touch, before any shot.
+  virtual bool pressTouchesTrigger() const { return false; }
+  // The trigger moves back under the finger.
+  virtual void triggerPulledBack();
+  // The press, having fired or not, clicks.
+  virtual bool clicksDry(bool shot) const;
   // The trigger goes back when the fire ends; a trigger that slides says how.
   virtual void triggerLetGo() { turnTrigger(0); }
   // The jam stops the shot's stroke; where the stuck case stands.

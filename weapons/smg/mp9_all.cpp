@@ -242,14 +242,4 @@ void MP9All::pullTrigger(bool pulled) {
   tweens().to(mc_Safe_Trigger, t, {{"rotation", pulled ? 15.0 : 0.0}}, owned());
 }
 
-void MP9All::fl_FireTheGun(const TouchEvent&) {
-  repeatCycle = true;
-  updateLeftFlipState();
-  triggerTouched = true;
-  manualEject = false;
-  cycleTheBolt();
-  pullTrigger(true);
-  if (bulletCount < 1) play(constants.sounds.dryFireSound);
-}
-
 }  // namespace tarvels::weapons

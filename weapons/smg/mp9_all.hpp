@@ -51,7 +51,6 @@ class MP9All : public AutomaticWeaponClip {
   void fl_VertGripTouchEnd();
 
   // ---- fire cycle
-  void fl_FireTheGun(const platform::TouchEvent& e) override;
 
  protected:
   void setUpOwnParts() override;
@@ -76,6 +75,10 @@ class MP9All : public AutomaticWeaponClip {
   // Each shot sends the handle home, as a pull let go does.
   void beforeShot() override { tweenChargingHandleClosed(); }
   void triggerLetGo() override { pullTrigger(false); }
+  // The trigger slides back at every press; the click comes whenever the press leaves the weapon empty.
+  bool pressTouchesTrigger() const override { return true; }
+  void triggerPulledBack() override { pullTrigger(true); }
+  bool clicksDry(bool) const override { return bulletCount < 1; }
   bool rodFixedToHandle() const override { return true; }
   bool feedsWithoutMagazine() const override { return true; }
   bool pastFeedPoint(double) const override { return mc_ChamberRound->x >= feedPointX(); }

@@ -149,12 +149,6 @@ void SMGAll1p4::fl_EndBoltReleaseTouch(const TouchEvent& e) {
 
 // ---------------------------------------------------------------- fire cycle
 
-void SMGAll1p4::fl_FireTheGun(const TouchEvent& e) {
-  // The press itself counts as the trigger's touch, before any shot.
-  triggerTouched = true;
-  AutomaticWeaponClip::fl_FireTheGun(e);
-}
-
 void SMGAll1p4::atEachShot() {
   // The last sound fades out under the shot's own.
   if (const auto& last = sounds.lastChannel()) tweens().to(last, 0.5, {{"volume", 0}}, owned());

@@ -39,7 +39,6 @@ class SMGAll1p4 : public AutomaticWeaponClip {
   // Any touch that ends on the stage: the bolt release's own finger lets it go.
   void fl_EndBoltReleaseTouch(const platform::TouchEvent& e);
 
-  void fl_FireTheGun(const platform::TouchEvent& e) override;
 
   void tweenMagReleasePush() override {}
 
@@ -69,6 +68,7 @@ class SMGAll1p4 : public AutomaticWeaponClip {
   void driveBoltHome(std::function<void()> done) override;
   bool actionHomeToFire() const override { return mc_ChargingHandle->x >= chargingHandleClosed - kFireWindow; }
   void atEachShot() override;
+  bool pressTouchesTrigger() const override { return true; }
   // The handle runs home from wherever it was let go, also while jammed; held
   // by the lock it runs back to the lock.
   bool monitorsBeforeReturn() const override { return false; }
