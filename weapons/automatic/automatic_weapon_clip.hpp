@@ -108,7 +108,7 @@ class AutomaticWeaponClip : public WeaponClip {
 
   // ---- fire cycle
   virtual void fl_FireTheGun(const platform::TouchEvent& e);
-  virtual void fl_StopFire();
+  void fl_StopFire();
   // Any touch that ends on the stage turns the trigger back, as the end of the trigger's own does.
   virtual void fl_endSelectorTouch(const platform::TouchEvent& e);
   // True when a shot started.

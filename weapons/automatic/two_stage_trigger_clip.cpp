@@ -65,11 +65,9 @@ void TwoStageTriggerClip::fl_CheckForFullAutoPull(const TouchEvent& e) {
   switchedToAutoMode = true;
 }
 
-void TwoStageTriggerClip::fl_StopFire() {
+void TwoStageTriggerClip::triggerLetGo() {
   mc_hitbox_Fire_Selector->visible = true;
   mc_hitbox_ChargingHandle->visible = true;
-  repeatCycle = false;
-  boltTimer->stop();
   slideTrigger(triggerInitialX);
   initialTriggerFingerX.reset();
   switchedToAutoMode = false;

@@ -19,7 +19,8 @@ class TwoStageTriggerClip : public AutomaticWeaponClip {
 
   void fl_FireTheGun(const platform::TouchEvent& e) override;
   void fl_CheckForFullAutoPull(const platform::TouchEvent& e);
-  void fl_StopFire() override;
+  // The trigger slides home, its second stage reset, and the areas it hid show again.
+  void triggerLetGo() override;
   // Only the trigger's own finger ends its fire.
   void fl_endSelectorTouch(const platform::TouchEvent&) override {}
   void releaseHeldControls() override;
