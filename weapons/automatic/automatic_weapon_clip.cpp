@@ -18,8 +18,8 @@ const char* kFull = "pistol1911_Full";
 const char* kSpent = "pistol1911_Spent";
 }  // namespace
 
-AutomaticWeaponClip::AutomaticWeaponClip(platform::Runtime& rt, const std::string& symbolName, const AutomaticConstants& row,
-                                         const EffectProfile& profile)
+AutomaticWeaponClip::AutomaticWeaponClip(platform::Runtime& rt, const std::string& symbolName,
+                                         const AutomaticConstants& row, const EffectProfile& profile)
     : WeaponClip(rt, symbolName), effects(profile), constants(row) {
   mc_ChargingHandle = part<platform::MovieClip>("mc_ChargingHandle");
   if (row.handleHasRod) mc_ChargingHandle_Rod = part<platform::MovieClip>("mc_ChargingHandle_Rod");
