@@ -145,6 +145,19 @@ TEST_F(OwnerScopes, ATargetNoSharedPointerHoldsIsLetGoOnClear) {
   EXPECT_EQ(device.listenerCount(), 0u);
 }
 
+TEST(OwnerScope, AnOwnerTheEnginesTeardownReleasesLeavesTheEngineAlone) {
+  Scheduler clock{60};
+  auto engine = std::make_unique<TweenEngine>(clock);
+  std::vector<std::string> log;
+  auto screen = std::make_shared<Screen>(*engine, log);
+  // Only the pending completion holds the screen: it goes while the engine goes.
+  screen->scope.tweens().to(makeTarget(), 1, {{"x", 1}}, {.onComplete = [keep = screen] {}});
+  screen->scope.every(20, 0, "tick", [] {})->start();
+  screen.reset();
+  engine.reset();
+  EXPECT_EQ(log, (std::vector<std::string>{"destroyed"}));
+}
+
 TEST_F(OwnerScopes, ALongRunKeepsOnlyItsLiveWorkAndStillClearsIt) {
   // Many short calls come and go; the last long one is still killed by clear().
   int ran = 0;
