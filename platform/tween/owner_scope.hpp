@@ -42,7 +42,8 @@ namespace tarvels::platform {
 // key twice keeps the first; called in registration order; one added during a
 // dispatch does not get that event. listen<E> hands the handler the event as
 // E (an event of another class is not passed on), so no handler downcasts.
-// Targets are held weakly; one that no shared pointer holds must outlive the scope.
+// Targets are held weakly, also one that no shared pointer holds: a target
+// that went first is left alone.
 class OwnerScope {
  public:
   // Bound to owner, which a shared pointer will hold (enable_shared_from_this).

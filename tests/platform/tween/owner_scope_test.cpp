@@ -134,8 +134,8 @@ TEST_F(OwnerScopes, KeepsTheDispatchersKeyAndOrderRules) {
   EXPECT_EQ(log, (std::vector<std::string>{"b", "c"}));
 }
 
-TEST_F(OwnerScopes, ATargetNoSharedPointerHoldsIsLetGoOnClear) {
-  EventDispatcher device;  // a service object, outliving the scope
+TEST_F(OwnerScopes, ATargetNoSharedPointerHoldsIsLetGoOnClearAndLeftAloneOnceGone) {
+  EventDispatcher device;  // a service object, a member of something
   screen->scope.listen(device, "activate", "wake", [this] { log.push_back("wake"); });
   Event e("activate");
   device.dispatchEvent(e);
@@ -143,6 +143,12 @@ TEST_F(OwnerScopes, ATargetNoSharedPointerHoldsIsLetGoOnClear) {
   device.dispatchEvent(e);
   EXPECT_EQ(log, (std::vector<std::string>{"wake"}));
   EXPECT_EQ(device.listenerCount(), 0u);
+
+  // A service that goes before its listener's owner: the owner's cleanup skips it.
+  auto gone = std::make_unique<EventDispatcher>();
+  screen->scope.listen(*gone, "activate", "wake", [] {});
+  gone.reset();
+  screen->scope.clear();
 }
 
 TEST(OwnerScope, AnOwnerTheEnginesTeardownReleasesLeavesTheEngineAlone) {
