@@ -351,7 +351,7 @@ void HomeScreen::leaveHome() {
 }
 
 void HomeScreen::tearDown() {
-  // The drift is the screen's own, like the rest of its work.
+  // The message timer, the listeners, the drift and a pending re-orientation end here.
   scope_.clear();
 }
 

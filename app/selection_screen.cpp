@@ -286,7 +286,7 @@ void SelectionScreen::dressWeaponImg() {
   if (simple) simple->visible = !def;
   if (!def || old) return;
   // The weapon's own drawing, still and untouchable, fitted where the simple one stood.
-  auto art = std::make_shared<MovieClip>(def);
+  auto art = std::make_shared<MovieClip>(doc_.runtime(), def);
   art->name = "weaponArt";
   art->stop();
   art->mouseEnabled = false;

@@ -34,7 +34,8 @@ struct FirstParameter<R (C::*)(A, Rest...) const> {
 // its mechanism has and leaves the others alone.
 class WeaponClip : public platform::MovieClip {
  public:
-  explicit WeaponClip(const std::string& symbolName);
+  // The drawing of that name in rt's library; the clip is rt's for good.
+  WeaponClip(platform::Runtime& rt, const std::string& symbolName);
   ~WeaponClip() override;
 
   std::shared_ptr<WeaponClip> selfClip() {
@@ -90,7 +91,7 @@ class WeaponClip : public platform::MovieClip {
 
   // The main sound channel: the shot, and the bounce of a landing case.
   std::shared_ptr<platform::SoundChannel> SoundChannel1;
-  ClipSounds sounds;
+  ClipSounds sounds{*this};
 
   // ---- lifecycle and common operations
   // Runs once, with the clip in the display tree, before anyone writes its fields.
@@ -145,8 +146,8 @@ class WeaponClip : public platform::MovieClip {
   // The runtime of the app that made this clip: its clock, random source,
   // tweens and classes. A clip reaches them only through here, so two apps can
   // run side by side in one process.
-  platform::Runtime& runtime() const { return runtime_; }
-  platform::TweenEngine& tweens() const { return runtime_.tweens; }
+  platform::Runtime& runtime() const { return *runtimeOrNull(); }
+  platform::TweenEngine& tweens() const { return runtime().tweens; }
   // Everything the clip and its parts start: listeners, tweens, delayed calls
   // and timers, run only while the clip lives and held for each call (the
   // rule is written in owner_scope.hpp), so a callback may use the clip
@@ -189,11 +190,7 @@ class WeaponClip : public platform::MovieClip {
     return scope_.guard<A...>([this, method](A... a) { (static_cast<Clip&>(*this).*method)(std::forward<A>(a)...); });
   }
 
- private:
-  platform::Runtime& runtime_;
-
- protected:
-  platform::OwnerScope scope_{this, &runtime_.tweens};
+  platform::OwnerScope scope_{this, &runtime().tweens};
   // The scope's listener part, under the name the clips' cleanups use.
   platform::ListenerTable& listeners_ = scope_.listeners();
 

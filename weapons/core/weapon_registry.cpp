@@ -161,7 +161,7 @@ const WeaponClassInfo* weaponClassInfo(std::string_view className) {
 }
 
 void registerWeaponClass(platform::ClassRegistry& registry, std::string_view className,
-                         std::function<std::shared_ptr<platform::DisplayObject>()> factory) {
+                         std::function<std::shared_ptr<platform::DisplayObject>(platform::Runtime&)> factory) {
   if (!weaponClassInfo(className))
     throw std::invalid_argument("not a weapon clip class: " + std::string(className));
   registry.add(std::string(className), std::move(factory));

@@ -8,6 +8,7 @@
 namespace tarvels::platform {
 class ClassRegistry;
 class DisplayObject;
+class Runtime;
 }  // namespace tarvels::platform
 
 namespace tarvels::weapons {
@@ -57,6 +58,6 @@ const WeaponClassInfo* weaponClassInfo(std::string_view className);
 // Registers a built clip class under its name. Throws std::invalid_argument for
 // a name outside the table, so a misspelt class cannot be registered quietly.
 void registerWeaponClass(platform::ClassRegistry& registry, std::string_view className,
-                         std::function<std::shared_ptr<platform::DisplayObject>()> factory);
+                         std::function<std::shared_ptr<platform::DisplayObject>(platform::Runtime&)> factory);
 
 }  // namespace tarvels::weapons

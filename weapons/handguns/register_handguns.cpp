@@ -14,14 +14,14 @@ namespace tarvels::weapons {
 
 void registerHandgunClips(platform::ClassRegistry& registry) {
   registerAccessoryWidgets(registry);
-  registerWeaponClass(registry, Pistol1911::kClassName, [] { return std::make_shared<Pistol1911>(); });
-  registerWeaponClass(registry, Kimber1911::kClassName, [] { return std::make_shared<Kimber1911>(); });
+  registerWeaponClass(registry, Pistol1911::kClassName, [](platform::Runtime& rt) { return std::make_shared<Pistol1911>(rt); });
+  registerWeaponClass(registry, Kimber1911::kClassName, [](platform::Runtime& rt) { return std::make_shared<Kimber1911>(rt); });
   registerGlock23Widgets(registry);
-  registerWeaponClass(registry, M9All::kClassName, [] { return std::make_shared<M9All>(); });
-  registerWeaponClass(registry, DeagleAll::kClassName, [] { return std::make_shared<DeagleAll>(); });
-  registerWeaponClass(registry, Glock23All::kClassName, [] { return std::make_shared<Glock23All>(); });
+  registerWeaponClass(registry, M9All::kClassName, [](platform::Runtime& rt) { return std::make_shared<M9All>(rt); });
+  registerWeaponClass(registry, DeagleAll::kClassName, [](platform::Runtime& rt) { return std::make_shared<DeagleAll>(rt); });
+  registerWeaponClass(registry, Glock23All::kClassName, [](platform::Runtime& rt) { return std::make_shared<Glock23All>(rt); });
   registerWeaponClass(registry, Pistol1911Puppet::kClassName,
-                      [] { return std::make_shared<Pistol1911Puppet>(); });
+                      [](platform::Runtime& rt) { return std::make_shared<Pistol1911Puppet>(rt); });
 }
 
 }  // namespace tarvels::weapons

@@ -8,8 +8,8 @@
 namespace tarvels::weapons {
 
 void registerRevolverClips(platform::ClassRegistry& registry) {
-  registerWeaponClass(registry, RevolverAll::kClassName, [] { return std::make_shared<RevolverAll>(); });
-  registerWeaponClass(registry, DerringerAll::kClassName, [] { return std::make_shared<DerringerAll>(); });
+  registerWeaponClass(registry, RevolverAll::kClassName, [](platform::Runtime& rt) { return std::make_shared<RevolverAll>(rt); });
+  registerWeaponClass(registry, DerringerAll::kClassName, [](platform::Runtime& rt) { return std::make_shared<DerringerAll>(rt); });
 }
 
 }  // namespace tarvels::weapons

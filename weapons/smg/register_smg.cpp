@@ -14,17 +14,17 @@ namespace tarvels::weapons {
 
 void registerSmgClips(platform::ClassRegistry& registry) {
   registry.add(MP5All::kLightClass,
-               [] { return std::make_shared<AccessoryWidget>(MP5All::kLightClass, "FlashLightButton1911"); });
-  registry.add(GripWidget::kClassName, [] { return std::make_shared<GripWidget>(); });
+               [](platform::Runtime& rt) { return std::make_shared<AccessoryWidget>(rt, MP5All::kLightClass, "FlashLightButton1911"); });
+  registry.add(GripWidget::kClassName, [](platform::Runtime& rt) { return std::make_shared<GripWidget>(rt); });
   registerFoldWidgets(registry);
-  registry.add(MP5StockCol::kClassName, [] { return std::make_shared<MP5StockCol>(); });
-  registry.add(M203All::kClassName, [] { return std::make_shared<M203All>(); });
-  registerWeaponClass(registry, MP5All::kClassName, [] { return std::make_shared<MP5All>(); });
-  registerWeaponClass(registry, AUGAll::kClassName, [] { return std::make_shared<AUGAll>(); });
-  registerWeaponClass(registry, P90All::kClassName, [] { return std::make_shared<P90All>(); });
-  registerWeaponClass(registry, SMGAll1p4::kClassName, [] { return std::make_shared<SMGAll1p4>(); });
-  registerWeaponClass(registry, SMGPuppet::kClassName, [] { return std::make_shared<SMGPuppet>(); });
-  registerWeaponClass(registry, MP9All::kClassName, [] { return std::make_shared<MP9All>(); });
+  registry.add(MP5StockCol::kClassName, [](platform::Runtime& rt) { return std::make_shared<MP5StockCol>(rt); });
+  registry.add(M203All::kClassName, [](platform::Runtime& rt) { return std::make_shared<M203All>(rt); });
+  registerWeaponClass(registry, MP5All::kClassName, [](platform::Runtime& rt) { return std::make_shared<MP5All>(rt); });
+  registerWeaponClass(registry, AUGAll::kClassName, [](platform::Runtime& rt) { return std::make_shared<AUGAll>(rt); });
+  registerWeaponClass(registry, P90All::kClassName, [](platform::Runtime& rt) { return std::make_shared<P90All>(rt); });
+  registerWeaponClass(registry, SMGAll1p4::kClassName, [](platform::Runtime& rt) { return std::make_shared<SMGAll1p4>(rt); });
+  registerWeaponClass(registry, SMGPuppet::kClassName, [](platform::Runtime& rt) { return std::make_shared<SMGPuppet>(rt); });
+  registerWeaponClass(registry, MP9All::kClassName, [](platform::Runtime& rt) { return std::make_shared<MP9All>(rt); });
 }
 
 }  // namespace tarvels::weapons

@@ -21,7 +21,7 @@ struct ClipFixture {
       : h(platform::HarnessOptions{.fps = fps, .hasAccelerometer = accelerometer}) {
     doc = std::make_shared<TestDocument>(h.runtime().clock);
     h.stage().addChild(doc);
-    clip = std::make_shared<Clip>();
+    clip = std::make_shared<Clip>(h.runtime());
     clip->setAccelerometerSource(h.services().accelerometer);
     clip->name = slot;
     clip->x = x;
