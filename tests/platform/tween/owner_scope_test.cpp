@@ -53,10 +53,13 @@ struct OwnerScopes : ::testing::Test {
 
 TEST_F(OwnerScopes, NothingOfAnOwnerRunsOnceItIsGone) {
   startEverything(screen->scope);
+  // A callback handed to a component (a frame script, a device notice).
+  auto script = screen->scope.guard([this] { log.push_back("script"); });
   clock.advanceFrames(1);
   double xWhenGone = target->get("x");
   screen.reset();
   press();
+  script();
   clock.advanceFrames(30);
   EXPECT_EQ(log, (std::vector<std::string>{"destroyed"}));
   EXPECT_EQ(target->get("x"), xWhenGone);  // its tween stopped where it was
