@@ -14,14 +14,14 @@ namespace tarvels::weapons {
 
 void registerHandgunClips(platform::ClassRegistry& registry) {
   registerAccessoryWidgets(registry);
-  registerWeaponClass(registry, Pistol1911::kClassName, [](platform::Runtime& rt) { return std::make_shared<Pistol1911>(rt); });
-  registerWeaponClass(registry, Kimber1911::kClassName, [](platform::Runtime& rt) { return std::make_shared<Kimber1911>(rt); });
+  registerWeaponClass(registry, Pistol1911::kClassName, platform::factoryOf<Pistol1911>());
+  registerWeaponClass(registry, Kimber1911::kClassName, platform::factoryOf<Kimber1911>());
   registerGlock23Widgets(registry);
-  registerWeaponClass(registry, M9All::kClassName, [](platform::Runtime& rt) { return std::make_shared<M9All>(rt); });
-  registerWeaponClass(registry, DeagleAll::kClassName, [](platform::Runtime& rt) { return std::make_shared<DeagleAll>(rt); });
-  registerWeaponClass(registry, Glock23All::kClassName, [](platform::Runtime& rt) { return std::make_shared<Glock23All>(rt); });
+  registerWeaponClass(registry, M9All::kClassName, platform::factoryOf<M9All>());
+  registerWeaponClass(registry, DeagleAll::kClassName, platform::factoryOf<DeagleAll>());
+  registerWeaponClass(registry, Glock23All::kClassName, platform::factoryOf<Glock23All>());
   registerWeaponClass(registry, Pistol1911Puppet::kClassName,
-                      [](platform::Runtime& rt) { return std::make_shared<Pistol1911Puppet>(rt); });
+                      platform::factoryOf<Pistol1911Puppet>());
 }
 
 }  // namespace tarvels::weapons

@@ -8,8 +8,8 @@
 namespace tarvels::weapons {
 
 void registerRevolverClips(platform::ClassRegistry& registry) {
-  registerWeaponClass(registry, RevolverAll::kClassName, [](platform::Runtime& rt) { return std::make_shared<RevolverAll>(rt); });
-  registerWeaponClass(registry, DerringerAll::kClassName, [](platform::Runtime& rt) { return std::make_shared<DerringerAll>(rt); });
+  registerWeaponClass(registry, RevolverAll::kClassName, platform::factoryOf<RevolverAll>());
+  registerWeaponClass(registry, DerringerAll::kClassName, platform::factoryOf<DerringerAll>());
 }
 
 }  // namespace tarvels::weapons

@@ -14,17 +14,17 @@ namespace tarvels::weapons {
 
 void registerSmgClips(platform::ClassRegistry& registry) {
   registry.add(MP5All::kLightClass,
-               [](platform::Runtime& rt) { return std::make_shared<AccessoryWidget>(rt, MP5All::kLightClass, "FlashLightButton1911"); });
-  registry.add(GripWidget::kClassName, [](platform::Runtime& rt) { return std::make_shared<GripWidget>(rt); });
+               platform::factoryOf<AccessoryWidget>(MP5All::kLightClass, "FlashLightButton1911"));
+  registry.add(GripWidget::kClassName, platform::factoryOf<GripWidget>());
   registerFoldWidgets(registry);
-  registry.add(MP5StockCol::kClassName, [](platform::Runtime& rt) { return std::make_shared<MP5StockCol>(rt); });
-  registry.add(M203All::kClassName, [](platform::Runtime& rt) { return std::make_shared<M203All>(rt); });
-  registerWeaponClass(registry, MP5All::kClassName, [](platform::Runtime& rt) { return std::make_shared<MP5All>(rt); });
-  registerWeaponClass(registry, AUGAll::kClassName, [](platform::Runtime& rt) { return std::make_shared<AUGAll>(rt); });
-  registerWeaponClass(registry, P90All::kClassName, [](platform::Runtime& rt) { return std::make_shared<P90All>(rt); });
-  registerWeaponClass(registry, SMGAll1p4::kClassName, [](platform::Runtime& rt) { return std::make_shared<SMGAll1p4>(rt); });
-  registerWeaponClass(registry, SMGPuppet::kClassName, [](platform::Runtime& rt) { return std::make_shared<SMGPuppet>(rt); });
-  registerWeaponClass(registry, MP9All::kClassName, [](platform::Runtime& rt) { return std::make_shared<MP9All>(rt); });
+  registry.add(MP5StockCol::kClassName, platform::factoryOf<MP5StockCol>());
+  registry.add(M203All::kClassName, platform::factoryOf<M203All>());
+  registerWeaponClass(registry, MP5All::kClassName, platform::factoryOf<MP5All>());
+  registerWeaponClass(registry, AUGAll::kClassName, platform::factoryOf<AUGAll>());
+  registerWeaponClass(registry, P90All::kClassName, platform::factoryOf<P90All>());
+  registerWeaponClass(registry, SMGAll1p4::kClassName, platform::factoryOf<SMGAll1p4>());
+  registerWeaponClass(registry, SMGPuppet::kClassName, platform::factoryOf<SMGPuppet>());
+  registerWeaponClass(registry, MP9All::kClassName, platform::factoryOf<MP9All>());
 }
 
 }  // namespace tarvels::weapons
