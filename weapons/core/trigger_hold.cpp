@@ -9,7 +9,7 @@ namespace tarvels::weapons {
 
 namespace TE = platform::TouchEvents;
 
-TriggerHold::TriggerHold(WeaponClip& clip) : clip_(clip), listeners_(&clip) {}
+TriggerHold::TriggerHold(WeaponClip& clip) : clip_(clip), scope_(&clip) {}
 
 void TriggerHold::bind(std::shared_ptr<platform::DisplayObject> area, std::function<void()> onPull,
                        std::function<void()> onStop) {
@@ -20,25 +20,24 @@ void TriggerHold::bind(std::shared_ptr<platform::DisplayObject> area, Touches to
   platform::DisplayObject* top = clip_.root();
   auto onStop = touches.onStop;
   hold_.bind(&clip_, "fl_StopFireOnLift", top ? top->self() : nullptr, [onStop](int) { onStop(); });
-  auto self = clip_.weakClip();
-  listeners_.add(self, area, TE::TOUCH_BEGIN, "fl_FireTheGun",
-                 [this, onPull = touches.onPull, latest = touches.latestPressHolds](WeaponClip&, platform::Event& e) {
-                   const auto& t = static_cast<platform::TouchEvent&>(e);
-                   if (latest) hold_.forget();
-                   hold_.take(t.touchPointID);
-                   onPull(t);
-                 });
+  scope_.listen<platform::TouchEvent>(
+      area, TE::TOUCH_BEGIN, "fl_FireTheGun",
+      [this, onPull = touches.onPull, latest = touches.latestPressHolds](platform::TouchEvent& e) {
+        if (latest) hold_.forget();
+        hold_.take(e.touchPointID);
+        onPull(e);
+      });
   std::vector<const char*> ends{TE::TOUCH_END, TE::TOUCH_OUT};
   if (touches.endsOnRollOut) ends.push_back(TE::TOUCH_ROLL_OUT);
   for (const char* type : ends)
-    listeners_.add(self, area, type, "fl_StopFire", [this, onStop](WeaponClip&, platform::Event&) {
+    scope_.listen(area, type, "fl_StopFire", [this, onStop] {
       hold_.forget();
       onStop();
     });
 }
 
 void TriggerHold::unbind() {
-  listeners_.removeAll();
+  scope_.clear();
   hold_.unbind();
 }
 

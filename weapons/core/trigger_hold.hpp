@@ -2,9 +2,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/base/listener_table.hpp"
 #include "platform/core/display.hpp"
 #include "platform/core/stage.hpp"
+#include "platform/tween/owner_scope.hpp"
 #include "held_touch.hpp"
 
 namespace tarvels::weapons {
@@ -22,7 +22,7 @@ class TriggerHold {
   TriggerHold& operator=(const TriggerHold&) = delete;
 
   struct Touches {
-    // Each must guard the clip's lifetime (the listeners keep them).
+    // Called only while the clip lives (its scope holds it for the call).
     std::function<void(const platform::TouchEvent&)> onPull;
     std::function<void()> onStop;
     // A finger rolling off a part drawn inside the area ends the pull too.
@@ -31,7 +31,7 @@ class TriggerHold {
     bool latestPressHolds = false;
   };
 
-  // Each must guard the clip's lifetime (the listeners keep them).
+  // Called only while the clip lives (its scope holds it for the call).
   void bind(std::shared_ptr<platform::DisplayObject> area, std::function<void()> onPull,
             std::function<void()> onStop);
   void bind(std::shared_ptr<platform::DisplayObject> area, Touches touches);
@@ -44,7 +44,7 @@ class TriggerHold {
  private:
   WeaponClip& clip_;
   HeldTouch hold_;
-  platform::ListenerTable listeners_;
+  platform::OwnerScope scope_;
 };
 
 }  // namespace tarvels::weapons
