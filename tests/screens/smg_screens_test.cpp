@@ -28,8 +28,7 @@ struct FakePanel : Companion, PanelRole {
       c->graphics = {s};
       c->name = n;
       c->x = body->numChildren() * 80.0;
-      c->addEventListener(platform::DisplayEvents::REMOVED, this, "noteRemoval",
-                          [this](platform::Event&) { note("panel child removed"); });
+      scope.listen(c, platform::DisplayEvents::REMOVED, "noteRemoval", [this] { note("panel child removed"); });
       body->addChild(c);
     }
   }
@@ -43,6 +42,7 @@ struct FakePanel : Companion, PanelRole {
   std::shared_ptr<MovieClip> body;
   bool lefty = false, guard = true;
   std::function<void(const std::string&)> note = [](const std::string&) {};
+  platform::OwnerScope scope{this};
 };
 
 // The selector of each weapon to where it fires most, as a finger moves it.

@@ -121,9 +121,7 @@ void AutomaticWeaponClip::setUp() {
   handleHold_.bind(this, "fl_DragChargingHandleEnd", top ? top->self() : nullptr,
                    whileAlive(&AutomaticWeaponClip::letGoOfHandle));
 
-  boltTimer = std::make_shared<platform::Timer>(runtime().clock, 10);
-  listen(boltTimer, platform::TimerEvent::TIMER, "updateControls",
-         [](AutomaticWeaponClip& c, platform::Event&) { c.monitorBoltActivity(); });
+  boltTimer = scope_.every(10, 0, "updateControls", [this] { monitorBoltActivity(); });
 
   listen(mc_hitbox_Reload, TE::TOUCH_BEGIN, "fl_ReloadMagazine",
          [](AutomaticWeaponClip& c, platform::Event&) { c.fl_ReloadMagazine(); });
@@ -159,15 +157,8 @@ void AutomaticWeaponClip::bindSelector() {
 void AutomaticWeaponClip::bindTrigger() {
   // The trigger's finger ends the burst wherever it lifts, also off the trigger;
   // the press of a second finger takes the trigger over.
-  auto self = weakAs<AutomaticWeaponClip>();
-  trigger.bind(mc_hitbox_Trigger, {.onPull =
-                                       [self](const TouchEvent& e) {
-                                         if (auto c = self.lock()) c->fl_FireTheGun(e);
-                                       },
-                                   .onStop =
-                                       [self] {
-                                         if (auto c = self.lock()) c->fl_StopFire();
-                                       },
+  trigger.bind(mc_hitbox_Trigger, {.onPull = whileAlive(&AutomaticWeaponClip::fl_FireTheGun),
+                                   .onStop = whileAlive(&AutomaticWeaponClip::fl_StopFire),
                                    .endsOnRollOut = constants.triggerEndsOnRollOut,
                                    .latestPressHolds = true});
   if (platform::DisplayObject* top = root())
@@ -178,7 +169,7 @@ void AutomaticWeaponClip::bindTrigger() {
 void AutomaticWeaponClip::killAllEventMonitors() {
   effects.shutDown();
   cleanUpOwn();
-  listeners_.removeAll();
+  scope_.clear();
   selector.unbind();
   accelerometer.removeListeners();
   if (boltTimer) boltTimer->stop();
@@ -208,13 +199,6 @@ void AutomaticWeaponClip::stopHandleDrag() {
   if (!handleTouch_) return;
   mc_ChargingHandle->stopTouchDrag(*handleTouch_);
   handleTouch_.reset();
-}
-
-platform::TweenOptions AutomaticWeaponClip::owned(std::function<void()> onComplete) {
-  TweenOptions o;
-  o.owner = owner();
-  o.onComplete = std::move(onComplete);
-  return o;
 }
 
 bool AutomaticWeaponClip::liveRoundChambered() const {
@@ -302,16 +286,16 @@ void AutomaticWeaponClip::settleJammedRound() {
   auto& round = *mc_ChamberRound;
   bool settled = round.y == chamberBulletY && round.rotation() == chamberBulletRotation;
   if (!settled && !tweens().isTweening(&round))
-    tweens().to(mc_ChamberRound, constants.feedTime, {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}},
-                owned());
+    scope_.tweens().to(mc_ChamberRound, constants.feedTime,
+                       {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}});
 }
 
 void AutomaticWeaponClip::feedRound() {
   // Only a round that is there is shown: an empty weapon keeps its port empty.
   if (bulletCount > 0 || feedShowsEmptyRound()) mc_ChamberRound->alpha = 1;
   if (bulletCount > 0) {
-    tweens().to(mc_ChamberRound, constants.feedTime, {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}},
-                owned());
+    scope_.tweens().to(mc_ChamberRound, constants.feedTime,
+                       {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}});
     roundHasEjected = false;
   }
   roundCanTweenUp = false;
@@ -400,10 +384,10 @@ void AutomaticWeaponClip::tweenChargingHandleClosed() {
   if (handleLockedUp() || (rifleIsJammed && returnWithheldWhenJammed())) return;
   if (returnSoundsLockForward()) play(constants.sounds.boltLockForwardSound);
   const double t = constants.handleReturnTime;
-  tweens().to(mc_ChargingHandle, t, {{"x", chargingHandleClosed}}, owned([this] { shutOffTimer(); }));
-  if (mc_ChargingHandle_Rod) tweens().to(mc_ChargingHandle_Rod, t, {{"x", chargingHandleClosed}}, owned());
+  scope_.tweens().to(mc_ChargingHandle, t, {{"x", chargingHandleClosed}}, {.onComplete = [this] { shutOffTimer(); }});
+  if (mc_ChargingHandle_Rod) scope_.tweens().to(mc_ChargingHandle_Rod, t, {{"x", chargingHandleClosed}});
   if (!boltFixedToHandle())
-    tweens().to(mc_Bolt, t, {{"x", boltClosedX}}, owned([this] { relinkBoltAndChargingHandle(); }));
+    scope_.tweens().to(mc_Bolt, t, {{"x", boltClosedX}}, {.onComplete = [this] { relinkBoltAndChargingHandle(); }});
   handleSentHome();
   if (monitorsAfterReturn()) monitorBoltActivity();
   if (live_) boltTimer->start();
@@ -432,11 +416,10 @@ void AutomaticWeaponClip::fl_ReloadMagazine() {
 void AutomaticWeaponClip::tweenMagReleasePush() {
   if (!mc_Mag_Release) return;
   const auto& k = constants;
-  tweens().to(mc_Mag_Release, k.magReleaseTime, {{"rotation", k.magReleaseRotation}}, owned([this] {
-                TweenOptions back = owned();
-                back.delay = constants.magReleaseTime;
-                tweens().to(mc_Mag_Release, constants.magReleaseTime, {{"rotation", 0}}, back);
-              }));
+  scope_.tweens().to(mc_Mag_Release, k.magReleaseTime, {{"rotation", k.magReleaseRotation}}, {.onComplete = [this] {
+                       scope_.tweens().to(mc_Mag_Release, constants.magReleaseTime, {{"rotation", 0}},
+                                          {.delay = constants.magReleaseTime});
+                     }});
 }
 
 void AutomaticWeaponClip::unloadMagazine() {
@@ -463,15 +446,15 @@ void AutomaticWeaponClip::refillMagazine() {
 }
 
 void AutomaticWeaponClip::dropMagazinePath(std::function<void()> done) {
-  tweens().to(mc_Magazine_All, constants.magazineDropTime,
-              {{"x", magazineStagingX}, {"y", magazineStagingY}, {"rotation", magazineStagingRotation}},
-              owned(std::move(done)));
+  scope_.tweens().to(mc_Magazine_All, constants.magazineDropTime,
+                     {{"x", magazineStagingX}, {"y", magazineStagingY}, {"rotation", magazineStagingRotation}},
+                     {.onComplete = std::move(done)});
 }
 
 void AutomaticWeaponClip::insertMagazinePath(std::function<void()> done) {
-  tweens().to(mc_Magazine_All, constants.magazineInsertTime,
-              {{"x", magazineInitialX}, {"y", magazineInitialY}, {"rotation", magazineInitialRotation}},
-              owned(std::move(done)));
+  scope_.tweens().to(mc_Magazine_All, constants.magazineInsertTime,
+                     {{"x", magazineInitialX}, {"y", magazineInitialY}, {"rotation", magazineInitialRotation}},
+                     {.onComplete = std::move(done)});
   tweenMagReleasePush();
 }
 
@@ -605,18 +588,18 @@ bool AutomaticWeaponClip::cycleTheBolt() {
 }
 
 void AutomaticWeaponClip::driveBoltBack(std::function<void()> done) {
-  tweens().to(mc_Bolt, constants.boltBackTime, {{"x", boltOpenX}}, owned(std::move(done)));
+  scope_.tweens().to(mc_Bolt, constants.boltBackTime, {{"x", boltOpenX}}, {.onComplete = std::move(done)});
 }
 
 void AutomaticWeaponClip::jam() {
   // The case sticks in the port and the bolt stops short of full travel.
   const auto& k = constants;
   rifleIsJammed = true;
-  tweens().to(mc_ChamberRound, k.jamCaseTime,
-              {{"x", jammedCaseX()}, {"y", jammedCaseY()}, {"rotation", jammedBulletRotation}}, owned());
+  scope_.tweens().to(mc_ChamberRound, k.jamCaseTime,
+                     {{"x", jammedCaseX()}, {"y", jammedCaseY()}, {"rotation", jammedBulletRotation}});
   if (boltFixedToHandle())
-    tweens().to(mc_ChargingHandle, k.jamBoltTime, {{"x", chargingHandleOpen + k.jamBoltDX}}, owned());
-  tweens().to(mc_Bolt, k.jamBoltTime, {{"x", boltOpenX + k.jamBoltDX}}, owned());
+    scope_.tweens().to(mc_ChargingHandle, k.jamBoltTime, {{"x", chargingHandleOpen + k.jamBoltDX}});
+  scope_.tweens().to(mc_Bolt, k.jamBoltTime, {{"x", boltOpenX + k.jamBoltDX}});
   monitorBoltActivity();
   boltTimer->stop();
   play(k.sounds.gunJamSound);
@@ -646,7 +629,7 @@ void AutomaticWeaponClip::afterLastRoundShut() {
 }
 
 void AutomaticWeaponClip::driveBoltHome(std::function<void()> done) {
-  tweens().to(mc_Bolt, constants.boltForwardTime, {{"x", boltClosedX}}, owned(std::move(done)));
+  scope_.tweens().to(mc_Bolt, constants.boltForwardTime, {{"x", boltClosedX}}, {.onComplete = std::move(done)});
 }
 
 void AutomaticWeaponClip::endOfCycle() {

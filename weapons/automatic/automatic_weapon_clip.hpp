@@ -242,8 +242,6 @@ class AutomaticWeaponClip : public WeaponClip {
   void idleAccelerometers() { accelerometer.idle(); }
   // The areas hidden while the handle is worked.
   virtual void showSelectorAreas(bool shown);
-  // Options of a tween this clip owns: its completion runs only while the clip lives.
-  platform::TweenOptions owned(std::function<void()> onComplete = {});
   // This touch drags the handle (the 10 ms monitor follows it).
   void dragHandle(int touchPointID);
   // Takes the handle from the finger dragging it.

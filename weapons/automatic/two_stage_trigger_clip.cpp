@@ -20,7 +20,7 @@ void TwoStageTriggerClip::setUpOwnParts() {
          [](TwoStageTriggerClip& c, platform::Event& e) { c.fl_CheckForFullAutoPull(touch(e)); });
 }
 
-void TwoStageTriggerClip::slideTrigger(double x) { tweens().to(mc_Trigger, constants.triggerTime, {{"x", x}}, owned()); }
+void TwoStageTriggerClip::slideTrigger(double x) { scope_.tweens().to(mc_Trigger, constants.triggerTime, {{"x", x}}); }
 
 void TwoStageTriggerClip::checkForStageHoldingGrip() {
   auto* doc = document();

@@ -41,7 +41,6 @@ class WeaponClip : public platform::MovieClip {
   std::shared_ptr<WeaponClip> selfClip() {
     return std::static_pointer_cast<WeaponClip>(shared_from_this());
   }
-  std::weak_ptr<WeaponClip> weakClip() { return selfClip(); }
 
   // ---- settings written by the controller
   int magazineCapacity = 0;
@@ -161,11 +160,6 @@ class WeaponClip : public platform::MovieClip {
   }
 
  protected:
-  // This clip as one of its own classes, held weakly.
-  template <class Clip>
-  std::weak_ptr<Clip> weakAs() {
-    return std::static_pointer_cast<Clip>(selfClip());
-  }
   // Registers handler(clip, event) under this clip's key in its listener table;
   // the handler's first parameter names the class it sees the clip as. Called
   // only while the clip lives; the cleanup's listeners_.removeAll() drops it.

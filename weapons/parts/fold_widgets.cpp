@@ -22,18 +22,18 @@ FoldingWidget::FoldingWidget(platform::Runtime& rt, const std::string& className
   hitbox_FlipUpSight = part("hitbox_FlipUpSight");
 }
 
-void FoldingWidget::setUp(platform::TweenEngine& tweens) {
+void FoldingWidget::setUp() {
   stop();
-  tweens_ = &tweens;
   sounds_.create({foldSound_});
   sightIsUp = false;
   passTouchesOn(*this);
-  std::weak_ptr<FoldingWidget> w = std::static_pointer_cast<FoldingWidget>(shared_from_this());
-  listeners_.add(w, hitbox_FlipUpSight, TE::TOUCH_BEGIN, "fl_FlipSightUpOrDown",
-                 [](FoldingWidget& f, platform::Event&) { f.fl_FlipSightUpOrDown(); });
+  scope_.listen(hitbox_FlipUpSight, TE::TOUCH_BEGIN, "fl_FlipSightUpOrDown", [this] { fl_FlipSightUpOrDown(); });
 }
 
-void FoldingWidget::killAllEventMonitorsAccessory() { listeners_.removeAll(); }
+// The listener goes; a fold under way runs to its end.
+void FoldingWidget::killAllEventMonitorsAccessory() {
+  scope_.unlisten(hitbox_FlipUpSight, TE::TOUCH_BEGIN, "fl_FlipSightUpOrDown");
+}
 
 FlipUpSightWidget::FlipUpSightWidget(platform::Runtime& rt, const std::string& className, double raised)
     : FoldingWidget(rt, className, kFoldSound), raisedRotation(raised) {
@@ -43,8 +43,7 @@ FlipUpSightWidget::FlipUpSightWidget(platform::Runtime& rt, const std::string& c
 void FlipUpSightWidget::fl_FlipSightUpOrDown() {
   playFoldSound();
   sightIsUp = !sightIsUp;
-  tweens_->to(acc_Sight_Post, 0.2, {{"rotation", sightIsUp ? raisedRotation : 0.0}},
-              {.owner = weak_from_this()});
+  scope_.tweens().to(acc_Sight_Post, 0.2, {{"rotation", sightIsUp ? raisedRotation : 0.0}});
 }
 
 BipodWidget::BipodWidget(platform::Runtime& rt) : FoldingWidget(rt, kClassName, kFoldSound) {
@@ -56,19 +55,18 @@ void BipodWidget::fl_FlipSightUpOrDown() {
   if (rotationAnimating) return;
   rotationAnimating = true;
   playFoldSound();
-  platform::Owner o = weak_from_this();
   auto setAnimatingFalse = [this] { rotationAnimating = false; };
   if (!sightIsUp) {
     sightIsUp = true;
-    tweens_->to(acc_Bipod_Leg_02, 0.8, {{"rotation", 92}}, {.ease = Ease::CircInOut, .owner = o});
-    tweens_->to(acc_Bipod_Leg_01, 0.8, {{"rotation", 88}},
-                {.delay = 0.5, .ease = Ease::CircInOut, .onComplete = setAnimatingFalse, .owner = o});
-    tweens_->delayedCall(0.5, [this] { playFoldSound(); }, {}, o);
+    scope_.tweens().to(acc_Bipod_Leg_02, 0.8, {{"rotation", 92}}, {.ease = Ease::CircInOut});
+    scope_.tweens().to(acc_Bipod_Leg_01, 0.8, {{"rotation", 88}},
+                              {.delay = 0.5, .ease = Ease::CircInOut, .onComplete = setAnimatingFalse});
+    scope_.later(0.5, [this] { playFoldSound(); });
   } else {
     sightIsUp = false;
-    tweens_->to(acc_Bipod_Leg_02, 0.8, {{"rotation", 0}}, {.ease = Ease::BackIn, .owner = o});
-    tweens_->to(acc_Bipod_Leg_01, 0.8, {{"rotation", 0}},
-                {.ease = Ease::BackIn, .onComplete = setAnimatingFalse, .owner = o});
+    scope_.tweens().to(acc_Bipod_Leg_02, 0.8, {{"rotation", 0}}, {.ease = Ease::BackIn});
+    scope_.tweens().to(acc_Bipod_Leg_01, 0.8, {{"rotation", 0}},
+                              {.ease = Ease::BackIn, .onComplete = setAnimatingFalse});
   }
 }
 

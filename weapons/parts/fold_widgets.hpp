@@ -2,9 +2,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/base/listener_table.hpp"
 #include "platform/core/display.hpp"
-#include "platform/tween/tween_engine.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/tween/owner_scope.hpp"
 #include "weapons/core/clip_sounds.hpp"
 
 namespace tarvels::weapons {
@@ -15,7 +15,7 @@ class FoldingWidget : public platform::MovieClip {
   std::shared_ptr<platform::DisplayObject> hitbox_FlipUpSight;
   bool sightIsUp = false;
 
-  void setUp(platform::TweenEngine& tweens);
+  void setUp();
   // Ends the widget's touch handling; a running fold finishes. Idempotent.
   void killAllEventMonitorsAccessory();
 
@@ -23,12 +23,12 @@ class FoldingWidget : public platform::MovieClip {
   FoldingWidget(platform::Runtime& rt, const std::string& className, const char* foldSound);
   virtual void fl_FlipSightUpOrDown() = 0;
   void playFoldSound() { sounds_.play(foldSound_); }
-  platform::TweenEngine* tweens_ = nullptr;
+  // The folds and the touch area's listener: the folds run only while the widget lives.
+  platform::OwnerScope scope_{this, &runtimeOrNull()->tweens};
 
  private:
   const char* foldSound_;
   ClipSounds sounds_{*this};
-  platform::ListenerTable listeners_{this};
 };
 
 // A flip-up sight: a touch on its area raises the post (front -90, rear +90

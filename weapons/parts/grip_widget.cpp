@@ -13,10 +13,9 @@ GripWidget::GripWidget(platform::Runtime& rt) : platform::MovieClip(rt, kClassNa
 
 void GripWidget::setUp() {
   stop();
-  std::weak_ptr<GripWidget> w = std::static_pointer_cast<GripWidget>(shared_from_this());
-  listeners_.add(w, mc_hitbox_Grip, TE::TOUCH_BEGIN, "fl_HoldGrip", [](GripWidget& g, platform::Event&) { g.hold(true); });
+  scope_.listen(mc_hitbox_Grip, TE::TOUCH_BEGIN, "fl_HoldGrip", [this] { hold(true); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT, TE::TOUCH_OUT})
-    listeners_.add(w, mc_hitbox_Grip, type, "fl_ReleaseGrip", [](GripWidget& g, platform::Event&) { g.hold(false); });
+    scope_.listen(mc_hitbox_Grip, type, "fl_ReleaseGrip", [this] { hold(false); });
 }
 
 void GripWidget::hold(bool held) {
@@ -31,6 +30,6 @@ void GripWidget::hold(bool held) {
   }
 }
 
-void GripWidget::killAllEventMonitorsAccessory() { listeners_.removeAll(); }
+void GripWidget::killAllEventMonitorsAccessory() { scope_.clear(); }
 
 }  // namespace tarvels::weapons

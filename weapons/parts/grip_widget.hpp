@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/base/listener_table.hpp"
 #include "platform/core/display.hpp"
+#include "platform/tween/owner_scope.hpp"
 
 namespace tarvels::weapons {
 
@@ -25,7 +25,7 @@ class GripWidget : public platform::MovieClip {
 
  private:
   void hold(bool held);
-  platform::ListenerTable listeners_{this};
+  platform::OwnerScope scope_{this};
 };
 
 }  // namespace tarvels::weapons

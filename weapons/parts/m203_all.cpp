@@ -43,14 +43,6 @@ void M203All::playOn(std::shared_ptr<platform::SoundChannel>& channel, const cha
   channel = sounds.play(sound);
 }
 
-TweenOptions M203All::owned(std::function<void()> onComplete, Ease ease) {
-  TweenOptions o;
-  o.ease = ease;
-  o.owner = owner();
-  o.onComplete = std::move(onComplete);
-  return o;
-}
-
 // ---------------------------------------------------------------- set-up and cleanup
 
 void M203All::setUp() {
@@ -84,7 +76,6 @@ void M203All::setUp() {
   mc_Round_In_Flight->visible = false;
   mc_Release->gotoAndStop("closed");
 
-  boltTimer = std::make_shared<platform::Timer>(runtime().clock, updateInterval);
   listen(mc_Tube_Hitbox, TE::TOUCH_BEGIN, "fl_PlaySlideGrabSound",
          [](M203All& m, platform::Event&) { m.playOn(m.shottySoundChannel2, kTouchSlide); });
   for (const char* type : {TE::TOUCH_BEGIN, TE::TOUCH_MOVE})
@@ -104,15 +95,14 @@ void M203All::setUp() {
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT, TE::TOUCH_ROLL_OUT})
     listen(mc_Trigger_Hitbox, type, "fl_TapToReleaseTrigger",
            [](M203All& m, platform::Event&) { m.fl_TapToReleaseTrigger(); });
-  listen(boltTimer, platform::TimerEvent::TIMER, "updateControls",
-         [](M203All& m, platform::Event&) { m.monitorBoltActivity(); });
+  boltTimer = scope_.every(updateInterval, 0, "updateControls", [this] { monitorBoltActivity(); });
   listen(mc_ChamberRound, TE::TOUCH_BEGIN, "fl_LoadGrenadeIntoChamber",
          [](M203All& m, platform::Event&) { m.fl_LoadGrenadeIntoChamber(); });
   live_ = true;
 }
 
 void M203All::killAllEventMonitorsAccessory() {
-  listeners_.removeAll();
+  scope_.clear();
   if (boltTimer) boltTimer->stop();
   stopGripDrag();
   tweens().killAllOf(owner());
@@ -136,8 +126,8 @@ void M203All::stopGripDrag() {
 
 void M203All::closeTubeAutoReload() {
   if (live_) boltTimer->start();
-  tweens().to(mc_Grip, 0.4, {{"x", actionClosedX}}, owned([this] { boltTimer->stop(); }));
-  tweens().to(mc_Tube, 0.4, {{"x", tubeClosedX}}, owned());
+  scope_.tweens().to(mc_Grip, 0.4, {{"x", actionClosedX}}, {.onComplete = [this] { boltTimer->stop(); }});
+  scope_.tweens().to(mc_Tube, 0.4, {{"x", tubeClosedX}});
   mc_Release_Hitbox->visible = true;
 }
 
@@ -168,9 +158,9 @@ void M203All::monitorBoltActivity() {
     playOn(shottySoundChannel, kFullClose);
     canPlaySlideSound = false;
     boltTimer->stop();
-    tweens().to(mc_Grip, 0.1, {{"x", actionClosedX}}, owned([this] { monitorBoltActivity(); }));
+    scope_.tweens().to(mc_Grip, 0.1, {{"x", actionClosedX}}, {.onComplete = [this] { monitorBoltActivity(); }});
     mc_Release_Hitbox->visible = true;
-    if (tubeAndGrenadeMated) tweens().to(mc_ChamberRound, 0.1, {{"x", shellLoadedX}}, owned());
+    if (tubeAndGrenadeMated) scope_.tweens().to(mc_ChamberRound, 0.1, {{"x", shellLoadedX}});
     actionReleaseEngaged = true;
     if (grenade.y <= shellLoadedY + 5) tubeAndGrenadeMated = false;
     if (grenade.y > shellLoadedY + 10) holsterShell();
@@ -179,9 +169,9 @@ void M203All::monitorBoltActivity() {
 
 void M203All::throwOutGrenade() {
   // Started again by every pass that still finds the grenade at the breech.
-  tweens().to(mc_ChamberRound, 0.5,
-              {{"x", shellLoadedX + 80}, {"y", shellOffScreenY}, {"rotation", 120}, {"alpha", 0}},
-              owned([this] { resetUnloadedShell(); }, Ease::QuadIn));
+  scope_.tweens().to(mc_ChamberRound, 0.5,
+                     {{"x", shellLoadedX + 80}, {"y", shellOffScreenY}, {"rotation", 120}, {"alpha", 0}},
+                     {.ease = Ease::QuadIn, .onComplete = [this] { resetUnloadedShell(); }});
 }
 
 void M203All::resetUnloadedShell() {
@@ -195,32 +185,35 @@ void M203All::resetUnloadedShell() {
   grenade.alpha = 0;
   grenade.gotoAndStop(kFull);
   launcherHasFired = false;
-  tweens().to(mc_ChamberRound, 0.5,
-              {{"x", shellStagingX}, {"y", shellStagingY}, {"rotation", shellStagingRotation}, {"alpha", 1}},
-              owned());
+  scope_.tweens().to(mc_ChamberRound, 0.5,
+                     {{"x", shellStagingX}, {"y", shellStagingY}, {"rotation", shellStagingRotation}, {"alpha", 1}});
   grenadeEjectPoint = actionClosedX + 460;
   if (hostAutoReload()) callLater(0.6, [this] { tweenGrenadeIntoChamberPart1(); }, {this, "tweenGrenadeIntoChamberPart1"});
 }
 
 void M203All::holsterShell() {
-  tweens().to(mc_ChamberRound, 0.3,
-              {{"x", shellOffScreenX}, {"y", shellOffScreenY}, {"rotation", shellOffScreenRotation}, {"alpha", 0}},
-              owned([this] { mc_ChamberRound->visible = false; }));
+  scope_.tweens().to(mc_ChamberRound, 0.3,
+                     {{"x", shellOffScreenX},
+                      {"y", shellOffScreenY},
+                      {"rotation", shellOffScreenRotation},
+                      {"alpha", 0}},
+                     {.onComplete = [this] { mc_ChamberRound->visible = false; }});
 }
 
 // ---------------------------------------------------------------- loading
 
 void M203All::tweenGrenadeIntoChamberPart1() {
   boltTimer->stop();
-  tweens().to(mc_ChamberRound, 0.2,
-              {{"x", shellLoadedX}, {"y", shellLoadedY}, {"rotation", shellLoadedRotation}, {"alpha", 1}},
-              owned([this] { tweenGrenadeIntoChamberPart2(); }));
+  scope_.tweens().to(mc_ChamberRound, 0.2,
+                     {{"x", shellLoadedX}, {"y", shellLoadedY}, {"rotation", shellLoadedRotation}, {"alpha", 1}},
+                     {.onComplete = [this] { tweenGrenadeIntoChamberPart2(); }});
   mc_Tube_Hitbox->visible = false;
   playOn(shottySoundChannel2, kGrenadeInsert);
 }
 
 void M203All::tweenGrenadeIntoChamberPart2() {
-  tweens().to(mc_ChamberRound, 0.2, {{"x", mc_Grip->x + shellOffset}}, owned([this] { tubeAndGrenadeMated = true; }));
+  scope_.tweens().to(mc_ChamberRound, 0.2, {{"x", mc_Grip->x + shellOffset}},
+                     {.onComplete = [this] { tubeAndGrenadeMated = true; }});
   callLater(0.21, [this] { mc_Tube_Hitbox->visible = true; }, {this, "setTubeHitBoxVisible"});
   if (hostAutoReload()) callLater(0.3, [this] { closeTubeAutoReload(); }, {this, "closeTubeAutoReload"});
 }
@@ -256,15 +249,15 @@ void M203All::fl_TapToOpenTube() {
   bool automatic = hostAutoReload();
   if (!automatic && mc_Grip->x <= actionClosedX + 5 && actionReleaseEngaged) {
     if (live_) boltTimer->start();
-    tweens().to(mc_Grip, 0.2, {{"x", actionClosedX + 80}}, owned());
-    tweens().to(mc_Tube, 0.2, {{"x", tubeClosedX + 80}}, owned());
+    scope_.tweens().to(mc_Grip, 0.2, {{"x", actionClosedX + 80}});
+    scope_.tweens().to(mc_Tube, 0.2, {{"x", tubeClosedX + 80}});
     actionReleaseEngaged = false;
     playOn(shottySoundChannel2, kCrackOpen);
     mc_Release_Hitbox->visible = false;
   } else if (automatic) {
     if (live_) boltTimer->start();
-    tweens().to(mc_Grip, 0.4, {{"x", actionOpenX}}, owned());
-    tweens().to(mc_Tube, 0.4, {{"x", tubeOpenX}}, owned());
+    scope_.tweens().to(mc_Grip, 0.4, {{"x", actionOpenX}});
+    scope_.tweens().to(mc_Tube, 0.4, {{"x", tubeOpenX}});
     // The automatic opening unlatches too: with automatic reload switched off
     // before the tube shuts, the grip can still be slid home by hand.
     actionReleaseEngaged = false;
@@ -277,7 +270,7 @@ void M203All::fl_TapToSwitchSafety() {
   bool toFire = firingMode == "safe";
   firingMode = toFire ? "semi" : "safe";
   mc_Safety_Hitbox->x = toFire ? safetyHitBoxSafetyOffX : safetyHitBoxX;
-  tweens().to(mc_Safety, 0.4, {{"rotation", toFire ? -75.0 : 0.0}}, owned());
+  scope_.tweens().to(mc_Safety, 0.4, {{"rotation", toFire ? -75.0 : 0.0}});
 }
 
 void M203All::fl_LoadGrenadeIntoChamber() {
@@ -286,7 +279,7 @@ void M203All::fl_LoadGrenadeIntoChamber() {
 
 void M203All::fl_TapToFireGL() {
   bool safe = firingMode == "safe";
-  if (!safe) tweens().to(mc_Trigger, 0.2, {{"rotation", 15}}, owned());
+  if (!safe) scope_.tweens().to(mc_Trigger, 0.2, {{"rotation", 15}});
   const auto& grenade = *mc_ChamberRound;
   bool canFire = !safe && grenade.currentFrameLabel() == kFull && mc_Grip->x <= actionClosedX + 10 &&
                  grenade.x <= shellLoadedX + 10 && grenade.y <= shellLoadedY + 5;
@@ -298,12 +291,10 @@ void M203All::fl_TapToFireGL() {
   if (h) {
     auto pose = h->recoilPose();
     if (pose.slot) {
-      std::weak_ptr<WeaponClip> weakHost = h->weakClip();
-      tweens().to(pose.slot, 0.1,
-                  {{"x", pose.stageGunX - 1.2 * pose.recoilDistance}, {"rotation", pose.recoilRotation}},
-                  owned([weakHost] {
-                    if (auto w = weakHost.lock()) w->forwardRecoil();
-                  }));
+      // The return is the host's: its scope runs it only while the host lives.
+      scope_.tweens().to(pose.slot, 0.1,
+                         {{"x", pose.stageGunX - 1.2 * pose.recoilDistance}, {"rotation", pose.recoilRotation}},
+                         {.onComplete = h->scope().guard([h] { h->forwardRecoil(); })});
     }
   }
   launcherHasFired = true;
@@ -311,10 +302,7 @@ void M203All::fl_TapToFireGL() {
   callLater(0.6, [this] { playOn(shottySoundChannel2, kExplosion); }, {this, "playExplosionSound"});
   if (h) {
     h->stopBarrelSmokeAnimation();
-    std::weak_ptr<WeaponClip> weakHost = h->weakClip();
-    callLater(1.1, [weakHost] {
-      if (auto w = weakHost.lock()) w->stopBarrelSmokeAnimation();
-    }, {this, "stopBarrelSmokeAnimation"});
+    callLater(1.1, h->scope().guard([h] { h->stopBarrelSmokeAnimation(); }), {this, "stopBarrelSmokeAnimation"});
     if (h->simulateSmokeEffects) puffSmoke();
   }
   mc_ChamberRound->gotoAndStop(kSpent);
@@ -332,13 +320,13 @@ void M203All::puffSmoke() {
     mc_BarrellSmokePuff->visible = false;
     mc_BarrellSmokePuff->x = smokeStagingX;
   };
-  tweens().to(mc_BarrellSmokePuff, 0.3, {{"x", smokeStagingX + 30}, {"alpha", 1}},
-              owned([this, resetAndHideSmoke] {
-                tweens().to(mc_BarrellSmokePuff, 0.3, {{"x", smokeStagingX + 60}, {"alpha", 0}},
-                            owned(resetAndHideSmoke, Ease::Linear));
-              }, Ease::Linear));
+  scope_.tweens().to(mc_BarrellSmokePuff, 0.3, {{"x", smokeStagingX + 30}, {"alpha", 1}},
+                     {.ease = Ease::Linear, .onComplete = [this, resetAndHideSmoke] {
+                       scope_.tweens().to(mc_BarrellSmokePuff, 0.3, {{"x", smokeStagingX + 60}, {"alpha", 0}},
+                                          {.ease = Ease::Linear, .onComplete = resetAndHideSmoke});
+                     }});
 }
 
-void M203All::fl_TapToReleaseTrigger() { tweens().to(mc_Trigger, 0.1, {{"rotation", 0}}, owned()); }
+void M203All::fl_TapToReleaseTrigger() { scope_.tweens().to(mc_Trigger, 0.1, {{"rotation", 0}}); }
 
 }  // namespace tarvels::weapons

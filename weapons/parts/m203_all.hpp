@@ -19,7 +19,7 @@ namespace tarvels::weapons {
 // It has no settings of its own: it reads the host's autoReload and
 // simulateSmokeEffects, kicks the host's slot by the host's recoil geometry and
 // leaves the return of the kick to the host's forwardRecoil(). It stands on
-// WeaponClip for the listener table, owned tweens and sounds; of the contract's
+// WeaponClip for its owner scope and sounds; of the contract's
 // fields it has only firingMode ("safe" or "semi") and mc_ChamberRound (the grenade).
 class M203All : public WeaponClip {
  public:
@@ -105,7 +105,6 @@ class M203All : public WeaponClip {
   WeaponClip* host() const;
   bool hostAutoReload() const;
   void playOn(std::shared_ptr<platform::SoundChannel>& channel, const char* sound);
-  platform::TweenOptions owned(std::function<void()> onComplete = {}, platform::Ease ease = platform::Ease::QuadOut);
   void throwOutGrenade();
   void stopGripDrag();
   void puffSmoke();

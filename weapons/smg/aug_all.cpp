@@ -29,9 +29,9 @@ void AUGAll::setUpOwnParts() {
   }
   acc_Flashlight01_All->setUp();
   acc_Grip->setUp();
-  acc_Buis_Front->setUp(tweens());
-  acc_Buis_Rear->setUp(tweens());
-  acc_Bipod->setUp(tweens());
+  acc_Buis_Front->setUp();
+  acc_Buis_Rear->setUp();
+  acc_Bipod->setUp();
   acc_GrenadeLauncher->unloadGrenadeLauncher();
   listen(mc_hitbox_Fire_Selector, TE::TOUCH_TAP, "fl_ToggleSafety",
          [](AUGAll& c, platform::Event&) { c.fl_ToggleSafety(); });
@@ -90,9 +90,9 @@ void AUGAll::shutOnLastRound() {
 
 void AUGAll::afterCountDrops() {
   if (bulletCount <= magazineCapacity + 1 && magazineInGun && bulletCount <= 31)
-    tweens().to(mc_MagazineRound, 0.1, {{"rotation", (magazineCapacity - bulletCount) * kTiltPerRound}}, owned());
+    scope_.tweens().to(mc_MagazineRound, 0.1, {{"rotation", (magazineCapacity - bulletCount) * kTiltPerRound}});
 }
 
-void AUGAll::afterRefill() { tweens().to(mc_MagazineRound, 0.5, {{"rotation", 0}}, owned()); }
+void AUGAll::afterRefill() { scope_.tweens().to(mc_MagazineRound, 0.5, {{"rotation", 0}}); }
 
 }  // namespace tarvels::weapons

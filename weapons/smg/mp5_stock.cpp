@@ -9,6 +9,7 @@ namespace TE = platform::TouchEvents;
 namespace {
 const char* kSqueeze = "m4_FS_Squeeze";
 const char* kRelease = "m4_FS_Release";
+constexpr const char* kDragEnds[] = {TE::TOUCH_END, TE::TOUCH_OUT};
 }  // namespace
 
 MP5StockCol::MP5StockCol(platform::Runtime& rt) : platform::MovieClip(rt, kClassName) {
@@ -16,7 +17,7 @@ MP5StockCol::MP5StockCol(platform::Runtime& rt) : platform::MovieClip(rt, kClass
   mc_Stock_Cap = part("mc_Stock_Cap");
   // The stock is placed by its holder's frame, not by code that could set it
   // up; it does so itself once it stands in the tree. The listener is its own.
-  addEventListener(platform::DisplayEvents::ADDED, this, "setUp", [this](platform::Event& e) {
+  scope_.listen(*this, platform::DisplayEvents::ADDED, "setUp", [this](platform::Event& e) {
     if (e.target == this) setUp();
   });
 }
@@ -24,7 +25,7 @@ MP5StockCol::MP5StockCol(platform::Runtime& rt) : platform::MovieClip(rt, kClass
 void MP5StockCol::setUp() {
   if (setUp_) return;
   setUp_ = true;
-  removeEventListener(platform::DisplayEvents::ADDED, this, "setUp");
+  scope_.unlisten(*this, platform::DisplayEvents::ADDED, "setUp");
   sounds_.create({kSqueeze, kRelease});
   stockDragClosed = mc_Stock_All->x;
   stockDragYBound = mc_Stock_All->y;
@@ -34,18 +35,17 @@ void MP5StockCol::setUp() {
   mc_Stock_Cap->mouseEnabled = false;
   if (auto* c = mc_Stock_Cap->asContainer()) c->mouseChildren = false;
 
-  std::weak_ptr<MP5StockCol> w = std::static_pointer_cast<MP5StockCol>(shared_from_this());
-  listeners_.add(w, mc_Stock_All, TE::TOUCH_BEGIN, "fl_DragStockBegin", [](MP5StockCol& s, platform::Event& e) {
-    s.fl_DragStockBegin(static_cast<platform::TouchEvent&>(e).touchPointID);
-  });
-  for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT})
-    listeners_.add(w, mc_Stock_All, type, "fl_DragStockEnd", [](MP5StockCol& s, platform::Event& e) {
-      s.fl_DragStockEnd(static_cast<platform::TouchEvent&>(e).touchPointID);
-    });
+  scope_.listen<platform::TouchEvent>(mc_Stock_All, TE::TOUCH_BEGIN, "fl_DragStockBegin",
+                                      [this](platform::TouchEvent& e) { fl_DragStockBegin(e.touchPointID); });
+  for (const char* type : kDragEnds)
+    scope_.listen<platform::TouchEvent>(mc_Stock_All, type, "fl_DragStockEnd",
+                                        [this](platform::TouchEvent& e) { fl_DragStockEnd(e.touchPointID); });
 }
 
 void MP5StockCol::stopTakingTouches() {
-  listeners_.removeAll();
+  // The stock's drag listeners go; a stock not placed yet still sets itself up when it is.
+  scope_.unlisten(mc_Stock_All, TE::TOUCH_BEGIN, "fl_DragStockBegin");
+  for (const char* type : kDragEnds) scope_.unlisten(mc_Stock_All, type, "fl_DragStockEnd");
   if (dragTouch_) mc_Stock_All->stopTouchDrag(*dragTouch_);
   dragTouch_.reset();
   touchBeganOnStock = false;

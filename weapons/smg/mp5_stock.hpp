@@ -2,9 +2,9 @@
 #include <memory>
 #include <optional>
 
-#include "platform/base/listener_table.hpp"
 #include "platform/core/display.hpp"
 #include "platform/sound/sound_channel.hpp"
+#include "platform/tween/owner_scope.hpp"
 #include "weapons/core/clip_sounds.hpp"
 
 namespace tarvels::weapons {
@@ -12,7 +12,7 @@ namespace tarvels::weapons {
 // The MP5's collapsible stock: its sliding part is dragged straight back by up
 // to 475 units and stays wherever it is let go. It sets itself up when it is
 // placed (each time the stock holder shows its frame) and has no cleanup: its
-// listeners belong to its own part and go with it.
+// listeners are its own scope's and go with it.
 class MP5StockCol : public platform::MovieClip {
  public:
   static constexpr const char* kClassName = "MP5_Stock_Col_All_815";
@@ -37,7 +37,7 @@ class MP5StockCol : public platform::MovieClip {
   bool setUp_ = false;
   std::optional<int> dragTouch_;
   ClipSounds sounds_{*this};
-  platform::ListenerTable listeners_{this};
+  platform::OwnerScope scope_{this};
 };
 
 }  // namespace tarvels::weapons

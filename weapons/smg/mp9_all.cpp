@@ -158,29 +158,27 @@ void MP9All::dropMagazinePath(std::function<void()> done) {
   AutomaticWeaponClip::dropMagazinePath(std::move(done));
   // A clearing still pending from the last insert must not end the see-through.
   tweens().killTweensOf(pistol1911LowerSeeThrough.get());
-  tweens().to(pistol1911LowerSeeThrough, 0.15, {{"alpha", 0.5}}, owned());
+  scope_.tweens().to(pistol1911LowerSeeThrough, 0.15, {{"alpha", 0.5}});
 }
 
 void MP9All::afterRefill() {
   mc_MagWipe_HitBox->visible = true;
-  tweens().to(mc_MagazineRound, 0.5, {{"y", magBulletsInitialY}}, owned());
+  scope_.tweens().to(mc_MagazineRound, 0.5, {{"y", magBulletsInitialY}});
   magazineInGun = false;
 }
 
 void MP9All::insertMagazinePath(std::function<void()> done) {
   mc_MagWipe_HitBox->visible = false;
-  tweens().to(mc_Magazine_All, constants.magazineInsertTime,
-              {{"x", magazineInitialX}, {"y", magazineInitialY}, {"rotation", magazineInitialRotation}},
-              owned(std::move(done)));
-  TweenOptions clear = owned();
-  clear.delay = 0.5;
-  tweens().to(pistol1911LowerSeeThrough, 0.4, {{"alpha", 1}}, clear);
+  scope_.tweens().to(mc_Magazine_All, constants.magazineInsertTime,
+                     {{"x", magazineInitialX}, {"y", magazineInitialY}, {"rotation", magazineInitialRotation}},
+                     {.onComplete = std::move(done)});
+  scope_.tweens().to(pistol1911LowerSeeThrough, 0.4, {{"alpha", 1}}, {.delay = 0.5});
 }
 
 void MP9All::afterCountDrops() {
   if (bulletCount <= magazineCapacity + 1 && magazineInGun && bulletCount <= 51)
-    tweens().to(mc_MagazineRound, 0.1,
-                {{"y", magBulletsInitialY - (magazineCapacity - bulletCount) * bulletCreepDistance}}, owned());
+    scope_.tweens().to(mc_MagazineRound, 0.1,
+                       {{"y", magBulletsInitialY - (magazineCapacity - bulletCount) * bulletCreepDistance}});
 }
 
 // ---------------------------------------------------------------- selector, stock and grip
@@ -238,8 +236,8 @@ void MP9All::fl_VertGripTouchEnd() {
 
 void MP9All::pullTrigger(bool pulled) {
   const double t = constants.triggerTime;
-  tweens().to(mc_Trigger, t, {{"x", pulled ? initialTriggerX - 20 : initialTriggerX}}, owned());
-  tweens().to(mc_Safe_Trigger, t, {{"rotation", pulled ? 15.0 : 0.0}}, owned());
+  scope_.tweens().to(mc_Trigger, t, {{"x", pulled ? initialTriggerX - 20 : initialTriggerX}});
+  scope_.tweens().to(mc_Safe_Trigger, t, {{"rotation", pulled ? 15.0 : 0.0}});
 }
 
 }  // namespace tarvels::weapons

@@ -43,8 +43,8 @@ void P90All::setUpOwnParts() {
   magBulletsInitialX = mc_MagazineRound->x;
   bulletCreepDistance = mc_MagazineRound->width() / 49;
   acc_Flashlight01_All->setUp();
-  acc_Buis_Front->setUp(tweens());
-  acc_Buis_Rear->setUp(tweens());
+  acc_Buis_Front->setUp();
+  acc_Buis_Rear->setUp();
   listen(mc_hitbox_Fire_Selector, TE::TOUCH_BEGIN, "fl_BeginFSTouch",
          [](P90All& c, platform::Event& e) { c.fl_BeginFSTouch(touch(e)); });
   listen(mc_hitbox_Fire_Selector, TE::TOUCH_MOVE, "fl_BeginFSMove",
@@ -102,13 +102,11 @@ void P90All::fadeInFSReadout() {
   // 0.8 s after the latest step.
   tweens().killTweensOf(mc_FS_Readout.get());
   mc_FS_Readout->visible = true;
-  tweens().to(mc_FS_Readout, 0.1, {{"alpha", 1}}, owned([this] { fadeOutFSReadout(); }));
+  scope_.tweens().to(mc_FS_Readout, 0.1, {{"alpha", 1}}, {.onComplete = [this] { fadeOutFSReadout(); }});
 }
 
 void P90All::fadeOutFSReadout() {
-  TweenOptions o = owned([this] { setFSReadoutFalse(); });
-  o.delay = 0.8;
-  tweens().to(mc_FS_Readout, 0.8, {{"alpha", 0}}, o);
+  scope_.tweens().to(mc_FS_Readout, 0.8, {{"alpha", 0}}, {.delay = 0.8, .onComplete = [this] { setFSReadoutFalse(); }});
 }
 
 // ---------------------------------------------------------------- handle and jam
@@ -155,22 +153,17 @@ void P90All::insertMagazinePath(std::function<void()> done) {
 }
 
 void P90All::playOwned(platform::Timeline path, std::function<void()> done) {
-  platform::TimelineOptions o;
-  o.owner = owner();
-  o.onComplete = std::move(done);
-  tweens().play(std::move(path), o);
+  scope_.tweens().play(std::move(path), {.onComplete = std::move(done)});
 }
 
 void P90All::tweenMagReleasePush() {
   double t = constants.magReleaseTime;
-  tweens().to(mc_Mag_Release, t, {{"x", magReleaseInitialX - 12}}, owned([this, t] {
-                TweenOptions back = owned();
-                back.delay = t;
-                tweens().to(mc_Mag_Release, t, {{"x", magReleaseInitialX}}, back);
-              }));
+  scope_.tweens().to(mc_Mag_Release, t, {{"x", magReleaseInitialX - 12}}, {.onComplete = [this, t] {
+                       scope_.tweens().to(mc_Mag_Release, t, {{"x", magReleaseInitialX}}, {.delay = t});
+                     }});
 }
 
-void P90All::afterRefill() { tweens().to(mc_MagazineRound, 0.5, {{"x", magBulletsInitialX}}, owned()); }
+void P90All::afterRefill() { scope_.tweens().to(mc_MagazineRound, 0.5, {{"x", magBulletsInitialX}}); }
 
 // The swipe is measured in the magazine's own units, whichever of its parts the finger is on.
 void P90All::fl_RegisterInitialMagTouch(const TouchEvent& e) {
@@ -193,8 +186,8 @@ void P90All::ejectShell() {
 
 void P90All::afterCountDrops() {
   if (bulletCount <= magazineCapacity + 1 && magazineInGun && bulletCount <= 51)
-    tweens().to(mc_MagazineRound, 0.1,
-                {{"x", magBulletsInitialX - (magazineCapacity - bulletCount) * bulletCreepDistance}}, owned());
+    scope_.tweens().to(mc_MagazineRound, 0.1,
+                       {{"x", magBulletsInitialX - (magazineCapacity - bulletCount) * bulletCreepDistance}});
 }
 
 }  // namespace tarvels::weapons

@@ -109,14 +109,14 @@ void SMGAll1p4::monitorCatch(double hx) {
 
 void SMGAll1p4::driveBoltHome(std::function<void()> done) {
   const double t = constants.boltForwardTime;
-  tweens().to(mc_ChargingHandle, t, {{"x", chargingHandleClosed}}, owned(std::move(done)));
-  tweens().to(mc_Bolt, t, {{"x", boltClosedX}}, owned());
+  scope_.tweens().to(mc_ChargingHandle, t, {{"x", chargingHandleClosed}}, {.onComplete = std::move(done)});
+  scope_.tweens().to(mc_Bolt, t, {{"x", boltClosedX}});
 }
 
 void SMGAll1p4::returnToCatch() {
   if (effects.active()) boltTimer->start();
-  tweens().to(mc_ChargingHandle, constants.handleReturnTime, {{"x", chargingHandleLock}},
-              owned([this] { shutOffTimer(); }));
+  scope_.tweens().to(mc_ChargingHandle, constants.handleReturnTime, {{"x", chargingHandleLock}},
+                     {.onComplete = [this] { shutOffTimer(); }});
 }
 
 // ---------------------------------------------------------------- bolt release
@@ -151,11 +151,12 @@ void SMGAll1p4::fl_EndBoltReleaseTouch(const TouchEvent& e) {
 
 void SMGAll1p4::atEachShot() {
   // The last sound fades out under the shot's own.
-  if (const auto& last = sounds.lastChannel()) tweens().to(last, 0.5, {{"volume", 0}}, owned());
+  if (const auto& last = sounds.lastChannel()) scope_.tweens().to(last, 0.5, {{"volume", 0}});
 }
 
 void SMGAll1p4::driveBoltBack(std::function<void()> done) {
-  tweens().to(mc_ChargingHandle, constants.boltBackTime, {{"x", chargingHandleOpen}}, owned(std::move(done)));
+  scope_.tweens().to(mc_ChargingHandle, constants.boltBackTime, {{"x", chargingHandleOpen}},
+                     {.onComplete = std::move(done)});
 }
 
 // ---------------------------------------------------------------- magazine
@@ -166,7 +167,7 @@ void SMGAll1p4::flipLeaf(const std::shared_ptr<platform::DisplayObject>& leaf, d
   double r = leaf->rotation();
   // A tap in the middle of a fold does nothing.
   if (r != 0 && r != folded) return;
-  tweens().to(leaf, kSightTime, {{"rotation", r == 0 ? folded : 0.0}}, owned());
+  scope_.tweens().to(leaf, kSightTime, {{"rotation", r == 0 ? folded : 0.0}});
   play(kSightFoldSound);
 }
 

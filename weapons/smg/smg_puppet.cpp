@@ -48,7 +48,7 @@ void SMGPuppet::setUp() {
   fullAuto = isCocked = isChambered = canFire = slideLocked = slideLockUp = slideTouchedFirst = false;
   slideToBack = roundEjected = chamberIsOpen = flashLightIsOn = false;
   ammoCount = 0;
-  timer = std::make_shared<platform::Timer>(runtime().clock, 100);
+  timer = scope_.every(100, 0, "fireOnFullAuto", [this] { fireOnFullAuto(); });
 
   for (const char* type : {TE::TOUCH_BEGIN, TE::TOUCH_MOVE})
     listen(pistol1911Slide, type, "fl_ClickToDrag1911Slide",
@@ -64,7 +64,6 @@ void SMGPuppet::setUp() {
          [](SMGPuppet& p, platform::Event&) { p.monitorLiveSlideEvents(); });
   listen(pistol1911SlideLock, TE::TOUCH_BEGIN, "fl_pistol1911SlideLock",
          [](SMGPuppet& p, platform::Event&) { p.fl_pistol1911SlideLock(); });
-  listen(timer, platform::TimerEvent::TIMER, "fireOnFullAuto", [](SMGPuppet& p, platform::Event&) { p.fireOnFullAuto(); });
   trigger.bind(pistol1911TriggerHitArea, {.onPull = [p = whileAlive(&SMGPuppet::fl_PullTrigger)](
                                                      const TouchEvent&) { p(); },
                                          .onStop = whileAlive(&SMGPuppet::fl_PullOffTrigger),
@@ -83,7 +82,7 @@ void SMGPuppet::setUp() {
 
 void SMGPuppet::killAllEventMonitorsSMG() {
   if (timer) timer->stop();
-  listeners_.removeAll();
+  scope_.clear();
   trigger.unbind();
   slideHold_.unbind();
   if (auto* st = stage()) st->stopDragsOf(pistol1911Slide.get());
@@ -91,11 +90,7 @@ void SMGPuppet::killAllEventMonitorsSMG() {
 }
 
 void SMGPuppet::sendHandle(double x, double seconds, std::function<void()> done) {
-  TweenOptions o;
-  o.ease = Ease::Linear;
-  o.owner = owner();
-  o.onComplete = std::move(done);
-  tweens().to(pistol1911Slide, seconds, {{"x", x}}, o);
+  scope_.tweens().to(pistol1911Slide, seconds, {{"x", x}}, {.ease = Ease::Linear, .onComplete = std::move(done)});
 }
 
 // ---------------------------------------------------------------- handle and chamber
@@ -114,7 +109,7 @@ void SMGPuppet::monitorLiveSlideEvents() {
     round1911->alpha = 1;
     round1911->x = kRoundX;
     round1911->y = kRoundBelowY;
-    tweens().to(round1911, 0.3, {{"y", kRoundChamberedY}}, {.owner = owner()});
+    scope_.tweens().to(round1911, 0.3, {{"y", kRoundChamberedY}});
     isChambered = true;
     slideToBack = true;
     roundEjected = false;
@@ -150,12 +145,9 @@ void SMGPuppet::spawnNewRound() {
   round1911->alpha = 0;
   auto& rnd = runtime().random;
   double x = rnd.between(-200, 350), y = rnd.between(-1000, -1400), turn = rnd.between(120, 360);
-  TweenOptions o{.owner = owner()};
-  std::weak_ptr<platform::MovieClip> weak = round;
-  o.onComplete = [this, weak] {
-    if (auto r = weak.lock()) removeChild(r.get());
-  };
-  tweens().to(round, 0.6, {{"x", x}, {"y", y}, {"rotation", turn}, {"alpha", 0}}, o);
+  // The tween holds its round until its completion has run.
+  scope_.tweens().to(round, 0.6, {{"x", x}, {"y", y}, {"rotation", turn}, {"alpha", 0}},
+                            {.onComplete = [this, r = round.get()] { removeChild(r); }});
 }
 
 void SMGPuppet::fl_ClickToDrag1911Slide(const TouchEvent& e) {
@@ -220,7 +212,7 @@ void SMGPuppet::fl_PullTrigger() {
   if (!safetyOn && isCocked && canFire && !slideLockUp && ammoCount >= 1 && isChambered) {
     fired = true;
     playOn(pistol1911ShootSound, kShot);
-    tweens().to(pistol1911Trigger, 0.1, {{"rotation", 20}}, {.ease = Ease::Linear, .owner = owner()});
+    scope_.tweens().to(pistol1911Trigger, 0.1, {{"rotation", 20}}, {.ease = Ease::Linear});
     strokeHandle();
     pistol1911Burst->visible = true;
     smoke();
@@ -272,22 +264,22 @@ void SMGPuppet::returnSlideBack() {
 
 void SMGPuppet::smoke() {
   // Fades, then rises slowly, hangs and fades out; each step is the puppet's own.
-  TweenOptions fade{.owner = owner()}, rise{.delay = 0.6, .owner = owner()}, out{.ease = Ease::ExpoIn, .owner = owner()};
+  TweenOptions fade, rise{.delay = 0.6}, out{.ease = Ease::ExpoIn};
   out.onComplete = [this] {
     smg_Smoke->visible = false;
     smg_Smoke->stop();
   };
-  rise.onComplete = [this, out] { tweens().to(smg_Smoke, 4, {{"alpha", 0}}, out); };
+  rise.onComplete = [this, out] { scope_.tweens().to(smg_Smoke, 4, {{"alpha", 0}}, out); };
   fade.onComplete = [this, rise] {
     smg_Smoke->visible = true;
     smg_Smoke->play();
-    tweens().to(smg_Smoke, 3, {{"alpha", 0.08}}, rise);
+    scope_.tweens().to(smg_Smoke, 3, {{"alpha", 0.08}}, rise);
   };
-  tweens().to(smg_Smoke, 0.1, {{"alpha", 0}}, fade);
+  scope_.tweens().to(smg_Smoke, 0.1, {{"alpha", 0}}, fade);
 }
 
 void SMGPuppet::fl_PullOffTrigger() {
-  tweens().to(pistol1911Trigger, 0.01, {{"rotation", 0}}, {.ease = Ease::Linear, .owner = owner()});
+  scope_.tweens().to(pistol1911Trigger, 0.01, {{"rotation", 0}}, {.ease = Ease::Linear});
   timer->stop();
   pistol1911Burst->stop();
 }
@@ -305,14 +297,14 @@ void SMGPuppet::fl_pistol1911Reload() {
   canFire = false;
   playOn(pistol1911MechanicalNoises, kReload);
   smg_Magazine->gotoAndStop(ammoCount > 0 ? 1 : 2);
-  TweenOptions out{.owner = owner()};
+  TweenOptions out;
   out.onComplete = [this] {
     smg_Magazine->gotoAndStop(1);
-    tweens().to(smg_Magazine, 0.5, {{"y", magazineInY_SMG}}, {.delay = 0.3, .owner = owner()});
+    scope_.tweens().to(smg_Magazine, 0.5, {{"y", magazineInY_SMG}}, {.delay = 0.3});
     canFire = true;
     ammoCount = clipSize + (isChambered ? 1 : 0);
   };
-  tweens().to(smg_Magazine, 0.5, {{"y", magazineOutY_SMG}}, out);
+  scope_.tweens().to(smg_Magazine, 0.5, {{"y", magazineOutY_SMG}}, out);
 }
 
 void SMGPuppet::fl_flashlightButton1911() {
