@@ -136,12 +136,11 @@ void Pistol1911Puppet::throwRound() {
   addChildAt(mc, std::min(levelOfLowerFrame, numChildren()));
   round1911->alpha = 0;
   TweenOptions opts;
-  opts.owner = owner();
   std::weak_ptr<platform::MovieClip> wm = mc;
   opts.onComplete = [this, wm] {
     if (auto m = wm.lock(); m && parent()) removeChild(m.get());
   };
-  tweens().to(mc, 0.6, {{"x", -200}, {"y", -800}, {"rotation", platform::by(360)}, {"alpha", 0}}, opts);
+  scope_.tweens().to(mc, 0.6, {{"x", -200}, {"y", -800}, {"rotation", platform::by(360)}, {"alpha", 0}}, opts);
 }
 
 void Pistol1911Puppet::chamberIfRoundsLeft() {
@@ -151,9 +150,8 @@ void Pistol1911Puppet::chamberIfRoundsLeft() {
 void Pistol1911Puppet::sendSlideHome(double seconds) {
   TweenOptions o;
   o.ease = Ease::Linear;
-  o.owner = owner();
   o.onComplete = [this] { roundEjected = false; };
-  tweens().to(pistol1911Slide, seconds, {{"x", initial1911SlideX}}, o);
+  scope_.tweens().to(pistol1911Slide, seconds, {{"x", initial1911SlideX}}, o);
 }
 
 void Pistol1911Puppet::fl_ClickToDrag1911Slide(const platform::TouchEvent& e) {
@@ -221,14 +219,14 @@ void Pistol1911Puppet::fl_PullTrigger() {
     slideTouchedFirst = false;
     sounds.play("M9Shot");
     pistol1911CockingHandle->gotoAndStop(1);
-    TweenOptions back{.owner = owner()};
+    TweenOptions back;
     back.onComplete = [this] {
       pistol1911CockingHandle->gotoAndStop(10);
       tweens().to(pistol1911Trigger, 0.01, {{"x", initial1911TriggerX}});
     };
-    tweens().to(pistol1911Trigger, 0.1, {{"x", initial1911TriggerX - 40}}, back);
+    scope_.tweens().to(pistol1911Trigger, 0.1, {{"x", initial1911TriggerX - 40}}, back);
     bool last = ammoCount <= 1;
-    TweenOptions slide{.owner = owner()};
+    TweenOptions slide;
     slide.onComplete = [this, last] {
       pistol1911Burst->visible = false;
       if (last) {
@@ -237,26 +235,25 @@ void Pistol1911Puppet::fl_PullTrigger() {
         slideLockUp = true;
         slideLocked = true;
       } else {
-        tweens().to(pistol1911Slide, 0.01, {{"x", initial1911SlideX}},
-                    {.onComplete = [this] { canFire = true; }, .owner = owner()});
+        scope_.tweens().to(pistol1911Slide, 0.01, {{"x", initial1911SlideX}},
+                           {.onComplete = [this] { canFire = true; }});
       }
     };
-    tweens().to(pistol1911Slide, 0.1, {{"x", platform::by(-300)}}, slide);
+    scope_.tweens().to(pistol1911Slide, 0.1, {{"x", platform::by(-300)}}, slide);
     pistol1911Burst->visible = true;
     pistol_Smoke->visible = true;
     // The smoke rises, hangs and fades; each step is the puppet's own.
-    TweenOptions smoke{.owner = owner()}, rise{.delay = 0.6, .owner = owner()},
-        fade{.ease = Ease::ExpoIn, .owner = owner()};
+    TweenOptions smoke, rise{.delay = 0.6}, fade{.ease = Ease::ExpoIn};
     fade.onComplete = [this] {
       pistol_Smoke->visible = false;
       pistol_Smoke->stop();
     };
-    rise.onComplete = [this, fade] { tweens().to(pistol_Smoke, 4, {{"alpha", 0}}, fade); };
+    rise.onComplete = [this, fade] { scope_.tweens().to(pistol_Smoke, 4, {{"alpha", 0}}, fade); };
     smoke.onComplete = [this, rise] {
       pistol_Smoke->play();
-      tweens().to(pistol_Smoke, 3, {{"alpha", 0.08}}, rise);
+      scope_.tweens().to(pistol_Smoke, 3, {{"alpha", 0.08}}, rise);
     };
-    tweens().to(pistol_Smoke, 0.1, {{"alpha", 0}}, smoke);
+    scope_.tweens().to(pistol_Smoke, 0.1, {{"alpha", 0}}, smoke);
     canFire = false;
   }
   // The click only when the press fires nothing.
@@ -282,9 +279,8 @@ void Pistol1911Puppet::fl_pistol1911Reload() {
   sounds.play("Reload1911");
   tweens().to(pistol1911LowerSeeThrough, 0.15, {{"alpha", 0.3}});
   TweenOptions o;
-  o.owner = owner();
   o.onComplete = [this] { CompleteReload(); };
-  tweens().to(magazineAll, 0.4, {{"x", reloadMagazineX}, {"y", reloadMagazineY}}, o);
+  scope_.tweens().to(magazineAll, 0.4, {{"x", reloadMagazineX}, {"y", reloadMagazineY}}, o);
 }
 
 void Pistol1911Puppet::CompleteReload() {

@@ -169,10 +169,9 @@ void PistolGen2::startForwardJolt() {
   double sign = slot->scaleX < 0 ? -1 : 1;
   TweenOptions o;
   o.delay = 0.1;
-  o.owner = owner();
   o.onComplete = [this] { gunSpringBackAfterForwardRecoil(); };
-  tweens().to(slot, geometry.joltTime,
-              {{"x", effects.stageGunX + 12 * sign}, {"rotation", effects.stageGunRotation + 0.5 * sign}}, o);
+  scope_.tweens().to(slot, geometry.joltTime,
+                     {{"x", effects.stageGunX + 12 * sign}, {"rotation", effects.stageGunRotation + 0.5 * sign}}, o);
 }
 
 void PistolGen2::gunSpringBackAfterForwardRecoil() {
@@ -271,9 +270,8 @@ bool PistolGen2::cycleTheBolt() {
 void PistolGen2::jamTheGun() {
   rifleIsJammed = true;
   TweenOptions o;
-  o.owner = owner();
   o.onComplete = [this] { monitorBoltActivity(); };
-  tweens().to(mc_ChargingHandle, geometry.jamSlideTime, {{"x", chargingHandleOpen + geometry.jamSlideDX}}, o);
+  scope_.tweens().to(mc_ChargingHandle, geometry.jamSlideTime, {{"x", chargingHandleOpen + geometry.jamSlideDX}}, o);
   later(0.1, "rotateJammedBullet", [this] { rotateJammedBullet(); });
   stroke.boltTimer->stop();
   play(soundNames.gunJamSound);
@@ -373,9 +371,8 @@ void HammerPistolGen2::slamCockingHandle() {
   if (fallPlaysLoweringSound) play(soundNames.decockingGunSound);
   if (hammerCanFall()) {
     TweenOptions o;
-    o.owner = owner();
     o.onComplete = [this] { isCocked = false; };
-    tweens().to(mc_CockingHandle, 0.1, {{"rotation", cockingHandleInitialRotation}}, o);
+    scope_.tweens().to(mc_CockingHandle, 0.1, {{"rotation", cockingHandleInitialRotation}}, o);
   }
   if (!same(slideX(), chargingHandleClosed)) isCocked = true;
 }

@@ -324,9 +324,8 @@ void DerringerAll::openLever() {
 void DerringerAll::tweenLeverOpen() {
   playOnMain(DS::leverSwingOpenSound);
   TweenOptions o;
-  o.owner = owner();
   o.onComplete = [this] { setLeverAnimatingFalse(); };
-  tweens().to(mc_Lever_All, 0.5, {{"rotation", platform::by(kLeverTurn)}}, o);
+  scope_.tweens().to(mc_Lever_All, 0.5, {{"rotation", platform::by(kLeverTurn)}}, o);
   tweens().to(mc_Lever_Closed, 0.3, {{"alpha", 0}}, {.ease = Ease::CircIn});
   tweens().to(mc_Lever_Open, 0.3, {{"alpha", 1}}, {.ease = Ease::CircOut});
   leverOpen = true;
@@ -339,9 +338,8 @@ void DerringerAll::tweenLeverOpen() {
 void DerringerAll::tweenLeverClosed() {
   playOnMain(DS::leverSwingClosedSound);
   TweenOptions o;
-  o.owner = owner();
   o.onComplete = [this] { setLeverAnimatingFalse(); };
-  tweens().to(mc_Lever_All, 0.5, {{"rotation", platform::by(-kLeverTurn)}}, o);
+  scope_.tweens().to(mc_Lever_All, 0.5, {{"rotation", platform::by(-kLeverTurn)}}, o);
   tweens().to(mc_Lever_Open, 0.3, {{"alpha", 0}}, {.ease = Ease::CircIn});
   tweens().to(mc_Lever_Closed, 0.3, {{"alpha", 1}}, {.ease = Ease::CircOut});
   leverOpen = false;
@@ -375,9 +373,8 @@ void DerringerAll::tweenBarrelOpen() {
   if (cleanedUp_) return;
   playOnMain(DS::barrelSwingOpenSound);
   TweenOptions o;
-  o.owner = owner();
   o.onComplete = [this] { setBarrelAnimatingUpVariables(); };
-  tweens().to(mc_Barrels, 0.4, {{"rotation", kBarrelsOpen}}, o);
+  scope_.tweens().to(mc_Barrels, 0.4, {{"rotation", kBarrelsOpen}}, o);
   barrelIsAnimating = true;
   barrelOpening_ = true;
   stopBarrelSmokeAnimation();
@@ -390,9 +387,8 @@ void DerringerAll::setBarrelAnimatingUpVariables() {
   mc_ChamberRound_Top->visible = true;
   mc_ChamberRound_Bottom->visible = true;
   TweenOptions top;
-  top.owner = owner();
   top.onComplete = [this] { setBarrelAnimatingFalse(); };
-  tweens().to(topRound, 0.1, {{"x", topRoundStaging ? chamberRoundStagingX : chamberRoundPeekX}}, top);
+  scope_.tweens().to(topRound, 0.1, {{"x", topRoundStaging ? chamberRoundStagingX : chamberRoundPeekX}}, top);
   tweens().to(bottomRound, 0.1, {{"x", bottomRoundStaging ? chamberRoundStagingX : chamberRoundPeekX}});
   if (simulateSmokeEffects) {
     if (spent(*topRound) && !smokeEjectedTop) showChamberSmoke(true);
@@ -412,15 +408,17 @@ void DerringerAll::showChamberSmoke(bool isTop) {
   TweenOptions o;
   o.ease = Ease::CircOut;
   o.delay = isTop ? 0.1 : 0;
-  o.owner = owner();
   o.onComplete = [this, isTop] {
     if (isTop) setTopRoundSmokeInvisible();
     else setBottomRoundSmokeInvisible();
   };
   double sx = std::abs(smoke->scaleX) * 3, sy = std::abs(smoke->scaleY) * 3;
-  tweens().to(smoke, isTop ? 1 : 1.2,
-              {{"x", chamberSmokeChamberedX - (isTop ? 400 : 500)}, {"scaleX", sx}, {"scaleY", sy}, {"alpha", 0}},
-              o);
+  scope_.tweens().to(smoke, isTop ? 1 : 1.2,
+                     {{"x", chamberSmokeChamberedX - (isTop ? 400 : 500)},
+                      {"scaleX", sx},
+                      {"scaleY", sy},
+                      {"alpha", 0}},
+                     o);
   (isTop ? smokeEjectedTop : smokeEjectedBottom) = true;
 }
 
@@ -431,23 +429,22 @@ void DerringerAll::setBottomRoundSmokeInvisible() {
 
 void DerringerAll::tweenBarrelClosed() {
   TweenOptions top;
-  top.owner = owner();
   top.onComplete = [this] { setChamberRoundInvisible(); };
-  tweens().to(topRound, 0.1, {{"x", topRoundStaging ? chamberRoundUnloadedX : chamberRoundChamberedX}, {"rotation", 0}},
-              top);
+  scope_.tweens().to(topRound, 0.1,
+                     {{"x", topRoundStaging ? chamberRoundUnloadedX : chamberRoundChamberedX}, {"rotation", 0}},
+                     top);
   tweens().to(bottomRound, 0.1,
               {{"x", bottomRoundStaging ? chamberRoundUnloadedX : chamberRoundChamberedX}, {"rotation", 0}});
   playOnMain(DS::barrelSwingClosedSound);
   TweenOptions o;
   o.delay = 0.11;
-  o.owner = owner();
   o.onComplete = [this] { setBarrelAnimatingFalse(); };
   if (leverOpen) {
-    tweens().to(mc_Barrels, 0.4, {{"rotation", 0}}, o);
+    scope_.tweens().to(mc_Barrels, 0.4, {{"rotation", 0}}, o);
     barrelOpen = false;
     barrelAjar_ = false;
   } else {
-    tweens().to(mc_Barrels, 0.3, {{"rotation", kBarrelsAjar}}, o);
+    scope_.tweens().to(mc_Barrels, 0.3, {{"rotation", kBarrelsAjar}}, o);
     barrelAjar_ = true;  // barrelOpen stays set
   }
   barrelIsAnimating = true;
@@ -494,9 +491,8 @@ void DerringerAll::tweenTopRoundStaging() {
   userTouchedBarrels = false;
   topRoundStaging = true;
   TweenOptions o;
-  o.owner = owner();
   o.onComplete = [this] { resetTopRound(); };
-  tweens().to(topRound, 0.2, {{"x", chamberRoundStagingX}, {"rotation", stagingBulletRotation}}, o);
+  scope_.tweens().to(topRound, 0.2, {{"x", chamberRoundStagingX}, {"rotation", stagingBulletRotation}}, o);
 }
 
 void DerringerAll::tweenBottomRoundStaging() {
@@ -504,9 +500,8 @@ void DerringerAll::tweenBottomRoundStaging() {
   userTouchedBarrels = false;
   bottomRoundStaging = true;
   TweenOptions o;
-  o.owner = owner();
   o.onComplete = [this] { resetBottomRound(); };
-  tweens().to(bottomRound, 0.2, {{"x", chamberRoundStagingX}, {"rotation", stagingBulletRotation}}, o);
+  scope_.tweens().to(bottomRound, 0.2, {{"x", chamberRoundStagingX}, {"rotation", stagingBulletRotation}}, o);
 }
 
 void DerringerAll::tweenTopRoundChambered() {
@@ -514,11 +509,10 @@ void DerringerAll::tweenTopRoundChambered() {
   userTouchedBarrels = false;
   topRoundStaging = false;
   TweenOptions o;
-  o.owner = owner();
   if (autoReload) o.onComplete = [this] {
     if (autoReload && !(barrelIsAnimating && !barrelOpening_)) tweenBarrelClosed();
   };
-  tweens().to(topRound, 0.2, {{"x", chamberRoundChamberedX}, {"rotation", 0}}, o);
+  scope_.tweens().to(topRound, 0.2, {{"x", chamberRoundChamberedX}, {"rotation", 0}}, o);
 }
 
 void DerringerAll::tweenBottomRoundChambered() {
@@ -526,11 +520,10 @@ void DerringerAll::tweenBottomRoundChambered() {
   userTouchedBarrels = false;
   bottomRoundStaging = false;
   TweenOptions o;
-  o.owner = owner();
   if (autoReload) o.onComplete = [this] {
     if (autoReload && !(barrelIsAnimating && !barrelOpening_)) tweenBarrelClosed();
   };
-  tweens().to(bottomRound, 0.2, {{"x", chamberRoundChamberedX}, {"rotation", 0}}, o);
+  scope_.tweens().to(bottomRound, 0.2, {{"x", chamberRoundChamberedX}, {"rotation", 0}}, o);
 }
 
 void DerringerAll::resetTopRound() {
@@ -578,9 +571,8 @@ void DerringerAll::chamberRoundsForAutoLoad() {
 void DerringerAll::tweenEjectorRodForward() {
   playOnMain(DS::ejectorRodSound);
   TweenOptions o;
-  o.owner = owner();
   o.onComplete = [this] { tweenEjectorRodBack(); };
-  tweens().to(mc_Ejector_Rod, 0.2, {{"x", ejectorRodStagingX - 50}}, o);
+  scope_.tweens().to(mc_Ejector_Rod, 0.2, {{"x", ejectorRodStagingX - 50}}, o);
 }
 
 void DerringerAll::tweenEjectorRodBack() { tweens().to(mc_Ejector_Rod, 0.1, {{"x", ejectorRodStagingX}}); }

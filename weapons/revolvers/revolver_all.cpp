@@ -225,17 +225,16 @@ void RevolverAll::fl_Rev_Fire() {
   updateLeftFlipState();
   if (cylinderIsOpen) return;
   TweenOptions pulled;
-  pulled.owner = owner();
   pulled.onComplete = [this] { fireRevolver(); };
   if (!isCocked) {
     playOn(revSoundChannel2, RS::revDryFireUnCocked);
     tweens().to(revolver_Hammer, 0.1, {{"rotation", initialHammerRotation - 30}, {"x", initialHammerX + 30}});
-    tweens().to(revolver_Trigger, 0.1, {{"rotation", initialTriggerRotation + 30}}, pulled);
+    scope_.tweens().to(revolver_Trigger, 0.1, {{"rotation", initialTriggerRotation + 30}}, pulled);
     revolver_ArmAndCylinder->gotoAndPlay("spinCylinderAnimation");
     advanceCylinderToNextOpening();
   } else {
     playOn(revSoundChannel2, RS::revDryFireCocked);
-    tweens().to(revolver_Trigger, 0.01, {{"rotation", initialTriggerRotation + 30}}, pulled);
+    scope_.tweens().to(revolver_Trigger, 0.01, {{"rotation", initialTriggerRotation + 30}}, pulled);
   }
 }
 

@@ -40,17 +40,15 @@ void RevolverAll::openCylinder(bool withSoundAndWatch) {
   revolver_ArmAndCylinder->gotoAndPlay("openCylinderAnimation");
   nudgeReloadButton(0.1);
   TweenOptions o;
-  o.owner = owner();
   o.onComplete = [this] { showBullets(); };
-  tweens().to(revolver_EjectorRod, 0.2, {{"y", kRodOpenY}}, o);
+  scope_.tweens().to(revolver_EjectorRod, 0.2, {{"y", kRodOpenY}}, o);
   cylinderIsOpen = true;
 }
 
 void RevolverAll::nudgeReloadButton(double seconds) {
   TweenOptions o;
-  o.owner = owner();
   o.onComplete = [this] { tweenReloadButtonBack(); };
-  tweens().to(revolver_ReloadButton, seconds, {{"x", initialReloadX + 20}}, o);
+  scope_.tweens().to(revolver_ReloadButton, seconds, {{"x", initialReloadX + 20}}, o);
 }
 
 void RevolverAll::tweenReloadButtonBack() {
@@ -159,9 +157,8 @@ void RevolverAll::fl_ClickToLoadSL() {
     playOn(revSoundChannel2, RS::revShellsSlideIn);
     TweenOptions o;
     o.ease = Ease::Linear;
-    o.owner = owner();
     o.onComplete = [this] { hideAllSLRounds(); };
-    tweens().to(revolver_Speed_All, 0.25, {{"x", kSpeedLoaderLoadX}}, o);
+    scope_.tweens().to(revolver_Speed_All, 0.25, {{"x", kSpeedLoaderLoadX}}, o);
     resetAllInitialRounds();
     resetAllCylinderRounds();
     roundsNotEjected = true;
@@ -346,18 +343,16 @@ void RevolverAll::tweenEjectorRod() {
   resetAllInitialRounds();
   showAllSLRounds();
   TweenOptions o;
-  o.owner = owner();
   o.onComplete = [this] { returnEjectorRodToOriginalX(); };
-  tweens().to(revolver_EjectorRod, 0.2, {{"x", kEjectorPushedX}}, o);
+  scope_.tweens().to(revolver_EjectorRod, 0.2, {{"x", kEjectorPushedX}}, o);
   playOn(revSoundChannel2, RS::revEjectorRodBeingPress);
 }
 
 void RevolverAll::returnEjectorRodToOriginalX() {
   if (cleanedUp_) return;
   TweenOptions o;
-  o.owner = owner();
   o.onComplete = [this] { autoLoadSpeedLoader(); };
-  tweens().to(revolver_EjectorRod, 0.5, {{"x", kEjectorRestX}}, o);
+  scope_.tweens().to(revolver_EjectorRod, 0.5, {{"x", kEjectorRestX}}, o);
   playOn(revSoundChannel2, RS::revEjectorRodBeingRelease);
 }
 
@@ -365,9 +360,8 @@ void RevolverAll::autoLoadSpeedLoader() {
   if (cleanedUp_) return;
   TweenOptions o;
   o.ease = Ease::CubicOut;
-  o.owner = owner();
   o.onComplete = [this] { hideAllSLRounds(); };
-  tweens().to(revolver_Speed_All, 1, {{"x", kSpeedLoaderLoadX}, {"alpha", 1}}, o);
+  scope_.tweens().to(revolver_Speed_All, 1, {{"x", kSpeedLoaderLoadX}, {"alpha", 1}}, o);
   resetAllInitialRounds();
   resetAllCylinderRounds();
   roundsNotEjected = true;
