@@ -25,8 +25,8 @@ platform::SymbolDef defaultDocumentSymbol() {
   def.frames[2].label = std::string(kHome);
   def.frames[3].label = std::string(kWeaponSelect);
   def.frames[4].label = std::string(kTutorials);
-  for (const auto& row : weaponScreens())
-    def.frames[static_cast<std::size_t>(row.frame - 1)].label = std::string(row.label);
+  for (const auto* row : weaponScreens())
+    def.frames[static_cast<std::size_t>(row->frame - 1)].label = row->label;
   return def;
 }
 
@@ -101,9 +101,8 @@ void AppDocument::registerFrameScripts() {
     d->checkRotation();
     d->screen_ = TutorialBrowser::build(*d);
   });
-  for (const auto& row : weaponScreens()) {
-    const WeaponScreenRow* r = &row;
-    addFrameScript(row.frame, [weak, r] {
+  for (const WeaponScreenRow* r : weaponScreens()) {
+    addFrameScript(r->frame, [weak, r] {
       if (auto d = weak.lock()) d->enterWeaponFrame(*r);
     });
   }

@@ -1,14 +1,13 @@
 #include "register_smg.hpp"
 
-#include "aug_all.hpp"
-#include "weapons/parts/fold_widgets.hpp"
 #include "mp5_all.hpp"
-#include "mp9_all.hpp"
-#include "p90_all.hpp"
-#include "smg_all_1p4.hpp"
-#include "smg_puppet.hpp"
 #include "mp5_stock.hpp"
+#include "smg_rows.hpp"
 #include "weapons/core/weapon_registry.hpp"
+#include "weapons/parts/accessory_widget.hpp"
+#include "weapons/parts/fold_widgets.hpp"
+#include "weapons/parts/grip_widget.hpp"
+#include "weapons/parts/m203_all.hpp"
 
 namespace tarvels::weapons {
 
@@ -19,12 +18,7 @@ void registerSmgClips(platform::ClassRegistry& registry) {
   registerFoldWidgets(registry);
   registry.add(MP5StockCol::kClassName, [] { return std::make_shared<MP5StockCol>(); });
   registry.add(M203All::kClassName, [] { return std::make_shared<M203All>(); });
-  registerWeaponClass(registry, MP5All::kClassName, [] { return std::make_shared<MP5All>(); });
-  registerWeaponClass(registry, AUGAll::kClassName, [] { return std::make_shared<AUGAll>(); });
-  registerWeaponClass(registry, P90All::kClassName, [] { return std::make_shared<P90All>(); });
-  registerWeaponClass(registry, SMGAll1p4::kClassName, [] { return std::make_shared<SMGAll1p4>(); });
-  registerWeaponClass(registry, SMGPuppet::kClassName, [] { return std::make_shared<SMGPuppet>(); });
-  registerWeaponClass(registry, MP9All::kClassName, [] { return std::make_shared<MP9All>(); });
+  registerWeaponRows(registry, smgRows());
 }
 
 }  // namespace tarvels::weapons
