@@ -7,9 +7,7 @@
 #include "screens/weapon_screens.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/core/weapon_registry.hpp"
-#include "weapons/handguns/register_handguns.hpp"
-#include "weapons/revolvers/register_revolvers.hpp"
-#include "weapons/smg/register_smg.hpp"
+#include "weapons/families/register_weapon_families.hpp"
 
 namespace tarvels::app {
 namespace {
@@ -33,14 +31,11 @@ PartFactory weaponClipRow(platform::Services& services, std::string className) {
 }
 }  // namespace
 
-// Each weapon family, link, accessory, game and tutorial module adds its rows
-// here as it lands; a weapon added to a family needs nothing here.
+// Each link, accessory, game and tutorial module adds its rows here as it
+// lands. Weapons need nothing here: every registered row gives its clip and
+// its screen, built from the row.
 void addModuleRows(ScreenRegistry& registry, platform::Services& services) {
-  auto& classes = services.runtime.classes;
-  weapons::registerHandgunClips(classes);
-  weapons::registerRevolverClips(classes);
-  weapons::registerSmgClips(classes);
-  // Every built weapon's clip, and its screen built from its row.
+  weapons::registerWeaponFamilies(services.runtime.classes);
   for (const auto* row : weapons::weaponRows()) {
     if (!row->make) continue;
     registry.addClip(row->clipClass, weaponClipRow(services, row->clipClass));
