@@ -38,9 +38,10 @@ using Listener = std::function<void(Event&)>;
 // A listener is identified by (type, owner, name): adding the same key twice
 // keeps one registration, at its first place in the order. The owner is only
 // compared, never dereferenced.
-// Ownership: objects register through a ListenerTable (listener_table.hpp),
-// which removes exactly what they added and calls a handler only while the
-// object that registered it lives; nobody keeps its own list of registrations.
+// Ownership: objects register through their OwnerScope (platform/tween/
+// owner_scope.hpp), whose ListenerTable removes exactly what they added and
+// calls a handler only while the object that registered it lives; nobody
+// keeps its own list of registrations.
 struct ListenerKey {
   std::string type;
   const void* owner = nullptr;

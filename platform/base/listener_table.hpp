@@ -17,7 +17,9 @@ namespace tarvels::platform {
 // call, so a handler that removes its own screen still finishes on a live
 // object. The table removes its listeners when it is destroyed, so a member
 // table also cleans up after an owner that is dropped without its cleanup.
-// Targets are held weakly: a target that went first is skipped.
+// Targets are held weakly: a target that went first is skipped. A target that
+// no shared pointer holds (a service object, a member) is kept by address and
+// must outlive the table.
 class ListenerTable {
  public:
   explicit ListenerTable(const void* owner) : owner_(owner) {}
@@ -30,7 +32,13 @@ class ListenerTable {
   bool add(const std::shared_ptr<EventDispatcher>& target, const std::string& type, const std::string& name,
            Listener fn) {
     if (!target || !target->addEventListener(type, owner_, name, std::move(fn))) return false;
-    regs_.push_back({target, type, name});
+    regs_.push_back({target, nullptr, type, name});
+    return true;
+  }
+  bool add(EventDispatcher& target, const std::string& type, const std::string& name, Listener fn) {
+    if (auto shared = target.weak_from_this().lock()) return add(shared, type, name, std::move(fn));
+    if (!target.addEventListener(type, owner_, name, std::move(fn))) return false;
+    regs_.push_back({{}, &target, type, name});
     return true;
   }
 
@@ -44,10 +52,12 @@ class ListenerTable {
   }
 
   void remove(const std::shared_ptr<EventDispatcher>& target, const std::string& type, const std::string& name) {
-    if (!target) return;
-    target->removeEventListener(type, owner_, name);
+    if (target) remove(*target, type, name);
+  }
+  void remove(EventDispatcher& target, const std::string& type, const std::string& name) {
+    target.removeEventListener(type, owner_, name);
     std::erase_if(regs_, [&](const Registration& r) {
-      return r.target.lock() == target && r.type == type && r.name == name;
+      return r.live().get() == &target && r.type == type && r.name == name;
     });
   }
 
@@ -56,7 +66,7 @@ class ListenerTable {
     auto regs = std::move(regs_);
     regs_.clear();
     for (auto& r : regs)
-      if (auto t = r.target.lock()) t->removeEventListener(r.type, owner_, r.name);
+      if (auto t = r.live()) t->removeEventListener(r.type, owner_, r.name);
   }
 
   std::size_t size() const { return regs_.size(); }
@@ -65,7 +75,11 @@ class ListenerTable {
  private:
   struct Registration {
     std::weak_ptr<EventDispatcher> target;
+    EventDispatcher* fixed;  // a target no shared pointer holds
     std::string type, name;
+    std::shared_ptr<EventDispatcher> live() const {
+      return fixed ? std::shared_ptr<EventDispatcher>(std::shared_ptr<void>(), fixed) : target.lock();
+    }
   };
   const void* owner_;
   std::vector<Registration> regs_;

@@ -241,6 +241,25 @@ void TweenEngine::killAllOf(const Owner& owner) {
   visit(pending_);
 }
 
+void TweenEngine::kill(const std::vector<TweenId>& ids) {
+  if (ids.empty()) return;
+  auto visit = [&](std::vector<std::unique_ptr<Group>>& list) {
+    for (auto& g : list)
+      if (!g->dead && std::binary_search(ids.begin(), ids.end(), g->id)) killGroup(*g);
+  };
+  visit(items_);
+  visit(pending_);
+}
+
+void TweenEngine::keepLive(std::vector<TweenId>& ids) const {
+  std::vector<TweenId> live;
+  forEachLive([&](const Group& g) {
+    if (std::binary_search(ids.begin(), ids.end(), g.id)) live.push_back(g.id);
+  });
+  std::sort(live.begin(), live.end());
+  ids = std::move(live);
+}
+
 void TweenEngine::killDelayedCallsTo(const CallKey& key) {
   if (key.empty()) return;
   auto visit = [&](std::vector<std::unique_ptr<Group>>& list) {

@@ -83,6 +83,11 @@ class TweenEngine {
   // Kills every tween, timeline and delayed call made with this owner; an
   // empty owner kills nothing.
   void killAllOf(const Owner& owner);
+  // Kills the tweens, timelines and delayed calls with these ids (ascending),
+  // as the kills above do: no completion runs. Ended ids are skipped.
+  void kill(const std::vector<TweenId>& ids);
+  // Drops from ids (ascending) those that have ended, been dropped or killed.
+  void keepLive(std::vector<TweenId>& ids) const;
 
   // True while a started tween (past its delay, not ended) drives target.
   bool isTweening(const PropertyTarget* target) const;
@@ -93,6 +98,8 @@ class TweenEngine {
   std::size_t delayedCallCount() const;
   // Live tweens, timelines and delayed calls of owner.
   std::size_t countOf(const Owner& owner) const;
+
+  Scheduler& clock() const { return clock_; }
 
  private:
   struct Prop;
