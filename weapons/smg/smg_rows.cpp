@@ -131,10 +131,11 @@ const WeaponRow kSmg{
 
 // ---------------------------------------------------------------- AUG
 
+constexpr const char* kAugPanel = "acc_AUG_Menu_All";  // its accessory panel's slot
 constexpr int kAugRounds = 30;
 
 const AutomaticConstants kAugConstants{
-    .gripCheckSlot = "acc_AUG_Menu_All",
+    .gripCheckSlot = kAugPanel,
     .chargingHandleTravel = -410,
     .handleHasRod = false,
     .handleReturnTime = 0.2,
@@ -200,7 +201,7 @@ const WeaponRow kAug{
     .frame = 23,
     .label = "weapon15",
     .builder = "AUGMenuBuild",
-    .companions = {panel("acc_AUG_Bkgd", "acc_AUG_Menu_All", 448, "accMenuActiveAUGData")},
+    .companions = {panel("acc_AUG_Bkgd", kAugPanel, 448, "accMenuActiveAUGData")},
     .settingsMenu = "settings_Menu_All_AUG",
     .statusOverlay = "warningSymbolsAUG",
     .options = flickerOptions(),
@@ -222,10 +223,11 @@ const WeaponRow kAug{
 
 // ---------------------------------------------------------------- P90
 
+constexpr const char* kP90Panel = "acc_P90_Menu_All";  // its accessory panel's slot
 constexpr int kP90Rounds = 50;
 
 const AutomaticConstants kP90Constants{
-    .gripCheckSlot = "acc_P90_Menu_All",
+    .gripCheckSlot = kP90Panel,
     .chargingHandleTravel = -140,
     .handleHasRod = false,
     .handleNotch = false,
@@ -296,7 +298,7 @@ const WeaponRow kP90{
     .frame = 25,
     .label = "weapon17",
     .builder = "P90MenuBuild",
-    .companions = {panel("acc_P90_Bkgd", "acc_P90_Menu_All", 448, "accMenuActiveP90Data")},
+    .companions = {panel("acc_P90_Bkgd", kP90Panel, 448, "accMenuActiveP90Data")},
     .settingsMenu = "settings_Menu_All_P90",
     .statusOverlay = "warningSymbolsP90",
     .options = flickerOptions(),
