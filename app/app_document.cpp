@@ -59,7 +59,7 @@ std::shared_ptr<AppDocument> AppDocument::create(AppContext ctx) {
 }
 
 AppDocument::AppDocument(std::shared_ptr<const platform::SymbolDef> def, AppContext ctx)
-    : platform::MovieClip(std::move(def)), ctx_(std::move(ctx)) {
+    : platform::MovieClip(*ctx.runtime, std::move(def)), ctx_(std::move(ctx)) {
   name = "AppDocument";
   stop();
 }
@@ -345,7 +345,7 @@ void AppDocument::placeLayout(const std::string& label) {
   // from the drawing "layout_<label>", so they stand in the frame before its clip.
   auto def = runtime().symbols.findShared("layout_" + label);
   if (!def) return;
-  auto holder = std::make_shared<platform::MovieClip>(def);
+  auto holder = std::make_shared<platform::MovieClip>(runtime(), def);
   while (holder->numChildren() > 0) addChild(holder->removeChildAt(0));
 }
 

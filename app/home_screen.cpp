@@ -378,11 +378,10 @@ void HomeScreen::tearDown() {
     messageTimer->stop();
     messageTimer->removeListenersOf(this);
   }
-  if (auto* rt = platform::Runtime::current()) {
-    if (rt->stage) rt->stage->removeListenersOf(this);
-    if (homeHero) rt->tweens.killTweensOf(homeHero.get());
-    rt->tweens.killDelayedCallsTo({this, "reOrientSettingsMenu"});
-  }
+  auto& rt = doc_.runtime();
+  if (rt.stage) rt.stage->removeListenersOf(this);
+  if (homeHero) rt.tweens.killTweensOf(homeHero.get());
+  rt.tweens.killDelayedCallsTo({this, "reOrientSettingsMenu"});
   // The parts go with the frame; their listeners hold this only weakly.
 }
 

@@ -293,7 +293,7 @@ void SelectionScreen::dressWeaponImg() {
   if (simple) simple->visible = !def;
   if (!def || old) return;
   // The weapon's own drawing, still and untouchable, fitted where the simple one stood.
-  auto art = std::make_shared<MovieClip>(def);
+  auto art = std::make_shared<MovieClip>(doc_.runtime(), def);
   art->name = "weaponArt";
   art->stop();
   art->mouseEnabled = false;
@@ -455,8 +455,7 @@ void SelectionScreen::moveToDesignatedFrame() {
 }
 
 void SelectionScreen::killAllEventsOfWeaponSelectScreen() {
-  auto* rt = platform::Runtime::current();
-  if (rt && rt->stage) rt->stage->removeListenersOf(this);
+  if (auto& stage = doc_.runtime().stage) stage->removeListenersOf(this);
   doc_.removeListenersOf(this);
   for (const auto& o : {selectionBack, selecitonLeftArrow, selecitonRightArrow, selectionSave, selectionCancel,
                         hint01MC ? hint01MC->self() : Obj{}, hint02MC ? hint02MC->self() : Obj{}})

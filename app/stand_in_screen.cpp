@@ -93,7 +93,7 @@ void StandInScreen::releaseHeldControls() {
 }
 
 void StandInScreen::removeListeners() {
-  if (auto* rt = platform::Runtime::current(); rt && rt->stage) rt->stage->removeListenersOf(this);
+  if (auto& stage = doc_.runtime().stage) stage->removeListenersOf(this);
   if (back_) back_->removeListenersOf(this);
   doc_.deviceEvents().removeListenersOf(this);
 }

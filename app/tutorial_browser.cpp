@@ -36,13 +36,13 @@ TutorialBrowser::Clip TutorialBrowser::createSet(const std::string& className, c
     platform::trace(std::string("tutorials: no ") + what + " " + className + " yet");
     bool visual = std::string_view(what) == "demonstration set";
     if (visual && rt.symbols.has("tutorial_EmptyStep")) {
-      clip = std::make_shared<MovieClip>(rt.symbols.findShared("tutorial_EmptyStep"));
+      clip = std::make_shared<MovieClip>(rt, rt.symbols.findShared("tutorial_EmptyStep"));
     } else {
       platform::SymbolDef empty;
       empty.name = className;
       empty.frames.resize(1);
       empty.frames[0].label = "firstFrame";
-      clip = std::make_shared<MovieClip>(empty);
+      clip = std::make_shared<MovieClip>(rt, std::make_shared<const platform::SymbolDef>(std::move(empty)));
     }
   }
   clip->stop();
@@ -224,8 +224,7 @@ void TutorialBrowser::moveToDesignatedFrameTutorials() {
 }
 
 void TutorialBrowser::killAllEventsOfTutorialScreen() {
-  auto* rt = platform::Runtime::current();
-  if (rt && rt->stage) rt->stage->removeListenersOf(this);
+  if (auto& stage = doc_.runtime().stage) stage->removeListenersOf(this);
   for (const auto& o : {tutorialBack, tutorialLeftArrow, tutorialRightArrow})
     if (o) o->removeListenersOf(this);
 }

@@ -187,10 +187,45 @@ bool DisplayObject::setNumber(std::string_view p, double v) {
 bool DisplayObject::addEventListener(const std::string& type, const void* owner,
                                      const std::string& lname, Listener fn) {
   bool added = EventDispatcher::addEventListener(type, owner, lname, std::move(fn));
-  if (added && type == DisplayEvents::ENTER_FRAME) {
-    if (auto* rt = Runtime::current()) rt->watchEnterFrame(this);
+  if (!added || type != DisplayEvents::ENTER_FRAME) return added;
+  if (runtime_) {
+    runtime_->watchEnterFrame(this);
+  } else if (auto self = std::static_pointer_cast<DisplayObject>(weak_from_this().lock())) {
+    // Its tree's root keeps the order until the tree gets a runtime.
+    auto& waiting = root()->waitingForFrames_;
+    if (!waiting) waiting = std::make_unique<std::vector<std::weak_ptr<DisplayObject>>>();
+    waiting->push_back(self);
   }
   return added;
+}
+
+bool DisplayObject::isWithin(const DisplayObject* ancestor) const {
+  for (const DisplayObject* p = this; p; p = p->parent_)
+    if (p == ancestor) return true;
+  return false;
+}
+
+void DisplayObject::adoptRuntime(Runtime& rt) {
+  if (runtime_) return;
+  if (auto waiting = std::move(waitingForFrames_)) {
+    // One taken out of the tree since it started listening waits for a runtime of its own.
+    for (auto& w : *waiting)
+      if (auto o = w.lock(); o && o->isWithin(this)) rt.watchEnterFrame(o.get());
+  }
+  giveRuntime(rt);
+}
+
+void DisplayObject::giveRuntime(Runtime& rt) {
+  if (runtime_) return;
+  runtime_ = &rt;
+  // A listener the root did not keep (an object off the heap, or one that
+  // came from another tree without a runtime) is watched in tree order.
+  if (hasEventListener(DisplayEvents::ENTER_FRAME)) rt.watchEnterFrame(this);
+  gotRuntime();
+  // An object that has a runtime hands it to whatever is added under it, so a
+  // child with one has a whole subtree with one.
+  if (auto* c = asContainer())
+    for (std::size_t i = 0; i < c->children().size(); ++i) c->children()[i]->giveRuntime(rt);
 }
 
 void DisplayObject::notifyStage(bool added) {
@@ -321,6 +356,13 @@ DisplayObjectContainer::Ptr DisplayObjectContainer::addChildAt(Ptr child, int in
   index = std::clamp(index, 0, numChildren());
   children_.insert(children_.begin() + index, child);
   child->parent_ = this;
+  if (runtime_) {
+    child->adoptRuntime(*runtime_);
+  } else if (auto waiting = std::move(child->waitingForFrames_)) {
+    auto& mine = root()->waitingForFrames_;
+    if (!mine) mine = std::make_unique<std::vector<std::weak_ptr<DisplayObject>>>();
+    mine->insert(mine->end(), waiting->begin(), waiting->end());
+  }
   Event added(DisplayEvents::ADDED, true);
   child->dispatchEvent(added);
   bool nowOnStage = child->onStage();
@@ -475,16 +517,28 @@ MovieClip::MovieClip(std::shared_ptr<const SymbolDef> def) : def_(std::move(def)
   if (!def_->frames.empty() && def_->frames[0].stop) playing_ = false;
 }
 
+MovieClip::MovieClip(Runtime& rt, std::shared_ptr<const SymbolDef> def) : def_(std::move(def)) {
+  if (!def_ || def_->frames.empty()) throw std::runtime_error("a clip needs a symbol with frames");
+  // Given before the first frame is built, so its instances are made at once.
+  adoptRuntime(rt);
+  buildFrame(1);
+  if (!def_->frames.empty() && def_->frames[0].stop) playing_ = false;
+}
+
 namespace {
-std::shared_ptr<const SymbolDef> lookupSymbol(const std::string& n) {
-  auto* rt = Runtime::current();
-  auto d = rt ? rt->symbols.findShared(n) : nullptr;
+std::shared_ptr<const SymbolDef> lookupSymbol(const Runtime& rt, const std::string& n) {
+  auto d = rt.symbols.findShared(n);
   if (!d) throw std::runtime_error("no symbol named '" + n + "'");
   return d;
 }
 }  // namespace
 
-MovieClip::MovieClip(const std::string& symbolName) : MovieClip(lookupSymbol(symbolName)) {}
+MovieClip::MovieClip(Runtime& rt, const std::string& symbolName) : MovieClip(rt, lookupSymbol(rt, symbolName)) {}
+
+void MovieClip::gotRuntime() {
+  // The frame keeps what it has and makes the instances it could not.
+  if (unmadeInstances_) buildFrame(current_);
+}
 
 MovieClip::~MovieClip() = default;
 
@@ -610,10 +664,10 @@ std::string declarationKey(const ChildDef& c, std::size_t index) {
   return (c.name.empty() ? "#" + std::to_string(index) : c.name) + "|" + kind;
 }
 
-std::shared_ptr<DisplayObject> instantiate(const std::shared_ptr<const SymbolDef>& def, const ChildDef& c) {
+std::shared_ptr<DisplayObject> instantiate(Runtime* rt, const std::shared_ptr<const SymbolDef>& def,
+                                           const ChildDef& c) {
   std::shared_ptr<DisplayObject> o;
   if (!c.symbol.empty()) {
-    auto* rt = Runtime::current();
     if (rt) o = rt->classes.create(c.symbol);
     if (!o) return nullptr;
     if (c.frame) {
@@ -652,6 +706,7 @@ void MovieClip::buildFrame(int frame) {
   // old frame's timeline children go, and the new frame's new ones are made.
   std::map<std::string, std::weak_ptr<DisplayObject>> next;
   std::vector<std::shared_ptr<DisplayObject>> ordered;
+  unmadeInstances_ = false;
   for (std::size_t i = 0; i < fd.children.size(); ++i) {
     const ChildDef& c = fd.children[i];
     std::string key = declarationKey(c, i);
@@ -669,8 +724,11 @@ void MovieClip::buildFrame(int frame) {
         }
       }
     }
-    if (!o) o = instantiate(def_, c);
-    if (!o) continue;
+    if (!o) o = instantiate(runtimeOrNull(), def_, c);
+    if (!o) {
+      unmadeInstances_ = unmadeInstances_ || !runtimeOrNull();
+      continue;
+    }
     next[key] = o;
     ordered.push_back(o);
   }
@@ -715,10 +773,12 @@ void ClassRegistry::add(const std::string& className, Factory f) {
 std::shared_ptr<DisplayObject> ClassRegistry::create(const std::string& className) const {
   auto it = factories_.find(className);
   try {
-    if (it != factories_.end()) return it->second();
-    if (symbols) {
-      if (auto d = symbols->findShared(className)) return std::make_shared<MovieClip>(d);
+    if (it != factories_.end()) {
+      auto o = it->second(runtime_);
+      if (o) o->adoptRuntime(runtime_);
+      return o;
     }
+    if (auto d = runtime_.symbols.findShared(className)) return std::make_shared<MovieClip>(runtime_, d);
   } catch (const std::exception& e) {
     trace("cannot create '" + className + "': " + e.what());
     return nullptr;

@@ -132,12 +132,35 @@ class DisplayObject : public EventDispatcher, public PropertyTarget {
 
   EventDispatcher* eventParent() const override;
 
+  // The runtime of the app this object belongs to: the one whose library or
+  // class registry made it, else the one of the parent it was first added to;
+  // null until then. Every object reaches its clock, classes and sounds only
+  // through here, so two apps can run side by side in one process.
+  Runtime* runtimeOrNull() const { return runtime_; }
+  // Gives rt to this object and to every object under it that has none yet.
+  // Those that started listening for enter-frame while they had none are
+  // watched from now on, in the order they started. An object keeps the first
+  // runtime it gets.
+  void adoptRuntime(Runtime& rt);
+
   // Called by containers.
   void setParentInternal(DisplayObjectContainer* p) { parent_ = p; }
   virtual void notifyStage(bool added);
 
+ protected:
+  // What a kind of object does when it gets its runtime (a clip makes the
+  // parts of its frame that need the class registry).
+  virtual void gotRuntime() {}
+
  private:
   friend class DisplayObjectContainer;
+  void giveRuntime(Runtime& rt);
+  bool isWithin(const DisplayObject* ancestor) const;
+
+  Runtime* runtime_ = nullptr;
+  // On the root of a tree with no runtime: the objects in it that started
+  // listening for enter-frame, in the order they started.
+  std::unique_ptr<std::vector<std::weak_ptr<DisplayObject>>> waitingForFrames_;
   double rotation_ = 0;
   DisplayObjectContainer* parent_ = nullptr;
   std::weak_ptr<DisplayObject> mask_;
@@ -263,9 +286,14 @@ using FrameScript = std::function<void()>;
 class MovieClip : public Sprite {
  public:
   MovieClip();
+  // A clip with no runtime yet: its frames' instances of other symbols are made
+  // when it gets one (when it is added to a parent that has one).
   explicit MovieClip(const SymbolDef& def);
   explicit MovieClip(std::shared_ptr<const SymbolDef> def);
-  explicit MovieClip(const std::string& symbolName);  // from the current runtime's library
+  // A clip of rt's app, its instances made by rt's class registry at once.
+  MovieClip(Runtime& rt, std::shared_ptr<const SymbolDef> def);
+  // The symbol of that name in rt's library; throws when there is none.
+  MovieClip(Runtime& rt, const std::string& symbolName);
   ~MovieClip() override;
   MovieClip* asMovieClip() override { return this; }
 
@@ -306,6 +334,9 @@ class MovieClip : public Sprite {
     return t;
   }
 
+ protected:
+  void gotRuntime() override;
+
  private:
   [[noreturn]] void missingPart(const std::string& path, bool wrongType) const;
   bool enterFrame(int frame, bool runScript);
@@ -314,24 +345,29 @@ class MovieClip : public Sprite {
   std::shared_ptr<const SymbolDef> def_;
   int current_ = 1;
   bool playing_ = true;
+  // The current frame has instances left unmade for want of a runtime.
+  bool unmadeInstances_ = false;
   std::map<int, FrameScript> scripts_;
   // Timeline children of the current frame, by their declaration key.
   std::map<std::string, std::weak_ptr<DisplayObject>> timelineChildren_;
   int scriptDepth_ = 0;
 };
 
-// Creates display objects by class name: a registered C++ class, else a generic
-// clip from the symbol of that name.
+// Creates display objects of one runtime by class name: a registered C++
+// class, else a generic clip from the symbol of that name in the runtime's
+// library. A factory is given the runtime, so the object is built with it;
+// whatever it hands back without one is given it here.
 class ClassRegistry {
  public:
-  using Factory = std::function<std::shared_ptr<DisplayObject>()>;
+  using Factory = std::function<std::shared_ptr<DisplayObject>(Runtime&)>;
+  explicit ClassRegistry(Runtime& rt) : runtime_(rt) {}
   void add(const std::string& className, Factory f);
   bool hasClass(const std::string& className) const { return factories_.count(className) != 0; }
   // nullptr and one log line when neither a class nor a symbol has that name.
   std::shared_ptr<DisplayObject> create(const std::string& className) const;
-  const SymbolLibrary* symbols = nullptr;
 
  private:
+  Runtime& runtime_;
   std::map<std::string, Factory> factories_;
 };
 

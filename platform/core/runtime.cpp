@@ -1,11 +1,7 @@
 #include "runtime.hpp"
 
-#include <stdexcept>
-
 namespace tarvels::platform {
 namespace {
-Runtime* g_current = nullptr;
-
 void collectClips(const std::shared_ptr<DisplayObject>& o, std::vector<std::shared_ptr<DisplayObject>>& out) {
   if (o->asMovieClip()) out.push_back(o);
   if (auto* c = o->asContainer())
@@ -13,23 +9,14 @@ void collectClips(const std::shared_ptr<DisplayObject>& o, std::vector<std::shar
 }
 }  // namespace
 
-Runtime::Runtime(double fps) : clock(fps), stage(std::make_shared<Stage>()), previous_(g_current) {
-  g_current = this;
-  classes.symbols = &symbols;
+Runtime::Runtime(double fps) : clock(fps), stage(std::make_shared<Stage>()) {
+  stage->adoptRuntime(*this);
   clock.addHook(Scheduler::Phase::EnterFrame, [this] { runEnterFrame(); });
   clock.addHook(Scheduler::Phase::Clips, [this] { advanceClips(); });
 }
 
 Runtime::~Runtime() {
   stage->removeChildren();
-  if (g_current == this) g_current = previous_;
-}
-
-Runtime* Runtime::current() { return g_current; }
-
-Runtime& Runtime::get() {
-  if (!g_current) throw std::logic_error("no runtime");
-  return *g_current;
 }
 
 void Runtime::watchEnterFrame(DisplayObject* o) {

@@ -11,9 +11,14 @@
 
 namespace tarvels::platform {
 
+class SoundLibrary;
+
 // Everything one running app shares: the clock, the random source, the tweens,
-// the symbol library and class registry, and the stage. The display objects reach it through
-// Runtime::current(); there is one per app, test harness or runner.
+// the symbol library and class registry, the sounds and the stage; there is one
+// per app, test harness or runner, and nothing reaches one through a global.
+// A display object knows the runtime that made it (its library or registry)
+// or that it was added under (DisplayObject::runtimeOrNull()), so several can
+// run side by side in one process, each on the thread that owns its tree.
 class Runtime {
  public:
   explicit Runtime(double fps = 60.0);
@@ -21,16 +26,15 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  // The runtime made last and not yet destroyed.
-  static Runtime* current();
-  static Runtime& get();
-
   Scheduler clock;
   Random random;
   TweenEngine tweens{clock};
   SymbolLibrary symbols;
-  ClassRegistry classes;
+  ClassRegistry classes{*this};
   std::shared_ptr<Stage> stage;
+  // The app's sounds, given by the services that hold both; null on a bare
+  // runtime, whose clips are silent.
+  const SoundLibrary* soundLibrary = nullptr;
 
   // Display objects with enter-frame listeners, in the order they first registered.
   void watchEnterFrame(DisplayObject* o);
@@ -39,7 +43,6 @@ class Runtime {
   void runEnterFrame();
   void advanceClips();
 
-  Runtime* previous_;
   std::vector<std::weak_ptr<DisplayObject>> enterFrame_;
   std::vector<std::shared_ptr<DisplayObject>> clips_;
   bool advancing_ = false;

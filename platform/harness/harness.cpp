@@ -1,19 +1,18 @@
 #include "harness.hpp"
 
-#include <atomic>
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
 #include <unistd.h>
 
 namespace tarvels::platform {
 namespace {
+// A folder no other harness has, in this process or another: the system picks
+// the name, so no count is kept between harnesses.
 std::filesystem::path freshFolder() {
-  static std::atomic<int> counter{0};
-  auto base = std::filesystem::temp_directory_path();
-  for (;;) {
-    auto p = base / ("tarvels-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    if (std::filesystem::create_directory(p)) return p;
-  }
+  std::string pattern = (std::filesystem::temp_directory_path() / "tarvels-test-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the test store");
+  return pattern;
 }
 
 std::unique_ptr<Services> makeServices(const HarnessOptions& o, const std::filesystem::path& data) {

@@ -11,8 +11,6 @@
 
 namespace tarvels::platform {
 namespace {
-Services* g_services = nullptr;
-
 std::unique_ptr<AudioBackend> orRecorder(std::unique_ptr<AudioBackend> b, const Scheduler& clock) {
   if (b) return b;
   return std::make_unique<RecorderBackend>(clock);
@@ -35,10 +33,9 @@ Services::Services(ServicesOptions o)
       device(runtime.clock, *runtime.stage, deviceHost),
       accelerometer(orDefault<std::shared_ptr<AccelerometerSource>, ScriptedAccelerometer>(
           std::move(o.accelerometer), runtime.clock)),
-      previous_(g_services),
       assetDir_(std::move(o.assetDir)),
       dataDir_(std::move(o.dataDir)) {
-  g_services = this;
+  runtime.soundLibrary = &sounds;
   runtime.random.seed(o.seed);
   if (o.backgroundStoreWrites) {
     storeWriter_ = std::make_shared<StoreWriter>();
@@ -49,18 +46,11 @@ Services::Services(ServicesOptions o)
 
 Services::~Services() {
   if (storeHook_) runtime.clock.removeHook(storeHook_);
-  if (g_services == this) g_services = previous_;
+  runtime.soundLibrary = nullptr;
 }
 
 void Services::settleStoreWrites() {
   if (storeWriter_) storeWriter_->settle();
-}
-
-Services* Services::current() { return g_services; }
-
-Services& Services::get() {
-  if (!g_services) throw std::logic_error("no platform services");
-  return *g_services;
 }
 
 void Services::loadAssets() {

@@ -33,17 +33,15 @@ struct ServicesOptions {
   bool backgroundStoreWrites = false;
 };
 
-// Everything the app runs on, one bundle per app, runner or test. Objects of the
-// app reach it through Services::current(), like the runtime.
+// Everything the app runs on, one bundle per app, runner or test, handed to
+// whatever needs it (never found through a global): the display objects reach
+// its sounds through their runtime.
 class Services {
  public:
   explicit Services(ServicesOptions options = {});
   ~Services();
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
-
-  static Services* current();
-  static Services& get();
 
   Runtime runtime;
   std::unique_ptr<AudioBackend> audio;
@@ -73,7 +71,6 @@ class Services {
  private:
   void loadAssets();
 
-  Services* previous_;
   std::shared_ptr<StoreWriter> storeWriter_;
   Scheduler::HookId storeHook_ = 0;
   std::filesystem::path assetDir_;

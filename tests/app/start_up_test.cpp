@@ -83,7 +83,7 @@ TEST_F(AppTest, BackOnAStandInWeaponScreenReturnsToSelection) {
   AppOptions o;
   std::vector<std::string> order;
   o.extraRows = [&](ScreenRegistry& r) {
-    r.addClip("m4_All", {[&] { order.push_back("clip made"); return std::make_shared<platform::MovieClip>("selection_Weapon12"); },
+    r.addClip("m4_All", {[&] { order.push_back("clip made"); return std::make_shared<platform::MovieClip>(h->runtime(), "selection_Weapon12"); },
                          [&](platform::DisplayObject&) { order.push_back("clip set up"); },
                          [&](platform::DisplayObject&) { order.push_back("clip cleanup"); }});
     r.addCompanion("acc_M4_Bkgd", {[&] { order.push_back("panel made"); return std::make_shared<platform::Sprite>(); },
@@ -134,16 +134,22 @@ TEST_F(AppTest, WeaponWithoutClipLogsOnceAndReturnsToSelection) {
 TEST_F(AppTest, DelayedFunctionCallRunsOnceAndSurvivesAKillOfEveryTween) {
   start();
   int runs = 0;
-  delayedFunctionCall::start([&] { ++runs; }, 3000);
-  delayedFunctionCall::start([&] { runs += 10; }, 100);
+  // What the calls capture lives as long as they are pending, and no longer.
+  auto held = std::make_shared<int>(0);
+  std::weak_ptr<int> captured = held;
+  auto& clock = h->runtime().clock;
+  delayedFunctionCall::start(clock, [&runs, held] { ++runs; }, 3000);
+  delayedFunctionCall::start(clock, [&runs, held] { runs += 10; }, 100);
+  held.reset();
   h->runtime().tweens.killAll();  // what a weapon screen's leave does
   h->advance(2999);
   EXPECT_EQ(runs, 10);
+  EXPECT_FALSE(captured.expired());
   h->advance(1);
   EXPECT_EQ(runs, 11);
   h->advance(10000);
   EXPECT_EQ(runs, 11);
-  EXPECT_EQ(delayedFunctionCall::pendingCount(), 0u);
+  EXPECT_TRUE(captured.expired());
 }
 
 // ---------------------------------------------------------------- store

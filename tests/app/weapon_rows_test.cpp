@@ -64,7 +64,7 @@ TEST_F(WeaponRows, EveryPartARowNamesStandsInItsDrawings) {
     // The screen's placed instances come from its layout drawing.
     auto layout = h->runtime().symbols.findShared("layout_" + row->label);
     ASSERT_TRUE(layout);
-    auto placed = std::make_shared<platform::MovieClip>(layout);
+    auto placed = std::make_shared<platform::MovieClip>(h->runtime(), layout);
     EXPECT_TRUE(placed->getChildByName(row->settingsMenu)) << row->settingsMenu;
     EXPECT_TRUE(placed->getChildByName(row->statusOverlay)) << row->statusOverlay;
   }

@@ -63,7 +63,7 @@ struct FakeCompanion : Companion, PanelRole, GameRole {
 struct CompanionTest : ScreenTest {
   std::shared_ptr<TestClip> enterWith(const WeaponMenuConfig& row) {
     comp = std::make_shared<FakeCompanion>();
-    auto c = std::make_shared<TestClip>();
+    auto c = std::make_shared<TestClip>(h.runtime());
     comp->gun = c.get();
     doc->enter(row, c, comp);
     buildWeaponScreen(*doc, row);

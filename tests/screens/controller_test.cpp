@@ -363,6 +363,7 @@ TEST_F(ScreenTest, StatusIconsFollowTheWeapon) {
 // A clip that reports the state of a twin-barrel block through the contract.
 class BarrelClip : public TestClip {
  public:
+  using TestClip::TestClip;
   weapons::DerringerView view;
   int barrelClosings = 0;
   weapons::StatusFacts statusFacts() const override { return {.derringer = view}; }
@@ -373,7 +374,7 @@ class BarrelClip : public TestClip {
 };
 
 TEST_F(ScreenTest, ABarrelScreenReadsAndDrivesItsClipThroughTheContract) {
-  auto gun = std::make_shared<BarrelClip>();
+  auto gun = std::make_shared<BarrelClip>(h.runtime());
   gun->view.barrelOpen = true;
   gun->view.firingMode = "semi";
   doc->enter(derringerRow(), gun);
@@ -392,7 +393,7 @@ TEST_F(ScreenTest, ABarrelScreenReadsAndDrivesItsClipThroughTheContract) {
 }
 
 TEST_F(ScreenTest, MissingDrawingLeavesForTheSelection) {
-  auto gun = std::make_shared<TestClip>();
+  auto gun = std::make_shared<TestClip>(h.runtime());
   doc->enter(revolverRow(), gun);
   doc->removeChild(doc->getChildByName("settings_Menu_All_Revolver"));
   buildWeaponScreen(*doc, revolverRow());

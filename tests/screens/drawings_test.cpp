@@ -21,7 +21,7 @@ TEST(ScreenDrawings, LayoutsHoldWhatTheControllersBind) {
     SCOPED_TRACE(row->label);
     auto def = h.runtime().symbols.findShared("layout_" + row->label);
     ASSERT_TRUE(def);
-    auto layout = std::make_shared<MovieClip>(def);
+    auto layout = std::make_shared<MovieClip>(h.runtime(), def);
     std::vector<std::string> placed = {row->settingsMenu, row->statusOverlay, "gear_Settings", "zoomIn",
                                        "zoomOut", "lockOutOverlay"};
     if (row->companion().kind != CompanionKind::None) placed.push_back("qdGame");

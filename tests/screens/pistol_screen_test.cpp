@@ -14,7 +14,7 @@ const std::string kMenu = "settings_Menu_All_Pistol";
 // The whole path on the real 1911: load, gear, torch, left hand, zoom, Save,
 // leave, come back.
 TEST_F(ScreenTest, PistolChoicesSurviveALeaveAndReturn) {
-  auto gun = std::make_shared<weapons::Pistol1911>();
+  auto gun = std::make_shared<weapons::Pistol1911>(h.runtime());
   doc->enter(pistolRow(), gun);
   buildWeaponScreen(*doc, pistolRow());
   h.advance(1300);
@@ -44,7 +44,7 @@ TEST_F(ScreenTest, PistolChoicesSurviveALeaveAndReturn) {
   EXPECT_EQ(doc->leaves, 1);
   EXPECT_FALSE(doc->cameraNeeded);
 
-  auto again = std::make_shared<weapons::Pistol1911>();
+  auto again = std::make_shared<weapons::Pistol1911>(h.runtime());
   doc->enter(pistolRow(), again);
   buildWeaponScreen(*doc, pistolRow());
   h.advance(300);
@@ -56,7 +56,7 @@ TEST_F(ScreenTest, PistolChoicesSurviveALeaveAndReturn) {
 }
 
 TEST_F(ScreenTest, KimberEngravingReadsInEitherHand) {
-  auto gun = std::make_shared<weapons::Kimber1911>();
+  auto gun = std::make_shared<weapons::Kimber1911>(h.runtime());
   doc->enter(kim1911Row(), gun);
   buildWeaponScreen(*doc, kim1911Row());
   h.advance(300);
@@ -86,7 +86,7 @@ namespace {
 // the menu opens, and stay ended after the lift and after the menu closes.
 struct AutoPistol {
   const char* name;
-  std::function<std::shared_ptr<weapons::WeaponClip>()> make;
+  std::function<std::shared_ptr<weapons::WeaponClip>(platform::Runtime&)> make;
   const WeaponMenuConfig& (*row)();
   const char* shot;
   const char* reload = "mc_hitbox_Reload";
@@ -106,7 +106,7 @@ TEST_F(ScreenTest, HeldSlideIsLetGoByTheMenuAndByTheBackground) {
   for (const Case& c : {Case{"menu", [](platform::Harness& h) { h.key(platform::Key::Menu); }},
                         Case{"background", [](platform::Harness& h) { h.services().device.deactivate(); }}}) {
     SCOPED_TRACE(c.what);
-    auto gun = std::make_shared<weapons::Pistol1911>();
+    auto gun = std::make_shared<weapons::Pistol1911>(h.runtime());
     doc->enter(pistolRow(), gun);
     buildWeaponScreen(*doc, pistolRow());
     h.advance(1300);
@@ -148,7 +148,7 @@ class HeldTriggerTest : public ScreenTest, public ::testing::WithParamInterface<
 
 TEST_P(HeldTriggerTest, MenuThenLiftEndsTheBurst) {
   const AutoPistol& p = GetParam();
-  auto gun = p.make();
+  auto gun = p.make(h.runtime());
   doc->enter(p.row(), gun);
   buildWeaponScreen(*doc, p.row());
   h.advance(1300);
@@ -210,9 +210,9 @@ TEST_P(HeldTriggerTest, MenuThenLiftEndsTheBurst) {
 INSTANTIATE_TEST_SUITE_P(
     AutoPistols, HeldTriggerTest,
     ::testing::Values(
-        AutoPistol{"Pistol1911", [] { return std::make_shared<weapons::Pistol1911>(); }, pistolRow, "M9Shot"},
-        AutoPistol{"Kimber1911", [] { return std::make_shared<weapons::Kimber1911>(); }, kim1911Row, "kim1911_Fire"},
-        AutoPistol{"Glock23", [] { return std::make_shared<weapons::Glock23All>(); }, glock23Row,
+        AutoPistol{"Pistol1911", [](platform::Runtime& rt) { return std::make_shared<weapons::Pistol1911>(rt); }, pistolRow, "M9Shot"},
+        AutoPistol{"Kimber1911", [](platform::Runtime& rt) { return std::make_shared<weapons::Kimber1911>(rt); }, kim1911Row, "kim1911_Fire"},
+        AutoPistol{"Glock23", [](platform::Runtime& rt) { return std::make_shared<weapons::Glock23All>(rt); }, glock23Row,
                    "Glock23_Fire", "mc_hitbox_Reload", "mc_ChargingHandle.mc_hitbox_Semi",
                    "mc_ChargingHandle.mc_hitbox_Auto", ""}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -67,7 +67,7 @@ class TestDocument : public platform::MovieClip, public ScreenHost, public weapo
   void enter(const WeaponMenuConfig& row, std::shared_ptr<weapons::WeaponClip> clip,
              std::shared_ptr<Companion> comp = nullptr) {
     if (auto def = h_.runtime().symbols.findShared("layout_" + row.label)) {
-      auto holder = std::make_shared<platform::MovieClip>(def);
+      auto holder = std::make_shared<platform::MovieClip>(h_.runtime(), def);
       while (holder->numChildren() > 0) addChild(holder->removeChildAt(0));
     }
     clip->name = row.clipSlot;
@@ -139,7 +139,7 @@ class TestClip : public weapons::WeaponClip {
     lib.add(clip);
   }
 
-  TestClip() : WeaponClip("test_Clip") {}
+  explicit TestClip(platform::Runtime& rt) : WeaponClip(rt, "test_Clip") {}
   void setUp() override {
     stop();
     mc_ChargingHandle = part<platform::MovieClip>("mc_ChargingHandle");
@@ -212,7 +212,7 @@ class ScreenTest : public ::testing::Test {
   }
   // Enters the screen of row with a fresh stand-in clip and builds it.
   std::shared_ptr<TestClip> enter(const WeaponMenuConfig& row, std::shared_ptr<Companion> comp = nullptr) {
-    auto c = std::make_shared<TestClip>();
+    auto c = std::make_shared<TestClip>(h.runtime());
     doc->enter(row, c, comp);
     buildWeaponScreen(*doc, row);
     return c;

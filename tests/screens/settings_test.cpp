@@ -123,12 +123,12 @@ struct AmmoFixture : ::testing::Test {
     h.runtime().symbols.add(round);
   }
   struct Clip : weapons::WeaponClip {
-    Clip() : WeaponClip("ammo_Round") {}
+    explicit Clip(platform::Runtime& rt) : WeaponClip(rt, "ammo_Round") {}
     void setUp() override {}
     void runCleanup() override {}
   };
   std::shared_ptr<Clip> clip(bool magazine, double count, bool chambered) {
-    auto c = std::make_shared<Clip>();
+    auto c = std::make_shared<Clip>(h.runtime());
     c->magazineInGun = magazine;
     c->bulletCount = count;
     c->stagingBulletY = 100;

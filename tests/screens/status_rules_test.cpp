@@ -7,7 +7,7 @@ namespace tarvels::screens {
 namespace {
 
 struct Clip : weapons::WeaponClip {
-  Clip() : WeaponClip("status_Round") {}
+  explicit Clip(platform::Runtime& rt) : WeaponClip(rt, "status_Round") {}
   void setUp() override {}
   void runCleanup() override {}
 };
@@ -23,7 +23,7 @@ struct PistolRuleTest : ::testing::Test {
     gun = ready();
   }
   std::shared_ptr<Clip> ready() {
-    auto gun = std::make_shared<Clip>();
+    auto gun = std::make_shared<Clip>(h.runtime());
     gun->mc_ChamberRound = std::make_shared<platform::MovieClip>(h.runtime().symbols.findShared("status_Round"));
     gun->mc_ChargingHandle = std::make_shared<platform::MovieClip>();
     gun->chargingHandleClosed = 200;

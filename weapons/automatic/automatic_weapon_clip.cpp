@@ -20,9 +20,9 @@ const char* kSpent = "pistol1911_Spent";
 TouchEvent& touch(platform::Event& e) { return static_cast<TouchEvent&>(e); }
 }  // namespace
 
-AutomaticWeaponClip::AutomaticWeaponClip(const std::string& symbolName, const AutomaticConstants& row,
+AutomaticWeaponClip::AutomaticWeaponClip(platform::Runtime& rt, const std::string& symbolName, const AutomaticConstants& row,
                                          const EffectProfile& profile)
-    : WeaponClip(symbolName), effects(profile), constants(row) {
+    : WeaponClip(rt, symbolName), effects(profile), constants(row) {
   mc_ChargingHandle = part<platform::MovieClip>("mc_ChargingHandle");
   if (row.handleHasRod) mc_ChargingHandle_Rod = part<platform::MovieClip>("mc_ChargingHandle_Rod");
   mc_Bolt = part<platform::MovieClip>("mc_Bolt");

@@ -111,7 +111,7 @@ class AutomaticWeaponClip : public WeaponClip {
   double feedPointX() const { return chamberBulletX + constants.feedPointDX; }
 
  protected:
-  AutomaticWeaponClip(const std::string& symbolName, const AutomaticConstants& row,
+  AutomaticWeaponClip(platform::Runtime& rt, const std::string& symbolName, const AutomaticConstants& row,
                       const EffectProfile& profile);
 
   // ---- hooks where a weapon's steps differ

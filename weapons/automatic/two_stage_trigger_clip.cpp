@@ -7,9 +7,9 @@ namespace tarvels::weapons {
 using platform::TouchEvent;
 namespace TE = platform::TouchEvents;
 
-TwoStageTriggerClip::TwoStageTriggerClip(const std::string& symbolName, const AutomaticConstants& row,
+TwoStageTriggerClip::TwoStageTriggerClip(platform::Runtime& rt, const std::string& symbolName, const AutomaticConstants& row,
                                          const EffectProfile& profile)
-    : AutomaticWeaponClip(symbolName, row, profile) {
+    : AutomaticWeaponClip(rt, symbolName, row, profile) {
   mc_hitbox_Fire_Selector = part("mc_hitbox_Fire_Selector");
 }
 

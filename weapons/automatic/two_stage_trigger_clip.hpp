@@ -24,7 +24,7 @@ class TwoStageTriggerClip : public AutomaticWeaponClip {
   void releaseHeldControls() override;
 
  protected:
-  TwoStageTriggerClip(const std::string& symbolName, const AutomaticConstants& row,
+  TwoStageTriggerClip(platform::Runtime& rt, const std::string& symbolName, const AutomaticConstants& row,
                       const EffectProfile& profile);
 
   void setUpOwnParts() override;

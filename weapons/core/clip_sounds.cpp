@@ -1,6 +1,7 @@
 #include "clip_sounds.hpp"
 
-#include "platform/services/services.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/sound/sound_library.hpp"
 
 namespace tarvels::weapons {
 
@@ -12,7 +13,7 @@ const platform::Sound& ClipSounds::get(const std::string& name) {
   auto it = sounds_.find(name);
   if (it != sounds_.end()) return it->second;
   platform::Sound s;
-  if (auto* services = platform::Services::current()) s = services->sounds.create(name);
+  if (auto* rt = clip_.runtimeOrNull(); rt && rt->soundLibrary) s = rt->soundLibrary->create(name);
   return sounds_.emplace(name, s).first->second;
 }
 

@@ -10,9 +10,7 @@ WeaponDocument* findWeaponDocument(const platform::DisplayObject& o) {
   return nullptr;
 }
 
-// Clips are built by their runtime's class registry, with that runtime current.
-WeaponClip::WeaponClip(const std::string& symbolName)
-    : platform::MovieClip(symbolName), runtime_(platform::Runtime::get()) {}
+WeaponClip::WeaponClip(platform::Runtime& rt, const std::string& symbolName) : platform::MovieClip(rt, symbolName) {}
 WeaponClip::~WeaponClip() = default;
 
 WeaponDocument* WeaponClip::document() const {

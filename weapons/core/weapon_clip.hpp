@@ -34,7 +34,8 @@ struct FirstParameter<R (C::*)(A, Rest...) const> {
 // its mechanism has and leaves the others alone.
 class WeaponClip : public platform::MovieClip {
  public:
-  explicit WeaponClip(const std::string& symbolName);
+  // The drawing of that name in rt's library; the clip is rt's for good.
+  WeaponClip(platform::Runtime& rt, const std::string& symbolName);
   ~WeaponClip() override;
 
   std::shared_ptr<WeaponClip> selfClip() {
@@ -90,7 +91,7 @@ class WeaponClip : public platform::MovieClip {
 
   // The main sound channel: the shot, and the bounce of a landing case.
   std::shared_ptr<platform::SoundChannel> SoundChannel1;
-  ClipSounds sounds;
+  ClipSounds sounds{*this};
 
   // ---- lifecycle and common operations
   // Runs once, with the clip in the display tree, before anyone writes its fields.
@@ -151,8 +152,8 @@ class WeaponClip : public platform::MovieClip {
   // The runtime of the app that made this clip: its clock, random source,
   // tweens and classes. A clip reaches them only through here, so two apps can
   // run side by side in one process.
-  platform::Runtime& runtime() const { return runtime_; }
-  platform::TweenEngine& tweens() const { return runtime_.tweens; }
+  platform::Runtime& runtime() const { return *runtimeOrNull(); }
+  platform::TweenEngine& tweens() const { return runtime().tweens; }
   // The owner this clip's tweens and delayed calls name: the engine drops their
   // completions once the clip is gone and holds the clip while one runs, so a
   // completion may use the clip directly ([this]).
@@ -197,7 +198,6 @@ class WeaponClip : public platform::MovieClip {
   platform::ListenerTable listeners_{this};
 
  private:
-  platform::Runtime& runtime_;
   std::shared_ptr<const platform::AccelerometerSource> accelerometer_;
   std::weak_ptr<WeaponDocument> explicitDocument_;
 };

@@ -8,7 +8,8 @@
 
 namespace tarvels::platform {
 class DisplayObject;
-}
+class Runtime;
+}  // namespace tarvels::platform
 
 // One row per weapon: every fact of a weapon that is data rather than steps,
 // written once in the weapon's family folder beside its mechanism. The class
@@ -183,7 +184,7 @@ struct WeaponRow {
   std::string weaponTag{};  // the per-weapon part of its store keys
   std::string clipSlot{};   // the document slot its clip stands in
   std::string cleanup{};    // the clip's cleanup operation (for logs)
-  std::shared_ptr<platform::DisplayObject> (*make)() = nullptr;  // null: not built yet
+  std::shared_ptr<platform::DisplayObject> (*make)(platform::Runtime&) = nullptr;  // null: not built yet
   WeaponControls controls{};
 
   // ---- its frame of the main timeline and what the shell places there
@@ -244,8 +245,8 @@ struct WeaponRow {
 
 // A row's factory for a clip class: `.make = makeClip<MP9All>`.
 template <class Clip>
-std::shared_ptr<platform::DisplayObject> makeClip() {
-  return std::make_shared<Clip>();
+std::shared_ptr<platform::DisplayObject> makeClip(platform::Runtime& rt) {
+  return std::make_shared<Clip>(rt);
 }
 
 }  // namespace tarvels::weapons

@@ -15,10 +15,10 @@ void noTouches(platform::DisplayObject& o) {
 
 void registerGlock23Widgets(platform::ClassRegistry& registry) {
   for (const char* name : {Glock23All::kLightClass, Glock23All::kLaserClass})
-    registry.add(name, [name] { return std::make_shared<AccessoryWidget>(name, kWidgetSwitchSound); });
+    registry.add(name, [name](platform::Runtime& rt) { return std::make_shared<AccessoryWidget>(rt, name, kWidgetSwitchSound); });
 }
 
-Glock23All::Glock23All() : PistolGen2(kClassName, FiringEffects::profileOf(kClassName)) {
+Glock23All::Glock23All(platform::Runtime& rt) : PistolGen2(rt, kClassName, FiringEffects::profileOf(kClassName)) {
   mc_Barrel = part<platform::MovieClip>("mc_Barrel");
   mc_SlideGuide = part<platform::MovieClip>("mc_SlideGuide");
   mc_Safe_Trigger = part<platform::MovieClip>("mc_Trigger.mc_Safe_Trigger");

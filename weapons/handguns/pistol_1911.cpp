@@ -24,10 +24,10 @@ std::vector<std::string> PistolSounds::all() const {
           "NineMM_Shell_Bounce_03"};
 }
 
-Pistol1911::Pistol1911() : Pistol1911(kClassName, FiringEffects::profileOf(kClassName)) {}
+Pistol1911::Pistol1911(platform::Runtime& rt) : Pistol1911(rt, kClassName, FiringEffects::profileOf(kClassName)) {}
 
-Pistol1911::Pistol1911(const std::string& symbolName, const EffectProfile& profile)
-    : SlidePistol(symbolName, profile) {
+Pistol1911::Pistol1911(platform::Runtime& rt, const std::string& symbolName, const EffectProfile& profile)
+    : SlidePistol(rt, symbolName, profile) {
   stagingBulletRotation = -10;
   mc_FireSelector = part<platform::MovieClip>("mc_FireSelector");
   mc_hitbox_Safe = part("mc_hitbox_Safe");

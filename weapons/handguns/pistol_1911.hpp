@@ -43,7 +43,7 @@ struct PistolGeometry {
 class Pistol1911 : public SlidePistol {
  public:
   static constexpr const char* kClassName = "pistol1911All_1p4";
-  Pistol1911();
+  explicit Pistol1911(platform::Runtime& rt);
 
   // ---- parts
   std::shared_ptr<platform::MovieClip> mc_FireSelector;
@@ -94,7 +94,7 @@ class Pistol1911 : public SlidePistol {
   void fl_StopFire() override;
 
  protected:
-  Pistol1911(const std::string& symbolName, const EffectProfile& profile);
+  Pistol1911(platform::Runtime& rt, const std::string& symbolName, const EffectProfile& profile);
   // Set-up steps the Kimber changes.
   virtual void setUpLight();
   virtual void applyDefaults() {}

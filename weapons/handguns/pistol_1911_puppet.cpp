@@ -17,7 +17,7 @@ const std::vector<std::string> kSounds = {"M9Shot",        "CockHandle1911",    
                                           "SlideBack1911", "SlideForward1911"};
 }  // namespace
 
-Pistol1911Puppet::Pistol1911Puppet() : WeaponClip(kClassName) {
+Pistol1911Puppet::Pistol1911Puppet(platform::Runtime& rt) : WeaponClip(rt, kClassName) {
   using MC = platform::MovieClip;
   pistol1911Slide = part<MC>("pistol1911Slide");
   pistol1911EjectionPort = part<MC>("pistol1911EjectionPort");

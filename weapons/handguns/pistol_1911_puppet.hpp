@@ -12,7 +12,7 @@ namespace tarvels::weapons {
 class Pistol1911Puppet : public WeaponClip {
  public:
   static constexpr const char* kClassName = "pistol1911All";
-  Pistol1911Puppet();
+  explicit Pistol1911Puppet(platform::Runtime& rt);
 
   std::shared_ptr<platform::MovieClip> pistol1911Slide, pistol1911EjectionPort, pistol1911SlideLock,
       pistol1911Safety, pistol1911CockingHandle, pistol1911Trigger, pistol1911Burst, magazineAll,

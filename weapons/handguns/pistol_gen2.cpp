@@ -36,8 +36,8 @@ std::vector<std::string> Gen2Sounds::all() const {
   return v;
 }
 
-PistolGen2::PistolGen2(const std::string& symbolName, const EffectProfile& profile)
-    : SlidePistol(symbolName, profile) {
+PistolGen2::PistolGen2(platform::Runtime& rt, const std::string& symbolName, const EffectProfile& profile)
+    : SlidePistol(rt, symbolName, profile) {
   mc_Slide = part<platform::MovieClip>("mc_ChargingHandle.mc_Slide");
   mc_Slide_Hitbox = part("mc_ChargingHandle.mc_Slide_Hitbox");
   mc_FireSelector = part<platform::MovieClip>("mc_ChargingHandle.mc_FireSelector");
@@ -315,8 +315,8 @@ void PistolGen2::endOfCycle() {
 
 // ---------------------------------------------------------------- hammer
 
-HammerPistolGen2::HammerPistolGen2(const std::string& symbolName, const EffectProfile& profile)
-    : PistolGen2(symbolName, profile) {
+HammerPistolGen2::HammerPistolGen2(platform::Runtime& rt, const std::string& symbolName, const EffectProfile& profile)
+    : PistolGen2(rt, symbolName, profile) {
   mc_CockingHandle = part<platform::MovieClip>("mc_CockingHandle");
   mc_hitbox_CockingHandle = part("mc_hitbox_CockingHandle");
   mc_hitbox_Safe = part("mc_ChargingHandle.mc_hitbox_Safe");

@@ -91,7 +91,7 @@ class PistolGen2 : public SlidePistol {
   bool roundAtStaging() const;
 
  protected:
-  PistolGen2(const std::string& symbolName, const EffectProfile& profile);
+  PistolGen2(platform::Runtime& rt, const std::string& symbolName, const EffectProfile& profile);
 
   // Set-up steps of one pistol: its defaults, its own parts and listeners.
   virtual void applyDefaults() = 0;
@@ -156,7 +156,7 @@ class HammerPistolGen2 : public PistolGen2 {
   double cockedRotation() const;
 
  protected:
-  HammerPistolGen2(const std::string& symbolName, const EffectProfile& profile);
+  HammerPistolGen2(platform::Runtime& rt, const std::string& symbolName, const EffectProfile& profile);
   void setUpOwnParts() override;
   std::vector<SelectorSwipe::Position> selectorPositions() override;
   void onSlideClosingAfterShot() override;

@@ -2,8 +2,8 @@
 
 namespace tarvels::weapons {
 
-SlidePistol::SlidePistol(const std::string& symbolName, const EffectProfile& profile)
-    : WeaponClip(symbolName), effects(profile) {
+SlidePistol::SlidePistol(platform::Runtime& rt, const std::string& symbolName, const EffectProfile& profile)
+    : WeaponClip(rt, symbolName), effects(profile) {
   mc_ChargingHandle = part<platform::MovieClip>("mc_ChargingHandle");
   mc_Bolt = part<platform::MovieClip>("mc_Bolt");
   mc_ChamberRound = part<platform::MovieClip>("mc_ChamberRound");

@@ -78,7 +78,7 @@ class SlidePistol : public WeaponClip {
   virtual void decockHandle() {}
 
  protected:
-  SlidePistol(const std::string& symbolName, const EffectProfile& profile);
+  SlidePistol(platform::Runtime& rt, const std::string& symbolName, const EffectProfile& profile);
 
   // The firing effects on the drawn burst and smoke; the round shows spent.
   void setUpEffects();

@@ -4,8 +4,8 @@
 
 namespace tarvels::weapons {
 
-AccessoryWidget::AccessoryWidget(const std::string& symbolName, std::string switchSound)
-    : platform::MovieClip(symbolName), switchSound_(std::move(switchSound)) {
+AccessoryWidget::AccessoryWidget(platform::Runtime& rt, const std::string& symbolName, std::string switchSound)
+    : platform::MovieClip(rt, symbolName), switchSound_(std::move(switchSound)) {
   hitbox_Light_Switch = part("hitbox_Light_Switch");
   mc_Light_Switch = part<platform::MovieClip>("mc_Light_Switch");
   mc_Light_Glow = part("mc_Light_Glow");
@@ -37,8 +37,8 @@ void AccessoryWidget::killAllEventMonitorsAccessory() {
 }
 
 void registerAccessoryWidgets(platform::ClassRegistry& registry) {
-  registry.add("acc_Flashlight01", [] {
-    return std::make_shared<AccessoryWidget>("acc_Flashlight01", "FlashLightButton1911");
+  registry.add("acc_Flashlight01", [](platform::Runtime& rt) {
+    return std::make_shared<AccessoryWidget>(rt, "acc_Flashlight01", "FlashLightButton1911");
   });
 }
 

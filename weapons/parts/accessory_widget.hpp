@@ -11,7 +11,7 @@ namespace tarvels::weapons {
 // switch lever ("off", "on") and a glow. Set up by its clip's set-up.
 class AccessoryWidget : public platform::MovieClip {
  public:
-  AccessoryWidget(const std::string& symbolName, std::string switchSound);
+  AccessoryWidget(platform::Runtime& rt, const std::string& symbolName, std::string switchSound);
 
   std::shared_ptr<platform::DisplayObject> hitbox_Light_Switch;
   std::shared_ptr<platform::MovieClip> mc_Light_Switch;
@@ -25,7 +25,7 @@ class AccessoryWidget : public platform::MovieClip {
 
  private:
   std::string switchSound_;
-  ClipSounds sounds_;
+  ClipSounds sounds_{*this};
 };
 
 // The widget classes placed inside the clips built so far.

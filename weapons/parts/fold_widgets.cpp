@@ -17,8 +17,8 @@ void passTouchesOn(platform::MovieClip& widget) {
 }
 }  // namespace
 
-FoldingWidget::FoldingWidget(const std::string& className, const char* foldSound)
-    : platform::MovieClip(className), foldSound_(foldSound) {
+FoldingWidget::FoldingWidget(platform::Runtime& rt, const std::string& className, const char* foldSound)
+    : platform::MovieClip(rt, className), foldSound_(foldSound) {
   hitbox_FlipUpSight = part("hitbox_FlipUpSight");
 }
 
@@ -35,8 +35,8 @@ void FoldingWidget::setUp(platform::TweenEngine& tweens) {
 
 void FoldingWidget::killAllEventMonitorsAccessory() { listeners_.removeAll(); }
 
-FlipUpSightWidget::FlipUpSightWidget(const std::string& className, double raised)
-    : FoldingWidget(className, kFoldSound), raisedRotation(raised) {
+FlipUpSightWidget::FlipUpSightWidget(platform::Runtime& rt, const std::string& className, double raised)
+    : FoldingWidget(rt, className, kFoldSound), raisedRotation(raised) {
   acc_Sight_Post = part("acc_Sight_Post");
 }
 
@@ -47,7 +47,7 @@ void FlipUpSightWidget::fl_FlipSightUpOrDown() {
               {.owner = weak_from_this()});
 }
 
-BipodWidget::BipodWidget() : FoldingWidget(kClassName, kFoldSound) {
+BipodWidget::BipodWidget(platform::Runtime& rt) : FoldingWidget(rt, kClassName, kFoldSound) {
   acc_Bipod_Leg_01 = part("acc_Bipod_Leg_01");
   acc_Bipod_Leg_02 = part("acc_Bipod_Leg_02");
 }
@@ -74,10 +74,10 @@ void BipodWidget::fl_FlipSightUpOrDown() {
 
 void registerFoldWidgets(platform::ClassRegistry& registry) {
   registry.add(FlipUpSightWidget::kFrontClass,
-               [] { return std::make_shared<FlipUpSightWidget>(FlipUpSightWidget::kFrontClass, -90); });
+               [](platform::Runtime& rt) { return std::make_shared<FlipUpSightWidget>(rt, FlipUpSightWidget::kFrontClass, -90); });
   registry.add(FlipUpSightWidget::kRearClass,
-               [] { return std::make_shared<FlipUpSightWidget>(FlipUpSightWidget::kRearClass, 90); });
-  registry.add(BipodWidget::kClassName, [] { return std::make_shared<BipodWidget>(); });
+               [](platform::Runtime& rt) { return std::make_shared<FlipUpSightWidget>(rt, FlipUpSightWidget::kRearClass, 90); });
+  registry.add(BipodWidget::kClassName, [](platform::Runtime& rt) { return std::make_shared<BipodWidget>(rt); });
 }
 
 }  // namespace tarvels::weapons

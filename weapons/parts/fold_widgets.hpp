@@ -20,14 +20,14 @@ class FoldingWidget : public platform::MovieClip {
   void killAllEventMonitorsAccessory();
 
  protected:
-  FoldingWidget(const std::string& className, const char* foldSound);
+  FoldingWidget(platform::Runtime& rt, const std::string& className, const char* foldSound);
   virtual void fl_FlipSightUpOrDown() = 0;
   void playFoldSound() { sounds_.play(foldSound_); }
   platform::TweenEngine* tweens_ = nullptr;
 
  private:
   const char* foldSound_;
-  ClipSounds sounds_;
+  ClipSounds sounds_{*this};
   platform::ListenerTable listeners_{this};
 };
 
@@ -39,7 +39,7 @@ class FlipUpSightWidget : public FoldingWidget {
   static constexpr const char* kFrontClass = "acc_FlipUpSight01_Front_432";
   static constexpr const char* kRearClass = "acc_FlipUpSight01_Rear_429";
   static constexpr const char* kFoldSound = "accys_Sound_Sights_Fold";
-  FlipUpSightWidget(const std::string& className, double raisedRotation);
+  FlipUpSightWidget(platform::Runtime& rt, const std::string& className, double raisedRotation);
 
   std::shared_ptr<platform::DisplayObject> acc_Sight_Post;
   const double raisedRotation;
@@ -54,7 +54,7 @@ class BipodWidget : public FoldingWidget {
  public:
   static constexpr const char* kClassName = "acc_Bipod_01_426";
   static constexpr const char* kFoldSound = "accys_Sound_Bipod_Fold";
-  BipodWidget();
+  explicit BipodWidget(platform::Runtime& rt);
 
   std::shared_ptr<platform::DisplayObject> acc_Bipod_Leg_01, acc_Bipod_Leg_02;
   bool rotationAnimating = false;

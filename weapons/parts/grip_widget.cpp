@@ -7,7 +7,7 @@ namespace tarvels::weapons {
 
 namespace TE = platform::TouchEvents;
 
-GripWidget::GripWidget() : platform::MovieClip(kClassName) {
+GripWidget::GripWidget(platform::Runtime& rt) : platform::MovieClip(rt, kClassName) {
   mc_hitbox_Grip = part("mc_hitbox_Grip");
 }
 

@@ -13,7 +13,7 @@ namespace tarvels::weapons {
 class GripWidget : public platform::MovieClip {
  public:
   static constexpr const char* kClassName = "aug_Grips_All_435";
-  GripWidget();
+  explicit GripWidget(platform::Runtime& rt);
 
   std::shared_ptr<platform::DisplayObject> mc_hitbox_Grip;
   bool holdingGrip = false;

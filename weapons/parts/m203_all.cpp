@@ -14,7 +14,7 @@ const char* kFull = "pistol1911_Full";
 const char* kSpent = "pistol1911_Spent";
 }  // namespace
 
-M203All::M203All() : WeaponClip(kClassName) {
+M203All::M203All(platform::Runtime& rt) : WeaponClip(rt, kClassName) {
   using MC = platform::MovieClip;
   mc_Base = part<MC>("mc_Base");
   mc_Grip = part<MC>("mc_Grip");

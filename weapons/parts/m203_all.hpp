@@ -39,7 +39,7 @@ class M203All : public WeaponClip {
   static constexpr const char* kExplosion = "m203_Sound_Explosion";
   static constexpr const char* kDryFire = "m203_Sound_Dry_Fire";
 
-  M203All();
+  explicit M203All(platform::Runtime& rt);
 
   // ---- parts (mc_ChamberRound is the grenade)
   std::shared_ptr<platform::MovieClip> mc_Base, mc_Grip, mc_Tube, mc_Release, mc_Safety, mc_Trigger,

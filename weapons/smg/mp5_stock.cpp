@@ -11,7 +11,7 @@ const char* kSqueeze = "m4_FS_Squeeze";
 const char* kRelease = "m4_FS_Release";
 }  // namespace
 
-MP5StockCol::MP5StockCol() : platform::MovieClip(kClassName) {
+MP5StockCol::MP5StockCol(platform::Runtime& rt) : platform::MovieClip(rt, kClassName) {
   mc_Stock_All = part<platform::MovieClip>("mc_Stock_All");
   mc_Stock_Cap = part("mc_Stock_Cap");
   // The stock is placed by its holder's frame, not by code that could set it

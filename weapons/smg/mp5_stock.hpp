@@ -16,7 +16,7 @@ namespace tarvels::weapons {
 class MP5StockCol : public platform::MovieClip {
  public:
   static constexpr const char* kClassName = "MP5_Stock_Col_All_815";
-  MP5StockCol();
+  explicit MP5StockCol(platform::Runtime& rt);
 
   std::shared_ptr<platform::MovieClip> mc_Stock_All;
   std::shared_ptr<platform::DisplayObject> mc_Stock_Cap;
@@ -36,7 +36,7 @@ class MP5StockCol : public platform::MovieClip {
   void setUp();
   bool setUp_ = false;
   std::optional<int> dragTouch_;
-  ClipSounds sounds_;
+  ClipSounds sounds_{*this};
   platform::ListenerTable listeners_{this};
 };
 

@@ -19,8 +19,8 @@ const char* kStockOpen = "mp9_Stock_Open";
 TouchEvent& touch(platform::Event& e) { return static_cast<TouchEvent&>(e); }
 }  // namespace
 
-MP9All::MP9All()
-    : AutomaticWeaponClip(kClassName, automaticConstants(kClassName), FiringEffects::profileOf(kClassName)) {
+MP9All::MP9All(platform::Runtime& rt)
+    : AutomaticWeaponClip(rt, kClassName, automaticConstants(kClassName), FiringEffects::profileOf(kClassName)) {
   mc_BoltRelease = part<platform::MovieClip>("mc_BoltRelease");
   mc_Safe_Trigger = part<platform::MovieClip>("mc_Trigger.mc_Safe_Trigger");
   mc_Stock = part<platform::MovieClip>("mc_Stock");

@@ -20,8 +20,8 @@ TouchEvent& touch(platform::Event& e) { return static_cast<TouchEvent&>(e); }
 SMGAll1p4& smg(AutomaticWeaponClip& c) { return static_cast<SMGAll1p4&>(c); }
 }  // namespace
 
-SMGAll1p4::SMGAll1p4()
-    : AutomaticWeaponClip(kClassName, automaticConstants(kClassName), FiringEffects::profileOf(kClassName)) {
+SMGAll1p4::SMGAll1p4(platform::Runtime& rt)
+    : AutomaticWeaponClip(rt, kClassName, automaticConstants(kClassName), FiringEffects::profileOf(kClassName)) {
   mc_BoltRelease = part<platform::MovieClip>("mc_BoltRelease");
   mc_Rear_Sight_All = part<platform::MovieClip>("mc_Rear_Sight_All");
   mc_Front_Sight_All = part<platform::MovieClip>("mc_Front_Sight_All");

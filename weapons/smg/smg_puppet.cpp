@@ -10,7 +10,7 @@ using platform::TouchEvent;
 using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
 
-SMGPuppet::SMGPuppet() : WeaponClip(kClassName) {
+SMGPuppet::SMGPuppet(platform::Runtime& rt) : WeaponClip(rt, kClassName) {
   using MC = platform::MovieClip;
   pistol1911Slide = part<MC>("pistol1911Slide");
   pistol1911EjectionPort = part<MC>("pistol1911EjectionPort");

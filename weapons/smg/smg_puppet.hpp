@@ -27,7 +27,7 @@ class SMGPuppet : public WeaponClip {
   static constexpr const char* kRelease = "SMGReleaseHandle";
   static constexpr const char* kLight = "FlashLightButton1911";
 
-  SMGPuppet();
+  explicit SMGPuppet(platform::Runtime& rt);
 
   std::shared_ptr<platform::MovieClip> pistol1911Slide, pistol1911EjectionPort, pistol1911SlideLock,
       pistol1911Safety, pistol1911Trigger, pistol1911Burst, smg_Smoke, smg_Magazine, round1911,

@@ -199,7 +199,9 @@ TEST(Clips, PlayLoopsFrameScriptsAndEnterFrameOrder) {
   ASSERT_TRUE(mc);
   std::vector<std::string> log;
   mc->addFrameScript(3, [&] { log.push_back("script3@" + std::to_string(mc->currentFrame())); });
-  auto a = named("a"), b = named("b");
+  // Objects of the runtime (made by its registry) that never join the tree.
+  rt.classes.add("Dot", [](Runtime&) { return std::make_shared<Sprite>(); });
+  auto a = rt.classes.create("Dot"), b = rt.classes.create("Dot");
   rt.stage->addChild(mc);
   b->addEventListener(DisplayEvents::ENTER_FRAME, nullptr, "b", [&](Event&) { log.push_back("b"); });
   a->addEventListener(DisplayEvents::ENTER_FRAME, nullptr, "a", [&](Event&) { log.push_back("a"); });
@@ -214,6 +216,84 @@ TEST(Clips, PlayLoopsFrameScriptsAndEnterFrameOrder) {
   log.clear();
   rt.clock.advanceFrames(1);
   EXPECT_EQ(log, (std::vector<std::string>{"a"}));
+}
+
+// Objects made directly (not by a runtime's library or registry) belong to the
+// runtime of the parent they are first added to, with everything under them.
+TEST(Clips, AnObjectMadeDirectlyTakesTheRuntimeOfItsFirstParent) {
+  Runtime rt;
+  rt.symbols.add(threeFrames());
+  SymbolDef holder;
+  holder.name = "holder";
+  ChildDef inner;
+  inner.name = "mc_Lights";
+  inner.symbol = "lights";
+  ChildDef plate;
+  plate.name = "plate";
+  plate.shapes.push_back(box(0, 0, 5, 5));
+  holder.frames.resize(1);
+  holder.frames[0].children = {plate, inner};
+
+  // Its instances of other symbols wait for the registry; its drawn parts do not.
+  auto mc = std::make_shared<MovieClip>(holder);
+  EXPECT_EQ(mc->runtimeOrNull(), nullptr);
+  EXPECT_EQ(names(*mc), (std::vector<std::string>{"plate"}));
+  auto box = named("box");
+  box->addChild(mc);
+  EXPECT_EQ(mc->runtimeOrNull(), nullptr);
+  rt.stage->addChild(box);
+  EXPECT_EQ(box->runtimeOrNull(), &rt);
+  EXPECT_EQ(mc->runtimeOrNull(), &rt);
+  EXPECT_EQ(names(*mc), (std::vector<std::string>{"plate", "mc_Lights"}));
+  EXPECT_EQ(mc->getChildByName("mc_Lights")->runtimeOrNull(), &rt);
+  // It keeps its runtime when it leaves, and a clip made with one has it at once.
+  box->removeFromParent();
+  EXPECT_EQ(mc->runtimeOrNull(), &rt);
+  rt.symbols.add(holder);
+  MovieClip made(rt, "holder");
+  EXPECT_EQ(names(made), (std::vector<std::string>{"plate", "mc_Lights"}));
+}
+
+TEST(Clips, EnterFrameBeforeARuntimeIsWatchedFromWhenItComes) {
+  Runtime rt;
+  std::vector<std::string> log;
+  auto listen = [&](const std::shared_ptr<Sprite>& o) {
+    o->addEventListener(DisplayEvents::ENTER_FRAME, nullptr, o->name, [&log, n = o->name](Event&) { log.push_back(n); });
+  };
+  auto early = named("early"), held = named("held"), late = named("late");
+  listen(early);
+  held->addChild(early);
+  listen(held);
+  rt.clock.advanceFrames(1);
+  EXPECT_TRUE(log.empty());  // no runtime yet: no frames to hear
+  rt.stage->addChild(late);
+  listen(late);
+  rt.stage->addChild(held);
+  rt.clock.advanceFrames(1);
+  // Watched in the order they came to the runtime (late listened with one,
+  // then held's tree came), the tree's own in the order they started.
+  EXPECT_EQ(log, (std::vector<std::string>{"late", "early", "held"}));
+}
+
+// Two runtimes in one process: each registry makes objects of its own
+// runtime, and each clock's frames reach only its own objects.
+TEST(Clips, TwoRuntimesKeepTheirObjectsApart) {
+  Runtime one, two;
+  for (auto* rt : {&one, &two}) rt->symbols.add(threeFrames());
+  auto a = std::dynamic_pointer_cast<MovieClip>(one.classes.create("lights"));
+  auto b = std::dynamic_pointer_cast<MovieClip>(two.classes.create("lights"));
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->runtimeOrNull(), &one);
+  EXPECT_EQ(b->runtimeOrNull(), &two);
+  int heardA = 0, heardB = 0;
+  a->addEventListener(DisplayEvents::ENTER_FRAME, nullptr, "a", [&](Event&) { ++heardA; });
+  b->addEventListener(DisplayEvents::ENTER_FRAME, nullptr, "b", [&](Event&) { ++heardB; });
+  one.clock.advanceFrames(3);
+  EXPECT_EQ(heardA, 3);
+  EXPECT_EQ(heardB, 0);
+  two.clock.advanceFrames(1);
+  EXPECT_EQ(heardA, 3);
+  EXPECT_EQ(heardB, 1);
 }
 
 // A frame script that takes clips off the stage stops them at once: the clip
@@ -278,11 +358,11 @@ TEST(Clips, AFrameChangeOrdersTimelineChildrenBelowCodeAddedOnes) {
 TEST(Clips, RegistryMakesClassesAndReportsUnknownNames) {
   Runtime rt;
   struct Gun : MovieClip {
-    Gun() : MovieClip(std::string("lights")) { lamp = part<DisplayObject>("mc_Lamp"); }
+    explicit Gun(Runtime& rt) : MovieClip(rt, "lights") { lamp = part<DisplayObject>("mc_Lamp"); }
     std::shared_ptr<DisplayObject> lamp;
   };
   rt.symbols.add(threeFrames());
-  rt.classes.add("Gun", [] { return std::make_shared<Gun>(); });
+  rt.classes.add("Gun", [](Runtime& r) { return std::make_shared<Gun>(r); });
   auto g = std::dynamic_pointer_cast<Gun>(rt.classes.create("Gun"));
   ASSERT_TRUE(g);
   EXPECT_TRUE(g->lamp);
@@ -291,9 +371,9 @@ TEST(Clips, RegistryMakesClassesAndReportsUnknownNames) {
   auto old = setLogSink([&](const std::string& l) { logged.push_back(l); });
   EXPECT_EQ(rt.classes.create("NoSuchThing"), nullptr);
   struct Broken : MovieClip {
-    Broken() : MovieClip(std::string("lights")) { part<DisplayObject>("mc_Missing"); }
+    explicit Broken(Runtime& rt) : MovieClip(rt, "lights") { part<DisplayObject>("mc_Missing"); }
   };
-  rt.classes.add("Broken", [] { return std::make_shared<Broken>(); });
+  rt.classes.add("Broken", [](Runtime& r) { return std::make_shared<Broken>(r); });
   EXPECT_EQ(rt.classes.create("Broken"), nullptr);
   setLogSink(old);
   ASSERT_EQ(logged.size(), 2u);

@@ -354,7 +354,7 @@ TEST(SymbolLoader, NamesAlreadyInTheLibraryAreRefused) {
 
 TEST(SymbolLoader, ChildrenMayNameRegisteredClasses) {
   Runtime rt;
-  rt.classes.add("CodeOnlyPart", [] { return std::make_shared<Sprite>(); });
+  rt.classes.add("CodeOnlyPart", [](Runtime&) { return std::make_shared<Sprite>(); });
   auto bad = loadSymbolText(wrap(R"("Gun": {"children": [{"name": "p", "symbol": "CodeOnlyPart"}]})"), "g.json", rt.symbols);
   EXPECT_FALSE(bad.ok());
   auto r = loadSymbolText(wrap(R"("Gun": {"children": [{"name": "p", "symbol": "CodeOnlyPart"}]})"), "g.json", rt.symbols,

@@ -45,13 +45,13 @@ TEST(WeaponDrawings, CaseClipsCarryBothLabels) {
   for (const char* c : {"bullet45ACP", "bullet50AE", "bullet9mmHP", "bullet40cal", "bullet556Real",
                         "bullet9mm", "bullet762", "bullet300", "shottypumpProfileShell"}) {
     SCOPED_TRACE(c);
-    platform::MovieClip mc(c);
+    platform::MovieClip mc(h.runtime(), c);
     EXPECT_EQ(mc.frameOfLabel("pistol1911_Full"), 1);
     EXPECT_EQ(mc.frameOfLabel("pistol1911_Spent"), 2);
   }
-  platform::MovieClip smoke("weapons_BarrelSmoke");
+  platform::MovieClip smoke(h.runtime(), "weapons_BarrelSmoke");
   EXPECT_GT(smoke.frameOfLabel("last"), 1);
-  platform::MovieClip port("m4_SmokeEffect");
+  platform::MovieClip port(h.runtime(), "m4_SmokeEffect");
   EXPECT_NE(port.getChildByName("mc_ChamberSmokeChild"), nullptr);
 }
 

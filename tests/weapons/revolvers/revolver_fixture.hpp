@@ -23,7 +23,7 @@ struct ClipFixture {
     weapons::registerRevolverClips(h.runtime().classes);  // the clips read their rows
     doc = std::make_shared<TestDocument>(h.runtime().clock);
     h.stage().addChild(doc);
-    clip = std::make_shared<Clip>();
+    clip = std::make_shared<Clip>(h.runtime());
     clip->setAccelerometerSource(h.services().accelerometer);
     clip->name = slot;
     clip->x = x;
