@@ -371,4 +371,10 @@ class ClassRegistry {
   std::map<std::string, Factory> factories_;
 };
 
+// The factory of a class built as T(rt, args...) with the runtime that asks.
+template <class T, class... Args>
+ClassRegistry::Factory factoryOf(Args... args) {
+  return [args...](Runtime& rt) { return std::make_shared<T>(rt, args...); };
+}
+
 }  // namespace tarvels::platform

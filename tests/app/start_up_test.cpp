@@ -83,7 +83,10 @@ TEST_F(AppTest, BackOnAStandInWeaponScreenReturnsToSelection) {
   AppOptions o;
   std::vector<std::string> order;
   o.extraRows = [&](ScreenRegistry& r) {
-    r.addClip("m4_All", {[&] { order.push_back("clip made"); return std::make_shared<platform::MovieClip>(h->runtime(), "selection_Weapon12"); },
+    r.addClip("m4_All", {[&] {
+                           order.push_back("clip made");
+                           return std::make_shared<platform::MovieClip>(h->runtime(), "selection_Weapon12");
+                         },
                          [&](platform::DisplayObject&) { order.push_back("clip set up"); },
                          [&](platform::DisplayObject&) { order.push_back("clip cleanup"); }});
     r.addCompanion("acc_M4_Bkgd", {[&] { order.push_back("panel made"); return std::make_shared<platform::Sprite>(); },

@@ -84,6 +84,11 @@ namespace {
 // A finger holding the trigger on "auto" when the menu opens: the clip's parts
 // take no touches then, yet the burst must end, at the latest one cycle after
 // the menu opens, and stay ended after the lift and after the menu closes.
+template <class Clip>
+std::shared_ptr<weapons::WeaponClip> madeBy(platform::Runtime& rt) {
+  return std::make_shared<Clip>(rt);
+}
+
 struct AutoPistol {
   const char* name;
   std::function<std::shared_ptr<weapons::WeaponClip>(platform::Runtime&)> make;
@@ -210,9 +215,9 @@ TEST_P(HeldTriggerTest, MenuThenLiftEndsTheBurst) {
 INSTANTIATE_TEST_SUITE_P(
     AutoPistols, HeldTriggerTest,
     ::testing::Values(
-        AutoPistol{"Pistol1911", [](platform::Runtime& rt) { return std::make_shared<weapons::Pistol1911>(rt); }, pistolRow, "M9Shot"},
-        AutoPistol{"Kimber1911", [](platform::Runtime& rt) { return std::make_shared<weapons::Kimber1911>(rt); }, kim1911Row, "kim1911_Fire"},
-        AutoPistol{"Glock23", [](platform::Runtime& rt) { return std::make_shared<weapons::Glock23All>(rt); }, glock23Row,
+        AutoPistol{"Pistol1911", madeBy<weapons::Pistol1911>, pistolRow, "M9Shot"},
+        AutoPistol{"Kimber1911", madeBy<weapons::Kimber1911>, kim1911Row, "kim1911_Fire"},
+        AutoPistol{"Glock23", madeBy<weapons::Glock23All>, glock23Row,
                    "Glock23_Fire", "mc_hitbox_Reload", "mc_ChargingHandle.mc_hitbox_Semi",
                    "mc_ChargingHandle.mc_hitbox_Auto", ""}),
     [](const auto& info) { return std::string(info.param.name); });

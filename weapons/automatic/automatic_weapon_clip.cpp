@@ -20,8 +20,8 @@ const char* kSpent = "pistol1911_Spent";
 TouchEvent& touch(platform::Event& e) { return static_cast<TouchEvent&>(e); }
 }  // namespace
 
-AutomaticWeaponClip::AutomaticWeaponClip(platform::Runtime& rt, const std::string& symbolName, const AutomaticConstants& row,
-                                         const EffectProfile& profile)
+AutomaticWeaponClip::AutomaticWeaponClip(platform::Runtime& rt, const std::string& symbolName,
+                                         const AutomaticConstants& row, const EffectProfile& profile)
     : WeaponClip(rt, symbolName), effects(profile), constants(row) {
   mc_ChargingHandle = part<platform::MovieClip>("mc_ChargingHandle");
   if (row.handleHasRod) mc_ChargingHandle_Rod = part<platform::MovieClip>("mc_ChargingHandle_Rod");

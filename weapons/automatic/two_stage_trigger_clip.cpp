@@ -7,8 +7,8 @@ namespace tarvels::weapons {
 using platform::TouchEvent;
 namespace TE = platform::TouchEvents;
 
-TwoStageTriggerClip::TwoStageTriggerClip(platform::Runtime& rt, const std::string& symbolName, const AutomaticConstants& row,
-                                         const EffectProfile& profile)
+TwoStageTriggerClip::TwoStageTriggerClip(platform::Runtime& rt, const std::string& symbolName,
+                                         const AutomaticConstants& row, const EffectProfile& profile)
     : AutomaticWeaponClip(rt, symbolName, row, profile) {
   mc_hitbox_Fire_Selector = part("mc_hitbox_Fire_Selector");
 }

@@ -6,10 +6,8 @@
 #include <typeinfo>
 #include <vector>
 
-namespace tarvels::platform {
-class DisplayObject;
-class Runtime;
-}  // namespace tarvels::platform
+#include "platform/core/display.hpp"
+
 
 // One row per weapon: every fact of a weapon that is data rather than steps,
 // written once in the weapon's family folder beside its mechanism. The class
@@ -184,7 +182,7 @@ struct WeaponRow {
   std::string weaponTag{};  // the per-weapon part of its store keys
   std::string clipSlot{};   // the document slot its clip stands in
   std::string cleanup{};    // the clip's cleanup operation (for logs)
-  std::shared_ptr<platform::DisplayObject> (*make)(platform::Runtime&) = nullptr;  // null: not built yet
+  platform::ClassRegistry::Factory make{};  // platform::factoryOf<Clip>(); empty: not built yet
   WeaponControls controls{};
 
   // ---- its frame of the main timeline and what the shell places there
@@ -242,11 +240,5 @@ struct WeaponRow {
     return none;
   }
 };
-
-// A row's factory for a clip class: `.make = makeClip<MP9All>`.
-template <class Clip>
-std::shared_ptr<platform::DisplayObject> makeClip(platform::Runtime& rt) {
-  return std::make_shared<Clip>(rt);
-}
 
 }  // namespace tarvels::weapons

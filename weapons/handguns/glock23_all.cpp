@@ -15,7 +15,7 @@ void noTouches(platform::DisplayObject& o) {
 
 void registerGlock23Widgets(platform::ClassRegistry& registry) {
   for (const char* name : {Glock23All::kLightClass, Glock23All::kLaserClass})
-    registry.add(name, [name](platform::Runtime& rt) { return std::make_shared<AccessoryWidget>(rt, name, kWidgetSwitchSound); });
+    registry.add(name, platform::factoryOf<AccessoryWidget>(name, kWidgetSwitchSound));
 }
 
 Glock23All::Glock23All(platform::Runtime& rt) : PistolGen2(rt, kClassName, FiringEffects::profileOf(kClassName)) {

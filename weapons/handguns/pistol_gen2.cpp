@@ -315,7 +315,8 @@ void PistolGen2::endOfCycle() {
 
 // ---------------------------------------------------------------- hammer
 
-HammerPistolGen2::HammerPistolGen2(platform::Runtime& rt, const std::string& symbolName, const EffectProfile& profile)
+HammerPistolGen2::HammerPistolGen2(platform::Runtime& rt, const std::string& symbolName,
+                                   const EffectProfile& profile)
     : PistolGen2(rt, symbolName, profile) {
   mc_CockingHandle = part<platform::MovieClip>("mc_CockingHandle");
   mc_hitbox_CockingHandle = part("mc_hitbox_CockingHandle");

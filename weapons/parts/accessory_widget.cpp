@@ -37,9 +37,7 @@ void AccessoryWidget::killAllEventMonitorsAccessory() {
 }
 
 void registerAccessoryWidgets(platform::ClassRegistry& registry) {
-  registry.add("acc_Flashlight01", [](platform::Runtime& rt) {
-    return std::make_shared<AccessoryWidget>(rt, "acc_Flashlight01", "FlashLightButton1911");
-  });
+  registry.add("acc_Flashlight01", platform::factoryOf<AccessoryWidget>("acc_Flashlight01", "FlashLightButton1911"));
 }
 
 }  // namespace tarvels::weapons

@@ -74,10 +74,10 @@ void BipodWidget::fl_FlipSightUpOrDown() {
 
 void registerFoldWidgets(platform::ClassRegistry& registry) {
   registry.add(FlipUpSightWidget::kFrontClass,
-               [](platform::Runtime& rt) { return std::make_shared<FlipUpSightWidget>(rt, FlipUpSightWidget::kFrontClass, -90); });
+               platform::factoryOf<FlipUpSightWidget>(FlipUpSightWidget::kFrontClass, -90));
   registry.add(FlipUpSightWidget::kRearClass,
-               [](platform::Runtime& rt) { return std::make_shared<FlipUpSightWidget>(rt, FlipUpSightWidget::kRearClass, 90); });
-  registry.add(BipodWidget::kClassName, [](platform::Runtime& rt) { return std::make_shared<BipodWidget>(rt); });
+               platform::factoryOf<FlipUpSightWidget>(FlipUpSightWidget::kRearClass, 90));
+  registry.add(BipodWidget::kClassName, platform::factoryOf<BipodWidget>());
 }
 
 }  // namespace tarvels::weapons

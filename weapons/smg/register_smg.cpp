@@ -13,11 +13,11 @@ namespace tarvels::weapons {
 
 void registerSmgClips(platform::ClassRegistry& registry) {
   registry.add(MP5All::kLightClass,
-               [](platform::Runtime& rt) { return std::make_shared<AccessoryWidget>(rt, MP5All::kLightClass, "FlashLightButton1911"); });
-  registry.add(GripWidget::kClassName, [](platform::Runtime& rt) { return std::make_shared<GripWidget>(rt); });
+               platform::factoryOf<AccessoryWidget>(MP5All::kLightClass, "FlashLightButton1911"));
+  registry.add(GripWidget::kClassName, platform::factoryOf<GripWidget>());
   registerFoldWidgets(registry);
-  registry.add(MP5StockCol::kClassName, [](platform::Runtime& rt) { return std::make_shared<MP5StockCol>(rt); });
-  registry.add(M203All::kClassName, [](platform::Runtime& rt) { return std::make_shared<M203All>(rt); });
+  registry.add(MP5StockCol::kClassName, platform::factoryOf<MP5StockCol>());
+  registry.add(M203All::kClassName, platform::factoryOf<M203All>());
   registerWeaponRows(registry, smgRows());
 }
 

@@ -258,7 +258,8 @@ TEST(Clips, EnterFrameBeforeARuntimeIsWatchedFromWhenItComes) {
   Runtime rt;
   std::vector<std::string> log;
   auto listen = [&](const std::shared_ptr<Sprite>& o) {
-    o->addEventListener(DisplayEvents::ENTER_FRAME, nullptr, o->name, [&log, n = o->name](Event&) { log.push_back(n); });
+    o->addEventListener(DisplayEvents::ENTER_FRAME, nullptr, o->name,
+                        [&log, n = o->name](Event&) { log.push_back(n); });
   };
   auto early = named("early"), held = named("held"), late = named("late");
   listen(early);
