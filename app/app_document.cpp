@@ -65,55 +65,39 @@ AppDocument::AppDocument(std::shared_ptr<const platform::SymbolDef> def, AppCont
 }
 
 AppDocument::~AppDocument() {
-  if (ctx_.runtime && ctx_.runtime->stage) ctx_.runtime->stage->removeListenersOf(this);
   if (ctx_.device) ctx_.device->subscribe({});
 }
 
 void AppDocument::registerFrameScripts() {
-  std::weak_ptr<AppDocument> weak = weakSelf();
-  auto script = [weak](void (AppDocument::*fn)()) {
-    return [weak, fn] {
-      if (auto d = weak.lock()) ((*d).*fn)();
-    };
-  };
-  addFrameScript(1, script(&AppDocument::frame1));
-  addFrameScript(2, script(&AppDocument::frame2));
-  addFrameScript(3, [weak] {
-    auto d = weak.lock();
-    if (!d) return;
-    d->stop();
-    d->setFrameRate(d->maxFPSLimit);
-    d->screen_ = HomeScreen::build(*d);
-  });
-  addFrameScript(4, [weak] {
-    auto d = weak.lock();
-    if (!d) return;
-    d->stop();
-    d->setFrameRate(d->maxFPSLimit);
-    d->checkRotation();
-    d->screen_ = SelectionScreen::build(*d);
-  });
-  addFrameScript(5, [weak] {
-    auto d = weak.lock();
-    if (!d) return;
-    d->stop();
-    d->setFrameRate(30);
-    d->checkRotation();
-    d->screen_ = TutorialBrowser::build(*d);
-  });
+  auto& s = scope_;
+  addFrameScript(1, s.guard([this] { frame1(); }));
+  addFrameScript(2, s.guard([this] { frame2(); }));
+  addFrameScript(3, s.guard([this] {
+    stop();
+    setFrameRate(maxFPSLimit);
+    screen_ = HomeScreen::build(*this);
+  }));
+  addFrameScript(4, s.guard([this] {
+    stop();
+    setFrameRate(maxFPSLimit);
+    checkRotation();
+    screen_ = SelectionScreen::build(*this);
+  }));
+  addFrameScript(5, s.guard([this] {
+    stop();
+    setFrameRate(30);
+    checkRotation();
+    screen_ = TutorialBrowser::build(*this);
+  }));
   for (const WeaponScreenRow* r : weaponScreens()) {
-    addFrameScript(r->frame, [weak, r] {
-      if (auto d = weak.lock()) d->enterWeaponFrame(*r);
-    });
+    addFrameScript(r->frame, s.guard([this, r] { enterWeaponFrame(*r); }));
   }
   // Drawings turned in three dimensions are projected from here, once on the display.
-  addEventListener(platform::DisplayEvents::ADDED_TO_STAGE, this, "perspective",
-                   [weak](platform::Event&) {
-                     auto d = weak.lock();
-                     if (!d || d->perspectiveSet_) return;
-                     d->perspectiveSet_ = true;
-                     d->perspectiveProjection = platform::PerspectiveProjectionData{88.207905, {275, 200}};
-                   });
+  s.listen(*this, platform::DisplayEvents::ADDED_TO_STAGE, "perspective", [this] {
+    if (perspectiveSet_) return;
+    perspectiveSet_ = true;
+    perspectiveProjection = platform::PerspectiveProjectionData{88.207905, {275, 200}};
+  });
 }
 
 // ---------------------------------------------------------------- start-up
@@ -130,13 +114,8 @@ void AppDocument::frame1() {
   if (mollrakeSupported && registry().linkFactory()) MollrakeConstructor = registry().linkFactory()();
 
   // First registered, so it runs before any screen's key handler.
-  std::weak_ptr<AppDocument> weak = weakSelf();
-  runtime().stage->addEventListener(platform::KeyboardEvent::KEY_DOWN, this, "onBackKeyDown",
-                                    [weak](platform::Event& e) {
-                                      auto d = weak.lock();
-                                      auto* k = dynamic_cast<platform::KeyboardEvent*>(&e);
-                                      if (d && k) d->onBackKeyDown(*k);
-                                    });
+  scope_.listen<platform::KeyboardEvent>(runtime().stage, platform::KeyboardEvent::KEY_DOWN, "onBackKeyDown",
+                                         [this](platform::KeyboardEvent& k) { onBackKeyDown(k); });
   play();
 }
 
@@ -146,12 +125,7 @@ void AppDocument::frame2() {
   setFrameRate(maxFPSLimit);
 
   delayFunctionActive = true;
-  splashTimer_ = std::make_unique<platform::Timer>(runtime().clock, 2500, 0);
-  std::weak_ptr<AppDocument> weak = weakSelf();
-  splashTimer_->addEventListener(platform::TimerEvent::TIMER, this, "delayBeforeProperLaunch",
-                                 [weak](platform::Event&) {
-                                   if (auto d = weak.lock()) d->delayBeforeProperLaunch();
-                                 });
+  splashTimer_ = scope_.every(2500, 0, "delayBeforeProperLaunch", [this] { delayBeforeProperLaunch(); });
   splashTimer_->start();
 
   checkRotation();
@@ -160,24 +134,14 @@ void AppDocument::frame2() {
   initializeCamera();
   device().setAutoOrients(false);
   DeviceNotices n;
-  n.activated = [weak] {
-    if (auto d = weak.lock()) d->stage_activateFlashHandler();
-  };
-  n.deactivated = [weak] {
-    if (auto d = weak.lock()) d->stage_deactivateFlashHandler();
-  };
-  n.orientationChanging = [weak](platform::Event& e) {
-    if (auto d = weak.lock()) d->onOrientationChanging(e);
-  };
-  n.orientationChange = [weak](platform::Event& e) {
-    if (auto d = weak.lock()) d->onOrientationChange(e);
-  };
-  n.softKeyboardClosed = [weak] {
-    if (auto d = weak.lock()) {
-      platform::Event e(kSoftKeyboardDeactivate);
-      d->dispatchEvent(e);
-    }
-  };
+  n.activated = scope_.guard([this] { stage_activateFlashHandler(); });
+  n.deactivated = scope_.guard([this] { stage_deactivateFlashHandler(); });
+  n.orientationChanging = scope_.guard<platform::Event&>([this](platform::Event& e) { onOrientationChanging(e); });
+  n.orientationChange = scope_.guard<platform::Event&>([this](platform::Event& e) { onOrientationChange(e); });
+  n.softKeyboardClosed = scope_.guard([this] {
+    platform::Event e(kSoftKeyboardDeactivate);
+    dispatchEvent(e);
+  });
   device().subscribe(std::move(n));
 }
 

@@ -10,6 +10,7 @@
 #include "links.hpp"
 #include "platform/base/timer.hpp"
 #include "platform/core/runtime.hpp"
+#include "platform/tween/owner_scope.hpp"
 #include "platform/store/settings_store.hpp"
 #include "screen_registry.hpp"
 #include "screen_table.hpp"
@@ -174,7 +175,9 @@ class AppDocument : public platform::MovieClip, public weapons::WeaponDocument {
 
   AppContext ctx_;
   std::unique_ptr<platform::SettingsStore> store_;
-  std::unique_ptr<platform::Timer> splashTimer_;
+  std::shared_ptr<platform::Timer> splashTimer_;
+  // The document's own frame scripts, listeners, timer and device notices.
+  platform::OwnerScope scope_{this, &ctx_.runtime->tweens};
   std::shared_ptr<ScreenController> screen_;
   std::unique_ptr<DocumentScreenHost> screenHost_;
   std::map<std::string, std::shared_ptr<platform::DisplayObject>> slots_;

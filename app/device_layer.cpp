@@ -48,24 +48,24 @@ PlatformDevice::PlatformDevice(platform::DeviceServices& device, platform::Torch
   using platform::DeviceEvents::DEACTIVATE;
   using platform::DeviceEvents::SOFT_KEYBOARD_DEACTIVATE;
   using platform::OrientationEvent;
-  device_.addEventListener(ACTIVATE, this, kOwner, [this](platform::Event&) {
+  scope_.listen(device_, ACTIVATE, kOwner, [this] {
     if (notices_.activated) notices_.activated();
   });
-  device_.addEventListener(DEACTIVATE, this, kOwner, [this](platform::Event&) {
+  scope_.listen(device_, DEACTIVATE, kOwner, [this] {
     if (notices_.deactivated) notices_.deactivated();
   });
-  device_.addEventListener(OrientationEvent::ORIENTATION_CHANGING, this, kOwner, [this](platform::Event& e) {
+  scope_.listen(device_, OrientationEvent::ORIENTATION_CHANGING, kOwner, [this](platform::Event& e) {
     if (notices_.orientationChanging) notices_.orientationChanging(e);
   });
-  device_.addEventListener(OrientationEvent::ORIENTATION_CHANGE, this, kOwner, [this](platform::Event& e) {
+  scope_.listen(device_, OrientationEvent::ORIENTATION_CHANGE, kOwner, [this](platform::Event& e) {
     if (notices_.orientationChange) notices_.orientationChange(e);
   });
-  device_.addEventListener(SOFT_KEYBOARD_DEACTIVATE, this, kOwner, [this](platform::Event&) {
+  scope_.listen(device_, SOFT_KEYBOARD_DEACTIVATE, kOwner, [this] {
     if (notices_.softKeyboardClosed) notices_.softKeyboardClosed();
   });
 }
 
-PlatformDevice::~PlatformDevice() { device_.removeListenersOf(this); }
+PlatformDevice::~PlatformDevice() = default;
 
 void PlatformDevice::setOrientation(Orientation o) { device_.setOrientation(toPlatform(o)); }
 void PlatformDevice::setAutoOrients(bool on) { device_.setAutoOrients(on); }

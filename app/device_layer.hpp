@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/event.hpp"
+#include "platform/tween/owner_scope.hpp"
 
 namespace tarvels::platform {
 class DeviceServices;
@@ -81,6 +82,7 @@ class PlatformDevice : public DeviceLayer {
   platform::DeviceServices& device_;
   platform::Torch& torch_;
   DeviceNotices notices_;
+  platform::OwnerScope scope_{this};
 };
 
 }  // namespace tarvels::app

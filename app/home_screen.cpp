@@ -21,11 +21,9 @@ bool ticked(const HomeScreen::Clip& b) { return b->currentFrame() == 2; }
 void tick(const HomeScreen::Clip& b, bool on) { b->gotoAndStop(on ? 2 : 1); }
 }  // namespace
 
-platform::TweenEngine& HomeScreen::tw() { return doc_.runtime().tweens; }
-
-template <class F>
+template <class E, class F>
 void HomeScreen::on(const Obj& target, const char* type, const std::string& n, F fn) {
-  listeners_.add(weak_from_this(), target, type, n, std::move(fn));
+  scope_.listen<E>(target, type, n, [this, fn = std::move(fn)](E& e) mutable { fn(*this, e); });
 }
 
 std::shared_ptr<HomeScreen> HomeScreen::build(AppDocument& doc) {
@@ -154,16 +152,14 @@ void HomeScreen::buildHomeSettingsMenu() {
     h.tw().fromTo(h.quitAll, 1, {{"alpha", 0}, {"width", 0}, {"height", 0}},
                   {{"alpha", 1}, {"width", h.quitAllInitialWidth}, {"height", h.quitAllInitialHeight}});
   });
-  // Listeners on a popup's buttons hold the popup weakly: a strong hold would keep
-  // the popup, its button and the listener alive through one another.
-  for (const auto& p : {rateAll, crossPromoteTundroAll, crossPromoteLumorAll}) {
-    std::weak_ptr<MovieClip> popup = p;
-    on(p->part("rateYes"), kClick, "rateYes", [popup](HomeScreen& h, platform::Event&) {
-      if (auto c = popup.lock()) h.acceptPopup(c);
-    });
-    on(p->part("rateLater"), kClick, "rateLater", [popup](HomeScreen& h, platform::Event&) {
-      if (auto c = popup.lock()) h.declinePopup(c, 0.3);
-    });
+  // Listeners on a popup's buttons name the popup by its field: holding the popup
+  // would keep the popup, its button and the listener alive through one another.
+  for (Clip HomeScreen::*popup : {&HomeScreen::rateAll, &HomeScreen::crossPromoteTundroAll,
+                                  &HomeScreen::crossPromoteLumorAll}) {
+    const Clip& p = this->*popup;
+    on(p->part("rateYes"), kClick, "rateYes", [popup](HomeScreen& h, platform::Event&) { h.acceptPopup(h.*popup); });
+    on(p->part("rateLater"), kClick, "rateLater",
+       [popup](HomeScreen& h, platform::Event&) { h.declinePopup(h.*popup, 0.3); });
   }
   on(quitAll->part("rateYes"), kClick, "quitYes", [](HomeScreen& h, platform::Event&) { h.doc_.quitApp(); });
   on(quitAll->part("rateLater"), kClick, "quitLater",
@@ -182,12 +178,8 @@ void HomeScreen::entranceAnimation() {
   tw().from(homeRate, 1.5, {{"x", offLeft(homeRate)}});
   tw().from(homeSelectTarvel, 1, {{"x", offLeft(homeSelectTarvel)}});
   tw().from(homeCloseApp, 1, {{"x", offLeft(homeCloseApp)}}, TweenOptions{.delay = 0.5});
-  std::weak_ptr<HomeScreen> weak = weak_from_this();
   double stageW = doc_.runtime().stage->stageWidth;
-  tw().from(homeHero, 1.5, {{"x", stageW + homeHero->width()}},
-            TweenOptions{.onComplete = [weak] {
-              if (auto h = weak.lock()) h->startDrift();
-            }});
+  tw().from(homeHero, 1.5, {{"x", stageW + homeHero->width()}}, TweenOptions{.onComplete = [this] { startDrift(); }});
   tw().from(homeShadow01, 1, {{"x", offLeft(homeShadow01)}, {"alpha", 0}});
   tw().from(homeShadow02, 1, {{"x", offLeft(homeShadow02)}, {"alpha", 0}}, TweenOptions{.delay = 0.5});
   tw().from(homeShadow03, 1.5, {{"x", offLeft(homeShadow03)}, {"alpha", 0}});
@@ -196,10 +188,7 @@ void HomeScreen::entranceAnimation() {
   tw().from(homeMsg01, 0.5, {{"alpha", 0}}, TweenOptions{.delay = 1.3});
   tw().from(gear_Settings, 0.5, {{"y", -175}, {"alpha", 0}}, TweenOptions{.delay = 1});
 
-  messageTimer = std::make_shared<platform::Timer>(doc_.runtime().clock, 3000, 0);
-  messageTimer->addEventListener(platform::TimerEvent::TIMER, this, "messageTimer", [weak](platform::Event&) {
-    if (auto h = weak.lock()) h->onMessageTick();
-  });
+  messageTimer = scope_.every(3000, 0, "messageTimer", [this] { onMessageTick(); });
   messageTimer->start();
 }
 
@@ -238,10 +227,8 @@ bool HomeScreen::isAdvertLabel(const std::string& label) {
 
 void HomeScreen::onMessageTick() {
   if (!doc_.canExecuteFunctionsHome) return;
-  std::weak_ptr<HomeScreen> weak = weak_from_this();
-  tw().to(homeMsg01, 0.5, {{"alpha", 0}}, TweenOptions{.onComplete = [weak] {
-                                             auto h = weak.lock();
-                                             if (h && h->doc_.canExecuteFunctionsHome) h->advanceBanner();
+  tw().to(homeMsg01, 0.5, {{"alpha", 0}}, TweenOptions{.onComplete = [this] {
+                                             if (doc_.canExecuteFunctionsHome) advanceBanner();
                                            }});
 }
 
@@ -316,26 +303,20 @@ void HomeScreen::acceptPopup(const Clip& popup) {
                                                              : doc_.tarvelsLumorLink;
   doc_.mySharedObject->setBool(key->key, true);
   doc_.flushStore();
-  std::weak_ptr<HomeScreen> weak = weak_from_this();
   Clip p = popup;
-  tw().to(popup, 0.5, {{"width", 0}, {"height", 0}, {"alpha", 0}}, TweenOptions{.onComplete = [weak, p] {
-                                                                       auto h = weak.lock();
-                                                                       if (!h) return;
+  tw().to(popup, 0.5, {{"width", 0}, {"height", 0}, {"alpha", 0}}, TweenOptions{.onComplete = [this, p] {
                                                                        p->visible = false;
-                                                                       h->homeBlackOut->visible = false;
+                                                                       homeBlackOut->visible = false;
                                                                      }});
   doc_.openLink(link);
 }
 
 void HomeScreen::declinePopup(const Clip& popup, double seconds) {
   if (!doc_.canExecuteFunctionsHome || !popup->visible) return;
-  std::weak_ptr<HomeScreen> weak = weak_from_this();
   Clip p = popup;
-  tw().to(popup, seconds, {{"width", 0}, {"height", 0}, {"alpha", 0}}, TweenOptions{.onComplete = [weak, p] {
-                                                                           auto h = weak.lock();
-                                                                           if (!h) return;
+  tw().to(popup, seconds, {{"width", 0}, {"height", 0}, {"alpha", 0}}, TweenOptions{.onComplete = [this, p] {
                                                                            p->visible = false;
-                                                                           h->homeBlackOut->visible = false;
+                                                                           homeBlackOut->visible = false;
                                                                          }});
   tw().to(homeBlackOut, seconds, {{"alpha", 0}});
 }
@@ -362,27 +343,16 @@ void HomeScreen::leaveHome() {
   tw().to(homeLeftBracket, s, {{"x", 740}, {"alpha", 0}}, TweenOptions{.ease = Ease::BackIn});
   tw().to(homeRightBracket, s, {{"x", 740}, {"alpha", 0}}, TweenOptions{.ease = Ease::BackIn});
   tw().to(gear_Settings, s, {{"y", -175}, {"alpha", 0}});
-  std::weak_ptr<HomeScreen> weak = weak_from_this();
-  tw().to(homeMsg01, lastAnimationSpeed, {{"alpha", 0}},
-          TweenOptions{.delay = 0.1, .onComplete = [weak] {
-                         auto h = weak.lock();
-                         if (!h) return;
-                         h->tearDown();
-                         h->doc_.removeAllDisplayChildren();
-                         h->doc_.gotoScreen(h->moveToThisFrameFromHome);
-                       }});
+  tw().to(homeMsg01, lastAnimationSpeed, {{"alpha", 0}}, TweenOptions{.delay = 0.1, .onComplete = [this] {
+                                                                tearDown();
+                                                                doc_.removeAllDisplayChildren();
+                                                                doc_.gotoScreen(moveToThisFrameFromHome);
+                                                              }});
 }
 
 void HomeScreen::tearDown() {
-  if (messageTimer) {
-    messageTimer->stop();
-    messageTimer->removeListenersOf(this);
-  }
-  auto& rt = doc_.runtime();
-  if (rt.stage) rt.stage->removeListenersOf(this);
-  if (homeHero) rt.tweens.killTweensOf(homeHero.get());
-  rt.tweens.killDelayedCallsTo({this, "reOrientSettingsMenu"});
-  // The parts go with the frame; their listeners hold this only weakly.
+  // The message timer, the listeners, the drift and a pending re-orientation end here.
+  scope_.clear();
 }
 
 // ---------------------------------------------------------------- settings menu
@@ -398,29 +368,27 @@ void HomeScreen::buildMenu() {
   }
   // The captions lie over their buttons and take no touches: a press on one
   // reaches the panel, which hands it to the button beneath.
-  on(settings_tab_Options_01, kPress, "captionPress", [](HomeScreen& h, platform::Event& e) {
-    auto* t = dynamic_cast<platform::TouchEvent*>(&e);
-    if (!t || e.target != h.settings_tab_Options_01.get()) return;
+  on<platform::TouchEvent>(settings_tab_Options_01, kPress, "captionPress", [](HomeScreen& h, platform::TouchEvent& t) {
+    if (t.target != h.settings_tab_Options_01.get()) return;
     for (int i = 0; i < 4; ++i)
-      if (h.rotationButtons[static_cast<std::size_t>(i)]->hitTestPoint(t->stageX, t->stageY, true))
+      if (h.rotationButtons[static_cast<std::size_t>(i)]->hitTestPoint(t.stageX, t.stageY, true))
         h.switchRotation(i + 1);
   });
-  for (const auto& b : {settings_btn_ResetAll, settings_btn_ResetWarnings, settings_btn_FlashOn, settings_btn_FlashOff,
-                        settings_btn_FlickerFlashOn, settings_btn_SmokeOn, settings_btn_SmokeOff}) {
-    std::weak_ptr<MovieClip> button = b;
-    on(b, kPress, "switch_" + b->name, [button](HomeScreen& h, platform::Event&) {
-      if (auto c = button.lock()) h.pressSwitch(c);
-    });
+  // Named by field, as the popups' buttons are.
+  for (Clip HomeScreen::*button : {&HomeScreen::settings_btn_ResetAll, &HomeScreen::settings_btn_ResetWarnings,
+                                   &HomeScreen::settings_btn_FlashOn, &HomeScreen::settings_btn_FlashOff,
+                                   &HomeScreen::settings_btn_FlickerFlashOn, &HomeScreen::settings_btn_SmokeOn,
+                                   &HomeScreen::settings_btn_SmokeOff}) {
+    const Clip& b = this->*button;
+    on(b, kPress, "switch_" + b->name, [button](HomeScreen& h, platform::Event&) { h.pressSwitch(h.*button); });
   }
   on(settings_btn_Save, kClick, "saveOptions", [](HomeScreen& h, platform::Event&) { h.saveOptions(); });
   on(settings_btn_Cancel, kClick, "cancelOptions", [](HomeScreen& h, platform::Event&) { h.cancelOptions(); });
   auto stage = std::static_pointer_cast<DisplayObject>(doc_.runtime().stage);
-  on(stage, platform::KeyboardEvent::KEY_DOWN, "onMenuKeyDown", [](HomeScreen& h, platform::Event& e) {
-    if (auto* k = dynamic_cast<platform::KeyboardEvent*>(&e)) h.onMenuKeyDown(*k);
-  });
-  on(stage, platform::KeyboardEvent::KEY_UP, "onMenuKeyUp", [](HomeScreen& h, platform::Event& e) {
-    if (auto* k = dynamic_cast<platform::KeyboardEvent*>(&e)) h.onMenuKeyUp(*k);
-  });
+  using platform::KeyboardEvent;
+  on<KeyboardEvent>(stage, KeyboardEvent::KEY_DOWN, "onMenuKeyDown",
+                    [](HomeScreen& h, KeyboardEvent& k) { h.onMenuKeyDown(k); });
+  on<KeyboardEvent>(stage, KeyboardEvent::KEY_UP, "onMenuKeyUp", [](HomeScreen& h, KeyboardEvent& k) { h.onMenuKeyUp(k); });
   resetSwitches();
 }
 
@@ -456,11 +424,8 @@ void HomeScreen::activateMenu() {
 
 void HomeScreen::deactivateMenu() {
   settings_Menu_All_Home->visible = false;
-  std::weak_ptr<HomeScreen> weak = weak_from_this();
-  tw().to(homeBlackOut, 0.25, {{"alpha", 0}}, TweenOptions{.onComplete = [weak] {
-                                                 auto h = weak.lock();
-                                                 if (h && !h->menuOpen() && !h->anyPopupShown())
-                                                   h->homeBlackOut->visible = false;
+  tw().to(homeBlackOut, 0.25, {{"alpha", 0}}, TweenOptions{.onComplete = [this] {
+                                                 if (!menuOpen() && !anyPopupShown()) homeBlackOut->visible = false;
                                                }});
   doc_.setChildIndex(gear_Settings, grayOutBoxIndex);
   resetSwitches();
@@ -473,14 +438,8 @@ void HomeScreen::loadSharedObjects() {
 void HomeScreen::UpdateCheckboxes() {
   doc_.applyOrientation(rotate180);
   for (int i = 0; i < 4; ++i) tick(rotationButtons[static_cast<std::size_t>(i)], rotate180 == i + 1);
-  std::weak_ptr<HomeScreen> weak = weak_from_this();
-  tw().killDelayedCallsTo({this, "reOrientSettingsMenu"});
-  tw().delayedCall(
-      0.25,
-      [weak] {
-        if (auto h = weak.lock()) h->reOrientSettingsMenu();
-      },
-      {this, "reOrientSettingsMenu"});
+  scope_.cancel("reOrientSettingsMenu");
+  scope_.later(0.25, [this] { reOrientSettingsMenu(); }, scope_.key("reOrientSettingsMenu"));
 }
 
 void HomeScreen::reOrientSettingsMenu() {

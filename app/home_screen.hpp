@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app_document.hpp"
-#include "platform/base/listener_table.hpp"
 #include "platform/base/timer.hpp"
+#include "platform/tween/owner_scope.hpp"
 
 namespace tarvels::app {
 
@@ -81,7 +81,6 @@ class HomeScreen : public ScreenController, public std::enable_shared_from_this<
   void onMenuKeyUp(platform::KeyboardEvent& e);
 
  private:
-  platform::ListenerTable listeners_{this};
   explicit HomeScreen(AppDocument& doc) : doc_(doc) {}
   void bindParts();
   void enter();
@@ -94,11 +93,14 @@ class HomeScreen : public ScreenController, public std::enable_shared_from_this<
   void pressSwitch(const Clip& button);
   void spinGear();
   void tearDown();
-  template <class F>
+  // fn(screen, event as E) under name, while the screen lives.
+  template <class E = platform::Event, class F>
   void on(const Obj& target, const char* type, const std::string& name, F fn);
 
   AppDocument& doc_;
-  platform::TweenEngine& tw();
+  // Everything the screen starts; its callbacks may use the screen directly.
+  platform::OwnerScope scope_{this, &doc_.runtime().tweens};
+  platform::OwnerScope::Tweens tw() { return scope_.tweens(); }
   std::array<double, 4> popupW_{}, popupH_{};
   int popupIndex(const Clip& popup) const;
 };

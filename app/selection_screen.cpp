@@ -19,11 +19,9 @@ constexpr const char* kPress = platform::TouchEvents::TOUCH_BEGIN;
 constexpr const char* kClick = platform::MouseEvents::CLICK;
 }  // namespace
 
-platform::TweenEngine& SelectionScreen::tw() { return doc_.runtime().tweens; }
-
-template <class F>
+template <class E, class F>
 void SelectionScreen::on(const Obj& target, const char* type, const std::string& n, F fn) {
-  listeners_.add(weak_from_this(), target, type, n, std::move(fn));
+  scope_.listen<E>(target, type, n, [this, fn = std::move(fn)](E& e) mutable { fn(*this, e); });
 }
 
 std::shared_ptr<SelectionScreen> SelectionScreen::build(AppDocument& doc) {
@@ -122,18 +120,19 @@ void SelectionScreen::enter() {
   on(doc_.self(), kSoftKeyboardDeactivate, "userDeactivatedSoftKeyboard",
      [](SelectionScreen& s, platform::Event&) { s.userDeactivatedSoftKeyboard(); });
   auto stage = std::static_pointer_cast<DisplayObject>(rt.stage);
-  on(stage, platform::TouchEvents::TOUCH_BEGIN, "weapSelect_UserInitiatesStageClick",
-     [](SelectionScreen& s, platform::Event& e) {
-       if (auto* t = dynamic_cast<platform::TouchEvent*>(&e); t && t->isPrimaryTouchPoint) s.onStagePress(*t);
-     });
-  on(stage, platform::TouchEvents::TOUCH_MOVE, "weapSelect_UserSwipingOnStage",
-     [](SelectionScreen& s, platform::Event& e) {
-       if (auto* t = dynamic_cast<platform::TouchEvent*>(&e); t && t->isPrimaryTouchPoint) s.onStageMove(*t);
-     });
-  on(stage, platform::TouchEvents::TOUCH_END, "weapSelect_UserEndsStageClick",
-     [](SelectionScreen& s, platform::Event& e) {
-       if (auto* t = dynamic_cast<platform::TouchEvent*>(&e); t && t->isPrimaryTouchPoint) s.onStageRelease();
-     });
+  using platform::TouchEvent;
+  on<TouchEvent>(stage, platform::TouchEvents::TOUCH_BEGIN, "weapSelect_UserInitiatesStageClick",
+                 [](SelectionScreen& s, TouchEvent& t) {
+                   if (t.isPrimaryTouchPoint) s.onStagePress(t);
+                 });
+  on<TouchEvent>(stage, platform::TouchEvents::TOUCH_MOVE, "weapSelect_UserSwipingOnStage",
+                 [](SelectionScreen& s, TouchEvent& t) {
+                   if (t.isPrimaryTouchPoint) s.onStageMove(t);
+                 });
+  on<TouchEvent>(stage, platform::TouchEvents::TOUCH_END, "weapSelect_UserEndsStageClick",
+                 [](SelectionScreen& s, TouchEvent& t) {
+                   if (t.isPrimaryTouchPoint) s.onStageRelease();
+                 });
   on(selectionBack, kClick, "fl_selectionBack", [](SelectionScreen& s, platform::Event&) {
     if (!s.doc_.canExecuteFunctionsSelection) return;
     s.doc_.gotoThisFrameFromSelectionMenu = std::string(kHome);
@@ -157,7 +156,6 @@ void SelectionScreen::tweenInSelectionControls() {
                         selecitonRightArrow})
     o->visible = true;
   viewTutorial->gotoAndPlay(1);
-  std::weak_ptr<SelectionScreen> weak = weak_from_this();
   tw().from(selectionBack, 1, {{"x", -selectionBack->width()}});
   tw().from(selecitonShadow01, 1, {{"x", -selecitonShadow01->width()}});
   tw().from(selectionLeftBracket, 0.5, {{"x", tweenArrowsFrom}, {"alpha", 0}});
@@ -166,14 +164,10 @@ void SelectionScreen::tweenInSelectionControls() {
   tw().from(selecitonLeftArrow, 0.5, {{"x", tweenArrowsFrom}, {"alpha", 0}}, TweenOptions{.delay = 0.3});
   tw().from(selecitonRightArrow, 0.5, {{"x", tweenArrowsFrom}, {"alpha", 0}}, TweenOptions{.delay = 0.3});
   tw().from(selectionWeaponImgAll, 0.5, {{"alpha", 0}, {"rotation", -180}},
-            TweenOptions{.delay = 0.3, .onComplete = [weak] {
-                           if (auto s = weak.lock()) s->checkForGunNameHint();
-                         }});
+            TweenOptions{.delay = 0.3, .onComplete = [this] { checkForGunNameHint(); }});
   tw().from(gun_Title, 0.5, {{"alpha", 0}, {"y", 680}}, TweenOptions{.delay = 0.3});
   tw().from(selectionYellowLine, 0.5, {{"alpha", 0}, {"y", 680}},
-            TweenOptions{.delay = 0.2, .onComplete = [weak] {
-                           if (auto s = weak.lock()) s->toggleWeaponSizeTabVisibility();
-                         }});
+            TweenOptions{.delay = 0.2, .onComplete = [this] { toggleWeaponSizeTabVisibility(); }});
 }
 
 // ---------------------------------------------------------------- carousel
@@ -190,7 +184,6 @@ bool SelectionScreen::hasVariants() const {
 void SelectionScreen::bindWeaponImg() {
   auto img = selectionWeaponImgAll->getChildByName("weaponImg");
   if (!img) return;
-  boundImg_ = img;
   const std::string handler = "fl_weaponImg" + std::string(carouselAt(position()).label.substr(6));
   on(img, platform::TouchEvents::TOUCH_END, handler,
      [](SelectionScreen& s, platform::Event&) { s.onWeaponImgRelease(); });
@@ -362,11 +355,9 @@ void SelectionScreen::checkForVariantHint() {
   }
   if (hint02Added && !variants) {
     tw().killTweensOf(hint02MC.get());
-    std::weak_ptr<SelectionScreen> weak = weak_from_this();
     // A transparent hint must not catch touches meant for the carousel.
-    tw().to(hint02MC, 0.3, {{"alpha", 0}}, TweenOptions{.onComplete = [weak] {
-                                              if (auto s = weak.lock(); s && s->hint02MC->alpha <= 0)
-                                                s->hint02MC->visible = false;
+    tw().to(hint02MC, 0.3, {{"alpha", 0}}, TweenOptions{.onComplete = [this] {
+                                              if (hint02MC->alpha <= 0) hint02MC->visible = false;
                                             }});
   }
 }
@@ -376,16 +367,13 @@ void SelectionScreen::dismissHint(int which) {
   bool& added = which == 1 ? hint01Added : hint02Added;
   if (!added) return;
   if (which == 1) displayHint01 = 2;
-  std::weak_ptr<SelectionScreen> weak = weak_from_this();
-  auto finish = [weak, which] {
-    auto s = weak.lock();
-    if (!s) return;
-    auto& m = which == 1 ? s->hint01MC : s->hint02MC;
-    bool& a = which == 1 ? s->hint01Added : s->hint02Added;
+  auto finish = [this, which] {
+    auto& m = which == 1 ? hint01MC : hint02MC;
+    bool& a = which == 1 ? hint01Added : hint02Added;
     if (!a) return;
-    s->doc_.mySharedObject->setInt(which == 1 ? keys::hint01Data.key : keys::hint02Data.key, 2);
+    doc_.mySharedObject->setInt(which == 1 ? keys::hint01Data.key : keys::hint02Data.key, 2);
     m->removeFromParent();
-    s->doc_.flushStore();
+    doc_.flushStore();
     a = false;
   };
   if (mc->alpha <= 0 || !mc->visible) {
@@ -436,11 +424,8 @@ void SelectionScreen::reverseSelectionTweens() {
   tw().to(selectionLengthShort, s, {{"y", tarvelSizeTabHiddenY}});
   const std::string& dest = doc_.gotoThisFrameFromSelectionMenu;
   bool toMenu = dest == kHome || dest == kTutorials;
-  std::weak_ptr<SelectionScreen> weak = weak_from_this();
   tw().to(homeBkgdWeapSelect, 0.3, {{"alpha", toMenu ? 1.0 : 0.0}},
-          TweenOptions{.delay = toMenu ? 0.1 : 0.3, .onComplete = [weak] {
-                         if (auto sc = weak.lock()) sc->moveToDesignatedFrame();
-                       }});
+          TweenOptions{.delay = toMenu ? 0.1 : 0.3, .onComplete = [this] { moveToDesignatedFrame(); }});
 }
 
 void SelectionScreen::moveToDesignatedFrame() {
@@ -455,15 +440,7 @@ void SelectionScreen::moveToDesignatedFrame() {
 }
 
 void SelectionScreen::killAllEventsOfWeaponSelectScreen() {
-  if (auto& stage = doc_.runtime().stage) stage->removeListenersOf(this);
-  doc_.removeListenersOf(this);
-  for (const auto& o : {selectionBack, selecitonLeftArrow, selecitonRightArrow, selectionSave, selectionCancel,
-                        hint01MC ? hint01MC->self() : Obj{}, hint02MC ? hint02MC->self() : Obj{}})
-    if (o) o->removeListenersOf(this);
-  for (const auto& c : {viewTutorial, selectionLengthFull, selectionLengthShort})
-    if (c) c->removeListenersOf(this);
-  if (gun_Title) gun_Title->removeListenersOf(this);
-  if (auto img = boundImg_.lock()) img->removeListenersOf(this);
+  scope_.clear();
 }
 
 // ---------------------------------------------------------------- names
@@ -525,19 +502,13 @@ void SelectionScreen::userDeactivatedSoftKeyboard() {
 void SelectionScreen::unTweenCancelAndSaveButtons() {
   bool wasRenaming = userInteractingWithGunName;
   userInteractingWithGunName = false;
-  std::weak_ptr<SelectionScreen> weak = weak_from_this();
   if (wasRenaming || selectionSave->visible) {
     tw().to(selectionSave, 0.3, {{"x", selectionButtonsHiddenX}, {"alpha", 0}},
-            TweenOptions{.onComplete = [weak] {
-              if (auto s = weak.lock()) s->selectionSave->visible = false;
-            }});
+            TweenOptions{.onComplete = [this] { selectionSave->visible = false; }});
     tw().to(selectionCancel, 0.3, {{"x", selectionButtonsHiddenX}, {"alpha", 0}},
-            TweenOptions{.onComplete = [weak] {
-              if (auto s = weak.lock()) s->selectionCancel->visible = false;
-            }});
-    tw().to(weapSelectBlackOut, 0.3, {{"alpha", 0}}, TweenOptions{.onComplete = [weak] {
-                                                         if (auto s = weak.lock()) s->weapSelectBlackOut->visible = false;
-                                                       }});
+            TweenOptions{.onComplete = [this] { selectionCancel->visible = false; }});
+    tw().to(weapSelectBlackOut, 0.3, {{"alpha", 0}},
+            TweenOptions{.onComplete = [this] { weapSelectBlackOut->visible = false; }});
     tw().to(gun_Title, 0.3, {{"y", gunTitleInitialY}});
     tw().to(selectionYellowLine, 0.3, {{"y", yellowStripeInitialY}});
   }

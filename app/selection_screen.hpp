@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app_document.hpp"
-#include "platform/base/listener_table.hpp"
+#include "platform/tween/owner_scope.hpp"
 
 namespace tarvels::app {
 
@@ -77,7 +77,6 @@ class SelectionScreen : public ScreenController, public std::enable_shared_from_
   void saveGunNameData();
 
  private:
-  platform::ListenerTable listeners_{this};
   explicit SelectionScreen(AppDocument& doc) : doc_(doc) {}
   void bindParts();
   void enter();
@@ -90,13 +89,15 @@ class SelectionScreen : public ScreenController, public std::enable_shared_from_
   void onStagePress(const platform::TouchEvent& e);
   void onStageMove(const platform::TouchEvent& e);
   void onStageRelease();
-  template <class F>
+  // fn(screen, event as E) under name, while the screen lives.
+  template <class E = platform::Event, class F>
   void on(const Obj& target, const char* type, const std::string& name, F fn);
 
   AppDocument& doc_;
-  platform::TweenEngine& tw();
+  // Everything the screen starts; its callbacks may use the screen directly.
+  platform::OwnerScope scope_{this, &doc_.runtime().tweens};
+  platform::OwnerScope::Tweens tw() { return scope_.tweens(); }
   bool left_ = false;
-  std::weak_ptr<platform::DisplayObject> boundImg_;
 };
 
 }  // namespace tarvels::app

@@ -30,7 +30,7 @@ std::shared_ptr<StandInScreen> StandInScreen::build(AppDocument& doc, const Weap
   return s;
 }
 
-StandInScreen::~StandInScreen() { removeListeners(); }
+StandInScreen::~StandInScreen() = default;
 
 void StandInScreen::setUp() {
   auto& rt = doc_.runtime();
@@ -62,29 +62,19 @@ void StandInScreen::setUp() {
     back_ = c->findByPath("standInBack");
   }
 
-  std::weak_ptr<StandInScreen> weak = weak_from_this();
-  if (back_) {
-    back_->addEventListener(platform::MouseEvents::CLICK, this, "standInBack", [weak](platform::Event&) {
-      if (auto s = weak.lock()) s->leave();
-    });
-  }
-  rt.stage->addEventListener(platform::KeyboardEvent::KEY_DOWN, this, "standInKeys",
-                             [weak](platform::Event& e) {
-                               auto s = weak.lock();
-                               auto* k = dynamic_cast<platform::KeyboardEvent*>(&e);
-                               if (!s || !k) return;
-                               // MENU lets a held trigger or handle go, as on a weapon screen.
-                               if (k->key == platform::Key::Menu) s->releaseHeldControls();
-                               if (k->key != platform::Key::Back) return;
-                               k->preventDefault();
-                               k->stopImmediatePropagation();
-                               s->leave();
-                             });
+  scope_.listen(back_, platform::MouseEvents::CLICK, "standInBack", [this] { leave(); });
+  scope_.listen<platform::KeyboardEvent>(rt.stage, platform::KeyboardEvent::KEY_DOWN, "standInKeys",
+                                         [this](platform::KeyboardEvent& k) {
+                                           // MENU lets a held trigger or handle go, as on a weapon screen.
+                                           if (k.key == platform::Key::Menu) releaseHeldControls();
+                                           if (k.key != platform::Key::Back) return;
+                                           k.preventDefault();
+                                           k.stopImmediatePropagation();
+                                           leave();
+                                         });
   // A finger held on the weapon when the app goes to the background lifts unseen.
-  doc_.deviceEvents().addEventListener(platform::DeviceEvents::DEACTIVATE, this, "standInRelease",
-                                       [weak](platform::Event&) {
-                                         if (auto s = weak.lock()) s->releaseHeldControls();
-                                       });
+  scope_.listen(doc_.deviceEvents(), platform::DeviceEvents::DEACTIVATE, "standInRelease",
+                [this] { releaseHeldControls(); });
 }
 
 void StandInScreen::releaseHeldControls() {
@@ -92,17 +82,11 @@ void StandInScreen::releaseHeldControls() {
     w->releaseHeldControls();
 }
 
-void StandInScreen::removeListeners() {
-  if (auto& stage = doc_.runtime().stage) stage->removeListenersOf(this);
-  if (back_) back_->removeListenersOf(this);
-  doc_.deviceEvents().removeListenersOf(this);
-}
-
 void StandInScreen::leave() {
   if (!active_) return;
   active_ = false;
   auto keep = shared_from_this();
-  doc_.leaveWeaponScreen([this] { removeListeners(); });
+  doc_.leaveWeaponScreen([this] { scope_.clear(); });
 }
 
 }  // namespace tarvels::app

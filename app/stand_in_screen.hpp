@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app_document.hpp"
+#include "platform/tween/owner_scope.hpp"
 
 namespace tarvels::app {
 
@@ -19,13 +20,13 @@ class StandInScreen : public ScreenController, public std::enable_shared_from_th
  private:
   StandInScreen(AppDocument& doc, const WeaponScreenRow& row) : doc_(doc), row_(row) {}
   void setUp();
-  void removeListeners();
   void releaseHeldControls();
 
   AppDocument& doc_;
   const WeaponScreenRow& row_;
   bool active_ = true;
   std::shared_ptr<platform::DisplayObject> back_;
+  platform::OwnerScope scope_{this};
 };
 
 }  // namespace tarvels::app

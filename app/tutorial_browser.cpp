@@ -11,11 +11,10 @@ using platform::Ease;
 using platform::MovieClip;
 using platform::TweenOptions;
 
-platform::TweenEngine& TutorialBrowser::tw() { return doc_.runtime().tweens; }
 
-template <class F>
+template <class E, class F>
 void TutorialBrowser::on(const Obj& target, const char* type, const std::string& n, F fn) {
-  listeners_.add(weak_from_this(), target, type, n, std::move(fn));
+  scope_.listen<E>(target, type, n, [this, fn = std::move(fn)](E& e) mutable { fn(*this, e); });
 }
 
 std::shared_ptr<TutorialBrowser> TutorialBrowser::build(AppDocument& doc) {
@@ -94,11 +93,9 @@ void TutorialBrowser::enter() {
   on(tutorialBack, platform::MouseEvents::CLICK, "fl_tutorialBack",
      [](TutorialBrowser& t, platform::Event&) { t.fl_tutorialBack(); });
 
-  std::weak_ptr<TutorialBrowser> weak = weak_from_this();
   tw().from(tutorialBack, 1, {{"x", -tutorialBack->width()}});
-  tw().from(tutorialShadow01, 1, {{"x", -tutorialShadow01->width()}}, TweenOptions{.onComplete = [weak] {
-                                                                          if (auto t = weak.lock()) t->beginPlayingVideo();
-                                                                        }});
+  tw().from(tutorialShadow01, 1, {{"x", -tutorialShadow01->width()}},
+            TweenOptions{.onComplete = [this] { beginPlayingVideo(); }});
   tw().from(tutorialLeftBracket, 0.5, {{"x", 512}, {"alpha", 0}});
   tw().from(tutorialRightBracket, 0.5, {{"x", 512}, {"alpha", 0}});
   tw().from(tutorialDescriptionAll, 0.5, {{"alpha", 0}}, TweenOptions{.delay = 0.3});
@@ -111,33 +108,31 @@ void TutorialBrowser::enter() {
   on(tutorialLeftArrow, platform::TouchEvents::TOUCH_BEGIN, "fl_AdvanceToPrevVideo",
      [](TutorialBrowser& t, platform::Event&) { t.gotoPrevTutorialLeft(); });
   auto stage = std::static_pointer_cast<DisplayObject>(rt.stage);
-  on(stage, platform::TouchEvents::TOUCH_BEGIN, "tutorial_UserInitiatesStageClick",
-     [](TutorialBrowser& t, platform::Event& e) {
-       auto* te = dynamic_cast<platform::TouchEvent*>(&e);
-       if (!te || !te->isPrimaryTouchPoint) return;
-       t.initialTutorialUserFingerLocationX = te->stageX;
-       t.initialTutorialUserFingerLocationY = te->stageY;
-       t.trackTutorialSwipeMouseMovements = true;
-     });
-  on(stage, platform::TouchEvents::TOUCH_MOVE, "tutorial_UserSwipingOnStage",
-     [](TutorialBrowser& t, platform::Event& e) {
-       auto* te = dynamic_cast<platform::TouchEvent*>(&e);
-       if (!te || !te->isPrimaryTouchPoint || !t.trackTutorialSwipeMouseMovements) return;
-       if (te->stageX > t.initialTutorialUserFingerLocationX + t.swipeTutorialXthreshold) {
-         t.gotoPrevTutorialLeft();
-         t.initialTutorialUserFingerLocationX += t.swipeTutorialXthreshold;
-       } else if (te->stageX < t.initialTutorialUserFingerLocationX - t.swipeTutorialXthreshold) {
-         t.gotoNextTutorialRight();
-         t.initialTutorialUserFingerLocationX -= t.swipeTutorialXthreshold;
-       }
-     });
-  on(stage, platform::TouchEvents::TOUCH_END, "tutorial_UserEndsStageClick",
-     [](TutorialBrowser& t, platform::Event& e) {
-       auto* te = dynamic_cast<platform::TouchEvent*>(&e);
-       if (!te || !te->isPrimaryTouchPoint) return;
-       t.trackTutorialSwipeMouseMovements = false;
-       t.initialTutorialUserFingerLocationX = t.initialTutorialUserFingerLocationY = 0;
-     });
+  using platform::TouchEvent;
+  on<TouchEvent>(stage, platform::TouchEvents::TOUCH_BEGIN, "tutorial_UserInitiatesStageClick",
+                 [](TutorialBrowser& t, TouchEvent& te) {
+                   if (!te.isPrimaryTouchPoint) return;
+                   t.initialTutorialUserFingerLocationX = te.stageX;
+                   t.initialTutorialUserFingerLocationY = te.stageY;
+                   t.trackTutorialSwipeMouseMovements = true;
+                 });
+  on<TouchEvent>(stage, platform::TouchEvents::TOUCH_MOVE, "tutorial_UserSwipingOnStage",
+                 [](TutorialBrowser& t, TouchEvent& te) {
+                   if (!te.isPrimaryTouchPoint || !t.trackTutorialSwipeMouseMovements) return;
+                   if (te.stageX > t.initialTutorialUserFingerLocationX + t.swipeTutorialXthreshold) {
+                     t.gotoPrevTutorialLeft();
+                     t.initialTutorialUserFingerLocationX += t.swipeTutorialXthreshold;
+                   } else if (te.stageX < t.initialTutorialUserFingerLocationX - t.swipeTutorialXthreshold) {
+                     t.gotoNextTutorialRight();
+                     t.initialTutorialUserFingerLocationX -= t.swipeTutorialXthreshold;
+                   }
+                 });
+  on<TouchEvent>(stage, platform::TouchEvents::TOUCH_END, "tutorial_UserEndsStageClick",
+                 [](TutorialBrowser& t, TouchEvent& te) {
+                   if (!te.isPrimaryTouchPoint) return;
+                   t.trackTutorialSwipeMouseMovements = false;
+                   t.initialTutorialUserFingerLocationX = t.initialTutorialUserFingerLocationY = 0;
+                 });
 }
 
 TutorialBrowser::Clip TutorialBrowser::stepClip() const {
@@ -202,16 +197,12 @@ void TutorialBrowser::reverseTutorialTweens() {
     tw().to(o, s, {{"x", 512}, {"alpha", 0}}, backIn);
   tw().to(tutorialDescriptionAll, s, {{"alpha", 0}});
   tw().to(tutorialVisualAll, 0.5, {{"scaleX", 0}, {"scaleY", 0}});
-  std::weak_ptr<TutorialBrowser> weak = weak_from_this();
-  tw().to(homeBkgd, 0.3, {{"alpha", 1}}, TweenOptions{.onComplete = [weak] {
-                                            if (auto t = weak.lock()) t->moveToDesignatedFrameTutorials();
-                                          }});
+  tw().to(homeBkgd, 0.3, {{"alpha", 1}}, TweenOptions{.onComplete = [this] { moveToDesignatedFrameTutorials(); }});
 }
 
 void TutorialBrowser::moveToDesignatedFrameTutorials() {
-  auto& rt = doc_.runtime();
   if (tutorialVisualAll) {
-    rt.tweens.killTweensOf(tutorialVisualAll.get());
+    tw().killTweensOf(tutorialVisualAll.get());
     tutorialVisualAll->removeFromParent();
   }
   if (tutorialDescriptionAll) tutorialDescriptionAll->removeFromParent();
@@ -224,9 +215,7 @@ void TutorialBrowser::moveToDesignatedFrameTutorials() {
 }
 
 void TutorialBrowser::killAllEventsOfTutorialScreen() {
-  if (auto& stage = doc_.runtime().stage) stage->removeListenersOf(this);
-  for (const auto& o : {tutorialBack, tutorialLeftArrow, tutorialRightArrow})
-    if (o) o->removeListenersOf(this);
+  scope_.clear();
 }
 
 }  // namespace tarvels::app

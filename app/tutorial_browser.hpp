@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app_document.hpp"
-#include "platform/base/listener_table.hpp"
+#include "platform/tween/owner_scope.hpp"
 
 namespace tarvels::app {
 
@@ -39,17 +39,19 @@ class TutorialBrowser : public ScreenController, public std::enable_shared_from_
   void moveToDesignatedFrameTutorials();
 
  private:
-  platform::ListenerTable listeners_{this};
   explicit TutorialBrowser(AppDocument& doc) : doc_(doc) {}
   void enter();
   Clip createSet(const std::string& className, const char* what);
   Clip stepClip() const;
   void killAllEventsOfTutorialScreen();
-  template <class F>
+  // fn(browser, event as E) under name, while the browser lives.
+  template <class E = platform::Event, class F>
   void on(const Obj& target, const char* type, const std::string& name, F fn);
 
   AppDocument& doc_;
-  platform::TweenEngine& tw();
+  // Everything the browser starts; its callbacks may use the browser directly.
+  platform::OwnerScope scope_{this, &doc_.runtime().tweens};
+  platform::OwnerScope::Tweens tw() { return scope_.tweens(); }
   bool left_ = false;
 };
 

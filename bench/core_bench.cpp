@@ -6,6 +6,7 @@
 
 #include "platform/base/timer.hpp"
 #include "platform/core/runtime.hpp"
+#include "platform/tween/owner_scope.hpp"
 
 using namespace tarvels::platform;
 
@@ -23,8 +24,9 @@ ShapeDef rect(double w, double h) {
 struct Scene {
   Runtime rt;
   std::vector<std::shared_ptr<Sprite>> pieces;
-  std::vector<std::unique_ptr<Timer>> timers;
   int timerTicks = 0;
+  // The timers' owner: the scene, which holds nothing of its own to guard.
+  OwnerScope scope{this, {}, &rt.tweens};
 
   Scene() {
     SymbolDef blink;
@@ -56,10 +58,7 @@ struct Scene {
 static void BM_TickOf1000Objects300Tweens50Timers(benchmark::State& state) {
   Scene s;
   for (int i = 0; i < 50; ++i) {
-    auto t = std::make_unique<Timer>(s.rt.clock, 10 + i, 0);
-    t->addEventListener(TimerEvent::TIMER, nullptr, "t", [&s](Event&) { ++s.timerTicks; });
-    t->start();
-    s.timers.push_back(std::move(t));
+    s.scope.every(10 + i, 0, "t", [&s] { ++s.timerTicks; })->start();
   }
   for (int i = 0; i < 300; ++i) {
     s.rt.tweens.to(s.pieces[static_cast<std::size_t>(i)], 1e6, {{"x", 500}, {"alpha", 0.5}},

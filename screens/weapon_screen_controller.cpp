@@ -61,23 +61,19 @@ std::shared_ptr<WeaponScreenController> WeaponScreenController::create(ScreenHos
 WeaponScreenController::WeaponScreenController(ScreenHost& host, const WeaponMenuConfig& row)
     : host_(host), row_(row), rt_(host.runtime()) {}
 
-// Its callbacks hold the controller weakly, so a controller gone without its
-// exit (the app shutting down) leaves nothing that acts; the host and the
-// runtime may already be gone then, so only its own listeners are dropped.
-WeaponScreenController::~WeaponScreenController() { removeListeners(); }
+// Its callbacks run only while the controller lives, so a controller gone
+// without its exit (the app shutting down) leaves nothing that acts; its scopes
+// leave alone whatever of the host and the runtime went first.
+WeaponScreenController::~WeaponScreenController() = default;
 
-template <class F>
+template <class E, class F>
 void WeaponScreenController::on(const std::shared_ptr<DisplayObject>& target, const char* type,
                                 const std::string& name, F fn) {
-  listeners_.add(weak_from_this(), target, type, name, std::move(fn));
+  scope_.listen<E>(target, type, name, [this, fn = std::move(fn)](E& e) mutable { fn(*this, e); });
 }
 
 void WeaponScreenController::later(double seconds, const char* name, std::function<void()> f) {
-  rt_.tweens.delayedCall(seconds, std::move(f), {this, name}, weak_from_this());
-}
-
-void WeaponScreenController::removeListeners() {
-  listeners_.removeAll();
+  scope_.later(seconds, std::move(f), scope_.key(name));
 }
 
 std::shared_ptr<DisplayObject> WeaponScreenController::menuPart(const std::string& name) const {
@@ -116,7 +112,7 @@ platform::Rect WeaponScreenController::stageBounds() const {
 
 void WeaponScreenController::turnToFullCircle(const std::shared_ptr<DisplayObject>& o) {
   if (!o) return;
-  rt_.tweens.to(o, kTurnSeconds, {{"rotation", 360}});
+  scope_.tweens().to(o, kTurnSeconds, {{"rotation", 360}});
 }
 
 // ---------------------------------------------------------------- build
@@ -179,7 +175,6 @@ void WeaponScreenController::build() {
   on(menuPart("settings_tab_02"), TE::TOUCH_BEGIN, "switchToTab02", [](auto& c, Event&) { c.switchToTab(2); });
 
   // The rest position is read once the first layout has settled.
-  std::weak_ptr<WeaponScreenController> w = self;
   later(0.25, "updateTarvelStageX", [this] { if (canExecuteFunctions_) updateRestPosition(); });
 
   // Stored settings, then the layout and the menu's boxes from them.
@@ -219,26 +214,21 @@ void WeaponScreenController::build() {
   }
 
   // The scale buttons repeat on a timer while held.
-  scaleTimer_ = std::make_unique<platform::Timer>(rt_.clock, 50, 0);
-  scaleTimer_->addEventListener(platform::TimerEvent::TIMER, this, "scaleUpAndDown", [w](Event&) {
-    if (auto c = w.lock()) c->scaleUpAndDown();
-  });
+  scaleTimer_ = scope_.every(50, 0, "scaleUpAndDown", [this] { scaleUpAndDown(); });
 
   // The three drags, each only while the menu is open.
   auto dragOf = [this](const std::shared_ptr<DisplayObject>& o, const std::string& n) {
     std::weak_ptr<DisplayObject> wo = o;
-    on(o, TE::TOUCH_BEGIN, "dragStart" + n, [wo](auto& c, Event& e) {
+    on<TouchEvent>(o, TE::TOUCH_BEGIN, "dragStart" + n, [wo](auto& c, TouchEvent& t) {
       auto obj = std::dynamic_pointer_cast<platform::Sprite>(wo.lock());
-      auto* t = dynamic_cast<TouchEvent*>(&e);
-      if (!obj || !t || !c.menuOpen() || !obj->visible) return;
-      obj->startTouchDrag(t->touchPointID, false, c.stageBounds());
+      if (!obj || !c.menuOpen() || !obj->visible) return;
+      obj->startTouchDrag(t.touchPointID, false, c.stageBounds());
     });
-    auto stop = [wo](auto&, Event& e) {
-      auto obj = std::dynamic_pointer_cast<platform::Sprite>(wo.lock());
-      if (auto* t = dynamic_cast<TouchEvent*>(&e); obj && t) obj->stopTouchDrag(t->touchPointID);
+    auto stop = [wo](auto&, TouchEvent& t) {
+      if (auto obj = std::dynamic_pointer_cast<platform::Sprite>(wo.lock())) obj->stopTouchDrag(t.touchPointID);
     };
-    on(o, TE::TOUCH_END, "dragEnd" + n, stop);
-    on(o, TE::TOUCH_ROLL_OUT, "dragEndOut" + n, stop);
+    on<TouchEvent>(o, TE::TOUCH_END, "dragEnd" + n, stop);
+    on<TouchEvent>(o, TE::TOUCH_ROLL_OUT, "dragEndOut" + n, stop);
   };
   dragOf(stageGun_, "StageGun");
   dragOf(warningSymbols_, "WarningSymbols");
@@ -255,23 +245,15 @@ void WeaponScreenController::build() {
   // lost in the background would otherwise leave the keys dead.
   menuIsActive_ = false;
   keysRegistered_ = true;
-  host_.keyEvents().addEventListener(KeyboardEvent::KEY_DOWN, this, "onKeyDown", [w](Event& e) {
-    auto c = w.lock();
-    if (auto* k = dynamic_cast<KeyboardEvent*>(&e); c && k) c->onKeyDown(*k);
-  });
-  host_.keyEvents().addEventListener(KeyboardEvent::KEY_UP, this, "onMenuKeyUp", [w](Event& e) {
-    auto c = w.lock();
-    if (auto* k = dynamic_cast<KeyboardEvent*>(&e); c && k) c->onMenuKeyUp(*k);
-  });
-  host_.deviceEvents().addEventListener(platform::DeviceEvents::ACTIVATE, this, "clearKeyLatch",
-                                        [w](Event&) {
-                                          if (auto c = w.lock()) c->menuIsActive_ = false;
-                                        });
+  keys_.listen<KeyboardEvent>(host_.keyEvents(), KeyboardEvent::KEY_DOWN, "onKeyDown",
+                              [this](KeyboardEvent& k) { onKeyDown(k); });
+  keys_.listen<KeyboardEvent>(host_.keyEvents(), KeyboardEvent::KEY_UP, "onMenuKeyUp",
+                              [this](KeyboardEvent& k) { onMenuKeyUp(k); });
+  keys_.listen(host_.deviceEvents(), platform::DeviceEvents::ACTIVATE, "clearKeyLatch", [this] { menuIsActive_ = false; });
   // A finger held on the weapon when the app goes to the background lifts unseen.
-  host_.deviceEvents().addEventListener(platform::DeviceEvents::DEACTIVATE, this, "releaseHeldControls",
-                                        [w](Event&) {
-                                          if (auto c = w.lock(); c && c->stageGun_) c->stageGun_->releaseHeldControls();
-                                        });
+  keys_.listen(host_.deviceEvents(), platform::DeviceEvents::DEACTIVATE, "releaseHeldControls", [this] {
+    if (stageGun_) stageGun_->releaseHeldControls();
+  });
 
   // The start action: the magazine is unloaded shortly after entering.
   if (row_.start == StartAction::UnloadMagazine)
@@ -425,7 +407,7 @@ void WeaponScreenController::switchEnableCamera() {
     if (!p) continue;
     rt_.tweens.killTweensOf(p.get());
     p->alpha = 0.5;
-    rt_.tweens.to(p, 0.3, {{"alpha", 1}}, {.delay = 1});
+    scope_.tweens().to(p, 0.3, {{"alpha", 1}}, {.delay = 1});
   }
   toggleOption(Option::EnableCameraFlash);
 }
@@ -604,7 +586,7 @@ void WeaponScreenController::UpdateSizeAndLocation() {
   double k = l.width / naturalWidth_;
   double sx = std::copysign(k, stageGun_->scaleX < 0 ? -1.0 : 1.0);
   double sy = std::copysign(k, stageGun_->scaleY < 0 ? -1.0 : 1.0);
-  rt_.tweens.to(stageGun_, kLayoutSeconds,
+  scope_.tweens().to(stageGun_, kLayoutSeconds,
                 {{"x", settings_.leftyFlip == keys::kOn ? l.flippedX : l.x},
                  {"y", l.y},
                  {"scaleX", sx},
@@ -616,7 +598,7 @@ void WeaponScreenController::UpdateSizeAndLocation() {
   zoomOut_Btn_->setRotation(0);
   turnToFullCircle(zoomedOnGun_ ? zoomOut_Btn_ : zoomIn_Btn_);
   lockOutOverlay_->visible = true;
-  rt_.tweens.to(warningSymbols_, kLayoutSeconds, {{"x", settings_.warningSymbolX}, {"y", settings_.warningSymbolY}});
+  scope_.tweens().to(warningSymbols_, kLayoutSeconds, {{"x", settings_.warningSymbolX}, {"y", settings_.warningSymbolY}});
 }
 
 void WeaponScreenController::hideLockOutAndUpdateRecoilX() {
@@ -839,11 +821,7 @@ void WeaponScreenController::removeEverythingAndGoBack() {
   if (stageGun_) stageGun_->releaseHeldControls();
   // Every tween, listener, timer and drag of the screen ends.
   rt_.tweens.killAll();
-  removeListeners();
-  if (scaleTimer_) {
-    scaleTimer_->stop();
-    scaleTimer_->removeListenersOf(this);
-  }
+  scope_.clear();
   stopDrags();
   canExecuteFunctions_ = false;
   // The companion's listeners go before the clip it reaches into is cleaned up.
@@ -897,8 +875,7 @@ void WeaponScreenController::removeEverythingAndGoBack() {
   rt_.tweens.delayedCall(0, [self] {});
   host_.gotoWeaponSelect();
   if (keysRegistered_) {
-    host_.keyEvents().removeListenersOf(this);
-    host_.deviceEvents().removeListenersOf(this);
+    keys_.clear();
     keysRegistered_ = false;
   }
 }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/listener_table.hpp"
 #include "platform/base/timer.hpp"
 #include "platform/core/stage.hpp"
+#include "platform/tween/owner_scope.hpp"
 #include "screen_host.hpp"
 #include "screen_settings.hpp"
 #include "status_rules.hpp"
@@ -115,12 +115,12 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   void stopDrags();
   platform::Rect stageBounds() const;
 
-  template <class F>
+  // fn(controller, event as E) under name, while the controller lives.
+  template <class E = platform::Event, class F>
   void on(const std::shared_ptr<platform::DisplayObject>& target, const char* type,
           const std::string& name, F fn);
-  void removeListeners();
-  // A delayed call of the controller under name; the engine drops it once the
-  // controller is gone, so f may use the controller directly.
+  // A delayed call of the controller under name; it runs only while the
+  // controller lives, so f may use the controller directly.
   void later(double seconds, const char* name, std::function<void()> f);
 
   ScreenHost& host_;
@@ -142,14 +142,17 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   bool zoomedOnGun_ = true;
   int activeTab_ = 1;
   bool scaleUp_ = true;
-  std::unique_ptr<platform::Timer> scaleTimer_;
+  std::shared_ptr<platform::Timer> scaleTimer_;
   bool menuIsActive_ = false;
   bool canExecuteFunctions_ = false;
   int companionFlag_ = 0;
   bool built_ = false;
   bool left_ = false;
 
-  platform::ListenerTable listeners_{this};
+  // What the screen starts, and apart from it the host's key and device
+  // listeners, which stay until the very end of the exit.
+  platform::OwnerScope scope_{this, &rt_.tweens};
+  platform::OwnerScope keys_{this};
   bool keysRegistered_ = false;
 };
 

@@ -77,6 +77,13 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
   // Runs only the listeners of this object (no bubbling); used by dispatchEvent.
   void invokeListeners(Event& e);
 
+  // Expires when this object goes, for those that keep one no shared pointer
+  // holds (a service object, a member) by address.
+  std::weak_ptr<const void> life() const {
+    if (!life_) life_ = std::make_shared<const int>(0);
+    return life_;
+  }
+
  private:
   struct Record {
     ListenerKey key;
@@ -84,6 +91,7 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
     bool alive = true;
   };
   std::vector<std::shared_ptr<Record>> listeners_;
+  mutable std::shared_ptr<const int> life_;  // made on first request
 };
 
 }  // namespace tarvels::platform

@@ -17,9 +17,8 @@ namespace tarvels::platform {
 // call, so a handler that removes its own screen still finishes on a live
 // object. The table removes its listeners when it is destroyed, so a member
 // table also cleans up after an owner that is dropped without its cleanup.
-// Targets are held weakly: a target that went first is skipped. A target that
-// no shared pointer holds (a service object, a member) is kept by address and
-// must outlive the table.
+// Targets are held weakly: a target that went first is skipped, also one that
+// no shared pointer holds (a service object, a member), kept by address.
 class ListenerTable {
  public:
   explicit ListenerTable(const void* owner) : owner_(owner) {}
@@ -32,13 +31,13 @@ class ListenerTable {
   bool add(const std::shared_ptr<EventDispatcher>& target, const std::string& type, const std::string& name,
            Listener fn) {
     if (!target || !target->addEventListener(type, owner_, name, std::move(fn))) return false;
-    regs_.push_back({target, nullptr, type, name});
+    regs_.push_back({target, nullptr, {}, type, name});
     return true;
   }
   bool add(EventDispatcher& target, const std::string& type, const std::string& name, Listener fn) {
     if (auto shared = target.weak_from_this().lock()) return add(shared, type, name, std::move(fn));
     if (!target.addEventListener(type, owner_, name, std::move(fn))) return false;
-    regs_.push_back({{}, &target, type, name});
+    regs_.push_back({{}, &target, target.life(), type, name});
     return true;
   }
 
@@ -76,9 +75,12 @@ class ListenerTable {
   struct Registration {
     std::weak_ptr<EventDispatcher> target;
     EventDispatcher* fixed;  // a target no shared pointer holds
+    std::weak_ptr<const void> fixedLife;
     std::string type, name;
     std::shared_ptr<EventDispatcher> live() const {
-      return fixed ? std::shared_ptr<EventDispatcher>(std::shared_ptr<void>(), fixed) : target.lock();
+      if (!fixed) return target.lock();
+      if (fixedLife.expired()) return nullptr;
+      return std::shared_ptr<EventDispatcher>(std::shared_ptr<void>(), fixed);
     }
   };
   const void* owner_;

@@ -30,6 +30,8 @@ namespace tarvels::platform {
 // come off their targets, the tweens and calls are killed without their
 // completions, the timers stop. It is idempotent, and the destructor calls it,
 // so a member scope also cleans up after an owner dropped without its cleanup.
+// An engine that goes first (its teardown may release the last hold on an
+// owner) takes the work with it and is left alone.
 //
 // The owner's weak pointer is read when work is started, since a constructor
 // has none yet: work started before a shared pointer holds the owner is not
@@ -40,17 +42,22 @@ namespace tarvels::platform {
 // key twice keeps the first; called in registration order; one added during a
 // dispatch does not get that event. listen<E> hands the handler the event as
 // E (an event of another class is not passed on), so no handler downcasts.
-// Targets are held weakly; one that no shared pointer holds must outlive the scope.
+// Targets are held weakly, also one that no shared pointer holds: a target
+// that went first is left alone.
 class OwnerScope {
  public:
   // Bound to owner, which a shared pointer will hold (enable_shared_from_this).
   template <class T>
     requires requires(T& t) { t.weak_from_this(); }
   explicit OwnerScope(T* owner, TweenEngine* tweens = nullptr)
-      : listeners_(owner), ownerOf_([owner] { return Owner(owner->weak_from_this()); }), engine_(tweens) {}
+      : listeners_(owner), ownerOf_([owner] { return Owner(owner->weak_from_this()); }), engine_(tweens) {
+    if (engine_) engineLife_ = engine_->life();
+  }
   // Keyed by key, working for owner (empty: nobody to hold).
   explicit OwnerScope(const void* key, Owner owner = {}, TweenEngine* tweens = nullptr)
-      : listeners_(key), owner_(std::move(owner)), engine_(tweens) {}
+      : listeners_(key), owner_(std::move(owner)), engine_(tweens) {
+    if (engine_) engineLife_ = engine_->life();
+  }
   OwnerScope(const OwnerScope&) = delete;
   OwnerScope& operator=(const OwnerScope&) = delete;
   ~OwnerScope() { clear(); }
@@ -157,8 +164,12 @@ class OwnerScope {
   // Ends everything this scope started. Idempotent.
   void clear() {
     listeners_.removeAll();
-    for (auto& t : std::exchange(timers_, {})) t->stop();
-    if (engine_ && !work_.empty()) engine_->kill(std::exchange(work_, {}));
+    // A timer's clock goes after the engine of the same runtime.
+    for (auto& t : std::exchange(timers_, {}))
+      if (!engineLife_.expired()) t->stop();
+    // An engine that went first (or is going) took the work with it.
+    if (!work_.empty() && !engineLife_.expired()) engine_->kill(work_);
+    work_.clear();
   }
 
   // The listener part, for code written against ListenerTable.
@@ -197,6 +208,7 @@ class OwnerScope {
   std::function<Owner()> ownerOf_;
   Owner owner_;
   TweenEngine* engine_;
+  std::weak_ptr<const void> engineLife_;
   std::vector<TweenId> work_;  // ascending, as the engine numbers its work
   std::size_t pruneAt_ = 16;
   std::vector<std::shared_ptr<Timer>> timers_;

@@ -92,7 +92,10 @@ TweenEngine::TweenEngine(Scheduler& clock) : clock_(clock) {
   hook_ = clock_.addHook(Scheduler::Phase::Tweens, [this] { update(); });
 }
 
-TweenEngine::~TweenEngine() { clock_.removeHook(hook_); }
+TweenEngine::~TweenEngine() {
+  life_.reset();
+  clock_.removeHook(hook_);
+}
 
 template <class F>
 void TweenEngine::forEachLive(F&& f) const {

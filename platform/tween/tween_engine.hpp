@@ -100,6 +100,9 @@ class TweenEngine {
   std::size_t countOf(const Owner& owner) const;
 
   Scheduler& clock() const { return clock_; }
+  // Expires when the engine starts to go, so that whoever outlives it (an
+  // owner scope, or a target released by the engine's own teardown) leaves it alone.
+  std::weak_ptr<const void> life() const { return life_; }
 
  private:
   struct Prop;
@@ -135,6 +138,7 @@ class TweenEngine {
   std::unordered_map<const PropertyTarget*, std::vector<Group*>> byTarget_;
   bool updating_ = false;
   bool anyDead_ = false;
+  std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };
 
 }  // namespace tarvels::platform

@@ -19,15 +19,11 @@ void AccelerometerPair::create(platform::Scheduler& clock,
   onMain_ = std::move(onMainReading);
   main_ = std::make_shared<platform::Accelerometer>(clock, src);
   second_ = std::make_shared<platform::Accelerometer>(clock, src);
-  main_->addEventListener(platform::AccelerometerEvent::UPDATE, this, "fl_LoadWithAccelerometer",
-                          [this](platform::Event& e) {
-                            fl_LoadWithAccelerometer(static_cast<platform::AccelerometerEvent&>(e));
-                          });
-  second_->addEventListener(
-      platform::AccelerometerEvent::UPDATE, this, "fl_GetConstantsFromAccelerometer",
-      [this](platform::Event& e) {
-        fl_GetConstantsFromAccelerometer(static_cast<platform::AccelerometerEvent&>(e));
-      });
+  using platform::AccelerometerEvent;
+  scope_.listen<AccelerometerEvent>(main_, AccelerometerEvent::UPDATE, "fl_LoadWithAccelerometer",
+                                    [this](AccelerometerEvent& e) { fl_LoadWithAccelerometer(e); });
+  scope_.listen<AccelerometerEvent>(second_, AccelerometerEvent::UPDATE, "fl_GetConstantsFromAccelerometer",
+                                    [this](AccelerometerEvent& e) { fl_GetConstantsFromAccelerometer(e); });
   idle();
 }
 
@@ -53,8 +49,7 @@ void AccelerometerPair::clearReadings() {
 }
 
 void AccelerometerPair::removeListeners() {
-  if (main_) main_->removeListenersOf(this);
-  if (second_) second_->removeListenersOf(this);
+  scope_.clear();
   main_.reset();
   second_.reset();
   onMain_ = nullptr;

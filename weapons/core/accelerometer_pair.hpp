@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/sensors/accelerometer.hpp"
+#include "platform/tween/owner_scope.hpp"
 
 namespace tarvels::weapons {
 
@@ -48,6 +49,7 @@ class AccelerometerPair {
 
   std::shared_ptr<platform::Accelerometer> main_, second_;
   std::function<void()> onMain_;
+  platform::OwnerScope scope_{this};
 };
 
 }  // namespace tarvels::weapons

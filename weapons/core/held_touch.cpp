@@ -7,21 +7,16 @@ namespace tarvels::weapons {
 void HeldTouch::bind(const void* owner, std::string name, std::shared_ptr<platform::DisplayObject> stage,
                      LetGo onLetGo) {
   unbind();
-  owner_ = owner;
-  name_ = std::move(name);
-  stage_ = stage;
   state_->onLetGo = std::move(onLetGo);
-  if (stage)
-    stage->addEventListener(platform::TouchEvents::TOUCH_END, owner_, name_,
-                            [s = state_](platform::Event& e) {
-                              auto* t = dynamic_cast<platform::TouchEvent*>(&e);
-                              if (t && s->id == t->touchPointID) letGo(*s);
-                            });
+  scope_ = std::make_unique<platform::OwnerScope>(owner);
+  scope_->listen<platform::TouchEvent>(stage, platform::TouchEvents::TOUCH_END, name,
+                                       [s = state_](platform::TouchEvent& t) {
+                                         if (s->id == t.touchPointID) letGo(*s);
+                                       });
 }
 
 void HeldTouch::unbind() {
-  if (auto s = stage_.lock()) s->removeEventListener(platform::TouchEvents::TOUCH_END, owner_, name_);
-  stage_.reset();
+  scope_.reset();
   state_->id.reset();
   state_->onLetGo = nullptr;
 }

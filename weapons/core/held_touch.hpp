@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/display.hpp"
+#include "platform/tween/owner_scope.hpp"
 
 namespace tarvels::weapons {
 
@@ -40,9 +41,8 @@ class HeldTouch {
   static void letGo(State& s);
   // Shared with the stage listener, so one left behind touches no freed memory.
   std::shared_ptr<State> state_ = std::make_shared<State>();
-  const void* owner_ = nullptr;
-  std::string name_;
-  std::weak_ptr<platform::DisplayObject> stage_;
+  // The stage listener, keyed by the owner given to bind().
+  std::unique_ptr<platform::OwnerScope> scope_;
 };
 
 }  // namespace tarvels::weapons

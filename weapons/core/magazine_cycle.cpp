@@ -7,7 +7,7 @@ namespace tarvels::weapons {
 
 namespace TE = platform::TouchEvents;
 
-MagazineCycle::MagazineCycle(WeaponClip& clip) : clip_(clip), listeners_(&clip) {}
+MagazineCycle::MagazineCycle(WeaponClip& clip) : clip_(clip), scope_(&clip) {}
 
 void MagazineCycle::measure(double stagingX, double stagingY) {
   auto& c = clip_;
@@ -22,28 +22,22 @@ void MagazineCycle::measure(double stagingX, double stagingY) {
 void MagazineCycle::bind(std::string releaseSound, AccelerometerPair& accelerometer) {
   releaseSound_ = std::move(releaseSound);
   accelerometer_ = &accelerometer;
-  auto self = clip_.weakClip();
-  listeners_.add(self, parts.releaseArea, TE::TOUCH_BEGIN, "fl_ReloadMagazine",
-                 [this](WeaponClip&, platform::Event&) { fl_ReloadMagazine(); });
+  using platform::TouchEvent;
+  scope_.listen(parts.releaseArea, TE::TOUCH_BEGIN, "fl_ReloadMagazine", [this] { fl_ReloadMagazine(); });
   for (const char* type : {TE::TOUCH_BEGIN, TE::TOUCH_ROLL_OVER})
-    listeners_.add(self, parts.wipeArea, type, "fl_RegisterInitialMagTouch", [this](WeaponClip&, platform::Event& e) {
-      fl_RegisterInitialMagTouch(static_cast<platform::TouchEvent&>(e));
-    });
+    scope_.listen<TouchEvent>(parts.wipeArea, type, "fl_RegisterInitialMagTouch",
+                              [this](TouchEvent& e) { fl_RegisterInitialMagTouch(e); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT})
-    listeners_.add(self, parts.wipeArea, type, "fl_ResetInitialMagTouch",
-                   [this](WeaponClip&, platform::Event&) { fl_ResetInitialMagTouch(); });
-  listeners_.add(self, parts.wipeArea, TE::TOUCH_MOVE, "fl_FingerMovesUpOnMagazine",
-                 [this](WeaponClip&, platform::Event& e) {
-                   fl_FingerMovesUpOnMagazine(static_cast<platform::TouchEvent&>(e));
-                 });
-  accelerometer.create(clip_.runtime().clock, clip_.accelerometerSource(), [this, self] {
-    auto c = self.lock();
-    if (c && accelerometer_->shaken() && canSeat() && c->useAccelerometer) c->reloadMagazine();
-  });
+    scope_.listen(parts.wipeArea, type, "fl_ResetInitialMagTouch", [this] { fl_ResetInitialMagTouch(); });
+  scope_.listen<TouchEvent>(parts.wipeArea, TE::TOUCH_MOVE, "fl_FingerMovesUpOnMagazine",
+                            [this](TouchEvent& e) { fl_FingerMovesUpOnMagazine(e); });
+  accelerometer.create(clip_.runtime().clock, clip_.accelerometerSource(), scope_.guard([this] {
+    if (accelerometer_->shaken() && canSeat() && clip_.useAccelerometer) clip_.reloadMagazine();
+  }));
 }
 
 void MagazineCycle::unbind() {
-  listeners_.removeAll();
+  scope_.clear();
   if (accelerometer_) accelerometer_->removeListeners();
 }
 

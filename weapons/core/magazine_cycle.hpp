@@ -61,7 +61,7 @@ class MagazineCycle {
   WeaponClip& clip_;
   std::string releaseSound_;
   AccelerometerPair* accelerometer_ = nullptr;
-  platform::ListenerTable listeners_;
+  platform::OwnerScope scope_;
 };
 
 }  // namespace tarvels::weapons

@@ -15,33 +15,15 @@ std::string capitalised(std::string s) {
 void SelectorSwipe::bind(const void* owner, std::vector<Position> positions,
                          std::shared_ptr<platform::DisplayObject> stage, Engage onEngage) {
   unbind();
-  owner_ = owner;
-  positions_ = std::move(positions);
-  stage_ = stage;
-  for (const auto& p : positions_) {
+  scope_ = std::make_unique<platform::OwnerScope>(owner);
+  for (const auto& p : positions) {
     std::string base = "fl_Engage" + capitalised(p.mode);
-    p.area->addEventListener(platform::TouchEvents::TOUCH_BEGIN, owner, base + "SetTrue",
-                             [down = down_](platform::Event&) { *down = true; });
-    p.area->addEventListener(platform::TouchEvents::TOUCH_OVER, owner, base,
-                             [down = down_, mode = p.mode, onEngage](platform::Event&) {
-                               if (*down) onEngage(mode);
-                             });
+    scope_->listen(p.area, platform::TouchEvents::TOUCH_BEGIN, base + "SetTrue", [down = down_] { *down = true; });
+    scope_->listen(p.area, platform::TouchEvents::TOUCH_OVER, base, [down = down_, mode = p.mode, onEngage] {
+      if (*down) onEngage(mode);
+    });
   }
-  if (stage)
-    stage->addEventListener(platform::TouchEvents::TOUCH_END, owner, "fl_endSelectorTouch",
-                            [down = down_](platform::Event&) { *down = false; });
-}
-
-void SelectorSwipe::unbind() {
-  for (const auto& p : positions_) {
-    std::string base = "fl_Engage" + capitalised(p.mode);
-    p.area->removeEventListener(platform::TouchEvents::TOUCH_BEGIN, owner_, base + "SetTrue");
-    p.area->removeEventListener(platform::TouchEvents::TOUCH_OVER, owner_, base);
-  }
-  positions_.clear();
-  if (auto s = stage_.lock())
-    s->removeEventListener(platform::TouchEvents::TOUCH_END, owner_, "fl_endSelectorTouch");
-  stage_.reset();
+  scope_->listen(stage, platform::TouchEvents::TOUCH_END, "fl_endSelectorTouch", [down = down_] { *down = false; });
 }
 
 }  // namespace tarvels::weapons

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/display.hpp"
+#include "platform/tween/owner_scope.hpp"
 
 namespace tarvels::weapons {
 
@@ -23,7 +24,7 @@ class SelectorSwipe {
   // onEngage must guard its own lifetime (it is kept by the areas' listeners).
   void bind(const void* owner, std::vector<Position> positions,
             std::shared_ptr<platform::DisplayObject> stage, Engage onEngage);
-  void unbind();
+  void unbind() { scope_.reset(); }
   // Ends a gesture in progress, as a lift would.
   void release() { *down_ = false; }
 
@@ -34,9 +35,8 @@ class SelectorSwipe {
   // Shared with the listeners, so a stage listener left behind by a clip that
   // was never cleaned up touches no freed memory.
   std::shared_ptr<bool> down_ = std::make_shared<bool>(false);
-  const void* owner_ = nullptr;
-  std::vector<Position> positions_;
-  std::weak_ptr<platform::DisplayObject> stage_;
+  // The areas' and the stage's listeners, keyed by the owner given to bind().
+  std::unique_ptr<platform::OwnerScope> scope_;
 };
 
 }  // namespace tarvels::weapons

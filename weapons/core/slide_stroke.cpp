@@ -10,7 +10,7 @@ namespace tarvels::weapons {
 
 namespace TE = platform::TouchEvents;
 
-SlideStroke::SlideStroke(WeaponClip& clip) : clip_(clip), listeners_(&clip) {}
+SlideStroke::SlideStroke(WeaponClip& clip) : clip_(clip), scope_(&clip, &clip.tweens()) {}
 
 void SlideStroke::measure(double travel, double lock, double multiplier, double roundOffset) {
   auto& c = clip_;
@@ -32,33 +32,26 @@ void SlideStroke::measure(double travel, double lock, double multiplier, double 
 
 void SlideStroke::bind(Controls controls) {
   controls_ = std::move(controls);
-  auto self = clip_.weakClip();
   platform::DisplayObject* top = clip_.root();
   // The drag ends only when its own finger lifts: passing over the hammer or
   // any other part on the way back is still the same stroke.
   hold.bind(&clip_, "fl_DragChargingHandleEnd", top ? top->self() : nullptr, controls_.onLetGo);
-  auto take = [this](WeaponClip&, platform::Event& e) { controls_.onTake(static_cast<platform::TouchEvent&>(e)); };
-  listeners_.add(self, controls_.grip, TE::TOUCH_BEGIN, "fl_DragChargingHandleBegin", take);
-  listeners_.add(self, controls_.grip, TE::TOUCH_MOVE, "fl_DragChargingHandleBegin", take);
-  listeners_.add(self, controls_.grip, TE::TOUCH_BEGIN, "fl_DragChargingHandleBeginSound",
-                 [this](WeaponClip& c, platform::Event&) {
-                   if (!controls_.grabSound.empty()) c.playOnMain(controls_.grabSound);
-                   startedOnChargingHandle = true;
-                 });
-  boltTimer = std::make_shared<platform::Timer>(clip_.runtime().clock, 10);
-  listeners_.add(self, boltTimer, platform::TimerEvent::TIMER, "updateControls",
-                 [this](WeaponClip&, platform::Event&) { controls_.onTick(); });
-  listeners_.add(self, controls_.stopArea, TE::TOUCH_BEGIN, "fl_BoltReleaseFunction",
-                 [this](WeaponClip&, platform::Event&) { controls_.onStopPressed(); });
+  auto take = [this](platform::TouchEvent& e) { controls_.onTake(e); };
+  scope_.listen<platform::TouchEvent>(controls_.grip, TE::TOUCH_BEGIN, "fl_DragChargingHandleBegin", take);
+  scope_.listen<platform::TouchEvent>(controls_.grip, TE::TOUCH_MOVE, "fl_DragChargingHandleBegin", take);
+  scope_.listen(controls_.grip, TE::TOUCH_BEGIN, "fl_DragChargingHandleBeginSound", [this] {
+    if (!controls_.grabSound.empty()) clip_.playOnMain(controls_.grabSound);
+    startedOnChargingHandle = true;
+  });
+  boltTimer = scope_.every(10, 0, "updateControls", [this] { controls_.onTick(); });
+  scope_.listen(controls_.stopArea, TE::TOUCH_BEGIN, "fl_BoltReleaseFunction", [this] { controls_.onStopPressed(); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT})
-    listeners_.add(self, controls_.stopArea, type, "fl_ManualBoltLock",
-                   [this](WeaponClip&, platform::Event&) { stopLetGo(); });
+    scope_.listen(controls_.stopArea, type, "fl_ManualBoltLock", [this] { stopLetGo(); });
 }
 
 void SlideStroke::unbind() {
-  listeners_.removeAll();
+  scope_.clear();
   hold.unbind();
-  if (boltTimer) boltTimer->stop();
 }
 
 bool SlideStroke::closed() const { return std::abs(x() - clip_.chargingHandleClosed) < 1e-9; }

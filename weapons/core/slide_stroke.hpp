@@ -118,7 +118,7 @@ class SlideStroke {
  private:
   WeaponClip& clip_;
   Controls controls_;
-  platform::ListenerTable listeners_;
+  platform::OwnerScope scope_;
   bool roundRising_ = false;
 };
 

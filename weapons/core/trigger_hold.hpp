@@ -2,8 +2,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/base/listener_table.hpp"
 #include "platform/core/display.hpp"
+#include "platform/tween/owner_scope.hpp"
 #include "held_touch.hpp"
 
 namespace tarvels::weapons {
@@ -20,7 +20,7 @@ class TriggerHold {
   TriggerHold(const TriggerHold&) = delete;
   TriggerHold& operator=(const TriggerHold&) = delete;
 
-  // Each must guard the clip's lifetime (the listeners keep them).
+  // Called only while the clip lives (its scope holds it for the call).
   void bind(std::shared_ptr<platform::DisplayObject> area, std::function<void()> onPull,
             std::function<void()> onStop);
   void unbind();
@@ -30,7 +30,7 @@ class TriggerHold {
  private:
   WeaponClip& clip_;
   HeldTouch hold_;
-  platform::ListenerTable listeners_;
+  platform::OwnerScope scope_;
 };
 
 }  // namespace tarvels::weapons

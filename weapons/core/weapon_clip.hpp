@@ -4,12 +4,12 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/base/listener_table.hpp"
 #include "platform/core/display.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/stage.hpp"
 #include "platform/sensors/accelerometer.hpp"
 #include "platform/sound/sound_channel.hpp"
+#include "platform/tween/owner_scope.hpp"
 #include "clip_sounds.hpp"
 #include "status_facts.hpp"
 
@@ -154,13 +154,16 @@ class WeaponClip : public platform::MovieClip {
   // run side by side in one process.
   platform::Runtime& runtime() const { return *runtimeOrNull(); }
   platform::TweenEngine& tweens() const { return runtime().tweens; }
-  // The owner this clip's tweens and delayed calls name: the engine drops their
-  // completions once the clip is gone and holds the clip while one runs, so a
-  // completion may use the clip directly ([this]).
-  platform::Owner owner() { return weakClip(); }
+  // Everything the clip and its parts start: listeners, tweens, delayed calls
+  // and timers, run only while the clip lives and held for each call (the
+  // rule is written in owner_scope.hpp), so a callback may use the clip
+  // directly ([this]).
+  platform::OwnerScope& scope() { return scope_; }
+  // The owner this clip's tweens and delayed calls name.
+  platform::Owner owner() { return scope_.owner(); }
   // A delayed call owned by this clip, cancellable by its key.
   platform::TweenId callLater(double seconds, std::function<void()> f, platform::CallKey key = {}) {
-    return tweens().delayedCall(seconds, std::move(f), std::move(key), owner());
+    return scope_.later(seconds, std::move(f), std::move(key));
   }
 
  protected:
@@ -182,20 +185,20 @@ class WeaponClip : public platform::MovieClip {
   template <class F>
   platform::Listener whileAlive(F handler) {
     using Clip = typename detail::FirstParameter<decltype(&F::operator())>::type;
-    return [self = weakAs<Clip>(), handler = std::move(handler)](platform::Event& e) {
-      if (auto c = self.lock()) handler(*c, e);
-    };
+    return scope_.guarded([this, handler = std::move(handler)](platform::Event& e) {
+      handler(static_cast<Clip&>(*this), e);
+    });
   }
   // A callback that calls method on this clip, only while the clip lives, for
   // the components a clip gives callbacks to (selector, sensors, frame scripts).
   template <class Clip, class R, class... A>
   std::function<void(A...)> whileAlive(R (Clip::*method)(A...)) {
-    return [self = weakAs<Clip>(), method](A... a) {
-      if (auto c = self.lock()) ((*c).*method)(std::forward<A>(a)...);
-    };
+    return scope_.guard<A...>([this, method](A... a) { (static_cast<Clip&>(*this).*method)(std::forward<A>(a)...); });
   }
 
-  platform::ListenerTable listeners_{this};
+  platform::OwnerScope scope_{this, &runtime().tweens};
+  // The scope's listener part, under the name the clips' cleanups use.
+  platform::ListenerTable& listeners_ = scope_.listeners();
 
  private:
   std::shared_ptr<const platform::AccelerometerSource> accelerometer_;

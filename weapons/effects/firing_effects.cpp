@@ -55,13 +55,12 @@ const EffectProfile& FiringEffects::profileOf(std::string_view clipClass) {
   return *p;
 }
 
-platform::TweenEngine& FiringEffects::tweens() const { return clip_->tweens(); }
+platform::OwnerScope::Tweens FiringEffects::tweens() const { return clip_->scope().tweens(); }
 double FiringEffects::rnd() const { return clip_->runtime().random.next(); }
 
 void FiringEffects::attach(WeaponClip& clip, std::shared_ptr<platform::MovieClip> fireBurst,
                            std::shared_ptr<platform::MovieClip> barrelSmoke) {
   clip_ = &clip;
-  weak_ = clip.weakClip();
   fireBurst_ = std::move(fireBurst);
   barrelSmoke_ = std::move(barrelSmoke);
   if (fireBurst_) {
@@ -128,7 +127,6 @@ void FiringEffects::shot(std::size_t puffIndex) {
   if (!clip_) return;
   auto slot = recoilTarget();
   TweenOptions out;
-  out.owner = weak_;
   out.onComplete = [this] { forwardRecoil(); };
   tweens().to(slot, profile_.recoil.outTime,
               {{"x", stageGunX - recoilDistance}, {"rotation", recoilRotation}}, out);
@@ -138,7 +136,7 @@ void FiringEffects::shot(std::size_t puffIndex) {
   turnOnFlash();
   if (profile_.torch == TorchRule::PumpShotgun && clip_->enableCameraFlash && active_)
     tweens().delayedCall(0.075, [this] { turnOffFlash(); },
-                         key("turnOffFlash"), weak_);
+                         key("turnOffFlash"));
   if (clip_->simulateSmokeEffects && !suppressed) addMuzzlePuff(puffIndex);
   if (fireBurst_ && !suppressed) {
     fireBurst_->play();
@@ -189,7 +187,7 @@ void FiringEffects::forwardRecoil() {
   stopBarrelSmokeAnimation();
   if (clip_->simulateSmokeEffects && active_ && !clip_->barrelSmokeHeldBack())
     tweens().delayedCall(1, [this] { startBarrelSmokeAnimation(); },
-                         key("startBarrelSmokeAnimation"), weak_);
+                         key("startBarrelSmokeAnimation"));
 }
 
 void FiringEffects::addMuzzlePuff(std::size_t puffIndex) {
@@ -208,7 +206,6 @@ void FiringEffects::addMuzzlePuff(std::size_t puffIndex) {
   tl.to(puff, 0.2, {{"alpha", 0}}, 0.4, Ease::Linear);
   platform::TimelineOptions o;
   std::weak_ptr<platform::MovieClip> wp = puff;
-  o.owner = weak_;
   o.onComplete = [this, wp] {
     auto p = wp.lock();
     if (!p || !clip_->parent()) return;
@@ -253,7 +250,7 @@ void FiringEffects::turnOffFlashWithDelay() {
                          torchOffPending_ = false;
                          turnOffFlash();
                        },
-                       key("turnOffFlashWithDelay"), weak_);
+                       key("turnOffFlashWithDelay"));
 }
 
 void FiringEffects::shutDown() {
@@ -282,7 +279,6 @@ void FiringEffects::startBarrelSmokeAnimation() {
   stopBarrelSmokeAnimation();
   barrelSmoke_->alpha = 0;
   TweenOptions o;
-  o.owner = weak_;
   o.onComplete = [this] { fadeDownSmokeAnimation(); };
   tweens().to(barrelSmoke_, 3, {{"alpha", 0.4}}, o);
   smokeAnimationActive = true;
@@ -296,7 +292,7 @@ void FiringEffects::playBarrelSmokeAnimation() {
   else barrelSmoke_->nextFrame();
   tweens().delayedCall(barrelSmokeFPS,
                        [this] { playBarrelSmokeAnimation(); },
-                       key("playBarrelSmokeAnimation"), weak_);
+                       key("playBarrelSmokeAnimation"));
 }
 
 void FiringEffects::fadeDownSmokeAnimation() {
@@ -307,7 +303,6 @@ void FiringEffects::fadeDownSmokeAnimation() {
   }
   TweenOptions o;
   o.delay = 1;
-  o.owner = weak_;
   o.onComplete = [this] { stopBarrelSmokeAnimation(); };
   tweens().to(barrelSmoke_, 2, {{"alpha", 0}}, o);
 }
@@ -353,7 +348,7 @@ void FiringEffects::ejectShell(bool handStroke, bool strokeOnSlide) {
   // while the case is in the air. A live round and a jammed case do not smoke.
   if (label == "pistol1911_Spent" && !clip.rifleIsJammed && clip.simulateSmokeEffects) {
     if (profile_.trailDelay > 0 && active_)
-      tweens().delayedCall(profile_.trailDelay, [this, fc] { addTrailPuff(fc); }, {}, weak_);
+      tweens().delayedCall(profile_.trailDelay, [this, fc] { addTrailPuff(fc); }, {});
     else
       addTrailPuff(fc);
     makeChamberSmoke();
@@ -386,14 +381,12 @@ void FiringEffects::throwCase(const std::shared_ptr<FlyingCase>& fc, bool stroke
   up.to(mc, rise, {{"x", peakX}}, 0, Ease::Linear);
   platform::TimelineOptions upOpts;
   double fallY = profile_.fallY, fallSpin = spin * p.rotateCount;
-  upOpts.owner = weak_;
   upOpts.onComplete = [this, fc, fallY, fallSpin, step] {
     Timeline down;
     down.to(fc->mc, 0.6, {{"y", fallY}, {"alpha", 0}}, 0, Ease::SineIn);
     down.to(fc->mc, 0.6, {{"rotation", platform::by(fallSpin)}}, 0, Ease::Linear);
     down.to(fc->mc, 0.6, {{"x", platform::by(step)}}, 0, Ease::Linear);
     platform::TimelineOptions o;
-    o.owner = weak_;
     o.onComplete = [this, fc] { landCase(fc); };
     tweens().play(std::move(down), o);
   };
@@ -413,7 +406,6 @@ void FiringEffects::dropCase(const std::shared_ptr<FlyingCase>& fc) {
   double r = d.rotationFrom + rnd() * (d.rotationTo - d.rotationFrom);
   TweenOptions o;
   o.ease = Ease::SineIn;
-  o.owner = weak_;
   o.onComplete = [this, fc] { landCase(fc); };
   tweens().to(mc, dropTime, {{"x", x}, {"y", y}, {"rotation", r}, {"alpha", 0}}, o);
 }
@@ -438,11 +430,9 @@ void FiringEffects::addTrailPuff(const std::shared_ptr<FlyingCase>& c) {
   dot->alpha = 0;
   c->counter += 0.25;
   TweenOptions in;
-  in.owner = weak_;
   in.onComplete = [this, c, dot] {
     if (!clip_->parent()) return;
     TweenOptions out;
-    out.owner = weak_;
     out.onComplete = [this, dot] {
       --bulletSmokesStage;
       if (clip_->parent()) clip_->removeChild(dot.get());
@@ -488,7 +478,6 @@ void FiringEffects::makeChamberSmoke() {
   double ty = s.targetY0 + rnd() * (s.targetY1 - s.targetY0);
   TweenOptions o;
   std::weak_ptr<platform::MovieClip> ws = smoke;
-  o.owner = weak_;
   o.onComplete = [this, ws] {
     if (auto sm = ws.lock(); sm && clip_->parent()) clip_->removeChild(sm.get());
   };

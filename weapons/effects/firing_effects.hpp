@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/display.hpp"
+#include "platform/tween/owner_scope.hpp"
 #include "platform/tween/tween_engine.hpp"
 #include "platform/tween/tween_types.hpp"
 #include "effect_profile.hpp"
@@ -93,13 +94,12 @@ class FiringEffects {
   void throwCase(const std::shared_ptr<FlyingCase>& c, bool strokeOnSlide);
   void dropCase(const std::shared_ptr<FlyingCase>& c);
   platform::CallKey key(const char* name) const { return {this, name}; }
-  // The clip's runtime: only used once attached.
-  platform::TweenEngine& tweens() const;
+  // The clip's tweens, owned by the clip: only used once attached.
+  platform::OwnerScope::Tweens tweens() const;
   double rnd() const;
 
   const EffectProfile& profile_;
   WeaponClip* clip_ = nullptr;
-  std::weak_ptr<WeaponClip> weak_;
   std::shared_ptr<platform::MovieClip> fireBurst_, barrelSmoke_;
   // Hidden puffs in each pose a shot's puff takes, drawn ahead by the renderer.
   std::vector<std::shared_ptr<platform::MovieClip>> aheadPuffs_;

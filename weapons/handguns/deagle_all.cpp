@@ -28,11 +28,11 @@ void DeagleAll::applyDefaults() {
 void DeagleAll::monitorBoltActivity() {
   auto& slide = *mc_ChargingHandle;
   const double open = chargingHandleOpen;
-  // 1, 2: the bolt moves with the slide and the round rides on it.
+  // The bolt moves with the slide and the round rides on it.
   stroke.follow();
-  // 3: in the ejection window the round drops below the chamber and the case leaves.
+  // In the ejection window the round drops below the chamber and the case leaves.
   ejectInWindowKeepingTheNextRound();
-  // 4: the next round rises from the magazine.
+  // The next round rises from the magazine.
   if (slide.x >= open + 70 && stroke.roundCanTweenUp && magazineInGun) {
     if (bulletCount > 0 && !boltReleaseEngaged) {
       tweens().to(mc_ChamberRound, 0.1, {{"y", stagingBulletY - 20}, {"rotation", -20}});
@@ -40,15 +40,16 @@ void DeagleAll::monitorBoltActivity() {
     }
     stroke.roundCanTweenUp = false;
   }
-  // 5: and is pushed into the chamber.
+  // The risen round is pushed into the chamber.
   if (slide.x >= open + 100 && magazineInGun && bulletCount > 0) stroke.chamberRound();
-  // 6: the stroke cocks the hammer.
+  // The stroke cocks the hammer.
   if (slide.x <= chargingHandleClosed - 40) cockHandle();
-  // 7: the slide stop holds the slide after the last shot, and keeps holding it.
+  // The slide stop holds the slide after the last shot, and keeps holding it.
   if ((slide.x <= stroke.chargingHandleLock && bulletCount <= 0 && triggerTouched && magazineInGun) ||
       (slide.x > stroke.chargingHandleLock && boltReleaseEngaged))
     holdOnSlideStop(true);
-  // 8 to 11.
+  // The slide stop drops, the slide is pinned at the lock, a jammed round
+  // straightens and the rack sounds play.
   dropSlideStop();
   pinSlideAtLock();
   straightenJammedRound();

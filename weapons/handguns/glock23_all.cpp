@@ -104,11 +104,11 @@ void Glock23All::monitorBoltActivity() {
   auto& slide = *mc_ChargingHandle;
   auto& round = *mc_ChamberRound;
   const double closed = chargingHandleClosed, open = chargingHandleOpen;
-  // 1, 2.
+  // The bolt moves with the slide and the round rides on it.
   stroke.follow();
-  // 3: the ejection window ends at the chamber round's drawn x.
+  // The ejection window ends at the chamber round's drawn x.
   ejectInWindowKeepingTheNextRound();
-  // 4: the next round rises once the round has left the window.
+  // The next round rises once the round has left the window.
   if (round.x > chamberBulletX + 10 && stroke.roundCanTweenUp && magazineInGun) {
     if (bulletCount > 0 && !boltReleaseEngaged) {
       tweens().to(mc_ChamberRound, 0.1, {{"y", stagingBulletY - 20}, {"rotation", -20}});
@@ -116,7 +116,7 @@ void Glock23All::monitorBoltActivity() {
     }
     stroke.roundCanTweenUp = false;
   }
-  // 5.
+  // The risen round is pushed into the chamber.
   if (slide.x >= open + 100 && magazineInGun && bulletCount > 0) stroke.chamberRound();
   // The barrel: carried back 10 units by the slide, then it stays and tilts.
   if (slide.x <= closed - 10) {
@@ -130,7 +130,8 @@ void Glock23All::monitorBoltActivity() {
     tweens().to(mc_Barrel, 0.1, {{"rotation", 0}});
     tweens().to(mc_SlideGuide, 0.1, {{"rotation", 0}});
   }
-  // 7 to 11, as on the Desert Eagle.
+  // The slide stop holds, drops and pins the slide, a jammed round straightens
+  // and the rack sounds play, as on the Desert Eagle.
   if ((slide.x <= stroke.chargingHandleLock && bulletCount <= 0 && triggerTouched && magazineInGun) ||
       (slide.x > stroke.chargingHandleLock && boltReleaseEngaged))
     holdOnSlideStop(true);

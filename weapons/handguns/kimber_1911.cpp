@@ -121,22 +121,22 @@ void Kimber1911::lockDownSlideAfterTween() {
 
 void Kimber1911::monitorBoltActivity() {
   const double lock = stroke.chargingHandleLock;
-  followSlideFeedAndCock();  // 1-5 as on the 1911 (this hammer does not cock on "safe")
-  // 6: lock on the last round.
+  followSlideFeedAndCock();  // as on the 1911 (this hammer does not cock on "safe")
+  // The slide locks open on the last round.
   if (roundX() <= chamberBulletX && bulletCount <= 0 && triggerTouched && magazineInGun) {
     stroke.holdOpen();
     setGuardedHitboxesVisible(false);
   }
-  // 7: the slide stop drops when the slide is drawn 10 behind the lock point.
+  // The slide stop drops when the slide is drawn 10 behind the lock point.
   if ((boltReleaseEngaged && stroke.x() <= lock - 10) || (stroke.x() < lock - 10 && !magazineInGun))
     stroke.dropStop();
-  // 8: held open at the lock point.
+  // The slide is held open at the lock point.
   if (mc_Bolt->x >= stroke.boltLockX && boltReleaseEngaged) {
     stroke.pinAtLock();
     mc_BoltRelease->gotoAndStop("BoltReleaseOpen");
     setGuardedHitboxesVisible(false);
   }
-  straightenJamAndPlayRack();  // 9, 10 as on the 1911 (this slide never reaches the jam threshold)
+  straightenJamAndPlayRack();  // as on the 1911 (this slide never reaches the jam threshold)
 }
 
 }  // namespace tarvels::weapons

@@ -67,9 +67,9 @@ void M9All::monitorBoltActivity() {
   auto& slide = *mc_ChargingHandle;
   auto& round = *mc_ChamberRound;
   const double closed = chargingHandleClosed;
-  // 1, 2.
+  // The bolt moves with the slide and the round rides on it.
   stroke.follow();
-  // 3: the ejection window.
+  // In the ejection window the round waits below the chamber and the case leaves.
   if (roundInEjectionWindow()) {
     if (magazineInGun) stroke.roundCanTweenUp = true;
     stroke.stopRound();
@@ -90,7 +90,7 @@ void M9All::monitorBoltActivity() {
     }
     stroke.roundCanTweenUp = false;
   }
-  // 6: the stroke cocks the hammer.
+  // The stroke cocks the hammer.
   if (slide.x <= closed - 40) {
     cockHandle();
     canBeDecocked = true;
@@ -100,11 +100,13 @@ void M9All::monitorBoltActivity() {
     lowerHammerOnSafe();
     canBeDecocked = false;
   }
-  // 7: as on the Desert Eagle, but the magazine keeps showing its top round.
+  // The slide stop holds the slide after the last shot, as on the Desert Eagle,
+  // but the magazine keeps showing its top round.
   if ((slide.x <= stroke.chargingHandleLock && bulletCount <= 0 && triggerTouched && magazineInGun) ||
       (slide.x > stroke.chargingHandleLock && boltReleaseEngaged))
     holdOnSlideStop(false);
-  // 8 to 11.
+  // The slide stop drops, the slide is pinned at the lock, a jammed round
+  // straightens and the rack sounds play.
   dropSlideStop();
   pinSlideAtLock();
   straightenJammedRound();

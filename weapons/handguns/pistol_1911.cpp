@@ -74,13 +74,13 @@ void Pistol1911::setUpLight() {
 
 // ---------------------------------------------------------------- the mechanism monitor
 
-// Steps 1 to 5 of the mechanism monitor, the same on the 1911 and the Kimber:
+// The start of the mechanism monitor, the same on the 1911 and the Kimber:
 // the bolt and round follow the slide, the round feeds and ejects, the stroke cocks.
 void Pistol1911::followSlideFeedAndCock() {
   auto& round = *mc_ChamberRound;
-  // 1, 2: the bolt follows the slide, the round rides on the bolt.
+  // The bolt follows the slide, the round rides on the bolt.
   stroke.follow();
-  // 3: feed and eject point.
+  // At the feed and eject point the round waits below the chamber and the case leaves.
   if (round.x <= chamberBulletX + 30) {
     if (magazineInGun) stroke.roundCanTweenUp = true;
     if (stroke.roundRising()) stroke.stopRound();
@@ -92,7 +92,7 @@ void Pistol1911::followSlideFeedAndCock() {
       roundHasEjected = true;
     }
   }
-  // 4: chambering on the way forward.
+  // On the way forward the round is chambered.
   if (round.x > chamberBulletX + 50 && stroke.roundCanTweenUp && magazineInGun) {
     round.alpha = 1;
     if (bulletCount > 0 && !boltReleaseEngaged) {
@@ -101,32 +101,32 @@ void Pistol1911::followSlideFeedAndCock() {
     }
     stroke.roundCanTweenUp = false;
   }
-  // 5: the stroke cocks the hammer.
+  // The stroke cocks the hammer.
   if (stroke.x() <= chargingHandleClosed - 40) cockHandle();
 }
 
-// Steps 9 and 10 of the mechanism monitor, the same on the 1911 and the Kimber.
+// The end of the mechanism monitor, the same on the 1911 and the Kimber.
 void Pistol1911::straightenJamAndPlayRack() {
-  // 9: a jammed case straightens when the hand draws the slide far back; the
+  // A jammed case straightens when the hand draws the slide far back; the
   // jam itself may leave the slide behind that point, and the case stays caught.
   // A straightening under way is left to finish rather than started again.
   if (stroke.clearsJam(geometry.jamClearX) && !stroke.roundRising()) {
     stroke.boltFollowChargingHandle = true;
     stroke.chamberRound();
   }
-  // 10: the slide-back sound, once per hand stroke that reaches the back.
+  // The slide-back sound, once per hand stroke that reaches the back.
   if (!triggerTouched && stroke.rackedBack()) playOnMain(soundNames.boltRackBackSound);
 }
 
 void Pistol1911::monitorBoltActivity() {
   followSlideFeedAndCock();
-  // 6: lock on the last round.
+  // The slide locks open on the last round.
   if (roundX() <= chamberBulletX && bulletCount <= 0 && triggerTouched && magazineInGun) stroke.holdOpen();
-  // 7: the slide stop drops.
+  // The slide stop drops.
   if ((stroke.x() <= chargingHandleOpen + 10 && bulletCount > 0 && boltReleaseEngaged) ||
       (stroke.x() < chargingHandleOpen + 10 && !magazineInGun))
     stroke.dropStop();
-  // 8: held open.
+  // The slide is held open at the lock point.
   if (mc_Bolt->x > stroke.boltLockX && boltReleaseEngaged) {
     stroke.pinAtLock();
     mc_BoltRelease->gotoAndStop("BoltReleaseOpen");

@@ -81,7 +81,7 @@ void Pistol1911Puppet::setUp() {
 }
 
 void Pistol1911Puppet::killAllEventMonitorsPistol() {
-  listeners_.removeAll();
+  scope_.clear();
   tweens().killAllOf(owner());
   if (auto* st = stage()) st->stopDragsOf(pistol1911Slide.get());
 }

@@ -53,7 +53,7 @@ void SlidePistol::setUpControls(std::shared_ptr<platform::DisplayObject> grip, c
 void SlidePistol::killAllEventMonitorsPistol() {
   effects.shutDown();
   cleanUpOwn();
-  listeners_.removeAll();
+  scope_.clear();
   tweens().killAllOf(owner());
   selector.unbind();
   stroke.unbind();

@@ -15,16 +15,11 @@ void AccessoryWidget::setUp() {
   stop();
   sounds_.create({switchSound_});
   switchLightOnOrOff();
-  std::weak_ptr<AccessoryWidget> w =
-      std::static_pointer_cast<AccessoryWidget>(shared_from_this());
-  hitbox_Light_Switch->addEventListener(platform::TouchEvents::TOUCH_TAP, this, "fl_LightSwitch",
-                                        [w](platform::Event&) {
-                                          auto self = w.lock();
-                                          if (!self) return;
-                                          self->sounds_.play(self->switchSound_);
-                                          self->lightOn = !self->lightOn;
-                                          self->switchLightOnOrOff();
-                                        });
+  scope_.listen(hitbox_Light_Switch, platform::TouchEvents::TOUCH_TAP, "fl_LightSwitch", [this] {
+    sounds_.play(switchSound_);
+    lightOn = !lightOn;
+    switchLightOnOrOff();
+  });
 }
 
 void AccessoryWidget::switchLightOnOrOff() {
@@ -33,7 +28,7 @@ void AccessoryWidget::switchLightOnOrOff() {
 }
 
 void AccessoryWidget::killAllEventMonitorsAccessory() {
-  hitbox_Light_Switch->removeEventListener(platform::TouchEvents::TOUCH_TAP, this, "fl_LightSwitch");
+  scope_.clear();
 }
 
 void registerAccessoryWidgets(platform::ClassRegistry& registry) {

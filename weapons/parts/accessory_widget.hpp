@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/display.hpp"
+#include "platform/tween/owner_scope.hpp"
 #include "weapons/core/clip_sounds.hpp"
 
 namespace tarvels::weapons {
@@ -26,6 +27,7 @@ class AccessoryWidget : public platform::MovieClip {
  private:
   std::string switchSound_;
   ClipSounds sounds_{*this};
+  platform::OwnerScope scope_{this};
 };
 
 // The widget classes placed inside the clips built so far.

@@ -170,16 +170,12 @@ void DerringerAll::setUp() {
     constants_Accelerometer = std::make_shared<platform::Accelerometer>(clock, src);
     main_Accelerometer->setRequestedUpdateInterval(accelUpdateInterval);
     constants_Accelerometer->setRequestedUpdateInterval(accelUpdateInterval2);
-    main_Accelerometer->addEventListener(
-        platform::AccelerometerEvent::UPDATE, this, "fl_LoadWithAccelerometer",
-        whileAlive([](DerringerAll& d, platform::Event& e) {
-          d.fl_LoadWithAccelerometer(static_cast<platform::AccelerometerEvent&>(e));
-        }));
-    constants_Accelerometer->addEventListener(
-        platform::AccelerometerEvent::UPDATE, this, "fl_GetConstantsFromAccelerometer",
-        whileAlive([](DerringerAll& d, platform::Event& e) {
-          d.fl_GetConstantsFromAccelerometer(static_cast<platform::AccelerometerEvent&>(e));
-        }));
+    using platform::AccelerometerEvent;
+    scope_.listen<AccelerometerEvent>(main_Accelerometer, AccelerometerEvent::UPDATE, "fl_LoadWithAccelerometer",
+                                      [this](AccelerometerEvent& e) { fl_LoadWithAccelerometer(e); });
+    scope_.listen<AccelerometerEvent>(constants_Accelerometer, AccelerometerEvent::UPDATE,
+                                      "fl_GetConstantsFromAccelerometer",
+                                      [this](AccelerometerEvent& e) { fl_GetConstantsFromAccelerometer(e); });
   }
   // A rest pose until the screen's controller gives its own.
   updateTarvelStageX();
@@ -192,10 +188,8 @@ void DerringerAll::updateTarvelStageY() {
 
 void DerringerAll::killAllEventMonitors() {
   effects.shutDown();
-  listeners_.removeAll();
+  scope_.clear();
   tweens().killAllOf(owner());
-  for (auto& a : {main_Accelerometer, constants_Accelerometer})
-    if (a) a->removeListenersOf(this);
   for (const char* n : {"tweenBarrelOpen", "chamberRoundsForAutoLoad"}) tweens().killDelayedCallsTo({this, n});
   cleanedUp_ = true;
 }

@@ -265,7 +265,7 @@ void RevolverAll::hideAndRemoveMuzzleFlash() {
 
 void RevolverAll::killAllEventMonitorsRevolver() {
   effects.shutDown();
-  listeners_.removeAll();
+  scope_.clear();
   tweens().killAllOf(owner());
   endSpinGesture(std::nullopt);
   while (!watches_.empty()) endFlickWatch(watches_.back());

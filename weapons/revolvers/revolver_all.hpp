@@ -8,7 +8,6 @@
 #include "platform/base/timer.hpp"
 #include "platform/core/stage.hpp"
 #include "platform/sensors/accelerometer.hpp"
-#include "platform/base/listener_table.hpp"
 #include "weapons/effects/firing_effects.hpp"
 #include "weapons/core/weapon_clip.hpp"
 
@@ -123,11 +122,12 @@ class RevolverAll : public WeaponClip {
     double latestY = 0;
     bool following = true;
     std::shared_ptr<platform::Timer> sampleTimer;
-    std::unique_ptr<platform::ListenerTable> listeners;
+    std::unique_ptr<platform::OwnerScope> scope;
   };
   // The open cylinder's accelerometer watch: closes it on a flick.
-  struct FlickWatch {
+  struct FlickWatch : std::enable_shared_from_this<FlickWatch> {
     std::shared_ptr<platform::Accelerometer> reader;
+    std::unique_ptr<platform::OwnerScope> scope;
     std::optional<double> reference;
   };
 

@@ -243,36 +243,30 @@ void RevolverAll::fl_CylinderTouchBegin(const TouchEvent& e) {
   auto g = std::make_unique<SpinGesture>();
   g->touchPointID = e.touchPointID;
   g->latestY = y;
-  g->sampleTimer = std::make_shared<platform::Timer>(runtime().clock, 500);
-  g->listeners = std::make_unique<platform::ListenerTable>(this);
-  auto& L = *g->listeners;
-  auto me = weakAs<RevolverAll>();
+  // The gesture's own scope: its listeners and timer end with it.
+  g->scope = std::make_unique<platform::OwnerScope>(this, &tweens());
+  auto& S = *g->scope;
   int id = e.touchPointID;
-  L.add(me, g->sampleTimer, platform::TimerEvent::TIMER, "sampleFingerLocation",
-        [](RevolverAll& r, platform::Event&) {
-          if (r.spin_) r.previousFingerLocation = r.spin_->latestY;
-        });
-  L.add(me, revolver_Cylinder_Hit, TE::TOUCH_MOVE, "fl_CylinderTouchMove",
-        [id](RevolverAll& r, platform::Event& ev) {
-          auto& te = static_cast<TouchEvent&>(ev);
-          if (!r.spin_ || te.touchPointID != id || !r.spin_->following) return;
-          r.spin_->latestY = r.cylinderLocalY(te);
-          r.spin_->sampleTimer->start();
-          if (r.spin_->latestY - r.initialFingerLocation <= -10) {
-            r.spin_->following = false;
-            r.spin_->sampleTimer->stop();
-            r.closeCylinderUnTween();
-          }
-        });
-  L.add(me, self(), platform::DisplayEvents::ENTER_FRAME, "spinStep",
-        [](RevolverAll& r, platform::Event&) { r.spinStep(); });
-  auto ended = [id](RevolverAll& r, platform::Event& ev) {
-    auto& te = static_cast<TouchEvent&>(ev);
-    if (!r.spin_ || te.touchPointID != id) return;
-    r.endSpinGesture(r.cylinderLocalY(te));
+  g->sampleTimer = S.every(500, 0, "sampleFingerLocation", [this] {
+    if (spin_) previousFingerLocation = spin_->latestY;
+  });
+  S.listen<TouchEvent>(revolver_Cylinder_Hit, TE::TOUCH_MOVE, "fl_CylinderTouchMove", [this, id](TouchEvent& te) {
+    if (!spin_ || te.touchPointID != id || !spin_->following) return;
+    spin_->latestY = cylinderLocalY(te);
+    spin_->sampleTimer->start();
+    if (spin_->latestY - initialFingerLocation <= -10) {
+      spin_->following = false;
+      spin_->sampleTimer->stop();
+      closeCylinderUnTween();
+    }
+  });
+  S.listen(self(), platform::DisplayEvents::ENTER_FRAME, "spinStep", [this] { spinStep(); });
+  auto ended = [this, id](TouchEvent& te) {
+    if (!spin_ || te.touchPointID != id) return;
+    endSpinGesture(cylinderLocalY(te));
   };
-  L.add(me, revolver_Cylinder_Hit, TE::TOUCH_ROLL_OUT, "fl_CylinderTouchEnd", ended);
-  if (auto* st = stage()) L.add(me, st->self(), TE::TOUCH_END, "fl_CylinderTouchEnd", ended);
+  S.listen<TouchEvent>(revolver_Cylinder_Hit, TE::TOUCH_ROLL_OUT, "fl_CylinderTouchEnd", ended);
+  if (auto* st = stage()) S.listen<TouchEvent>(st->self(), TE::TOUCH_END, "fl_CylinderTouchEnd", ended);
   spin_ = std::move(g);
 }
 
@@ -288,8 +282,7 @@ void RevolverAll::spinStep() {
 void RevolverAll::endSpinGesture(std::optional<double> endY) {
   if (!spin_) return;
   auto g = std::move(spin_);
-  g->sampleTimer->stop();
-  g->listeners->removeAll();
+  g->scope->clear();
   if (!endY || !cylinderIsOpen) return;
   double v = *endY - previousFingerLocation;
   if (v >= 10 && !hasPlayedSpinSound) {
@@ -314,13 +307,12 @@ void RevolverAll::startFlickWatch() {
   auto watch = std::make_shared<FlickWatch>();
   watch->reader = std::make_shared<platform::Accelerometer>(runtime().clock, src);
   watch->reader->setRequestedUpdateInterval(50);
-  std::weak_ptr<FlickWatch> ww = watch;
-  watch->reader->addEventListener(platform::AccelerometerEvent::UPDATE, this, "cylinderFlickWatch",
-                                  whileAlive([ww](RevolverAll& r, platform::Event& e) {
-                                    auto wt = ww.lock();
-                                    if (!wt) return;
-                                    r.onFlickReading(wt, static_cast<platform::AccelerometerEvent&>(e).accelerationY);
-                                  }));
+  // The watch's own scope: its reader's listener ends with the watch.
+  watch->scope = std::make_unique<platform::OwnerScope>(this);
+  FlickWatch* w = watch.get();
+  watch->scope->listen<platform::AccelerometerEvent>(
+      watch->reader, platform::AccelerometerEvent::UPDATE, "cylinderFlickWatch",
+      [this, w](platform::AccelerometerEvent& e) { onFlickReading(w->shared_from_this(), e.accelerationY); });
   watches_.push_back(watch);
 }
 
@@ -334,7 +326,7 @@ void RevolverAll::onFlickReading(const std::shared_ptr<FlickWatch>& w, double y)
 }
 
 void RevolverAll::endFlickWatch(const std::shared_ptr<FlickWatch>& w) {
-  w->reader->removeListenersOf(this);
+  w->scope->clear();
   std::erase(watches_, w);
 }
 

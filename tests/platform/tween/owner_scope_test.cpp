@@ -53,10 +53,13 @@ struct OwnerScopes : ::testing::Test {
 
 TEST_F(OwnerScopes, NothingOfAnOwnerRunsOnceItIsGone) {
   startEverything(screen->scope);
+  // A callback handed to a component (a frame script, a device notice).
+  auto script = screen->scope.guard([this] { log.push_back("script"); });
   clock.advanceFrames(1);
   double xWhenGone = target->get("x");
   screen.reset();
   press();
+  script();
   clock.advanceFrames(30);
   EXPECT_EQ(log, (std::vector<std::string>{"destroyed"}));
   EXPECT_EQ(target->get("x"), xWhenGone);  // its tween stopped where it was
@@ -134,8 +137,8 @@ TEST_F(OwnerScopes, KeepsTheDispatchersKeyAndOrderRules) {
   EXPECT_EQ(log, (std::vector<std::string>{"b", "c"}));
 }
 
-TEST_F(OwnerScopes, ATargetNoSharedPointerHoldsIsLetGoOnClear) {
-  EventDispatcher device;  // a service object, outliving the scope
+TEST_F(OwnerScopes, ATargetNoSharedPointerHoldsIsLetGoOnClearAndLeftAloneOnceGone) {
+  EventDispatcher device;  // a service object, a member of something
   screen->scope.listen(device, "activate", "wake", [this] { log.push_back("wake"); });
   Event e("activate");
   device.dispatchEvent(e);
@@ -143,6 +146,25 @@ TEST_F(OwnerScopes, ATargetNoSharedPointerHoldsIsLetGoOnClear) {
   device.dispatchEvent(e);
   EXPECT_EQ(log, (std::vector<std::string>{"wake"}));
   EXPECT_EQ(device.listenerCount(), 0u);
+
+  // A service that goes before its listener's owner: the owner's cleanup skips it.
+  auto gone = std::make_unique<EventDispatcher>();
+  screen->scope.listen(*gone, "activate", "wake", [] {});
+  gone.reset();
+  screen->scope.clear();
+}
+
+TEST(OwnerScope, AnOwnerTheEnginesTeardownReleasesLeavesTheEngineAlone) {
+  Scheduler clock{60};
+  auto engine = std::make_unique<TweenEngine>(clock);
+  std::vector<std::string> log;
+  auto screen = std::make_shared<Screen>(*engine, log);
+  // Only the pending completion holds the screen: it goes while the engine goes.
+  screen->scope.tweens().to(makeTarget(), 1, {{"x", 1}}, {.onComplete = [keep = screen] {}});
+  screen->scope.every(20, 0, "tick", [] {})->start();
+  screen.reset();
+  engine.reset();
+  EXPECT_EQ(log, (std::vector<std::string>{"destroyed"}));
 }
 
 TEST_F(OwnerScopes, ALongRunKeepsOnlyItsLiveWorkAndStillClearsIt) {

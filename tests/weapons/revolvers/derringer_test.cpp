@@ -48,7 +48,7 @@ struct Derringer : ClipFixture<DerringerAll> {
 
 TEST(DerringerLoading, FreshScreenFiresOnlyAfterTheWholeLoadingSequence) {
   Derringer t;
-  EXPECT_EQ(t.d().setUpListenerCount(), 28u);
+  EXPECT_EQ(t.d().setUpListenerCount(), 30u);  // 28 of the parts and the two accelerometer readers
   EXPECT_TRUE(t.d().barrelLockedIn);
   EXPECT_DOUBLE_EQ(t.d().topRound->x, t.d().chamberRoundStagingX);
   t.safety();
