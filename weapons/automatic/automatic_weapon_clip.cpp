@@ -16,8 +16,6 @@ namespace TE = platform::TouchEvents;
 namespace {
 const char* kFull = "pistol1911_Full";
 const char* kSpent = "pistol1911_Spent";
-
-TouchEvent& touch(platform::Event& e) { return static_cast<TouchEvent&>(e); }
 }  // namespace
 
 AutomaticWeaponClip::AutomaticWeaponClip(platform::Runtime& rt, const std::string& symbolName,
@@ -63,7 +61,7 @@ void AutomaticWeaponClip::setUp() {
   boltFollowChargingHandle = true;
   magazineInGun = true;
   magazineIsAnimating = canLockUpChargingHandle = chargingHandleFingerYAccuired = false;
-  triggerTouched = canPlayBoltSounds = startedOnChargingHandle = false;
+  triggerTouched = canPlayBoltSounds = startedOnChargingHandle = userManuallyLockingBolt = false;
   magazineCapacity = k.setUpCapacity;
   autoReload = false;
   simulateJams = simulateSmokeEffects = useAccelerometer = true;
@@ -109,20 +107,19 @@ void AutomaticWeaponClip::setUp() {
   // wherever it lifts and whatever it passes over on the way.
   listen(mc_hitbox_ChargingHandle, TE::TOUCH_BEGIN, "fl_DragChargingHandleBegin",
          [](AutomaticWeaponClip& c, platform::Event& e) {
-           if (c.handleFinger_) return;  // held by another finger
-           c.handleFinger_ = touch(e).touchPointID;
+           if (c.handleHold_.held()) return;  // held by another finger
+           c.handleHold_.take(touch(e).touchPointID);
            c.fl_DragChargingHandleBegin(touch(e));
          });
   listen(mc_hitbox_ChargingHandle, TE::TOUCH_MOVE, "fl_DragChargingHandleBegin",
          [](AutomaticWeaponClip& c, platform::Event& e) {
-           if (c.handleFinger_ == touch(e).touchPointID) c.fl_DragChargingHandleBegin(touch(e));
+           if (c.handleHold_.heldBy(touch(e).touchPointID)) c.fl_DragChargingHandleBegin(touch(e));
          });
   listen(mc_hitbox_ChargingHandle, TE::TOUCH_BEGIN, "fl_DragChargingHandleBeginSound",
          [](AutomaticWeaponClip& c, platform::Event&) { c.fl_DragChargingHandleBeginSound(); });
-  if (platform::DisplayObject* top = root())
-    listen(top->self(), TE::TOUCH_END, "fl_DragChargingHandleEnd", [](AutomaticWeaponClip& c, platform::Event& e) {
-      if (c.handleFinger_ == touch(e).touchPointID) c.fl_DragChargingHandleEnd(touch(e));
-    });
+  platform::DisplayObject* top = root();
+  handleHold_.bind(this, "fl_DragChargingHandleEnd", top ? top->self() : nullptr,
+                   whileAlive(&AutomaticWeaponClip::letGoOfHandle));
 
   boltTimer = std::make_shared<platform::Timer>(runtime().clock, 10);
   listen(boltTimer, platform::TimerEvent::TIMER, "updateControls",
@@ -160,16 +157,22 @@ void AutomaticWeaponClip::bindSelector() {
 }
 
 void AutomaticWeaponClip::bindTrigger() {
-  // The trigger's finger ends the burst wherever it lifts, also off the trigger.
+  // The trigger's finger ends the burst wherever it lifts, also off the trigger;
+  // the press of a second finger takes the trigger over.
+  auto self = weakAs<AutomaticWeaponClip>();
+  trigger.bind(mc_hitbox_Trigger, {.onPull =
+                                       [self](const TouchEvent& e) {
+                                         if (auto c = self.lock()) c->fl_FireTheGun(e);
+                                       },
+                                   .onStop =
+                                       [self] {
+                                         if (auto c = self.lock()) c->fl_StopFire();
+                                       },
+                                   .endsOnRollOut = constants.triggerEndsOnRollOut,
+                                   .latestPressHolds = true});
   if (platform::DisplayObject* top = root())
     listen(top->self(), TE::TOUCH_END, "fl_endSelectorTouch",
            [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_endSelectorTouch(touch(e)); });
-  listen(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "fl_FireTheGun",
-         [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_FireTheGun(touch(e)); });
-  for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT, TE::TOUCH_ROLL_OUT})
-    if (type != TE::TOUCH_ROLL_OUT || constants.triggerEndsOnRollOut)
-      listen(mc_hitbox_Trigger, type, "fl_StopFire",
-             [](AutomaticWeaponClip& c, platform::Event&) { c.fl_StopFire(); });
 }
 
 void AutomaticWeaponClip::killAllEventMonitors() {
@@ -180,18 +183,19 @@ void AutomaticWeaponClip::killAllEventMonitors() {
   accelerometer.removeListeners();
   if (boltTimer) boltTimer->stop();
   stopHandleDrag();
+  handleHold_.unbind();
+  trigger.unbind();
   // The strokes and returns it owns end here: from now on only a tutorial poses the parts.
   tweens().killAllOf(owner());
   repeatCycle = false;
-  touchID.reset();
   live_ = false;
 }
 
 void AutomaticWeaponClip::releaseHeldControls() {
   selector.release();
   magTouchRecorded_ = false;
-  if (touchID || repeatCycle) {
-    touchID.reset();
+  if (trigger.held() || repeatCycle) {
+    trigger.forget();
     repeatCycle = false;
     if (boltTimer) boltTimer->stop();
     turnTrigger(0);
@@ -200,7 +204,7 @@ void AutomaticWeaponClip::releaseHeldControls() {
 }
 
 void AutomaticWeaponClip::stopHandleDrag() {
-  handleFinger_.reset();
+  handleHold_.forget();
   if (!handleTouch_) return;
   mc_ChargingHandle->stopTouchDrag(*handleTouch_);
   handleTouch_.reset();
@@ -223,14 +227,15 @@ bool AutomaticWeaponClip::liveRoundChambered() const {
 void AutomaticWeaponClip::monitorBoltActivity() {
   auto& round = *mc_ChamberRound;
   double hx = mc_ChargingHandle->x;
-  if (boltFollowChargingHandle && !boltReleaseEngaged) {
-    mc_Bolt->x = boltClosedX + (hx - chargingHandleClosed) * dragSpeedMultiplier;
-    if (mc_ChargingHandle_Rod) mc_ChargingHandle_Rod->x = hx;
-  }
+  bool follows = boltFixedToHandle() || (boltFollowChargingHandle && !boltReleaseEngaged);
+  if (follows) mc_Bolt->x = boltClosedX + (hx - chargingHandleClosed) * dragSpeedMultiplier;
+  if (mc_ChargingHandle_Rod && (follows || rodFixedToHandle())) mc_ChargingHandle_Rod->x = hx;
   round.x = mc_Bolt->x + bulletOffsetToBolt;
 
-  if (round.x <= ejectPointX()) {
-    if (magazineInGun) roundCanTweenUp = true;
+  // Extraction line: the round drops out of the chamber's line and, once a stroke, is thrown out.
+  const bool feeds = magazineInGun || feedsWithoutMagazine();
+  if (pastEjectPoint()) {
+    if (feeds) roundCanTweenUp = true;
     tweens().killTweensOf(&round);
     round.y = stagingBulletY;
     round.setRotation(stagingBulletRotation);
@@ -240,35 +245,57 @@ void AutomaticWeaponClip::monitorBoltActivity() {
       roundHasEjected = true;
     }
   }
-  if (round.x > feedPointX() && roundCanTweenUp && magazineInGun) feedRound();
+  // Feed line: the next round rises.
+  if (pastFeedPoint(hx) && roundCanTweenUp && feeds) feedRound();
 
+  monitorCatch(hx);
+  if (rifleIsJammed) monitorJam(hx);
+  if (!triggerTouched) {
+    if (soundsFollowBolt()) boltStrokeSounds();
+    else handleStrokeSounds(hx);
+  }
+}
+
+void AutomaticWeaponClip::monitorCatch(double hx) {
   // A bolt held open by its catch is let go by a full pull of the handle.
   if (boltReleaseEngaged && hx <= chargingHandleOpen + 10) {
     boltReleaseEngaged = false;
     boltFollowChargingHandle = true;
   }
-  if (rifleIsJammed) monitorJam(hx);
+}
 
-  if (!triggerTouched) {
-    if (hx <= chargingHandleOpen + 10 && canPlayBoltSounds) {
-      play(constants.sounds.boltRackBackSound);
-      canPlayBoltSounds = false;
-    } else if (hx >= chargingHandleClosed - 10 && canPlayBoltSounds) {
-      play(constants.sounds.boltLockForwardSound);
-      canPlayBoltSounds = false;
-    } else if (hx > chargingHandleOpen + 10 && hx < chargingHandleClosed - 10) {
-      canPlayBoltSounds = true;
-    }
+void AutomaticWeaponClip::handleStrokeSounds(double hx) {
+  if (hx <= chargingHandleOpen + 10 && canPlayBoltSounds) {
+    play(constants.sounds.boltRackBackSound);
+    canPlayBoltSounds = false;
+  } else if (hx >= chargingHandleClosed - 10 && canPlayBoltSounds) {
+    play(constants.sounds.boltLockForwardSound);
+    canPlayBoltSounds = false;
+  } else if (hx > chargingHandleOpen + 10 && hx < chargingHandleClosed - 10) {
+    canPlayBoltSounds = true;
+  }
+}
+
+void AutomaticWeaponClip::boltStrokeSounds() {
+  const double bx = mc_Bolt->x;
+  if (bx < boltOpenX + 10 && canPlayBoltSounds) {
+    play(constants.sounds.boltRackBackSound);
+    canPlayBoltSounds = false;
+  } else if (bx > boltOpenX + 10 && bx < boltClosedX - 10) {
+    canPlayBoltSounds = true;
+  } else if (bx > boltClosedX - 10) {
+    canPlayBoltSounds = false;
   }
 }
 
 void AutomaticWeaponClip::monitorJam(double hx) {
-  if (hx <= chargingHandleClosed - constants.jamClearBack) {
-    boltFollowChargingHandle = true;
-    settleJammedRound();
-  } else {
-    boltFollowChargingHandle = false;
-  }
+  if (hx <= chargingHandleClosed - constants.jamClearBack) pickUpJammedBolt();
+  else boltFollowChargingHandle = false;
+}
+
+void AutomaticWeaponClip::pickUpJammedBolt() {
+  boltFollowChargingHandle = true;
+  settleJammedRound();
 }
 
 void AutomaticWeaponClip::settleJammedRound() {
@@ -281,10 +308,10 @@ void AutomaticWeaponClip::settleJammedRound() {
 
 void AutomaticWeaponClip::feedRound() {
   // Only a round that is there is shown: an empty weapon keeps its port empty.
+  if (bulletCount > 0 || feedShowsEmptyRound()) mc_ChamberRound->alpha = 1;
   if (bulletCount > 0) {
-    mc_ChamberRound->alpha = 1;
-    tweens().to(mc_ChamberRound, constants.feedTime,
-                {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}});
+    tweens().to(mc_ChamberRound, constants.feedTime, {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}},
+                owned());
     roundHasEjected = false;
   }
   roundCanTweenUp = false;
@@ -294,7 +321,8 @@ void AutomaticWeaponClip::fl_DragChargingHandleBegin(const TouchEvent& e) {
   showSelectorAreas(false);
   triggerTouched = false;
   manualEject = true;
-  if (!handleLockedUp()) {
+  // A handle in its notch, or one whose bolt a finger holds on the catch, stays put.
+  if (!handleLockedUp() && !userManuallyLockingBolt) {
     monitorBoltActivity();
     dragHandle(e.touchPointID);
   }
@@ -350,7 +378,7 @@ void AutomaticWeaponClip::fl_DragChargingHandleBeginSound() {
 void AutomaticWeaponClip::fl_DragChargingHandleEnd(const TouchEvent& e) { letGoOfHandle(e.touchPointID); }
 
 void AutomaticWeaponClip::letGoOfHandle(int touchPointID) {
-  handleFinger_.reset();
+  handleHold_.forget();
   showSelectorAreas(true);
   if (startedOnChargingHandle) play(constants.sounds.chargingHandleReleaseSound);
   startedOnChargingHandle = false;
@@ -363,18 +391,26 @@ void AutomaticWeaponClip::letGoOfHandle(int touchPointID) {
 }
 
 void AutomaticWeaponClip::tweenChargingHandleClosed() {
-  const auto& k = constants;
-  if (k.monitorBeforeReturn) monitorBoltActivity();
+  if (monitorsBeforeReturn()) monitorBoltActivity();
   triggerTouched = false;
-  if (boltReleaseEngaged || handleLockedUp() || (rifleIsJammed && k.returnWithheldWhenJammed)) return;
-  if (k.lockForwardOnReturn && mc_Bolt->x < boltClosedX && mc_ChargingHandle->x >= chargingHandleClosed - 5)
-    play(k.sounds.boltLockForwardSound);
-  double t = k.handleReturnTime;
+  if (boltReleaseEngaged) {
+    returnToCatch();
+    return;
+  }
+  if (handleLockedUp() || (rifleIsJammed && returnWithheldWhenJammed())) return;
+  if (returnSoundsLockForward()) play(constants.sounds.boltLockForwardSound);
+  const double t = constants.handleReturnTime;
   tweens().to(mc_ChargingHandle, t, {{"x", chargingHandleClosed}}, owned([this] { shutOffTimer(); }));
   if (mc_ChargingHandle_Rod) tweens().to(mc_ChargingHandle_Rod, t, {{"x", chargingHandleClosed}}, owned());
-  tweens().to(mc_Bolt, t, {{"x", boltClosedX}}, owned([this] { relinkBoltAndChargingHandle(); }));
-  monitorBoltActivity();
+  if (!boltFixedToHandle())
+    tweens().to(mc_Bolt, t, {{"x", boltClosedX}}, owned([this] { relinkBoltAndChargingHandle(); }));
+  handleSentHome();
+  if (monitorsAfterReturn()) monitorBoltActivity();
   if (live_) boltTimer->start();
+}
+
+bool AutomaticWeaponClip::returnSoundsLockForward() const {
+  return constants.lockForwardOnReturn && boltBehindHome() && mc_ChargingHandle->x >= chargingHandleClosed - 5;
 }
 
 void AutomaticWeaponClip::shutOffTimer() {
@@ -404,13 +440,15 @@ void AutomaticWeaponClip::tweenMagReleasePush() {
 }
 
 void AutomaticWeaponClip::unloadMagazine() {
-  roundCanTweenUp = false;
-  magazineInGun = false;
+  magazineLeaves();
   armAccelerometers();
   play(constants.sounds.magEjectSound);
   dropMagazinePath([this] { refillMagazine(); });
   magazineIsAnimating = true;
-  if (bulletCount < 1) mc_MagazineRound->visible = false;
+  if (bulletCount < 1) {
+    mc_MagazineRound->visible = false;
+    leftEmpty();
+  }
   // A live round at the chamber, or already on its way up from the magazine,
   // stays in the weapon when the magazine leaves.
   bulletCount = (bulletCount >= 1 && liveRoundChambered()) ? 1 : 0;
@@ -458,7 +496,7 @@ void AutomaticWeaponClip::fl_RegisterInitialMagTouch(const TouchEvent& e) {
 
 void AutomaticWeaponClip::fl_FingerMovesUpOnMagazine(const TouchEvent& e) {
   if (!magTouchRecorded_) return;
-  if (e.stageY < initialMagFingerLocation && !magazineIsAnimating &&
+  if (e.stageY < initialMagFingerLocation && magazineLiesOut() && !magazineIsAnimating &&
       mc_Magazine_All->y > magazineStagingY - constants.swipeWindow)
     reloadMagazine();
 }
@@ -470,13 +508,21 @@ void AutomaticWeaponClip::onAccelerometerReading() {
 }
 
 void AutomaticWeaponClip::releaseBolt() {
-  if (magazineInGun) {
-    mc_ChargingHandle->gotoAndStop("handleDown");
-    if (constants.handleDownSounds) play(constants.sounds.boltReleaseDownSound);
-    idleAccelerometers();
-  }
+  catchLetsGo();
+  if (magazineInGun) idleAccelerometers();
   boltReleaseEngaged = false;
   tweenChargingHandleClosed();
+}
+
+void AutomaticWeaponClip::catchLetsGo() {
+  if (!magazineInGun) return;
+  mc_ChargingHandle->gotoAndStop("handleDown");
+  if (constants.handleDownSounds) play(constants.sounds.boltReleaseDownSound);
+}
+
+void AutomaticWeaponClip::fl_ManualBoltLock() {
+  userManuallyLockingBolt = false;
+  triggerTouched = false;
 }
 
 // ---------------------------------------------------------------- selector
@@ -508,17 +554,24 @@ void AutomaticWeaponClip::turnTrigger(double degrees) {
   tweens().to(mc_Trigger, constants.triggerTime, {{"rotation", degrees}});
 }
 
-void AutomaticWeaponClip::fl_FireTheGun(const TouchEvent& e) {
-  touchID = e.touchPointID;
+void AutomaticWeaponClip::fl_FireTheGun(const TouchEvent&) {
+  if (pressTouchesTrigger()) triggerTouched = true;
   updateLeftFlipState();
   repeatCycle = true;
   manualEject = false;
   bool shot = false;
   if (firingMode == "semi" || firingMode == "auto") shot = cycleTheBolt();
-  bool safe = firingMode == "safe";
-  if (!safe && !rifleIsJammed && bulletCount >= 1) turnTrigger(constants.triggerPulledRotation);
+  triggerPulledBack();
+  if (clicksDry(shot)) play(constants.sounds.dryFireSound);
+}
+
+void AutomaticWeaponClip::triggerPulledBack() {
+  if (firingMode != "safe" && !rifleIsJammed && bulletCount >= 1) turnTrigger(constants.triggerPulledRotation);
+}
+
+bool AutomaticWeaponClip::clicksDry(bool shot) const {
   // A shot that jams has made its sound; the click is for a pull that fires nothing.
-  if (!shot && (safe || bulletCount < 1 || rifleIsJammed)) play(constants.sounds.dryFireSound);
+  return !shot && (firingMode == "safe" || bulletCount < 1 || rifleIsJammed);
 }
 
 void AutomaticWeaponClip::fl_StopFire() {
@@ -527,18 +580,10 @@ void AutomaticWeaponClip::fl_StopFire() {
   triggerLetGo();
 }
 
-void AutomaticWeaponClip::fl_endSelectorTouch(const TouchEvent& e) {
-  if (touchID && *touchID == e.touchPointID) {
-    repeatCycle = false;
-    boltTimer->stop();
-    touchID.reset();
-  }
-  triggerLetGo();
-}
+void AutomaticWeaponClip::fl_endSelectorTouch(const TouchEvent&) { triggerLetGo(); }
 
 bool AutomaticWeaponClip::cycleTheBolt() {
-  if (bulletCount <= 0 || boltReleaseEngaged || !liveRoundChambered() ||
-      mc_Bolt->x < boltClosedX - 20 || !repeatCycle)
+  if (bulletCount <= 0 || boltReleaseEngaged || !liveRoundChambered() || !actionHomeToFire() || !repeatCycle)
     return false;
   beforeShot();
   monitorBoltActivity();
@@ -547,42 +592,61 @@ bool AutomaticWeaponClip::cycleTheBolt() {
   mc_ChamberRound->gotoAndStop(kSpent);
   atEachShot();
   effects.shot();
-  play(silencerEquiped ? constants.sounds.fireSilencedSound : constants.sounds.fireSound);
-  if (simulateJams) {
-    jamPerecentage = rollJam(runtime().random, constants.jamN);
-    if (rollJams(jamPerecentage)) {
-      jam();
-      return true;
-    }
+  const auto& s = constants.sounds;
+  play(silencerEquiped && !s.fireSilencedSound.empty() ? s.fireSilencedSound : s.fireSound);
+  if (shotJams(*this, constants.jamN)) {
+    jam();
+    return true;
   }
-  tweens().to(mc_Bolt, constants.boltBackTime, {{"x", boltOpenX}}, owned([this] { shutBolt(); }));
+  driveBoltBack([this] { shutBolt(); });
   boltFollowChargingHandle = false;
   monitorBoltActivity();
   return true;
 }
 
+void AutomaticWeaponClip::driveBoltBack(std::function<void()> done) {
+  tweens().to(mc_Bolt, constants.boltBackTime, {{"x", boltOpenX}}, owned(std::move(done)));
+}
+
 void AutomaticWeaponClip::jam() {
+  // The case sticks in the port and the bolt stops short of full travel.
   const auto& k = constants;
   rifleIsJammed = true;
-  tweens().to(mc_Bolt, k.jamBoltTime, {{"x", boltOpenX + k.jamBoltDX}});
-  monitorBoltActivity();
   tweens().to(mc_ChamberRound, k.jamCaseTime,
-              {{"x", boltOpenX + k.jamCaseDX}, {"y", chamberBulletY + k.jamCaseDY}, {"rotation", jammedBulletRotation}});
+              {{"x", jammedCaseX()}, {"y", jammedCaseY()}, {"rotation", jammedBulletRotation}}, owned());
+  if (boltFixedToHandle())
+    tweens().to(mc_ChargingHandle, k.jamBoltTime, {{"x", chargingHandleOpen + k.jamBoltDX}}, owned());
+  tweens().to(mc_Bolt, k.jamBoltTime, {{"x", boltOpenX + k.jamBoltDX}}, owned());
+  monitorBoltActivity();
   boltTimer->stop();
   play(k.sounds.gunJamSound);
-  boltFollowChargingHandle = false;
+  if (!boltFixedToHandle() && !jamLeavesBoltOnHandle()) boltFollowChargingHandle = false;
 }
 
 void AutomaticWeaponClip::shutBolt() {
+  // The bolt is back: the case is thrown out, and where the weapon has a catch
+  // an emptied seated magazine leaves the bolt open.
   monitorBoltActivity();
-  tweens().to(mc_Bolt, constants.boltForwardTime, {{"x", boltClosedX}}, owned([this] { endOfCycle(); }));
-  if (magazineInGun && bulletCount > 0) mc_ChamberRound->gotoAndStop(kFull);
-  if (!triggerTouched) play(constants.sounds.boltLockForwardSound);
-  if (bulletCount <= 0) {
-    play(constants.sounds.boltLockForwardSound);
-    monitorBoltActivity();
-    if (enableCameraFlash) effects.turnOffFlashWithDelay();
+  const bool caught = bulletCount <= 0 && magazineInGun && emptiedMagazineCatchesBolt();
+  if (!caught) {
+    driveBoltHome([this] { endOfCycle(); });
+    // A round is left to chamber: the one in the seated magazine or the one kept.
+    if (magazineInGun || bulletCount > 0) mc_ChamberRound->gotoAndStop(kFull);
+    if (!triggerTouched) soundBoltHome();
   }
+  if (bulletCount <= 0) {
+    shutOnLastRound();
+    afterLastRoundShut();
+  }
+}
+
+void AutomaticWeaponClip::afterLastRoundShut() {
+  monitorBoltActivity();
+  if (enableCameraFlash) effects.turnOffFlashWithDelay();
+}
+
+void AutomaticWeaponClip::driveBoltHome(std::function<void()> done) {
+  tweens().to(mc_Bolt, constants.boltForwardTime, {{"x", boltClosedX}}, owned(std::move(done)));
 }
 
 void AutomaticWeaponClip::endOfCycle() {
@@ -591,7 +655,8 @@ void AutomaticWeaponClip::endOfCycle() {
   if (bulletCount > 0) {
     mc_ChamberRound->gotoAndStop(kFull);
     bool next = false;
-    if (firingMode == "auto" && repeatCycle && magazineInGun) {
+    // The burst goes on only from a seated magazine, not from one on its way out.
+    if (firingMode == "auto" && repeatCycle && magazineInGun && !magazineIsAnimating) {
       tweens().killTweensOf(mc_ChamberRound.get());
       mc_ChamberRound->alpha = 1;
       mc_ChamberRound->y = chamberBulletY;
@@ -602,10 +667,14 @@ void AutomaticWeaponClip::endOfCycle() {
   }
   if (bulletCount < 1) {
     mc_ChamberRound->alpha = 0;
-    repeatCycle = false;
-    if (triggerTouched && constants.lockForwardAtLastClose) play(constants.sounds.boltLockForwardSound);
+    closedOnLastRound();
   }
   shutOffTimer();
+}
+
+void AutomaticWeaponClip::closedOnLastRound() {
+  repeatCycle = false;
+  if (triggerTouched && constants.lockForwardAtLastClose) play(constants.sounds.boltLockForwardSound);
 }
 
 void AutomaticWeaponClip::ejectShell() {

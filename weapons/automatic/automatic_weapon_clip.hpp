@@ -9,7 +9,9 @@
 #include "platform/base/timer.hpp"
 #include "platform/core/stage.hpp"
 #include "weapons/core/accelerometer_pair.hpp"
+#include "weapons/core/held_touch.hpp"
 #include "weapons/core/selector_swipe.hpp"
+#include "weapons/core/trigger_hold.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/effects/firing_effects.hpp"
 
@@ -44,14 +46,17 @@ class AutomaticWeaponClip : public WeaponClip {
   bool canPlayBoltSounds = false;
   bool startedOnChargingHandle = false;
   bool canLockUpChargingHandle = false;
+  // A finger holds a fully drawn bolt on its catch: the handle takes no stroke.
+  bool userManuallyLockingBolt = false;
   std::optional<double> chargingHandleFingerY;
   bool chargingHandleFingerYAccuired = false;
-  std::optional<int> touchID;  // the touch point that last pressed the trigger
   double initialMagFingerLocation = 0;
 
   FiringEffects effects;
   AccelerometerPair accelerometer;
   SelectorSwipe selector;
+  // The trigger's finger, from its press to its end.
+  TriggerHold trigger{*this};
   std::shared_ptr<platform::Timer> boltTimer;
   const AutomaticConstants& constants;
 
@@ -73,8 +78,12 @@ class AutomaticWeaponClip : public WeaponClip {
   void killAllEventMonitors();
 
   // ---- handle and bolt
-  virtual void monitorBoltActivity();
-  virtual void tweenChargingHandleClosed();
+  // The 10 ms monitor: the bolt follows the handle, the round rides the bolt,
+  // is thrown out at the extraction line and rises at the feed line; then the
+  // catch, the jam and the stroke's sounds.
+  void monitorBoltActivity();
+  // The handle's spring sends it home, and the bolt with it unless the catch holds it.
+  void tweenChargingHandleClosed();
   void relinkBoltAndChargingHandle() { boltFollowChargingHandle = true; }
   void shutOffTimer();
   virtual void fl_DragChargingHandleBegin(const platform::TouchEvent& e);
@@ -88,19 +97,26 @@ class AutomaticWeaponClip : public WeaponClip {
   void lockMagazine();
   virtual void fl_RegisterInitialMagTouch(const platform::TouchEvent& e);
   virtual void fl_FingerMovesUpOnMagazine(const platform::TouchEvent& e);
+  // The finger lifted or rolled off the swipe area: its next move swipes nothing.
+  void fl_ResetInitialMagTouch() { magTouchRecorded_ = false; }
   void onAccelerometerReading();
-  virtual void releaseBolt();
+  // The catch lets the bolt go and the handle runs home.
+  void releaseBolt();
+  // Finger off the bolt release: a bolt locked by hand is free to move again.
+  virtual void fl_ManualBoltLock();
   void fl_EngageMode(const std::string& mode);
 
   // ---- fire cycle
   virtual void fl_FireTheGun(const platform::TouchEvent& e);
-  virtual void fl_StopFire();
-  // Any touch that ends on the stage: the trigger's own point ends the fire.
+  void fl_StopFire();
+  // Any touch that ends on the stage turns the trigger back, as the end of the trigger's own does.
   virtual void fl_endSelectorTouch(const platform::TouchEvent& e);
   // True when a shot started.
-  virtual bool cycleTheBolt();
-  virtual void shutBolt();
-  virtual void endOfCycle();
+  bool cycleTheBolt();
+  // The shot's bolt is back: it runs home, or stays caught on an emptied magazine.
+  void shutBolt();
+  // The bolt is home: the burst goes on, or the cycle ends.
+  void endOfCycle();
   virtual void ejectShell();
 
   // ---- what the mechanism tests
@@ -131,10 +147,32 @@ class AutomaticWeaponClip : public WeaponClip {
   virtual void afterCountDrops() {}
   // After a dropped magazine has come to rest out of the weapon.
   virtual void afterRefill() {}
+  // The magazine starts to drop: it feeds nothing and counts as out from here.
+  virtual void magazineLeaves() {
+    roundCanTweenUp = false;
+    magazineInGun = false;
+  }
+  // The magazine that dropped left the weapon with no round to fire.
+  virtual void leftEmpty() {}
+  // A swipe seats only a magazine that counts as out.
+  virtual bool magazineLiesOut() const { return true; }
   // False once cleaned up: nothing starts the monitor any more.
   bool live() const { return live_; }
   // What a finger swipes up to insert a dropped magazine.
   virtual std::shared_ptr<platform::DisplayObject> swipeArea() const { return mc_Magazine_All; }
+  // The catch opens as it lets go: a notched handle drops out of its notch.
+  virtual void catchLetsGo();
+  // ---- hooks of the handle's return
+  virtual bool monitorsBeforeReturn() const { return constants.monitorBeforeReturn; }
+  virtual bool monitorsAfterReturn() const { return true; }
+  virtual bool returnWithheldWhenJammed() const { return constants.returnWithheldWhenJammed; }
+  // The lock-forward sounds as the return starts.
+  virtual bool returnSoundsLockForward() const;
+  bool boltBehindHome() const { return mc_Bolt->x < boltClosedX; }
+  // The bolt is caught: here the handle stays where it was let go.
+  virtual void returnToCatch() {}
+  // The handle's tweens home have started.
+  virtual void handleSentHome() {}
   // The handle's finger has let go, before the handle is sent home.
   virtual void beforeHandleReturn() {}
   // The magazine's way out and in; each ends by calling done.
@@ -142,16 +180,64 @@ class AutomaticWeaponClip : public WeaponClip {
   virtual void insertMagazinePath(std::function<void()> done);
   // The monitor's jam rule: a jammed bolt picked up or let go by the handle.
   virtual void monitorJam(double handleX);
+  // ---- hooks of the monitor and the shut
+  // The bolt is one piece with the handle (no catch or jam parts them).
+  virtual bool boltFixedToHandle() const { return false; }
+  // The rod stays on the handle also while the bolt is held apart from it.
+  virtual bool rodFixedToHandle() const { return false; }
+  // A round kept in the weapon rises into the chamber with the magazine out.
+  virtual bool feedsWithoutMagazine() const { return false; }
+  virtual bool pastEjectPoint() const { return mc_ChamberRound->x <= ejectPointX(); }
+  virtual bool pastFeedPoint(double /*handleX*/) const { return mc_ChamberRound->x > feedPointX(); }
+  // The fed chamber shows a round even with none left to count.
+  virtual bool feedShowsEmptyRound() const { return false; }
+  // The catch's rule in the monitor: here a full pull lets a caught bolt go.
+  virtual void monitorCatch(double handleX);
+  // The stroke's rack-back sound is read off the bolt rather than the handle,
+  // with no lock-forward sound of its own.
+  virtual bool soundsFollowBolt() const { return false; }
+  // An emptied seated magazine leaves the shot's bolt open.
+  virtual bool emptiedMagazineCatchesBolt() const { return false; }
+  // The action is close enough to rest for the trigger to fire.
+  virtual bool actionHomeToFire() const { return mc_Bolt->x >= boltClosedX - 20; }
+  // The shot drives the bolt back; done when it is there.
+  virtual void driveBoltBack(std::function<void()> done);
+  // The spring sends the bolt home after a shot; done when it is there.
+  virtual void driveBoltHome(std::function<void()> done);
+  // The bolt runs home with no finger on the trigger.
+  virtual void soundBoltHome() { play(constants.sounds.boltLockForwardSound); }
+  // The shot that emptied the weapon has driven its bolt home or onto the catch.
+  virtual void shutOnLastRound() { play(constants.sounds.boltLockForwardSound); }
+  // Then the monitor passes once more and the torch goes out.
+  virtual void afterLastRoundShut();
+  // The bolt came home with nothing left to fire: the burst ends.
+  virtual void closedOnLastRound();
   // Brings a stuck case back to the chamber's line (once, not while it moves).
   void settleJammedRound();
+  // The handle has drawn back far enough to carry the jammed bolt again.
+  void pickUpJammedBolt();
 
+  // The touch a touch listener was called with.
+  static platform::TouchEvent& touch(platform::Event& e) { return static_cast<platform::TouchEvent&>(e); }
   void play(const std::string& sound) {
     if (!sound.empty()) sounds.play(sound);
   }
   void turnTrigger(double degrees);
+  // ---- hooks of the trigger's press
+  // The press itself counts as the trigger's touch, before any shot.
+  virtual bool pressTouchesTrigger() const { return false; }
+  // The trigger moves back under the finger.
+  virtual void triggerPulledBack();
+  // The press, having fired or not, clicks.
+  virtual bool clicksDry(bool shot) const;
   // The trigger goes back when the fire ends; a trigger that slides says how.
   virtual void triggerLetGo() { turnTrigger(0); }
-  virtual void jam();
+  // The jam stops the shot's stroke; where the stuck case stands.
+  void jam();
+  virtual double jammedCaseX() const { return boltOpenX + constants.jamCaseDX; }
+  virtual double jammedCaseY() const { return chamberBulletY + constants.jamCaseDY; }
+  // The jammed bolt stays linked to the handle.
+  virtual bool jamLeavesBoltOnHandle() const { return false; }
   void armAccelerometers() { accelerometer.arm(); }
   void idleAccelerometers() { accelerometer.idle(); }
   // The areas hidden while the handle is worked.
@@ -160,17 +246,20 @@ class AutomaticWeaponClip : public WeaponClip {
   platform::TweenOptions owned(std::function<void()> onComplete = {});
   // This touch drags the handle (the 10 ms monitor follows it).
   void dragHandle(int touchPointID);
+  // Takes the handle from the finger dragging it.
+  void stopHandleDrag();
 
  private:
   void feedRound();
-  void stopHandleDrag();
+  void handleStrokeSounds(double handleX);
+  void boltStrokeSounds();
   // The handle's finger lifts or leaves its area: the handle runs home unless held.
   void letGoOfHandle(int touchPointID);
 
   bool live_ = true;
   bool magTouchRecorded_ = false;  // a move with no recorded start does nothing
   std::optional<int> handleTouch_;  // the touch point dragging the handle
-  std::optional<int> handleFinger_;  // the finger that took the handle, until it lifts
+  HeldTouch handleHold_;  // the finger that took the handle, until it lifts
 };
 
 }  // namespace tarvels::weapons

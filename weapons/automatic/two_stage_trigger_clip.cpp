@@ -17,9 +17,7 @@ void TwoStageTriggerClip::setUpOwnParts() {
   switchedToAutoMode = false;
   initialTriggerFingerX.reset();
   listen(mc_hitbox_Trigger, TE::TOUCH_MOVE, "fl_CheckForFullAutoPull",
-         [](AutomaticWeaponClip& c, platform::Event& e) {
-           static_cast<TwoStageTriggerClip&>(c).fl_CheckForFullAutoPull(static_cast<TouchEvent&>(e));
-         });
+         [](TwoStageTriggerClip& c, platform::Event& e) { c.fl_CheckForFullAutoPull(touch(e)); });
 }
 
 void TwoStageTriggerClip::slideTrigger(double x) { tweens().to(mc_Trigger, constants.triggerTime, {{"x", x}}, owned()); }
@@ -32,7 +30,6 @@ void TwoStageTriggerClip::checkForStageHoldingGrip() {
 }
 
 void TwoStageTriggerClip::fl_FireTheGun(const TouchEvent& e) {
-  touchID = e.touchPointID;
   if (firingMode != "safe") firingMode = "semi";
   mc_hitbox_Fire_Selector->visible = false;
   mc_hitbox_ChargingHandle->visible = false;
@@ -68,43 +65,30 @@ void TwoStageTriggerClip::fl_CheckForFullAutoPull(const TouchEvent& e) {
   switchedToAutoMode = true;
 }
 
-void TwoStageTriggerClip::fl_StopFire() {
+void TwoStageTriggerClip::triggerLetGo() {
   mc_hitbox_Fire_Selector->visible = true;
   mc_hitbox_ChargingHandle->visible = true;
-  repeatCycle = false;
-  boltTimer->stop();
   slideTrigger(triggerInitialX);
   initialTriggerFingerX.reset();
   switchedToAutoMode = false;
-  touchID.reset();
 }
 
-void TwoStageTriggerClip::fl_endSelectorTouch(const TouchEvent& e) {
-  if (touchID && *touchID == e.touchPointID) fl_StopFire();
-}
 
 void TwoStageTriggerClip::releaseHeldControls() {
-  if (touchID || repeatCycle) fl_StopFire();
+  if (trigger.held()) trigger.release();
+  else if (repeatCycle) fl_StopFire();
   AutomaticWeaponClip::releaseHeldControls();
 }
 
 void TwoStageTriggerClip::monitorJam(double hx) {
-  if (hx <= mc_Bolt->x + 1176) {
-    boltFollowChargingHandle = true;
-    settleJammedRound();
-  } else if (hx > mc_Bolt->x + 1200) {
-    boltFollowChargingHandle = false;
-  }
+  if (hx <= mc_Bolt->x + 1176) pickUpJammedBolt();
+  else if (hx > mc_Bolt->x + 1200) boltFollowChargingHandle = false;
 }
 
-void TwoStageTriggerClip::jam() {
-  const auto& k = constants;
-  rifleIsJammed = true;
-  tweens().to(mc_ChamberRound, k.jamCaseTime,
-              {{"x", chamberBulletX + k.jamCaseDX}, {"y", chamberBulletY}, {"rotation", jammedBulletRotation}}, owned());
-  tweens().to(mc_Bolt, k.jamBoltTime, {{"x", boltOpenX + k.jamBoltDX}}, owned());
-  boltTimer->stop();
-  play(k.sounds.gunJamSound);
+void TwoStageTriggerClip::soundBoltHome() {
+  if (!handleHome()) return;
+  canPlayBoltSounds = false;
+  play(constants.sounds.boltLockForwardSound);
 }
 
 }  // namespace tarvels::weapons

@@ -19,8 +19,10 @@ class TwoStageTriggerClip : public AutomaticWeaponClip {
 
   void fl_FireTheGun(const platform::TouchEvent& e) override;
   void fl_CheckForFullAutoPull(const platform::TouchEvent& e);
-  void fl_StopFire() override;
-  void fl_endSelectorTouch(const platform::TouchEvent& e) override;
+  // The trigger slides home, its second stage reset, and the areas it hid show again.
+  void triggerLetGo() override;
+  // Only the trigger's own finger ends its fire.
+  void fl_endSelectorTouch(const platform::TouchEvent&) override {}
   void releaseHeldControls() override;
 
  protected:
@@ -28,7 +30,10 @@ class TwoStageTriggerClip : public AutomaticWeaponClip {
                       const EffectProfile& profile);
 
   void setUpOwnParts() override;
-  void jam() override;
+  // The case sticks at the chamber's own line; the bolt stays on the handle.
+  double jammedCaseX() const override { return chamberBulletX + constants.jamCaseDX; }
+  double jammedCaseY() const override { return chamberBulletY; }
+  bool jamLeavesBoltOnHandle() const override { return true; }
   // A jammed bolt stays on a handle within 1176 of it, settling the case; beyond 1200 it is let go.
   void monitorJam(double handleX) override;
   void showSelectorAreas(bool shown) override { mc_hitbox_Fire_Selector->visible = shown; }
@@ -37,6 +42,9 @@ class TwoStageTriggerClip : public AutomaticWeaponClip {
   // At every trigger touch, before any shot.
   virtual void onTriggerTouch() {}
   void slideTrigger(double x);
+  // The lock-forward sounds only with the handle home, and ends the stroke's own sounds.
+  void soundBoltHome() override;
+  bool handleHome() const { return mc_ChargingHandle->x >= chargingHandleClosed - 5; }
   // Asks the companion panel whether the weapon counts as held by a grip.
   void checkForStageHoldingGrip();
 };

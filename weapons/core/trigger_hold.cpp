@@ -1,5 +1,7 @@
 #include "trigger_hold.hpp"
 
+#include <vector>
+
 #include "platform/core/stage.hpp"
 #include "weapon_clip.hpp"
 
@@ -11,13 +13,23 @@ TriggerHold::TriggerHold(WeaponClip& clip) : clip_(clip), scope_(&clip) {}
 
 void TriggerHold::bind(std::shared_ptr<platform::DisplayObject> area, std::function<void()> onPull,
                        std::function<void()> onStop) {
+  bind(std::move(area), {.onPull = [onPull](const platform::TouchEvent&) { onPull(); }, .onStop = std::move(onStop)});
+}
+
+void TriggerHold::bind(std::shared_ptr<platform::DisplayObject> area, Touches touches) {
   platform::DisplayObject* top = clip_.root();
+  auto onStop = touches.onStop;
   hold_.bind(&clip_, "fl_StopFireOnLift", top ? top->self() : nullptr, [onStop](int) { onStop(); });
-  scope_.listen<platform::TouchEvent>(area, TE::TOUCH_BEGIN, "fl_FireTheGun", [this, onPull](platform::TouchEvent& e) {
-    hold_.take(e.touchPointID);
-    onPull();
-  });
-  for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT})
+  scope_.listen<platform::TouchEvent>(
+      area, TE::TOUCH_BEGIN, "fl_FireTheGun",
+      [this, onPull = touches.onPull, latest = touches.latestPressHolds](platform::TouchEvent& e) {
+        if (latest) hold_.forget();
+        hold_.take(e.touchPointID);
+        onPull(e);
+      });
+  std::vector<const char*> ends{TE::TOUCH_END, TE::TOUCH_OUT};
+  if (touches.endsOnRollOut) ends.push_back(TE::TOUCH_ROLL_OUT);
+  for (const char* type : ends)
     scope_.listen(area, type, "fl_StopFire", [this, onStop] {
       hold_.forget();
       onStop();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/core/display.hpp"
+#include "platform/core/stage.hpp"
 #include "platform/tween/owner_scope.hpp"
 #include "held_touch.hpp"
 
@@ -20,11 +21,24 @@ class TriggerHold {
   TriggerHold(const TriggerHold&) = delete;
   TriggerHold& operator=(const TriggerHold&) = delete;
 
+  struct Touches {
+    // Called only while the clip lives (its scope holds it for the call).
+    std::function<void(const platform::TouchEvent&)> onPull;
+    std::function<void()> onStop;
+    // A finger rolling off a part drawn inside the area ends the pull too.
+    bool endsOnRollOut = false;
+    // A second finger's press takes the trigger over: the first one's lift no longer ends it.
+    bool latestPressHolds = false;
+  };
+
   // Called only while the clip lives (its scope holds it for the call).
   void bind(std::shared_ptr<platform::DisplayObject> area, std::function<void()> onPull,
             std::function<void()> onStop);
+  void bind(std::shared_ptr<platform::DisplayObject> area, Touches touches);
   void unbind();
   void release() { hold_.release(); }
+  // The trigger is let go by the clip's own steps; no end follows.
+  void forget() { hold_.forget(); }
   bool held() const { return hold_.held(); }
 
  private:

@@ -34,12 +34,12 @@ void AUGAll::setUpOwnParts() {
   acc_Bipod->setUp(tweens());
   acc_GrenadeLauncher->unloadGrenadeLauncher();
   listen(mc_hitbox_Fire_Selector, TE::TOUCH_TAP, "fl_ToggleSafety",
-         [](AutomaticWeaponClip& c, platform::Event&) { static_cast<AUGAll&>(c).fl_ToggleSafety(); });
+         [](AUGAll& c, platform::Event&) { c.fl_ToggleSafety(); });
   listen(mc_hitbox_BoltRelease, TE::TOUCH_BEGIN, "fl_BoltReleaseFunction",
-         [](AutomaticWeaponClip& c, platform::Event&) { static_cast<AUGAll&>(c).fl_BoltReleaseFunction(); });
+         [](AUGAll& c, platform::Event&) { c.fl_BoltReleaseFunction(); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT})
     listen(mc_hitbox_BoltRelease, type, "fl_ManualBoltLock",
-           [](AutomaticWeaponClip& c, platform::Event&) { static_cast<AUGAll&>(c).fl_ManualBoltLock(); });
+           [](AUGAll& c, platform::Event&) { c.fl_ManualBoltLock(); });
 }
 
 void AUGAll::cleanUpOwn() {
@@ -79,27 +79,12 @@ void AUGAll::fl_DragChargingHandleBeginSound() {
   if (handleLockedUp()) mc_ChargingHandle->gotoAndStop("handleDown");
 }
 
-void AUGAll::shutBolt() {
-  monitorBoltActivity();
-  auto lockForward = [this] {
-    if (triggerTouched || mc_ChargingHandle->x < chargingHandleClosed - 5) return;
-    canPlayBoltSounds = false;
-    play(constants.sounds.boltLockForwardSound);
-  };
-  if (bulletCount > 0 || !magazineInGun) {
-    tweens().to(mc_Bolt, constants.boltForwardTime, {{"x", boltClosedX}}, owned([this] { endOfCycle(); }));
-    if (magazineInGun) mc_ChamberRound->gotoAndStop("pistol1911_Full");
-    lockForward();
-  }
-  if (bulletCount <= 0) {
-    lockForward();
-    // The catch holds the emptied magazine's bolt open.
-    if (magazineInGun) {
-      boltReleaseEngaged = true;
-      play(constants.sounds.boltRackBackSound);
-    }
-    monitorBoltActivity();
-    if (enableCameraFlash) effects.turnOffFlashWithDelay();
+void AUGAll::shutOnLastRound() {
+  if (!triggerTouched) soundBoltHome();
+  // The catch holds the emptied magazine's bolt open.
+  if (magazineInGun) {
+    boltReleaseEngaged = true;
+    play(constants.sounds.boltRackBackSound);
   }
 }
 

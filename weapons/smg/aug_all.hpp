@@ -30,9 +30,7 @@ class AUGAll : public TwoStageTriggerClip {
   void killAllEventMonitorsAUG() { killAllEventMonitors(); }
   void fl_ToggleSafety();
   void fl_BoltReleaseFunction();
-  void fl_ManualBoltLock() { triggerTouched = false; }
   void fl_DragChargingHandleBeginSound() override;
-  void shutBolt() override;
   void releaseHeldControls() override {
     TwoStageTriggerClip::releaseHeldControls();
     acc_GrenadeLauncher->releaseHeldControls();
@@ -50,6 +48,8 @@ class AUGAll : public TwoStageTriggerClip {
   void atEachShot() override;
   void afterCountDrops() override;
   void afterRefill() override;
+  bool emptiedMagazineCatchesBolt() const override { return true; }
+  void shutOnLastRound() override;
 };
 
 }  // namespace tarvels::weapons

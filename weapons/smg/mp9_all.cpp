@@ -12,11 +12,8 @@ using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
 
 namespace {
-const char* kFull = "pistol1911_Full";
 const char* kStockClose = "mp9_Stock_Close";
 const char* kStockOpen = "mp9_Stock_Open";
-
-TouchEvent& touch(platform::Event& e) { return static_cast<TouchEvent&>(e); }
 }  // namespace
 
 MP9All::MP9All(platform::Runtime& rt)
@@ -60,10 +57,10 @@ void MP9All::setUpOwnParts() {
   magazineStagingX = magazineInitialX;
   magBulletsInitialY = mc_MagazineRound->y;
   bulletCreepDistance = mc_MagazineRound->height() / 29;
-  userManuallyLockingBolt = gripAlreadyHeld = false;
+  gripAlreadyHeld = false;
   handleLeftWindow_ = false;
   gripFinger_.reset();
-  swipeArmed_ = false;
+  fl_ResetInitialMagTouch();
   mc_MagWipe_HitBox->visible = false;
   mc_ChamberRound->y = stagingBulletY;
   mc_ChamberRound->setRotation(stagingBulletRotation);
@@ -95,48 +92,16 @@ void MP9All::setUpOwnParts() {
 void MP9All::cleanUpOwn() { acc_Flashlight01_All->killAllEventMonitorsAccessory(); }
 
 void MP9All::releaseHeldControls() {
-  bool triggerHeld = touchID || repeatCycle;
+  bool triggerHeld = trigger.held() || repeatCycle;
   AutomaticWeaponClip::releaseHeldControls();
   if (triggerHeld) pullTrigger(false);
-  swipeArmed_ = false;
   userManuallyLockingBolt = false;
   if (gripFinger_) fl_VertGripTouchEnd();
 }
 
 // ---------------------------------------------------------------- handle and bolt
 
-void MP9All::monitorBoltActivity() {
-  auto& round = *mc_ChamberRound;
-  const double hx = mc_ChargingHandle->x;
-  if (boltFollowChargingHandle && !boltReleaseEngaged)
-    mc_Bolt->x = boltClosedX + (hx - chargingHandleClosed) * dragSpeedMultiplier;
-  mc_ChargingHandle_Rod->x = hx;
-  round.x = mc_Bolt->x + bulletOffsetToBolt;
-
-  // Extraction line: the round drops out of the chamber's line and, once a stroke, is thrown out.
-  if (round.x <= ejectPointX()) {
-    roundCanTweenUp = true;
-    tweens().killTweensOf(&round);
-    round.y = stagingBulletY;
-    round.setRotation(stagingBulletRotation);
-    if (!roundHasEjected) {
-      ejectShell();
-      round.alpha = 0;
-      roundHasEjected = true;
-    }
-  }
-  // Feed line: the next round rises. Only a round that is there is shown, so
-  // an empty weapon keeps its port empty.
-  if (round.x >= feedPointX() && roundCanTweenUp) {
-    if (bulletCount > 0) {
-      round.alpha = 1;
-      tweens().to(mc_ChamberRound, constants.feedTime, {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}},
-                  owned());
-      roundHasEjected = false;
-    }
-    roundCanTweenUp = false;
-  }
-
+void MP9All::monitorCatch(double hx) {
   // The catch takes a bolt coming back, by hand or by the shot; a bolt the
   // release is sending home is not caught again on its first step.
   if (!boltReleaseEngaged && mc_Bolt->x <= boltLockX && bulletCount <= 0 && magazineInGun &&
@@ -159,22 +124,11 @@ void MP9All::monitorBoltActivity() {
       handleLeftWindow_ = false;
     }
   }
-  if (rifleIsJammed && hx <= chargingHandleClosed - constants.jamClearBack) {
-    boltFollowChargingHandle = true;
-    settleJammedRound();
-  }
+}
 
-  if (!triggerTouched) {
-    const double bx = mc_Bolt->x;
-    if (bx < boltOpenX + 10 && canPlayBoltSounds) {
-      play(constants.sounds.boltRackBackSound);
-      canPlayBoltSounds = false;
-    } else if (bx > boltOpenX + 10 && bx < boltClosedX - 10) {
-      canPlayBoltSounds = true;
-    } else if (bx > boltClosedX - 10) {
-      canPlayBoltSounds = false;
-    }
-  }
+void MP9All::monitorJam(double hx) {
+  // Once drawn back far enough, the jammed bolt stays on the handle.
+  if (hx <= chargingHandleClosed - constants.jamClearBack) pickUpJammedBolt();
 }
 
 void MP9All::holdBoltOpen(double boltX) {
@@ -183,34 +137,6 @@ void MP9All::holdBoltOpen(double boltX) {
   handleLeftWindow_ = false;
   mc_BoltRelease->gotoAndStop("BoltReleaseOpen");
   mc_Bolt->x = boltX;
-}
-
-void MP9All::tweenChargingHandleClosed() {
-  triggerTouched = false;
-  // A caught bolt keeps the handle wherever it was let go.
-  if (boltReleaseEngaged) return;
-  const double t = constants.handleReturnTime;
-  tweens().to(mc_ChargingHandle, t, {{"x", chargingHandleClosed}}, owned([this] { shutOffTimer(); }));
-  tweens().to(mc_ChargingHandle_Rod, t, {{"x", chargingHandleClosed}}, owned());
-  tweens().to(mc_Bolt, t, {{"x", boltClosedX}}, owned([this] { relinkBoltAndChargingHandle(); }));
-  mc_BoltRelease->gotoAndStop("BoltReleaseClosed");
-  if (mc_Bolt->x < boltClosedX) play(constants.sounds.boltLockForwardSound);
-  if (live()) boltTimer->start();
-}
-
-void MP9All::fl_DragChargingHandleBegin(const TouchEvent& e) {
-  triggerTouched = false;
-  manualEject = true;
-  if (userManuallyLockingBolt) return;
-  monitorBoltActivity();
-  dragHandle(e.touchPointID);
-}
-
-void MP9All::releaseBolt() {
-  if (magazineInGun) idleAccelerometers();
-  mc_BoltRelease->gotoAndStop("BoltReleaseClosed");
-  boltReleaseEngaged = false;
-  tweenChargingHandleClosed();
 }
 
 void MP9All::fl_BoltReleaseFunction() {
@@ -226,35 +152,18 @@ void MP9All::fl_BoltReleaseFunction() {
   }
 }
 
-void MP9All::fl_ManualBoltLock() {
-  userManuallyLockingBolt = false;
-  triggerTouched = false;
-}
-
 // ---------------------------------------------------------------- magazine
 
-void MP9All::unloadMagazine() {
-  armAccelerometers();
-  play(constants.sounds.magEjectSound);
-  tweens().to(mc_Magazine_All, constants.magazineDropTime,
-              {{"x", magazineStagingX}, {"y", magazineStagingY}, {"rotation", magazineStagingRotation}},
-              owned([this] { refillMagazine(); }));
+void MP9All::dropMagazinePath(std::function<void()> done) {
+  AutomaticWeaponClip::dropMagazinePath(std::move(done));
   // A clearing still pending from the last insert must not end the see-through.
   tweens().killTweensOf(pistol1911LowerSeeThrough.get());
   tweens().to(pistol1911LowerSeeThrough, 0.15, {{"alpha", 0.5}}, owned());
-  magazineIsAnimating = true;
-  if (bulletCount < 1) mc_MagazineRound->visible = false;
-  // A live round at the chamber, or already on its way up, stays in the weapon.
-  bulletCount = (bulletCount >= 1 && liveRoundChambered()) ? 1 : 0;
 }
 
-void MP9All::refillMagazine() {
+void MP9All::afterRefill() {
   mc_MagWipe_HitBox->visible = true;
-  magazineIsAnimating = false;
-  mc_MagazineRound->visible = true;
   tweens().to(mc_MagazineRound, 0.5, {{"y", magBulletsInitialY}}, owned());
-  if (!rifleIsJammed) mc_ChamberRound->gotoAndStop(kFull);
-  if (autoReload) reloadMagazine();
   magazineInGun = false;
 }
 
@@ -266,17 +175,6 @@ void MP9All::insertMagazinePath(std::function<void()> done) {
   TweenOptions clear = owned();
   clear.delay = 0.5;
   tweens().to(pistol1911LowerSeeThrough, 0.4, {{"alpha", 1}}, clear);
-}
-
-void MP9All::fl_RegisterInitialMagTouch(const TouchEvent& e) {
-  initialMagFingerLocation = e.stageY - constants.swipeDistance;
-  swipeArmed_ = true;
-}
-
-void MP9All::fl_FingerMovesUpOnMagazine(const TouchEvent& e) {
-  if (!swipeArmed_ || e.stageY >= initialMagFingerLocation) return;
-  if (!magazineInGun && !magazineIsAnimating && mc_Magazine_All->y > magazineStagingY - constants.swipeWindow)
-    reloadMagazine();
 }
 
 void MP9All::afterCountDrops() {
@@ -342,64 +240,6 @@ void MP9All::pullTrigger(bool pulled) {
   const double t = constants.triggerTime;
   tweens().to(mc_Trigger, t, {{"x", pulled ? initialTriggerX - 20 : initialTriggerX}}, owned());
   tweens().to(mc_Safe_Trigger, t, {{"rotation", pulled ? 15.0 : 0.0}}, owned());
-}
-
-void MP9All::fl_FireTheGun(const TouchEvent& e) {
-  touchID = e.touchPointID;
-  repeatCycle = true;
-  updateLeftFlipState();
-  triggerTouched = true;
-  manualEject = false;
-  cycleTheBolt();
-  pullTrigger(true);
-  if (bulletCount < 1) play(constants.sounds.dryFireSound);
-}
-
-void MP9All::jam() {
-  const auto& k = constants;
-  rifleIsJammed = true;
-  boltTimer->stop();
-  tweens().to(mc_Bolt, k.jamBoltTime, {{"x", boltOpenX + k.jamBoltDX}}, owned());
-  tweens().to(mc_ChamberRound, k.jamCaseTime,
-              {{"x", boltOpenX + k.jamCaseDX}, {"y", chamberBulletY + k.jamCaseDY}, {"rotation", jammedBulletRotation}},
-              owned());
-  play(k.sounds.gunJamSound);
-  boltFollowChargingHandle = false;
-}
-
-void MP9All::shutBolt() {
-  // The bolt is back: the case is thrown out, and an emptied magazine catches the bolt.
-  monitorBoltActivity();
-  if (bulletCount > 0 || !magazineInGun) {
-    tweens().to(mc_Bolt, constants.boltForwardTime, {{"x", boltClosedX}}, owned([this] { endOfCycle(); }));
-    mc_ChamberRound->gotoAndStop(kFull);
-    if (!triggerTouched) play(constants.sounds.boltLockForwardSound);
-  }
-  if (bulletCount <= 0) {
-    play(constants.sounds.boltRackBackSound);
-    monitorBoltActivity();
-    if (enableCameraFlash) effects.turnOffFlashWithDelay();
-  }
-}
-
-void MP9All::endOfCycle() {
-  monitorBoltActivity();
-  relinkBoltAndChargingHandle();
-  if (bulletCount > 0) {
-    mc_ChamberRound->gotoAndStop(kFull);
-    bool next = false;
-    // The burst goes on only from a seated magazine, not from one on its way out.
-    if (firingMode == "auto" && repeatCycle && magazineInGun && !magazineIsAnimating) {
-      tweens().killTweensOf(mc_ChamberRound.get());
-      mc_ChamberRound->alpha = 1;
-      mc_ChamberRound->y = chamberBulletY;
-      mc_ChamberRound->setRotation(chamberBulletRotation);
-      next = cycleTheBolt();
-    }
-    if (!next && enableCameraFlash) effects.turnOffFlashForMode();
-  }
-  if (bulletCount < 1) mc_ChamberRound->alpha = 0;
-  shutOffTimer();
 }
 
 }  // namespace tarvels::weapons

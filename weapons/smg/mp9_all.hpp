@@ -30,28 +30,17 @@ class MP9All : public AutomaticWeaponClip {
   std::shared_ptr<platform::DisplayObject> mc_hitbox_Fire_Selector, mc_hitbox_BoltRelease, mc_MagWipe_HitBox;
   std::shared_ptr<platform::DisplayObject> mc_hitbox_Stock, mc_hitbox_VerticalGrip;
 
-  bool userManuallyLockingBolt = false;
   bool gripAlreadyHeld = false;
   double initialTriggerX = 0;
   double magBulletsInitialY = 0, bulletCreepDistance = 0;
 
   // ---- contract
-  void unloadMagazine() override;
   void releaseHeldControls() override;
 
   // ---- handle and bolt
-  void monitorBoltActivity() override;
-  void tweenChargingHandleClosed() override;
-  void fl_DragChargingHandleBegin(const platform::TouchEvent& e) override;
-  void releaseBolt() override;
   void fl_BoltReleaseFunction();
-  void fl_ManualBoltLock();
 
   // ---- magazine
-  void refillMagazine();
-  void fl_RegisterInitialMagTouch(const platform::TouchEvent& e) override;
-  void fl_ResetInitialMagTouch() { swipeArmed_ = false; }
-  void fl_FingerMovesUpOnMagazine(const platform::TouchEvent& e) override;
 
   // ---- selector, stock and grip
   void fl_ToggleSafety();
@@ -62,22 +51,44 @@ class MP9All : public AutomaticWeaponClip {
   void fl_VertGripTouchEnd();
 
   // ---- fire cycle
-  void fl_FireTheGun(const platform::TouchEvent& e) override;
-  void shutBolt() override;
-  void endOfCycle() override;
 
  protected:
   void setUpOwnParts() override;
   void cleanUpOwn() override;
   void afterCountDrops() override;
-  void jam() override;
+  void catchLetsGo() override { mc_BoltRelease->gotoAndStop("BoltReleaseClosed"); }
+  // The handle runs home from wherever it was let go, the lock-forward with it
+  // while the bolt is behind home; a caught bolt keeps the handle where it is.
+  bool monitorsBeforeReturn() const override { return false; }
+  bool monitorsAfterReturn() const override { return false; }
+  bool returnSoundsLockForward() const override { return boltBehindHome(); }
+  void handleSentHome() override { catchLetsGo(); }
   void tweenMagReleasePush() override {}  // the release button is drawn, not moved
   void insertMagazinePath(std::function<void()> done) override;
+  void dropMagazinePath(std::function<void()> done) override;
+  void afterRefill() override;
+  // The magazine counts as seated until it lies out of view.
+  void magazineLeaves() override {}
+  bool magazineLiesOut() const override { return !magazineInGun; }
   std::shared_ptr<platform::DisplayObject> swipeArea() const override { return mc_MagWipe_HitBox; }
   void beforeHandleReturn() override { monitorBoltActivity(); }
   // Each shot sends the handle home, as a pull let go does.
   void beforeShot() override { tweenChargingHandleClosed(); }
   void triggerLetGo() override { pullTrigger(false); }
+  // The trigger slides back at every press; the click comes whenever the press leaves the weapon empty.
+  bool pressTouchesTrigger() const override { return true; }
+  void triggerPulledBack() override { pullTrigger(true); }
+  bool clicksDry(bool) const override { return bulletCount < 1; }
+  bool rodFixedToHandle() const override { return true; }
+  bool feedsWithoutMagazine() const override { return true; }
+  bool pastFeedPoint(double) const override { return mc_ChamberRound->x >= feedPointX(); }
+  void monitorCatch(double handleX) override;
+  void monitorJam(double handleX) override;
+  bool soundsFollowBolt() const override { return true; }
+  bool emptiedMagazineCatchesBolt() const override { return true; }
+  // The catch takes the emptied bolt with the rack-back sound; the burst stays armed.
+  void shutOnLastRound() override { play(constants.sounds.boltRackBackSound); }
+  void closedOnLastRound() override {}
 
  private:
   void holdBoltOpen(double boltX);
@@ -87,7 +98,6 @@ class MP9All : public AutomaticWeaponClip {
   // window where a full pull lets it go: only a fresh pull frees it.
   bool handleLeftWindow_ = false;
   std::optional<int> gripFinger_;
-  bool swipeArmed_ = false;  // a touch began on or rolled onto the swipe area
 };
 
 }  // namespace tarvels::weapons

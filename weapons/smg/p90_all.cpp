@@ -46,16 +46,12 @@ void P90All::setUpOwnParts() {
   acc_Buis_Front->setUp(tweens());
   acc_Buis_Rear->setUp(tweens());
   listen(mc_hitbox_Fire_Selector, TE::TOUCH_BEGIN, "fl_BeginFSTouch",
-         [](AutomaticWeaponClip& c, platform::Event& e) {
-           static_cast<P90All&>(c).fl_BeginFSTouch(static_cast<TouchEvent&>(e));
-         });
+         [](P90All& c, platform::Event& e) { c.fl_BeginFSTouch(touch(e)); });
   listen(mc_hitbox_Fire_Selector, TE::TOUCH_MOVE, "fl_BeginFSMove",
-         [](AutomaticWeaponClip& c, platform::Event& e) {
-           static_cast<P90All&>(c).fl_BeginFSMove(static_cast<TouchEvent&>(e));
-         });
+         [](P90All& c, platform::Event& e) { c.fl_BeginFSMove(touch(e)); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT})
     listen(mc_hitbox_Fire_Selector, type, "fl_EndFSTouch",
-           [](AutomaticWeaponClip& c, platform::Event&) { static_cast<P90All&>(c).fl_EndFSTouch(); });
+           [](P90All& c, platform::Event&) { c.fl_EndFSTouch(); });
 }
 
 void P90All::cleanUpOwn() {
@@ -124,8 +120,7 @@ void P90All::fl_DragChargingHandleBegin(const TouchEvent& e) {
 
 void P90All::monitorJam(double hx) {
   if (hx <= mc_Bolt->x + 1176 && roundHasEjected) {
-    boltFollowChargingHandle = true;
-    settleJammedRound();
+    pickUpJammedBolt();
     rifleIsJammed = false;
   } else if (hx > mc_Bolt->x + 1200) {
     boltFollowChargingHandle = false;
@@ -190,16 +185,6 @@ void P90All::fl_FingerMovesUpOnMagazine(const TouchEvent& e) {
 }
 
 // ---------------------------------------------------------------- fire cycle
-
-void P90All::shutBolt() {
-  monitorBoltActivity();
-  tweens().to(mc_Bolt, constants.boltForwardTime, {{"x", boltClosedX}}, owned([this] { endOfCycle(); }));
-  if (magazineInGun) mc_ChamberRound->gotoAndStop("pistol1911_Full");
-  if ((!triggerTouched && mc_ChargingHandle->x >= chargingHandleClosed - 5) || bulletCount <= 0) {
-    canPlayBoltSounds = false;
-    play(constants.sounds.boltLockForwardSound);
-  }
-}
 
 void P90All::ejectShell() {
   effects.dropTime = ejectSpeed;

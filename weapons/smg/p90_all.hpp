@@ -40,7 +40,6 @@ class P90All : public TwoStageTriggerClip {
   void tweenMagReleasePush() override;
   void fl_RegisterInitialMagTouch(const platform::TouchEvent& e) override;
   void fl_FingerMovesUpOnMagazine(const platform::TouchEvent& e) override;
-  void shutBolt() override;
   void ejectShell() override;
 
  protected:
@@ -54,6 +53,14 @@ class P90All : public TwoStageTriggerClip {
   void monitorJam(double handleX) override;
   bool secondStageAllowed() const override { return mc_FireSelector->currentFrameLabel() == "Auto"; }
   void onTriggerTouch() override { ejectSpeed = 0.4; }
+  // The last round's close sounds once: here unless it already sounded with the handle home.
+  void shutOnLastRound() override {
+    if (!triggerTouched && handleHome()) return;
+    canPlayBoltSounds = false;
+    play(constants.sounds.boltLockForwardSound);
+  }
+  // The torch is left to the recoil's rule.
+  void afterLastRoundShut() override {}
 
  private:
   // Plays one of the magazine's paths, owned by the clip, then done.

@@ -3,21 +3,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "weapons/core/jam_roll.hpp"
-
 namespace tarvels::weapons {
 
 using platform::TouchEvent;
 namespace TE = platform::TouchEvents;
 
 namespace {
-const char* kFull = "pistol1911_Full";
-const char* kSpent = "pistol1911_Spent";
 const char* kSightFoldSound = "m4_SightFold";
 const char* kLightSound = "FlashLightButton1911";
-
-TouchEvent& touch(platform::Event& e) { return static_cast<TouchEvent&>(e); }
-SMGAll1p4& smg(AutomaticWeaponClip& c) { return static_cast<SMGAll1p4&>(c); }
 }  // namespace
 
 SMGAll1p4::SMGAll1p4(platform::Runtime& rt)
@@ -56,9 +49,8 @@ void SMGAll1p4::setUp() {
 void SMGAll1p4::setUpOwnParts() {
   sounds.create({kSightFoldSound, kLightSound});
   enableCameraFlash = enableFlashPulsate = false;
-  userManuallyLockingBolt = flashLightIsOn = false;
+  flashLightIsOn = false;
   boltReleaseFinger_.reset();
-  handleDragTouch_.reset();
   chargingHandleLock = chargingHandleOpen + kLockAhead;
   boltLockX = boltOpenX + kLockAhead;
   magazineStagingX = magazineInitialX;
@@ -69,19 +61,19 @@ void SMGAll1p4::setUpOwnParts() {
   for (auto* c : {mc_Rear_Sight_All.get(), mc_Front_Sight_All.get()}) c->mouseEnabled = false;
 
   listen(mc_hitbox_BoltRelease, TE::TOUCH_BEGIN, "fl_BoltReleaseFunction",
-         [](AutomaticWeaponClip& c, platform::Event& e) { smg(c).fl_BoltReleaseFunction(touch(e)); });
+         [](SMGAll1p4& c, platform::Event& e) { c.fl_BoltReleaseFunction(touch(e)); });
   listen(mc_hitbox_BoltRelease, TE::TOUCH_OUT, "fl_ManualBoltLock",
-         [](AutomaticWeaponClip& c, platform::Event&) { smg(c).fl_ManualBoltLock(); });
+         [](SMGAll1p4& c, platform::Event&) { c.fl_ManualBoltLock(); });
   // The bolt release's finger lets go wherever it lifts, so the handle is never left dead.
   if (platform::DisplayObject* top = root())
     listen(top->self(), TE::TOUCH_END, "fl_ManualBoltLock",
-           [](AutomaticWeaponClip& c, platform::Event& e) { smg(c).fl_EndBoltReleaseTouch(touch(e)); });
+           [](SMGAll1p4& c, platform::Event& e) { c.fl_EndBoltReleaseTouch(touch(e)); });
   listen(mc_hitbox_RearSight, TE::TOUCH_TAP, "fl_FlipSight",
-         [](AutomaticWeaponClip& c, platform::Event&) { smg(c).fl_FlipSight(); });
+         [](SMGAll1p4& c, platform::Event&) { c.fl_FlipSight(); });
   listen(mc_hitbox_FrontSight, TE::TOUCH_TAP, "fl_FlipFrontSight",
-         [](AutomaticWeaponClip& c, platform::Event&) { smg(c).fl_FlipFrontSight(); });
+         [](SMGAll1p4& c, platform::Event&) { c.fl_FlipFrontSight(); });
   listen(flashlightButton1911, TE::TOUCH_BEGIN, "fl_flashlightButton1911",
-         [](AutomaticWeaponClip& c, platform::Event&) { smg(c).fl_flashlightButton1911(); });
+         [](SMGAll1p4& c, platform::Event&) { c.fl_flashlightButton1911(); });
 }
 
 void SMGAll1p4::releaseHeldControls() {
@@ -100,79 +92,31 @@ void SMGAll1p4::holdAtLock() {
 
 // ---------------------------------------------------------------- mechanism
 
-void SMGAll1p4::monitorBoltActivity() {
-  auto& round = *mc_ChamberRound;
+void SMGAll1p4::monitorCatch(double hx) {
   auto& handle = *mc_ChargingHandle;
-  mc_Bolt->x = boltClosedX + (handle.x - chargingHandleClosed) * dragSpeedMultiplier;
-  round.x = mc_Bolt->x + bulletOffsetToBolt;
-
-  if (round.x <= chamberBulletX) {
-    if (magazineInGun) roundCanTweenUp = true;
-    tweens().killTweensOf(&round);
-    round.y = stagingBulletY;
-    round.setRotation(stagingBulletRotation);
-    if (!roundHasEjected) {
-      ejectShell();
-      round.alpha = 0;
-      roundHasEjected = true;
-    }
-  }
-  if (handle.x >= chargingHandleClosed - kRaiseZone && roundCanTweenUp && magazineInGun) {
-    round.alpha = 1;
-    if (bulletCount > 0) {
-      tweens().to(mc_ChamberRound, constants.feedTime,
-                  {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}}, owned());
-      roundHasEjected = false;
-    }
-    roundCanTweenUp = false;
-  }
-  if (handle.x <= chargingHandleLock && bulletCount <= 0 && magazineInGun && triggerTouched) {
+  if (hx <= chargingHandleLock && bulletCount <= 0 && magazineInGun && triggerTouched) {
     holdAtLock();
     armAccelerometers();
   }
-  if ((handle.x <= chargingHandleOpen + kRackRelease && bulletCount > 0 && boltReleaseEngaged) ||
-      (handle.x < chargingHandleOpen + kRackRelease && !magazineInGun)) {
+  if ((hx <= chargingHandleOpen + kRackRelease && bulletCount > 0 && boltReleaseEngaged) ||
+      (hx < chargingHandleOpen + kRackRelease && !magazineInGun)) {
     boltReleaseEngaged = false;
     showLever(false);
   }
   if (handle.x > chargingHandleLock && bulletCount <= 0 && magazineInGun && boltReleaseEngaged)
     handle.x = chargingHandleLock;
-  if (rifleIsJammed && handle.x <= kJamRealignX) settleJammedRound();
-
-  if (!triggerTouched) {
-    double bx = mc_Bolt->x;
-    if (bx < boltOpenX + 10 && canPlayBoltSounds) {
-      play(constants.sounds.boltRackBackSound);
-      canPlayBoltSounds = false;
-    } else if (bx > boltOpenX + 10 && bx < boltClosedX - 10) {
-      canPlayBoltSounds = true;
-    } else if (bx > boltClosedX - 10) {
-      canPlayBoltSounds = false;
-    }
-  }
 }
 
-void SMGAll1p4::fl_DragChargingHandleBegin(const TouchEvent& e) {
-  triggerTouched = false;
-  manualEject = true;
-  if (userManuallyLockingBolt) return;
-  monitorBoltActivity();
-  dragHandle(e.touchPointID);
-  handleDragTouch_ = e.touchPointID;
+void SMGAll1p4::driveBoltHome(std::function<void()> done) {
+  const double t = constants.boltForwardTime;
+  tweens().to(mc_ChargingHandle, t, {{"x", chargingHandleClosed}}, owned(std::move(done)));
+  tweens().to(mc_Bolt, t, {{"x", boltClosedX}}, owned());
 }
 
-void SMGAll1p4::tweenChargingHandleClosed() {
-  triggerTouched = false;
-  double t = constants.handleReturnTime;
-  if (boltReleaseEngaged) {
-    if (effects.active()) boltTimer->start();
-    tweens().to(mc_ChargingHandle, t, {{"x", chargingHandleLock}}, owned([this] { shutOffTimer(); }));
-    return;
-  }
-  tweens().to(mc_ChargingHandle, t, {{"x", chargingHandleClosed}}, owned([this] { shutOffTimer(); }));
-  if (mc_Bolt->x < boltClosedX) play(constants.sounds.boltLockForwardSound);
+void SMGAll1p4::returnToCatch() {
   if (effects.active()) boltTimer->start();
-  monitorBoltActivity();
+  tweens().to(mc_ChargingHandle, constants.handleReturnTime, {{"x", chargingHandleLock}},
+              owned([this] { shutOffTimer(); }));
 }
 
 // ---------------------------------------------------------------- bolt release
@@ -183,7 +127,7 @@ void SMGAll1p4::fl_BoltReleaseFunction(const TouchEvent& e) {
   play(constants.sounds.boltReleaseDownSound);
   if (!boltReleaseEngaged && mc_ChargingHandle->x <= chargingHandleLock) {
     userManuallyLockingBolt = true;
-    if (handleDragTouch_) mc_ChargingHandle->stopTouchDrag(*handleDragTouch_);
+    stopHandleDrag();
     // A handle caught on its way home stops at the lock rather than running on with the bolt held open.
     tweens().killTweensOf(mc_ChargingHandle.get());
     tweens().killTweensOf(mc_Bolt.get());
@@ -196,103 +140,25 @@ void SMGAll1p4::fl_BoltReleaseFunction(const TouchEvent& e) {
 
 void SMGAll1p4::fl_ManualBoltLock() {
   boltReleaseFinger_.reset();
-  userManuallyLockingBolt = false;
-  triggerTouched = false;
+  AutomaticWeaponClip::fl_ManualBoltLock();
 }
 
 void SMGAll1p4::fl_EndBoltReleaseTouch(const TouchEvent& e) {
   if (boltReleaseFinger_ == e.touchPointID) fl_ManualBoltLock();
 }
 
-void SMGAll1p4::releaseBolt() {
-  if (magazineInGun) idleAccelerometers();
-  showLever(false);
-  boltReleaseEngaged = false;
-  tweenChargingHandleClosed();
-}
-
 // ---------------------------------------------------------------- fire cycle
 
-void SMGAll1p4::fl_FireTheGun(const TouchEvent& e) {
-  touchID = e.touchPointID;
-  repeatCycle = true;
-  updateLeftFlipState();
-  triggerTouched = true;
-  manualEject = false;
-  bool shot = (firingMode == "semi" || firingMode == "auto") && cycleTheBolt();
-  bool safe = firingMode == "safe";
-  if (!safe && !rifleIsJammed && bulletCount >= 1) turnTrigger(constants.triggerPulledRotation);
-  // A jamming shot has made its sounds; the click is for a pull that fires nothing.
-  if (!shot && (safe || bulletCount < 1 || rifleIsJammed)) play(constants.sounds.dryFireSound);
-}
-
-bool SMGAll1p4::cycleTheBolt() {
-  if (bulletCount <= 0 || boltReleaseEngaged || !liveRoundChambered() ||
-      mc_ChargingHandle->x < chargingHandleClosed - kFireWindow || !repeatCycle)
-    return false;
-  shutOffTimer();
-  monitorBoltActivity();
-  mc_ChamberRound->gotoAndStop(kSpent);
-  effects.shot();
+void SMGAll1p4::atEachShot() {
+  // The last sound fades out under the shot's own.
   if (const auto& last = sounds.lastChannel()) tweens().to(last, 0.5, {{"volume", 0}}, owned());
-  play(constants.sounds.fireSound);
-  if (shotJams(*this, constants.jamN)) {
-    jam();
-    return true;
-  }
-  tweens().to(mc_ChargingHandle, constants.boltBackTime, {{"x", chargingHandleOpen}}, owned([this] { shutBolt(); }));
-  return true;
 }
 
-void SMGAll1p4::jam() {
-  const auto& k = constants;
-  rifleIsJammed = true;
-  tweens().to(mc_ChamberRound, k.jamCaseTime,
-              {{"x", chamberBulletX + k.jamCaseDX}, {"y", chamberBulletY + k.jamCaseDY}, {"rotation", jammedBulletRotation}},
-              owned());
-  tweens().to(mc_ChargingHandle, k.jamBoltTime, {{"x", chargingHandleOpen + k.jamBoltDX}}, owned());
-  tweens().to(mc_Bolt, k.jamBoltTime, {{"x", boltOpenX + k.jamBoltDX}}, owned());
-  boltTimer->stop();
-  play(k.sounds.gunJamSound);
-}
-
-void SMGAll1p4::shutBolt() {
-  // The bolt comes back with the handle: the case passes the ejection point,
-  // and the last round of a seated magazine leaves the bolt at the lock.
-  monitorBoltActivity();
-  const auto& k = constants;
-  if (bulletCount > 0 || !magazineInGun) {
-    tweens().to(mc_ChargingHandle, k.boltForwardTime, {{"x", chargingHandleClosed}}, owned([this] { endOfCycle(); }));
-    tweens().to(mc_Bolt, k.boltForwardTime, {{"x", boltClosedX}}, owned());
-    mc_ChamberRound->gotoAndStop(kFull);
-    if (!triggerTouched) play(k.sounds.boltLockForwardSound);
-  }
-  if (bulletCount <= 0) {
-    play(k.sounds.boltLockForwardSound);
-    monitorBoltActivity();
-    if (enableCameraFlash) effects.turnOffFlashWithDelay();
-  }
+void SMGAll1p4::driveBoltBack(std::function<void()> done) {
+  tweens().to(mc_ChargingHandle, constants.boltBackTime, {{"x", chargingHandleOpen}}, owned(std::move(done)));
 }
 
 // ---------------------------------------------------------------- magazine
-
-void SMGAll1p4::unloadMagazine() {
-  armAccelerometers();
-  play(constants.sounds.magEjectSound);
-  dropMagazinePath([this] { refillMagazine(); });
-  magazineIsAnimating = true;
-  // A falling magazine is no longer seated: it feeds nothing and the screen fills nothing into it.
-  magazineInGun = false;
-  if (bulletCount < 1) {
-    mc_MagazineRound->visible = false;
-    if (!rifleIsJammed) {
-      mc_ChamberRound->alpha = 0;
-      mc_ChamberRound->y = stagingBulletY;
-    }
-  }
-  // A live round at the chamber, or on its way up to it, stays in the weapon.
-  bulletCount = (bulletCount >= 1 && liveRoundChambered()) ? 1 : 0;
-}
 
 // ---------------------------------------------------------------- sights and light
 

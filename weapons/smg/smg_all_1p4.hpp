@@ -28,27 +28,18 @@ class SMGAll1p4 : public AutomaticWeaponClip {
   std::shared_ptr<platform::DisplayObject> mc_hitbox_BoltRelease, mc_hitbox_RearSight, mc_hitbox_FrontSight;
 
   double chargingHandleLock = 0;
-  bool userManuallyLockingBolt = false;
   bool flashLightIsOn = false;
 
   void killAllEventMonitorsSMG() { killAllEventMonitors(); }
   void setUp() override;
   void releaseHeldControls() override;
 
-  void monitorBoltActivity() override;
-  void fl_DragChargingHandleBegin(const platform::TouchEvent& e) override;
-  void tweenChargingHandleClosed() override;
   void fl_BoltReleaseFunction(const platform::TouchEvent& e);
-  void fl_ManualBoltLock();
+  void fl_ManualBoltLock() override;
   // Any touch that ends on the stage: the bolt release's own finger lets it go.
   void fl_EndBoltReleaseTouch(const platform::TouchEvent& e);
-  void releaseBolt() override;
 
-  void fl_FireTheGun(const platform::TouchEvent& e) override;
-  bool cycleTheBolt() override;
-  void shutBolt() override;
 
-  void unloadMagazine() override;
   void tweenMagReleasePush() override {}
 
   void fl_FlipSight() { flipLeaf(mc_Rear_Sight, kRearFolded); }
@@ -58,8 +49,40 @@ class SMGAll1p4 : public AutomaticWeaponClip {
  protected:
   void setUpOwnParts() override;
   void cleanUpOwn() override { boltReleaseFinger_.reset(); }
-  void jam() override;
+  void catchLetsGo() override { showLever(false); }
+  double jammedCaseX() const override { return chamberBulletX + constants.jamCaseDX; }
   void showSelectorAreas(bool) override {}
+  bool boltFixedToHandle() const override { return true; }
+  // The round is thrown out where it comes back to its drawn x and rises near rest.
+  bool pastEjectPoint() const override { return mc_ChamberRound->x <= chamberBulletX; }
+  bool pastFeedPoint(double hx) const override { return hx >= chargingHandleClosed - kRaiseZone; }
+  bool feedShowsEmptyRound() const override { return true; }
+  void monitorCatch(double handleX) override;
+  void monitorJam(double hx) override {
+    if (hx <= kJamRealignX) settleJammedRound();
+  }
+  bool soundsFollowBolt() const override { return true; }
+  bool emptiedMagazineCatchesBolt() const override { return true; }
+  // The handle carries the bolt back and home.
+  void driveBoltBack(std::function<void()> done) override;
+  void driveBoltHome(std::function<void()> done) override;
+  bool actionHomeToFire() const override { return mc_ChargingHandle->x >= chargingHandleClosed - kFireWindow; }
+  void atEachShot() override;
+  bool pressTouchesTrigger() const override { return true; }
+  // The handle runs home from wherever it was let go, also while jammed; held
+  // by the lock it runs back to the lock.
+  bool monitorsBeforeReturn() const override { return false; }
+  bool returnWithheldWhenJammed() const override { return false; }
+  bool returnSoundsLockForward() const override { return boltBehindHome(); }
+  void returnToCatch() override;
+  // A falling magazine is no longer seated: it feeds nothing and the screen fills nothing into it.
+  void magazineLeaves() override { magazineInGun = false; }
+  // With nothing left to fire the chamber round waits out of sight.
+  void leftEmpty() override {
+    if (rifleIsJammed) return;
+    mc_ChamberRound->alpha = 0;
+    mc_ChamberRound->y = stagingBulletY;
+  }
 
  private:
   static constexpr double kRearFolded = -90, kFrontFolded = 90, kSightTime = 0.3;
@@ -69,7 +92,6 @@ class SMGAll1p4 : public AutomaticWeaponClip {
   void holdAtLock();
   // The finger on the bolt release, until it lifts anywhere.
   std::optional<int> boltReleaseFinger_;
-  std::optional<int> handleDragTouch_;
 };
 
 }  // namespace tarvels::weapons

@@ -56,16 +56,19 @@ void SMGPuppet::setUp() {
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT})
     listen(pistol1911Slide, type, "fl_ReleaseToDrop1911Slide",
            [](SMGPuppet& p, platform::Event& e) { p.fl_ReleaseToDrop1911Slide(static_cast<TouchEvent&>(e)); });
+  // The dragging finger lets the handle go wherever it lifts, also off the handle.
+  platform::DisplayObject* top = root();
+  slideHold_.bind(this, "fl_ReleaseToDrop1911SlideOnLift", top ? top->self() : nullptr,
+                  whileAlive(&SMGPuppet::letGoOfSlide));
   listen(self(), platform::DisplayEvents::ENTER_FRAME, "monitorLiveSlideEvents",
          [](SMGPuppet& p, platform::Event&) { p.monitorLiveSlideEvents(); });
   listen(pistol1911SlideLock, TE::TOUCH_BEGIN, "fl_pistol1911SlideLock",
          [](SMGPuppet& p, platform::Event&) { p.fl_pistol1911SlideLock(); });
   listen(timer, platform::TimerEvent::TIMER, "fireOnFullAuto", [](SMGPuppet& p, platform::Event&) { p.fireOnFullAuto(); });
-  listen(pistol1911TriggerHitArea, TE::TOUCH_BEGIN, "fl_PullTrigger",
-         [](SMGPuppet& p, platform::Event&) { p.fl_PullTrigger(); });
-  for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT, TE::TOUCH_OUT})
-    listen(pistol1911TriggerHitArea, type, "fl_PullOffTrigger",
-           [](SMGPuppet& p, platform::Event&) { p.fl_PullOffTrigger(); });
+  trigger.bind(pistol1911TriggerHitArea, {.onPull = [p = whileAlive(&SMGPuppet::fl_PullTrigger)](
+                                                     const TouchEvent&) { p(); },
+                                         .onStop = whileAlive(&SMGPuppet::fl_PullOffTrigger),
+                                         .endsOnRollOut = true});
   // A finger sliding onto an area selects it too.
   for (const char* type : {TE::TOUCH_BEGIN, TE::TOUCH_ROLL_OVER}) {
     listen(smg_Safe, type, "fl_SafetyOn", [](SMGPuppet& p, platform::Event&) { p.select(1, true, false); });
@@ -81,8 +84,9 @@ void SMGPuppet::setUp() {
 void SMGPuppet::killAllEventMonitorsSMG() {
   if (timer) timer->stop();
   listeners_.removeAll();
-  if (handleTouch_) pistol1911Slide->stopTouchDrag(*handleTouch_);
-  handleTouch_.reset();
+  trigger.unbind();
+  slideHold_.unbind();
+  if (auto* st = stage()) st->stopDragsOf(pistol1911Slide.get());
   tweens().killAllOf(owner());
 }
 
@@ -160,19 +164,25 @@ void SMGPuppet::fl_ClickToDrag1911Slide(const TouchEvent& e) {
   slideLockUp = false;
   if (safetyOn || slideLocked) return;
   pistol1911Slide->startTouchDrag(e.touchPointID, false, mcBounds1911Slide);
-  handleTouch_ = e.touchPointID;
+  // The latest finger to take the handle drags it.
+  slideHold_.forget();
+  slideHold_.take(e.touchPointID);
   playOn(pistol1911SlideNoises, kPull);
 }
 
 void SMGPuppet::fl_ReleaseToDrop1911Slide(const TouchEvent& e) {
+  if (slideHold_.heldBy(e.touchPointID)) slideHold_.forget();
+  letGoOfSlide(e.touchPointID);
+}
+
+void SMGPuppet::letGoOfSlide(int touchPointID) {
   if (!slideLocked && slideTouchedFirst) {
     if (pistol1911Slide->x <= lockedSlidePosition + 100) {
       isCocked = true;
       playOn(pistol1911SlideNoises, kRelease);
       if (ammoCount > 0) isChambered = true;
     }
-    pistol1911Slide->stopTouchDrag(e.touchPointID);
-    if (handleTouch_ == e.touchPointID) handleTouch_.reset();
+    pistol1911Slide->stopTouchDrag(touchPointID);
     slideTouchedFirst = false;
     sendHandle(initial1911SlideX, 0.15, [this] { roundEjected = false; });
   }

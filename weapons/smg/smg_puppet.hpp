@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/base/timer.hpp"
+#include "weapons/core/held_touch.hpp"
+#include "weapons/core/trigger_hold.hpp"
 #include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
@@ -45,6 +47,8 @@ class SMGPuppet : public WeaponClip {
   // A full magazine; a reload with a round chambered holds one more.
   int clipSize = 30;
   std::shared_ptr<platform::Timer> timer;
+  // The trigger's finger, from its press to its end.
+  TriggerHold trigger{*this};
 
   // ---- geometry recorded at set-up
   double initial1911SlideX = 0, initial1911PortX = 0;
@@ -77,7 +81,10 @@ class SMGPuppet : public WeaponClip {
   void select(int frame, bool safe, bool automatic);
   void playOn(std::shared_ptr<platform::SoundChannel>& channel, const char* sound) { channel = sounds.play(sound); }
 
-  std::optional<int> handleTouch_;
+  // The finger lifts or leaves the handle.
+  void letGoOfSlide(int touchPointID);
+
+  HeldTouch slideHold_;  // the finger dragging the handle, until it lifts
 };
 
 }  // namespace tarvels::weapons

@@ -80,10 +80,6 @@ struct BullpupRig : ClipRig<Clip, BullpupRig<Clip>> {
     auto q = gun->mc_hitbox_Trigger->localToGlobal({local.x - units, local.y});
     h.touchMove(id, q.x, q.y);
   }
-  void release(int id = 5) {
-    auto p = *h.stage().touchPosition(id);
-    h.touchUp(id, p.x, p.y);
-  }
 };
 
 // What the drawing's chamber must give the bolt's strokes: a fired stroke and a

@@ -43,21 +43,7 @@ struct MP5Rig : ClipRig<MP5All, MP5Rig> {
     h.touchMove(id, p->x + dx * scale(), p->y + dy * scale());
     advance(16);
   }
-  void loaded(int capacity = 30) { ClipRig::loaded(capacity); }
-  void release(int id = 5) {
-    auto c = centre(*gun->mc_hitbox_Trigger);
-    h.touchUp(id, c.x, c.y);
-  }
-  // A jolt of dz g from a device lying at z 0, timed against the pair armed at
-  // armedAt (ms): just after the slow reader's reading, so the main reader sees
-  // the change first.
-  void jolt(double armedAt, double dz) {
-    double since = now() - armedAt;
-    h.advanceTo(armedAt + (std::floor(since / 50) + 1) * 50 + 1);
-    accel->setReading(0, 0, dz);
-    advance(25);
-    accel->setReading(0, 0, 0);
-  }
+  void release(int id = 5) { releaseOnTrigger(id); }
 };
 
 }  // namespace tarvels::weapons::test

@@ -55,23 +55,9 @@ struct MP9Rig : ClipRig<MP9All, MP9Rig> {
     pull(fullTravel());
     letGo();
   }
-  void loaded(int capacity = 30) { ClipRig::loaded(capacity); }
-  void release(int id = 5) {
-    auto c = triggerPoint();
-    h.touchUp(id, c.x, c.y);
-  }
+  void release(int id = 5) { releaseOnTrigger(id); }
   // Presses the bolt release with finger id and lifts it again.
   void tapBoltRelease(int id = 4) { tapOn(*gun->mc_hitbox_BoltRelease, id); }
-  // A jolt of dz g from a device lying still, timed against the pair armed at
-  // armedAt (ms): just after the slow reader's reading, so the main reader sees
-  // the change first.
-  void jolt(double armedAt, double dz) {
-    double since = now() - armedAt;
-    h.advanceTo(armedAt + (std::floor(since / 50) + 1) * 50 + 1);
-    accel->setReading(0, 0, dz);
-    advance(25);
-    accel->setReading(0, 0, 0);
-  }
   bool boltHeldAt(double x) const { return gun->boltReleaseEngaged && gun->mc_Bolt->x == x; }
   std::string leverFrame() const { return gun->mc_BoltRelease->currentFrameLabel(); }
 };

@@ -61,6 +61,14 @@ struct PuppetRig {
     advance(400);
     h.audio().clear();
   }
+  // Ready on full auto, the trigger held by finger 5 for ms; where that finger is.
+  platform::Point burst(double ms) {
+    ready(*puppet->smg_FullAuto);
+    auto c = centre(*puppet->pistol1911TriggerHitArea);
+    h.touchDown(5, c.x, c.y);
+    advance(ms);
+    return c;
+  }
   int count(const std::string& sound) {
     int n = 0;
     for (const auto& s : sounds()) n += s == sound;
@@ -135,10 +143,7 @@ TEST(SMGPuppet, TriggerClicksOnlyWhenNoShotFires) {
 TEST(SMGPuppet, AutomaticFireEmptiesTheMagazineAndLocksTheHandleBack) {
   PuppetRig r;
   auto& p = *r.puppet;
-  r.ready(*p.smg_FullAuto);
-  auto c = centre(*p.pistol1911TriggerHitArea);
-  r.h.touchDown(5, c.x, c.y);
-  r.advance(250);
+  auto c = r.burst(250);
   EXPECT_DOUBLE_EQ(p.pistol1911Trigger->rotation(), 20);
   r.advance(3500);
   EXPECT_EQ(r.count(P::kShot), 30);
@@ -183,6 +188,32 @@ TEST(SMGPuppet, HandleLetGoFarBackWithNothingToFeedStaysLockedOpen) {
   EXPECT_EQ(r.sounds(), std::vector<std::string>{P::kRelease});
 }
 
+// A finger lifted where its control no longer lies under it (the part hidden
+// meanwhile) still lets go of it: the burst stops, the handle runs home.
+TEST(SMGPuppet, HeldTriggerAndHandleAreLetGoWhereverTheirFingerLifts) {
+  {
+    PuppetRig r;
+    auto& p = *r.puppet;
+    auto c = r.burst(250);
+    ASSERT_TRUE(p.timer->running());
+    p.pistol1911TriggerHitArea->visible = false;
+    r.h.touchUp(5, c.x, c.y);
+    r.advance(100);
+    EXPECT_FALSE(p.timer->running());
+    EXPECT_DOUBLE_EQ(p.pistol1911Trigger->rotation(), 0);
+  }
+  PuppetRig r;
+  auto& p = *r.puppet;
+  r.tap(*p.smg_SemiAuto);
+  r.handleTo(-40, false);
+  p.pistol1911Slide->visible = false;
+  auto q = r.on(-40, p.pistol1911Slide->y);
+  r.h.touchUp(3, q.x, q.y);
+  r.advance(300);
+  EXPECT_FALSE(p.slideTouchedFirst);
+  EXPECT_DOUBLE_EQ(p.pistol1911Slide->x, p.initial1911SlideX);
+}
+
 TEST(SMGPuppet, FingerSlidingOverTheSelectorSelectsEachAreaItReaches) {
   PuppetRig r;
   auto& p = *r.puppet;
@@ -202,10 +233,7 @@ TEST(SMGPuppet, FingerSlidingOverTheSelectorSelectsEachAreaItReaches) {
 TEST(SMGPuppet, AfterCleanupNothingMovesItAndARunningTimerStops) {
   PuppetRig r;
   auto& p = *r.puppet;
-  r.ready(*p.smg_FullAuto);
-  auto c = centre(*p.pistol1911TriggerHitArea);
-  r.h.touchDown(5, c.x, c.y);
-  r.advance(150);
+  auto c = r.burst(150);
   ASSERT_TRUE(p.timer->running());
   int left = p.ammoCount;
   p.killAllEventMonitorsSMG();

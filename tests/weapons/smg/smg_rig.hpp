@@ -39,16 +39,11 @@ struct SMGRig : ClipRig<SMGAll1p4, SMGRig> {
   void pull(double units, int id = 3) {
     drawHandleBack(gun->mc_ChargingHandle->x, gun->mc_ChargingHandle->y, units, id);
   }
-  void loaded(int capacity = 30) { ClipRig::loaded(capacity); }
   // Loaded, on `mode`, sounds and torch calls cleared.
   void ready(const std::string& mode, int capacity = 30) {
     loaded(capacity);
     select(mode);
     clear();
-  }
-  void release(int id = 5) {
-    auto p = *h.stage().touchPosition(id);
-    h.touchUp(id, p.x, p.y);
   }
   void pressBoltRelease(int id = 9) {
     auto c = centre(*gun->mc_hitbox_BoltRelease);

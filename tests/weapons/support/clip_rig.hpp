@@ -132,13 +132,33 @@ struct ClipRig {
     letGo();
   }
   // Screen start, a magazine seated, "safe", a round chambered by a rack.
-  void loaded(int capacity) {
+  void loaded(int capacity = 30) {
     self().screenStart(capacity);
     self().seatMagazine();
     fullStroke();
     clear();
   }
   platform::Point triggerPoint() const { return centre(*gun->mc_hitbox_Trigger); }
+  // Lifts finger id where it stands.
+  void release(int id = 5) {
+    auto p = *h.stage().touchPosition(id);
+    h.touchUp(id, p.x, p.y);
+  }
+  // Lifts finger id on the trigger's centre.
+  void releaseOnTrigger(int id = 5) {
+    auto c = triggerPoint();
+    h.touchUp(id, c.x, c.y);
+  }
+  // A jolt of dz g from a device lying still, timed against the pair armed at
+  // armedAt (ms): just after the slow reader's reading, so the main reader sees
+  // the change first.
+  void jolt(double armedAt, double dz) {
+    double since = now() - armedAt;
+    h.advanceTo(armedAt + (std::floor(since / 50) + 1) * 50 + 1);
+    accel->setReading(0, 0, dz);
+    advance(25);
+    accel->setReading(0, 0, 0);
+  }
   void press(int id = 5) {
     auto c = triggerPoint();
     h.touchDown(id, c.x, c.y);
