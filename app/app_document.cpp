@@ -25,8 +25,8 @@ platform::SymbolDef defaultDocumentSymbol() {
   def.frames[2].label = std::string(kHome);
   def.frames[3].label = std::string(kWeaponSelect);
   def.frames[4].label = std::string(kTutorials);
-  for (const auto& row : weaponScreens())
-    def.frames[static_cast<std::size_t>(row.frame - 1)].label = std::string(row.label);
+  for (const auto* row : weaponScreens())
+    def.frames[static_cast<std::size_t>(row->frame - 1)].label = row->label;
   return def;
 }
 
@@ -89,9 +89,8 @@ void AppDocument::registerFrameScripts() {
     checkRotation();
     screen_ = TutorialBrowser::build(*this);
   }));
-  for (const auto& row : weaponScreens()) {
-    const WeaponScreenRow* r = &row;
-    addFrameScript(row.frame, s.guard([this, r] { enterWeaponFrame(*r); }));
+  for (const WeaponScreenRow* r : weaponScreens()) {
+    addFrameScript(r->frame, s.guard([this, r] { enterWeaponFrame(*r); }));
   }
   // Drawings turned in three dimensions are projected from here, once on the display.
   s.listen(*this, platform::DisplayEvents::ADDED_TO_STAGE, "perspective", [this] {

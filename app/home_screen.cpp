@@ -498,12 +498,15 @@ void HomeScreen::saveOptions() {
     for (auto tag : tags) s.setInt(keys::perWeapon(family, tag), v);
     doc_.flushStore();
   };
-  if (ticked(settings_btn_FlashOn)) writeAll(keys::kTorchFlashTags, keys::kEnableCameraFlash, keys::kSettingOn);
-  if (ticked(settings_btn_FlashOff)) writeAll(keys::kTorchFlashTags, keys::kEnableCameraFlash, keys::kSettingOff);
+  using weapons::Option;
+  const auto torch = keys::tagsWithOption(Option::EnableCameraFlash);
+  if (ticked(settings_btn_FlashOn)) writeAll(torch, keys::kEnableCameraFlash, keys::kSettingOn);
+  if (ticked(settings_btn_FlashOff)) writeAll(torch, keys::kEnableCameraFlash, keys::kSettingOff);
   if (ticked(settings_btn_FlickerFlashOn) && settings_btn_FlickerFlashOn->visible)
-    writeAll(keys::kFlickerFlashTags, keys::kEnableFlickerFlash, keys::kSettingOn);
-  if (ticked(settings_btn_SmokeOn)) writeAll(keys::kSmokeTags, keys::kSmokeEffects, keys::kSettingOn);
-  if (ticked(settings_btn_SmokeOff)) writeAll(keys::kSmokeTags, keys::kSmokeEffects, keys::kSettingOff);
+    writeAll(keys::tagsWithOption(Option::EnableFlickerFlash), keys::kEnableFlickerFlash, keys::kSettingOn);
+  const auto smoke = keys::tagsWithOption(Option::SmokeEffects);
+  if (ticked(settings_btn_SmokeOn)) writeAll(smoke, keys::kSmokeEffects, keys::kSettingOn);
+  if (ticked(settings_btn_SmokeOff)) writeAll(smoke, keys::kSmokeEffects, keys::kSettingOff);
   loadSharedObjects();
   UpdateCheckboxes();
   deactivateMenu();

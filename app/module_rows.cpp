@@ -3,14 +3,11 @@
 #include "app_document.hpp"
 #include "document_screen_host.hpp"
 #include "screen_registry.hpp"
-#include "screens/handgun_screens.hpp"
-#include "screens/smg_screens.hpp"
-#include "screens/status_rules.hpp"
+#include "screen_table.hpp"
+#include "screens/weapon_screens.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/core/weapon_registry.hpp"
-#include "weapons/handguns/register_handguns.hpp"
-#include "weapons/revolvers/register_revolvers.hpp"
-#include "weapons/smg/register_smg.hpp"
+#include "weapons/families/register_weapon_families.hpp"
 
 namespace tarvels::app {
 namespace {
@@ -34,23 +31,17 @@ PartFactory weaponClipRow(platform::Services& services, std::string className) {
 }
 }  // namespace
 
-// Each weapon, screen, link, accessory, game and tutorial module adds its rows
-// here as it lands.
+// Each link, accessory, game and tutorial module adds its rows here as it
+// lands. Weapons need nothing here: every registered row gives its clip and
+// its screen, built from the row.
 void addModuleRows(ScreenRegistry& registry, platform::Services& services) {
-  auto& classes = services.runtime.classes;
-  weapons::registerHandgunClips(classes);
-  weapons::registerRevolverClips(classes);
-  weapons::registerSmgClips(classes);
-  for (const auto& info : weapons::weaponClasses()) {
-    std::string name(info.className);
-    if (classes.hasClass(name)) registry.addClip(name, weaponClipRow(services, name));
+  weapons::registerWeaponFamilies(services.runtime.classes);
+  for (const auto* row : weapons::weaponRows()) {
+    if (!row->make) continue;
+    registry.addClip(row->clipClass, weaponClipRow(services, row->clipClass));
+    if (row->hasScreen())
+      registry.addBuilder(row->label, [row](AppDocument& d) { screens::buildWeaponScreen(d.screenHost(), *row); });
   }
-  // Screens whose clips are built; the others keep the shell's stand-in.
-  for (const auto* row : screens::handgunRows())
-    registry.addBuilder(row->label, [row](AppDocument& d) { screens::buildWeaponScreen(d.screenHost(), *row); });
-  for (const auto& b : screens::smgBuilders())
-    if (classes.hasClass(b.row->clipClass))
-      registry.addBuilder(b.row->label, [build = b.build](AppDocument& d) { build(d.screenHost()); });
 }
 
 }  // namespace tarvels::app

@@ -3,128 +3,72 @@
 #include <algorithm>
 #include <array>
 
+#include "weapons/core/weapon_registry.hpp"
+
 namespace tarvels::app {
 namespace {
 
-CompanionRow below(std::string_view cls, std::string_view slot, double y) {
-  CompanionRow c;
-  c.className = cls;
-  c.slot = slot;
-  c.y = y;
-  return c;
+using weapons::Option;
+using weapons::OptionRow;
+
+// The switches of the home settings menu that reach a weapon not built yet:
+// the options its screen will have among the torch, flicker and smoke.
+const std::vector<OptionRow> kTorch = {{Option::EnableCameraFlash, 2}};
+const std::vector<OptionRow> kTorchSmoke = {{Option::EnableCameraFlash, 2}, {Option::SmokeEffects, 2}};
+const std::vector<OptionRow> kTorchFlickerSmoke = {
+    {Option::EnableCameraFlash, 2}, {Option::EnableFlickerFlash, 2}, {Option::SmokeEffects, 2}};
+
+// A companion placed directly below the settings menu.
+weapons::CompanionEntry below(const char* cls, const char* slot, double y) {
+  return {.className = cls, .slot = slot, .y = y};
 }
 
-std::vector<WeaponScreenRow> buildWeaponScreens() {
-  using V = std::vector<CompanionRow>;
-  CompanionRow crossbowArt;
-  crossbowArt.className = "crossbow_Game_Art_All";
-  crossbowArt.slot = "crossbow_Game_All";
-  crossbowArt.placement = CompanionPlacement::AboveClip;
-  crossbowArt.x = 512;
-  crossbowArt.y = 290;
-  crossbowArt.width = 1090.2;
-  crossbowArt.height = 977.3;
-  crossbowArt.hidden = true;
-  crossbowArt.transparent = true;
-  CompanionRow crossbowControls;
-  crossbowControls.className = "crossbow_Game_Controls_All";
-  crossbowControls.slot = "game_Menu_Crossbow_All";
-  crossbowControls.placement = CompanionPlacement::AbovePrevious;
-  crossbowControls.x = 246;
-  crossbowControls.y = 74;
-  crossbowControls.hidden = true;
-
-  return {
-      {.frame = 6, .label = "weapon01", .weapon = "1911 pistol", .weaponTag = "Pistol", .fps = 60,
-       .builder = "pistolMenuBuild", .clipClass = "pistol1911All_1p4", .clipSlot = "stage_Pistol",
-       .settingsMenu = "settings_Menu_All_Pistol", .statusRow = "warningSymbolsPistol"},
-      {.frame = 7, .label = "weapon02", .weapon = "SMG", .weaponTag = "SMG", .fps = 60,
-       .builder = "smgMenuBuild", .clipClass = "smg_All_1p4", .clipSlot = "stage_SMG",
-       .settingsMenu = "settings_Menu_All_SMG", .statusRow = "warningSymbolsSMG"},
-      {.frame = 8, .label = "weapon03", .weapon = "hand grenade", .weaponTag = "Grenade", .fps = 60,
-       .builder = "grenadeMenuBuild", .clipClass = "grenadeAll", .clipSlot = "stage_grenade",
-       .settingsMenu = "settings_Menu_All_Grenade", .statusRow = "warningSymbolsGrenade"},
-      {.frame = 9, .label = "weapon04", .weapon = "revolver", .weaponTag = "Revolver", .fps = 30,
-       .builder = "revolverMenuBuild", .clipClass = "revolverAll", .clipSlot = "stage_revolver",
-       .settingsMenu = "settings_Menu_All_Revolver", .statusRow = "warningSymbolsRevolver"},
-      {.frame = 10, .label = "weapon05", .weapon = "pump shotgun", .weaponTag = "Shotty", .fps = 60,
-       .builder = "shottyMenuBuild", .clipClass = "shottypump_ShottyAll", .clipSlot = "stage_Shotty",
-       .settingsMenu = "settings_Menu_All_Shotty", .statusRow = "warningSymbolsShotty"},
-      {.frame = 11, .label = "weapon06", .weapon = "M4", .weaponTag = "M4V2", .fps = 60,
-       .builder = "m4MenuBuild", .clipClass = "m4_All", .clipSlot = "stage_M4",
-       .companions = V{below("acc_M4_Bkgd", "acc_M4_Menu_All", 448)}, .settingsMenu = "settings_Menu_All_M4",
-       .statusRow = "warningSymbolsM4"},
-      {.frame = 12, .label = "weapon06s", .weapon = "M4 short", .weaponTag = "M4ShortV2", .fps = 60,
-       .builder = "m4ShortMenuBuild", .clipClass = "m4_All_short", .clipSlot = "stage_M4_Short",
-       .settingsMenu = "settings_Menu_All_M4_Short", .statusRow = "warningSymbolsM4"},
-      {.frame = 13, .label = "weapon07", .weapon = "AK", .weaponTag = "AKS", .fps = 60,
-       .builder = "aksMenuBuild", .clipClass = "aks_All", .clipSlot = "stage_AK",
-       .settingsMenu = "settings_Menu_All_AKS", .statusRow = "warningSymbolsAKS"},
-      {.frame = 14, .label = "weapon07s", .weapon = "AK short", .weaponTag = "AKSShort", .fps = 60,
-       .builder = "aksShortMenuBuild", .clipClass = "aks_All_short", .clipSlot = "stage_AK_Short",
-       .settingsMenu = "settings_Menu_All_AKS_Short", .statusRow = "warningSymbolsAKSShort"},
-      {.frame = 15, .label = "weapon08", .weapon = "M249", .weaponTag = "M249", .fps = 60,
-       .builder = "m249MenuBuild", .clipClass = "m249_All", .clipSlot = "stage_m249",
-       .settingsMenu = "settings_Menu_All_M249", .statusRow = "warningSymbolsM249"},
-      {.frame = 16, .label = "weapon08s", .weapon = "M249 short", .weaponTag = "M249Short", .fps = 60,
-       .builder = "m249ShortMenuBuild", .clipClass = "m249_All_short", .clipSlot = "stage_m249_Short",
-       .settingsMenu = "settings_Menu_All_M249_Short", .statusRow = "warningSymbolsM249"},
-      {.frame = 17, .label = "weapon09", .weapon = "M700", .weaponTag = "M700", .fps = 60,
-       .builder = "m700MenuBuild", .clipClass = "m700_All", .clipSlot = "stage_M700",
-       .companions = V{below("targetAll", "steadyShot_All", 381.45)},
-       .settingsMenu = "settings_Menu_All_M700", .statusRow = "warningSymbolsM700"},
-      {.frame = 18, .label = "weapon10", .weapon = "M9", .weaponTag = "M9", .fps = 60,
-       .builder = "M9MenuBuild", .clipClass = "M9_All", .clipSlot = "stage_M9",
-       .companions = V{below("QDGameAll", "QD_Game_All", 381.45)}, .settingsMenu = "settings_Menu_All_M9",
-       .statusRow = "warningSymbolsM9"},
-      {.frame = 19, .label = "weapon11", .weapon = "Desert Eagle", .weaponTag = "DeagleV2", .fps = 60,
-       .builder = "deagleMenuBuild", .clipClass = "Deagle_All", .clipSlot = "stage_Deagle",
-       .companions = V{below("FoFGameAll", "FoF_Game_All", 381.45)}, .settingsMenu = "settings_Menu_All_M9",
-       .statusRow = "warningSymbolsDeagle"},
-      {.frame = 20, .label = "weapon12", .weapon = "Glock 23", .weaponTag = "Glock23", .fps = 60,
-       .builder = "glock23MenuBuild", .clipClass = "Glock23_All", .clipSlot = "stage_Glock23",
-       .companions = V{below("acc_Glock23_Bkgd", "acc_Menu_All", 448)},
-       .settingsMenu = "settings_Menu_All_Glock23", .statusRow = "warningSymbolsGlock23"},
-      {.frame = 21, .label = "weapon13", .weapon = "derringer", .weaponTag = "Derringer", .fps = 60,
-       .builder = "DerringerMenuBuild", .clipClass = "derringer_All", .clipSlot = "stage_Derringer",
-       .settingsMenu = "settings_Menu_All_Derringer", .statusRow = "warningSymbolsDerringer"},
-      {.frame = 22, .label = "weapon14", .weapon = "Kimber 1911", .weaponTag = "Kim1911", .fps = 60,
-       .builder = "Kim1911MenuBuild", .clipClass = "kim1911_All", .clipSlot = "stage_1911Kimber",
-       .companions = V{below("acc_Kim1911_Bkgd", "acc_Menu_Kim1911_All", 448)},
-       .settingsMenu = "settings_Menu_All_Kim1911", .statusRow = "warningSymbolsKimber1911"},
-      {.frame = 23, .label = "weapon15", .weapon = "AUG", .weaponTag = "AUG", .fps = 60,
-       .builder = "AUGMenuBuild", .clipClass = "AUG_All", .clipSlot = "stage_AUG",
-       .companions = V{below("acc_AUG_Bkgd", "acc_AUG_Menu_All", 448)},
-       .settingsMenu = "settings_Menu_All_AUG", .statusRow = "warningSymbolsAUG"},
-      {.frame = 24, .label = "weapon16", .weapon = "crossbow", .weaponTag = "Crossbow", .fps = 30,
-       .builder = "crossbowMenuBuild", .clipClass = "crossbow_All", .clipSlot = "stage_Crossbow",
-       .companions = V{crossbowArt, crossbowControls}, .settingsMenu = "settings_Menu_All_Crossbow",
-       .statusRow = "warningSymbolsCrossbow"},
-      {.frame = 25, .label = "weapon17", .weapon = "P90", .weaponTag = "P90", .fps = 60,
-       .builder = "P90MenuBuild", .clipClass = "P90_All", .clipSlot = "stage_P90",
-       .companions = V{below("acc_P90_Bkgd", "acc_P90_Menu_All", 448)},
-       .settingsMenu = "settings_Menu_All_P90", .statusRow = "warningSymbolsP90"},
-      {.frame = 26, .label = "weapon18", .weapon = "MP5", .weaponTag = "MP5", .fps = 60,
-       .builder = "MP5MenuBuild", .clipClass = "MP5_All", .clipSlot = "stage_MP5",
-       .companions = V{below("acc_MP5_Bkgd", "acc_MP5_Menu_All", 484)}, .settingsMenu = "settings_Menu_All",
-       .statusRow = "warningSymbols"},
-      {.frame = 27, .label = "weapon19", .weapon = "MP9", .weaponTag = "MP9", .fps = 60,
-       .builder = "mp9MenuBuild", .clipClass = "mp9_All", .clipSlot = "stage_MP9",
-       .companions = V{below("acc_MP9_Bkgd", "acc_MP9_Menu_All", 445)},
-       .settingsMenu = "settings_Menu_All_MP9", .statusRow = "warningSymbolsMP9"},
-      {.frame = 28, .label = "weapon20", .weapon = "M134", .weaponTag = "M134", .fps = 60,
-       .builder = "m134MenuBuild", .clipClass = "m134_All", .clipSlot = "stage_m134",
-       .companions = V{below("acc_M134_Bkgd", "acc_M134_Menu_All", 445)},
-       .settingsMenu = "settings_Menu_All_M134", .statusRow = "warningSymbols", .linkTarget = true},
-      {.frame = 29, .label = "weapon21", .weapon = "RPG-7", .weaponTag = "RPG7", .fps = 60,
-       .builder = "rpg7MenuBuild", .clipClass = "rpg7_All", .clipSlot = "stage_RPG7",
-       .companions = V{below("acc_RPG7_Bkgd", "acc_RPG7_Menu_All", 445)},
-       .settingsMenu = "settings_Menu_All", .statusRow = "warningSymbolsRPG7"},
-      {.frame = 30, .label = "weapon22", .weapon = "C4 charge", .weaponTag = "C4", .fps = 60,
-       .builder = "c4MenuBuild", .clipClass = "c4_All", .clipSlot = "stage_C4", .clipY = 290.0,
-       .settingsMenu = "settings_Menu_All_C4", .statusRow = "warningSymbols", .linkTarget = true},
-  };
-}
+// The weapons whose families are still to come, with what the shell's frame
+// needs to place a clip and its companions once one is made; a family's
+// registered row takes over from its stand-in by label.
+const WeaponScreenRow kStandIns[] = {
+    {.clipClass = "grenadeAll", .weapon = "hand grenade", .weaponTag = "Grenade", .clipSlot = "stage_grenade",
+     .frame = 8, .label = "weapon03", .settingsMenu = "settings_Menu_All_Grenade", .options = kTorch},
+    {.clipClass = "shottypump_ShottyAll", .weapon = "pump shotgun", .weaponTag = "Shotty",
+     .clipSlot = "stage_Shotty", .frame = 10, .label = "weapon05", .settingsMenu = "settings_Menu_All_Shotty",
+     .options = kTorchSmoke},
+    {.clipClass = "m4_All", .weapon = "M4", .weaponTag = "M4V2", .clipSlot = "stage_M4", .frame = 11,
+     .label = "weapon06", .companions = {below("acc_M4_Bkgd", "acc_M4_Menu_All", 448)},
+     .settingsMenu = "settings_Menu_All_M4", .options = kTorchFlickerSmoke},
+    {.clipClass = "m4_All_short", .weapon = "M4 short", .weaponTag = "M4ShortV2", .clipSlot = "stage_M4_Short",
+     .frame = 12, .label = "weapon06s", .settingsMenu = "settings_Menu_All_M4_Short",
+     .options = kTorchFlickerSmoke},
+    {.clipClass = "aks_All", .weapon = "AK", .weaponTag = "AKS", .clipSlot = "stage_AK", .frame = 13,
+     .label = "weapon07", .settingsMenu = "settings_Menu_All_AKS", .options = kTorchFlickerSmoke},
+    {.clipClass = "aks_All_short", .weapon = "AK short", .weaponTag = "AKSShort", .clipSlot = "stage_AK_Short",
+     .frame = 14, .label = "weapon07s", .settingsMenu = "settings_Menu_All_AKS_Short",
+     .options = kTorchFlickerSmoke},
+    {.clipClass = "m249_All", .weapon = "M249", .weaponTag = "M249", .clipSlot = "stage_m249", .frame = 15,
+     .label = "weapon08", .settingsMenu = "settings_Menu_All_M249", .options = kTorchFlickerSmoke},
+    {.clipClass = "m249_All_short", .weapon = "M249 short", .weaponTag = "M249Short",
+     .clipSlot = "stage_m249_Short", .frame = 16, .label = "weapon08s",
+     .settingsMenu = "settings_Menu_All_M249_Short", .options = kTorchFlickerSmoke},
+    {.clipClass = "m700_All", .weapon = "M700", .weaponTag = "M700", .clipSlot = "stage_M700", .frame = 17,
+     .label = "weapon09", .companions = {below("targetAll", "steadyShot_All", 381.45)},
+     .settingsMenu = "settings_Menu_All_M700", .options = kTorchSmoke},
+    {.clipClass = "crossbow_All", .weapon = "crossbow", .weaponTag = "Crossbow", .clipSlot = "stage_Crossbow",
+     .frame = 24, .label = "weapon16", .fps = 30,
+     .companions = {{.className = "crossbow_Game_Art_All", .slot = "crossbow_Game_All",
+                     .placement = CompanionPlacement::AboveClip, .x = 512, .y = 290, .width = 1090.2,
+                     .height = 977.3, .hidden = true, .transparent = true},
+                    {.className = "crossbow_Game_Controls_All", .slot = "game_Menu_Crossbow_All",
+                     .placement = CompanionPlacement::AbovePrevious, .x = 246, .y = 74, .hidden = true}},
+     .settingsMenu = "settings_Menu_All_Crossbow"},
+    {.clipClass = "m134_All", .weapon = "M134", .weaponTag = "M134", .clipSlot = "stage_m134", .frame = 28,
+     .label = "weapon20", .linkTarget = true, .companions = {below("acc_M134_Bkgd", "acc_M134_Menu_All", 445)},
+     .settingsMenu = "settings_Menu_All_M134", .options = kTorchFlickerSmoke},
+    {.clipClass = "rpg7_All", .weapon = "RPG-7", .weaponTag = "RPG7", .clipSlot = "stage_RPG7", .frame = 29,
+     .label = "weapon21", .companions = {below("acc_RPG7_Bkgd", "acc_RPG7_Menu_All", 445)},
+     .settingsMenu = "settings_Menu_All", .options = kTorchSmoke},
+    {.clipClass = "c4_All", .weapon = "C4 charge", .weaponTag = "C4", .clipSlot = "stage_C4", .frame = 30,
+     .label = "weapon22", .clipY = 290.0, .linkTarget = true, .settingsMenu = "settings_Menu_All_C4",
+     .options = kTorch},
+};
 
 constexpr std::array<CarouselRow, 22> kCarousel = {{
     {1, "derringer", "weapon13", "", 13, "Deejay", "tutorial_Visuals_Derringer", "tutorialMsgDerringer"},
@@ -153,20 +97,21 @@ constexpr std::array<CarouselRow, 22> kCarousel = {{
 
 }  // namespace
 
-const std::vector<WeaponScreenRow>& weaponScreens() {
-  static const std::vector<WeaponScreenRow> rows = buildWeaponScreens();
+std::vector<const WeaponScreenRow*> weaponScreens() {
+  std::vector<const WeaponScreenRow*> rows;
+  for (const auto* r : weapons::weaponRows())
+    if (r->hasScreen()) rows.push_back(r);
+  for (const auto& s : kStandIns)
+    if (std::none_of(rows.begin(), rows.end(), [&](const WeaponScreenRow* r) { return r->label == s.label; }))
+      rows.push_back(&s);
+  std::sort(rows.begin(), rows.end(), [](const WeaponScreenRow* a, const WeaponScreenRow* b) { return a->frame < b->frame; });
   return rows;
 }
 
 const WeaponScreenRow* weaponScreenByLabel(std::string_view label) {
-  for (const auto& r : weaponScreens())
-    if (r.label == label) return &r;
+  for (const auto* r : weaponScreens())
+    if (r->label == label) return r;
   return nullptr;
-}
-
-const WeaponScreenRow* weaponScreenByFrame(int frame) {
-  if (frame < kFirstWeaponFrame || frame > kFrameCount) return nullptr;
-  return &weaponScreens()[static_cast<std::size_t>(frame - kFirstWeaponFrame)];
 }
 
 int frameOfScreenLabel(std::string_view label) {

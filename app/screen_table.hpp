@@ -1,9 +1,10 @@
 #pragma once
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "weapons/core/weapon_row.hpp"
 
 // The 30 frames of the main timeline and what each weapon frame creates.
 namespace tarvels::app {
@@ -14,42 +15,15 @@ inline constexpr std::string_view kHome = "home";
 inline constexpr std::string_view kWeaponSelect = "weaponSelect";
 inline constexpr std::string_view kTutorials = "tutorials";
 
-// How a companion is put into the display list.
-enum class CompanionPlacement {
-  BelowSettingsMenu,  // accessory panels and games: directly below the settings menu
-  AboveClip,          // the crossbow game's picture
-  AbovePrevious,      // the crossbow game's controls, above the picture
-};
-
-struct CompanionRow {
-  std::string_view className;
-  std::string_view slot;
-  CompanionPlacement placement = CompanionPlacement::BelowSettingsMenu;
-  std::optional<double> x, y, width, height;
-  bool hidden = false;
-  bool transparent = false;
-};
-
-struct WeaponScreenRow {
-  int frame = 0;
-  std::string_view label{};
-  std::string_view weapon{};      // plain description, for logs
-  std::string_view weaponTag{};   // store key part
-  double fps = 60;
-  std::string_view builder{};     // the builder operation's name
-  std::string_view clipClass{};
-  std::string_view clipSlot{};
-  std::optional<double> clipY{};  // only the C4 sets one
-  std::vector<CompanionRow> companions{};
-  std::string_view settingsMenu{};
-  std::string_view statusRow{};
-  bool linkTarget = false;      // the link controller points at this clip
-};
+// A weapon's frame is set by its row: the registered row of a built weapon,
+// else the shell's stand-in, which has only what the carousel and the frame
+// need (the frame turns straight back to the selection).
+using WeaponScreenRow = weapons::WeaponRow;
+using weapons::CompanionPlacement;
 
 // Frames 6..30 in frame order.
-const std::vector<WeaponScreenRow>& weaponScreens();
+std::vector<const WeaponScreenRow*> weaponScreens();
 const WeaponScreenRow* weaponScreenByLabel(std::string_view label);
-const WeaponScreenRow* weaponScreenByFrame(int frame);
 
 // Every label of the timeline with its frame (frames 3..30).
 int frameOfScreenLabel(std::string_view label);  // 0 when unknown

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "screen_table.hpp"
+
 namespace tarvels::app::keys {
 
 std::string gunNameKey(int labelNumber) {
@@ -15,6 +17,13 @@ std::string perWeapon(std::string_view family, std::string_view tag) {
   k.reserve(family.size() + tag.size() + 4);
   k.append(family).append(tag).append("Data");
   return k;
+}
+
+std::vector<std::string_view> tagsWithOption(weapons::Option option) {
+  std::vector<std::string_view> tags;
+  for (const auto* row : weaponScreens())
+    if (row->hasOption(option)) tags.push_back(row->weaponTag);
+  return tags;
 }
 
 }  // namespace tarvels::app::keys

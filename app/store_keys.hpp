@@ -1,11 +1,12 @@
 #pragma once
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/store/default_read.hpp"
 #include "platform/store/settings_store.hpp"
+#include "weapons/core/weapon_row.hpp"
 
 // Every key the shell reads or writes, with its default and the range a stored
 // value must lie in to count. A value out of range or of another kind reads as
@@ -39,31 +40,12 @@ inline const platform::IntSetting tarvelSizeData{"tarvelSizeData", 1, 1, 2};
 // "gun01Name" .. "gun22Name": the number is the weapon's screen label number.
 std::string gunNameKey(int labelNumber);
 
-// The per-weapon part of a screen's keys, in screen-label order of the tags.
-inline constexpr std::array<std::string_view, 25> kWeaponTags = {
-    "Pistol", "SMG",  "Grenade",  "Revolver", "Shotty",    "M4V2",     "M4ShortV2",
-    "AKS",    "AKSShort", "M249", "M249Short", "M700",     "M9",       "DeagleV2",
-    "Glock23", "Derringer", "Kim1911", "AUG", "Crossbow", "P90",      "MP5",
-    "MP9",    "M134", "RPG7",     "C4"};
-// Accessory panels write their own tag: the M4 panel writes "M4", the M4 screen "M4V2".
-inline constexpr std::array<std::string_view, 9> kPanelTags = {
-    "AUG", "Glock23", "Kim1911", "M134", "M4", "MP5", "MP9", "P90", "RPG7"};
-
 // family + tag + "Data", e.g. ("unlimitedAmmo", "Pistol") -> "unlimitedAmmoPistolData".
 std::string perWeapon(std::string_view family, std::string_view tag);
 
-// The tags each switch of the home settings menu writes.
-inline constexpr std::array<std::string_view, 24> kTorchFlashTags = {
-    "Pistol", "SMG", "Grenade", "Revolver", "Shotty", "M4V2", "M4ShortV2", "AKS",
-    "AKSShort", "M249", "M249Short", "M700", "M9", "DeagleV2", "Glock23", "Derringer",
-    "Kim1911", "AUG", "MP9", "MP5", "P90", "M134", "RPG7", "C4"};
-inline constexpr std::array<std::string_view, 13> kFlickerFlashTags = {
-    "SMG", "M4V2", "M4ShortV2", "AKS", "AKSShort", "M249", "M249Short",
-    "Glock23", "AUG", "MP9", "MP5", "P90", "M134"};
-inline constexpr std::array<std::string_view, 22> kSmokeTags = {
-    "Pistol", "SMG", "Revolver", "Shotty", "M4V2", "M4ShortV2", "AKS", "AKSShort",
-    "M249", "M249Short", "M700", "M9", "DeagleV2", "Glock23", "Derringer", "Kim1911",
-    "AUG", "MP9", "MP5", "P90", "M134", "RPG7"};
+// The tags of the weapon screens that offer an option, in frame order: what
+// the switch of the home settings menu for that option writes.
+std::vector<std::string_view> tagsWithOption(weapons::Option option);
 
 inline constexpr std::string_view kEnableCameraFlash = "enableCameraFlash";
 inline constexpr std::string_view kEnableFlickerFlash = "enableFlickerFlash";

@@ -123,23 +123,23 @@ void WeaponScreenController::build() {
   auto self = shared_from_this();
   auto& doc = host_.display();
 
-  // 1. Bind the placed instances and the clip.
+  // Bind the placed instances and the clip.
   settingsMenu_ = std::dynamic_pointer_cast<MovieClip>(doc.getChildByName(row_.settingsMenu));
   gearSettings_ = doc.getChildByName("gear_Settings");
   zoomIn_Btn_ = doc.getChildByName("zoomIn");
   zoomOut_Btn_ = doc.getChildByName("zoomOut");
   lockOutOverlay_ = doc.getChildByName("lockOutOverlay");
   warningSymbols_ = std::dynamic_pointer_cast<MovieClip>(doc.getChildByName(row_.statusOverlay));
-  stageGun_ = std::dynamic_pointer_cast<weapons::WeaponClip>(host_.slot(row_.weaponSlot));
-  if (row_.companion.kind != CompanionKind::None) {
+  stageGun_ = std::dynamic_pointer_cast<weapons::WeaponClip>(host_.slot(row_.clipSlot));
+  if (row_.companion().kind != CompanionKind::None) {
     qdGame_ = doc.getChildByName("qdGame");
-    companion_ = host_.companion(row_.companion.slot);
+    companion_ = host_.companion(row_.companion().slot);
   }
   if (!settingsMenu_ || !gearSettings_ || !zoomIn_Btn_ || !zoomOut_Btn_ || !lockOutOverlay_ ||
       !warningSymbols_ || !stageGun_) {
     platform::trace("weapon screen " + row_.label + ": " +
                     (stageGun_ ? "its drawing of menu, buttons and status icons is missing"
-                               : "no weapon clip in " + row_.weaponSlot) +
+                               : "no weapon clip in " + row_.clipSlot) +
                     "; back to weapon selection");
     canExecuteFunctions_ = true;
     removeEverythingAndGoBack();
@@ -153,7 +153,8 @@ void WeaponScreenController::build() {
   naturalWidth_ = b.w > 0 ? b.w : 1;
   naturalHeight_ = b.h > 0 ? b.h : 1;
 
-  // 2-8.
+  // The first state: the weapon takes touches, the opening zoom, the menu
+  // hidden on its first tab, the torch rows only where there is a torch.
   stageGun_->mouseChildren = true;
   zoomedOnGun_ = row_.zoomTightAtStart;
   settingsMenu_->visible = false;
@@ -168,20 +169,20 @@ void WeaponScreenController::build() {
   activeTab_ = 1;
   switchTabs();
 
-  // 9.
+  // The gear opens the menu; the tabs switch on touch.
   on(gearSettings_, TE::TOUCH_TAP, "clickToLoadMenu", [](auto& c, Event&) { c.clickToLoadMenu(); });
   on(menuPart("settings_tab_01"), TE::TOUCH_BEGIN, "switchToTab01", [](auto& c, Event&) { c.switchToTab(1); });
   on(menuPart("settings_tab_02"), TE::TOUCH_BEGIN, "switchToTab02", [](auto& c, Event&) { c.switchToTab(2); });
 
-  // 10.
+  // The rest position is read once the first layout has settled.
   later(0.25, "updateTarvelStageX", [this] { if (canExecuteFunctions_) updateRestPosition(); });
 
-  // 11-13.
+  // Stored settings, then the layout and the menu's boxes from them.
   loadSharedObjects();
   UpdateSizeAndLocation();
   UpdateCheckboxes();
 
-  // 14.
+  // The tab-1 switches, the rotation buttons and the row's option buttons.
   on(menuPart("settings_btn_Hints"), TE::TOUCH_BEGIN, "switchShowHints", [](auto& c, Event&) { c.switchShowHints(); });
   on(menuPart("settings_btn_Dim"), TE::TOUCH_BEGIN, "switchDimGear", [](auto& c, Event&) { c.switchDimGear(); });
   on(menuPart("settings_btn_Lefty"), TE::TOUCH_BEGIN, "switchLeftyFlip", [](auto& c, Event&) { c.switchLeftyFlip(); });
@@ -200,7 +201,7 @@ void WeaponScreenController::build() {
        });
   }
 
-  // 15-16, and the companion button after the zoom buttons.
+  // The zoom buttons, the companion button, then the scale buttons held down.
   on(zoomIn_Btn_, TE::TOUCH_BEGIN, "clickToZoomIn", [](auto& c, Event&) { c.clickToZoomIn(); });
   on(zoomOut_Btn_, TE::TOUCH_BEGIN, "clickToZoomOut", [](auto& c, Event&) { c.clickToZoomOut(); });
   on(qdGame_, TE::TOUCH_BEGIN, "clickToLaunchQD", [](auto& c, Event&) { c.clickToLaunchQD(); });
@@ -212,10 +213,10 @@ void WeaponScreenController::build() {
     on(btn, TE::TOUCH_ROLL_OUT, n + "StopOut", [](auto& c, Event&) { c.scaleGunStop(); });
   }
 
-  // 17.
+  // The scale buttons repeat on a timer while held.
   scaleTimer_ = scope_.every(50, 0, "scaleUpAndDown", [this] { scaleUpAndDown(); });
 
-  // 18. The three drags, each only while the menu is open.
+  // The three drags, each only while the menu is open.
   auto dragOf = [this](const std::shared_ptr<DisplayObject>& o, const std::string& n) {
     std::weak_ptr<DisplayObject> wo = o;
     on<TouchEvent>(o, TE::TOUCH_BEGIN, "dragStart" + n, [wo](auto& c, TouchEvent& t) {
@@ -233,13 +234,14 @@ void WeaponScreenController::build() {
   dragOf(warningSymbols_, "WarningSymbols");
   dragOf(settingsMenu_, "SettingsMenu");
 
-  // 19.
+  // Save, Cancel and Back.
   on(menuPart("settings_btn_Save"), TE::TOUCH_TAP, "saveOptions", [](auto& c, Event&) { c.saveOptions(); });
   on(menuPart("settings_btn_Cancel"), TE::TOUCH_TAP, "cancelOptions", [](auto& c, Event&) { c.cancelOptions(); });
   on(menuPart("settings_btn_Back"), TE::TOUCH_TAP, "backToSelectionScreen",
      [](auto& c, Event&) { c.backToSelectionScreen(); });
 
-  // 20-21. The latch is also cleared when the app comes back, since a key-up
+  // The hardware keys, latched while one is down. The latch is also cleared
+  // when the app comes back, since a key-up
   // lost in the background would otherwise leave the keys dead.
   menuIsActive_ = false;
   keysRegistered_ = true;
@@ -253,11 +255,11 @@ void WeaponScreenController::build() {
     if (stageGun_) stageGun_->releaseHeldControls();
   });
 
-  // 22.
+  // The start action: the magazine is unloaded shortly after entering.
   if (row_.start == StartAction::UnloadMagazine)
     later(0.2, "unloadMagOnStart", [this] { unloadMagOnStart(); });
 
-  // 23.
+  // The status icons follow the weapon every frame.
   on(std::static_pointer_cast<DisplayObject>(host_.display().self()), platform::DisplayEvents::ENTER_FRAME,
      "fl_warningSymbols", [](auto& c, Event&) { c.runStatusRule(); });
 
@@ -284,19 +286,19 @@ void WeaponScreenController::UpdateCheckboxes() {
   auto& gun = *stageGun_;
   const auto& s = settings_;
 
-  // 1. Hints.
+  // Hints.
   if (s.showHints == keys::kOff || s.showHints == keys::kOn) {
     warningSymbols_->visible = s.showHints == keys::kOn;
     setFrame("settings_btn_Hints", s.showHints == keys::kOn ? 2 : 1);
   }
-  // 2. Dim.
+  // Dim.
   if (s.dimGear == keys::kOff || s.dimGear == keys::kOn) {
     double a = s.dimGear == keys::kOn ? 0.2 : 1;
     for (auto* o : {&gearSettings_, &zoomIn_Btn_, &zoomOut_Btn_, &qdGame_})
       if (*o) (*o)->alpha = a;
     setFrame("settings_btn_Dim", s.dimGear == keys::kOn ? 2 : 1);
   }
-  // 3. Hand.
+  // Hand.
   if (s.leftyFlip == keys::kOff || s.leftyFlip == keys::kOn) {
     left_ = s.leftyFlip == keys::kOn;
     if ((gun.scaleX < 0) != left_) gun.scaleX = -gun.scaleX;
@@ -310,7 +312,7 @@ void WeaponScreenController::UpdateCheckboxes() {
     gun.x = left_ ? l.flippedX : l.x;
     setFrame("settings_btn_Lefty", left_ ? 2 : 1);
   }
-  // 4. Orientation.
+  // Orientation.
   if (s.rotate180 >= 1 && s.rotate180 <= 4) {
     host_.applyOrientation(s.rotate180);
     for (int i = 1; i <= 4; ++i) setFrame("settings_btn_rotation_0" + std::to_string(i), i == s.rotate180 ? 2 : 1);
@@ -326,18 +328,18 @@ void WeaponScreenController::UpdateCheckboxes() {
     if (!(gameOwnsAmmo && (o == Option::SimulateJams || o == Option::AutoReload))) field = v == keys::kOn;
     setFrame(std::string(optionInfo(o).button), v == keys::kOn ? 2 : 1);
   };
-  // 5-6.
+  // Ammunition, then the torch.
   if (!gameOwnsAmmo) applyAmmunition();
   setFrame("settings_btn_UnlimitedAmmo", s.option(Option::UnlimitedAmmo) == keys::kOn ? 2 : 1);
   applyTorch();
-  // 7-10.
+  // The on/off options that are plain clip fields.
   codeStep(Option::SimulateJams, gun.simulateJams);
   codeStep(Option::AutoReload, gun.autoReload);
   codeStep(Option::SmokeEffects, gun.simulateSmokeEffects);
   codeStep(Option::UseAccelerometer, gun.useAccelerometer);
 
   // End of the settings: the game's snapshot holds what was just applied.
-  if (companion_ && row_.companion.kind == CompanionKind::ShootDontShootGame && !gameOwnsAmmo)
+  if (companion_ && row_.companion().kind == CompanionKind::ShootDontShootGame && !gameOwnsAmmo)
     game().updateSnapshot();
 }
 
@@ -354,10 +356,7 @@ void WeaponScreenController::applyAmmunition() {
     case AmmoPolicy::ClipFlagLiveRounds:
       if (v != keys::kOn && v != keys::kOff) break;
       gun.unlimitedAmmo = v == keys::kOn;
-      if (v == keys::kOn && row_.ammo == AmmoPolicy::ClipFlagLiveRounds)
-        for (const char* p : {"mc_ChamberRound_Top.mc_ChamberRound_Swipable",
-                              "mc_ChamberRound_Bottom.mc_ChamberRound_Swipable"})
-          if (auto r = std::dynamic_pointer_cast<MovieClip>(gun.findByPath(p))) r->gotoAndStop("pistol1911_Full");
+      if (v == keys::kOn && row_.ammo == AmmoPolicy::ClipFlagLiveRounds) gun.makeChamberedRoundsLive();
       break;
   }
 }
@@ -564,10 +563,7 @@ void WeaponScreenController::unloadMagOnStart() {
   gun.bulletCount = 0;
   gun.unloadMagazine();
   later(1.0, "resetAutoReloadValue", [this] { resetAutoReloadValue(); });
-  if (gun.mc_ChamberRound) {
-    gun.mc_ChamberRound->y = gun.stagingBulletY;
-    gun.mc_ChamberRound->gotoAndStop(2);
-  }
+  gun.stageChamberRoundForStart();
 }
 
 void WeaponScreenController::resetAutoReloadValue() {
@@ -648,7 +644,7 @@ void WeaponScreenController::scaleUpAndDown() {
 
 bool WeaponScreenController::gameInProgress() const {
   auto* g = companion_ ? companion_->game() : nullptr;
-  return g && row_.companion.kind == CompanionKind::ShootDontShootGame && g->activeFlag() == 2;
+  return g && row_.companion().kind == CompanionKind::ShootDontShootGame && g->activeFlag() == 2;
 }
 
 // A companion that is no game or no panel answers their calls with the roles' defaults.
@@ -664,16 +660,16 @@ PanelRole& WeaponScreenController::panel() {
 
 void WeaponScreenController::placeCompanion(bool left) {
   if (!companion_) return;
-  if (auto d = companion_->display()) d->x = left ? row_.companion.xLeft : row_.companion.xRight;
+  if (auto d = companion_->display()) d->x = left ? row_.companion().xLeft : row_.companion().xRight;
   companion_->setLeftyFlip(left);
 }
 
 void WeaponScreenController::applyStoredCompanionState() {
   if (!companion_) return;
-  int flag = static_cast<int>(platform::readInt(host_.store(), row_.companion.storeKey, keys::kShown,
+  int flag = static_cast<int>(platform::readInt(host_.store(), row_.companion().storeKey, keys::kShown,
                                                 keys::kHidden, keys::kShown));
   companionFlag_ = flag;
-  if (row_.companion.kind == CompanionKind::QuickDrawGame) {
+  if (row_.companion().kind == CompanionKind::QuickDrawGame) {
     if (flag == keys::kShown) {
       showQDGameAll();
       game().setActiveFlag(2);
@@ -701,7 +697,7 @@ void WeaponScreenController::revertGameKeepingRounds() {
 void WeaponScreenController::showQDGameAll() {
   if (!companion_) return;
   auto d = companion_->display();
-  switch (row_.companion.kind) {
+  switch (row_.companion().kind) {
     case CompanionKind::QuickDrawGame:
       if (d) d->visible = true;
       game().readyWeaponReadout();
@@ -719,7 +715,7 @@ void WeaponScreenController::showQDGameAll() {
       companionFlag_ = keys::kShown;
       break;
   }
-  host_.store().setInt(row_.companion.storeKey, keys::kShown);
+  host_.store().setInt(row_.companion().storeKey, keys::kShown);
   host_.flushStore();
 }
 
@@ -728,13 +724,13 @@ void WeaponScreenController::hideQDGameAll(bool byButton) {
   if (auto d = companion_->display()) d->visible = false;
   companionFlag_ = keys::kHidden;
   bool gameRan = false;
-  if (row_.companion.kind == CompanionKind::QuickDrawGame) {
+  if (row_.companion().kind == CompanionKind::QuickDrawGame) {
     game().setActiveFlag(1);
-  } else if (row_.companion.kind == CompanionKind::ShootDontShootGame) {
+  } else if (row_.companion().kind == CompanionKind::ShootDontShootGame) {
     gameRan = game().activeFlag() == 2;
     game().setActiveFlag(1);
   }
-  host_.store().setInt(row_.companion.storeKey, keys::kHidden);
+  host_.store().setInt(row_.companion().storeKey, keys::kHidden);
   host_.flushStore();
   if (byButton && gameRan) revertGameKeepingRounds();
 }
@@ -742,7 +738,7 @@ void WeaponScreenController::hideQDGameAll(bool byButton) {
 void WeaponScreenController::clickToLaunchQD() {
   if (!companion_) return;
   bool shown = companionFlag_ == keys::kShown;
-  switch (row_.companion.kind) {
+  switch (row_.companion().kind) {
     case CompanionKind::QuickDrawGame:
       if (shown) {
         companionFlag_ = keys::kHidden;
@@ -823,15 +819,15 @@ void WeaponScreenController::removeEverythingAndGoBack() {
   auto& doc = host_.display();
   // Held controls let go first, so the kills below also take what letting go starts.
   if (stageGun_) stageGun_->releaseHeldControls();
-  // 1-3.
+  // Every tween, listener, timer and drag of the screen ends.
   rt_.tweens.killAll();
   scope_.clear();
   stopDrags();
   canExecuteFunctions_ = false;
-  // 4. The companion's listeners go before the clip it reaches into is cleaned up.
+  // The companion's listeners go before the clip it reaches into is cleaned up.
   auto companionDisplay = companion_ ? companion_->display() : nullptr;
   if (companion_) {
-    switch (row_.companion.kind) {
+    switch (row_.companion().kind) {
       case CompanionKind::AccessoryPanel:
         companion_->setGuard(false);
         companion_->killPending(rt_.tweens);
@@ -855,26 +851,26 @@ void WeaponScreenController::removeEverythingAndGoBack() {
       if (auto* c = companionDisplay->asContainer()) removeChildrenLogging(*c, row_.exitLog.companionChild);
       companionDisplay->removeFromParent();
     }
-    host_.emptySlot(row_.companion.slot);
+    host_.emptySlot(row_.companion().slot);
     companion_.reset();
   };
   if (!row_.clipCleanupInsideCompanionTeardown) removeCompanion();
-  // 5-7.
+  // The clip's cleanup, then the companion and the clip leave the display.
   if (stageGun_) stageGun_->runCleanup();
   removeCompanion();
   if (stageGun_) {
     removeChildrenLogging(*stageGun_, row_.exitLog.clipChild);
     stageGun_->removeFromParent();
   }
-  host_.emptySlot(row_.weaponSlot);
-  // 8.
+  host_.emptySlot(row_.clipSlot);
+  // What the screen placed on the stage goes with it.
   removeChildrenLogging(doc, row_.exitLog.stageChild);
-  // 9.
+  // The torch is let go with the screen.
   if (host_.cameraHeld()) {
     host_.fl_killFlashCall();
     host_.setCameraHeld(false);
   }
-  // 10-11. The touch or key that brought us here is still being delivered to
+  // Back to the selection. The touch or key that brought us here is still being delivered to
   // parts of the removed screen: they stay alive until the next tick.
   rt_.tweens.delayedCall(0, [self] {});
   host_.gotoWeaponSelect();

@@ -5,6 +5,19 @@
 namespace tarvels::app::testing {
 namespace {
 
+// The weapons each switch of the home settings menu reaches, by store tag.
+constexpr std::string_view kTorchFlashTags[] = {
+    "Pistol", "SMG", "Grenade", "Revolver", "Shotty", "M4V2", "M4ShortV2", "AKS",
+    "AKSShort", "M249", "M249Short", "M700", "M9", "DeagleV2", "Glock23", "Derringer",
+    "Kim1911", "AUG", "MP9", "MP5", "P90", "M134", "RPG7", "C4"};
+constexpr std::string_view kFlickerFlashTags[] = {
+    "SMG", "M4V2", "M4ShortV2", "AKS", "AKSShort", "M249", "M249Short",
+    "Glock23", "AUG", "MP9", "MP5", "P90", "M134"};
+constexpr std::string_view kSmokeTags[] = {
+    "Pistol", "SMG", "Revolver", "Shotty", "M4V2", "M4ShortV2", "AKS", "AKSShort",
+    "M249", "M249Short", "M700", "M9", "DeagleV2", "Glock23", "Derringer", "Kim1911",
+    "AUG", "MP9", "MP5", "P90", "M134", "RPG7"};
+
 using platform::Key;
 
 std::vector<std::string> linksOpened(AppTest& t) { return t.h->deviceHost().linksOpened(); }
@@ -164,11 +177,11 @@ TEST_F(AppTest, SaveWritesEachSwitchAndResetAllEmptiesTheStore) {
   EXPECT_EQ(h->services().device.orientation(), platform::Orientation::RotatedRight);
   EXPECT_EQ(platform::readInt(s, "hint01Data", 0), 1);
   EXPECT_EQ(platform::readInt(s, "hint02Data", 0), 1);
-  for (auto tag : keys::kTorchFlashTags) EXPECT_EQ(platform::readInt(s, keys::perWeapon("enableCameraFlash", tag), 0), 1);
+  for (auto tag : kTorchFlashTags) EXPECT_EQ(platform::readInt(s, keys::perWeapon("enableCameraFlash", tag), 0), 1);
   EXPECT_FALSE(s.has("enableCameraFlashCrossbowData"));
-  for (auto tag : keys::kFlickerFlashTags) EXPECT_EQ(platform::readInt(s, keys::perWeapon("enableFlickerFlash", tag), 0), 1);
+  for (auto tag : kFlickerFlashTags) EXPECT_EQ(platform::readInt(s, keys::perWeapon("enableFlickerFlash", tag), 0), 1);
   EXPECT_FALSE(s.has("enableFlickerFlashPistolData"));
-  for (auto tag : keys::kSmokeTags) EXPECT_EQ(platform::readInt(s, keys::perWeapon("smokeEffects", tag), 0), 2);
+  for (auto tag : kSmokeTags) EXPECT_EQ(platform::readInt(s, keys::perWeapon("smokeEffects", tag), 0), 2);
   EXPECT_FALSE(s.has("smokeEffectsGrenadeData"));
   // Closed: every switch unticked again.
   EXPECT_FALSE(home().menuOpen());

@@ -1,74 +1,147 @@
-// The facts of a weapon stand in several tables (its screen row, the app's
-// frame table, the clip class table, the effect profiles, the registered
-// classes); every built weapon must agree across all of them.
+// Each weapon's row on its own: the parts it names stand in its drawings, its
+// labels, frames and store keys are its alone, and its firing effects and
+// family constants are complete. The tables built from the rows are views,
+// so a row that passes here is a weapon every table knows.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 
 #include "app/screen_table.hpp"
-#include "platform/core/runtime.hpp"
-#include "screens/smg_screens.hpp"
+#include "app_fixture.hpp"
+#include "screens/screen_keys.hpp"
 #include "screens/weapon_menu_config.hpp"
+#include "weapons/automatic/automatic_constants.hpp"
 #include "weapons/core/weapon_registry.hpp"
 #include "weapons/effects/effect_profile.hpp"
-#include "weapons/handguns/register_handguns.hpp"
-#include "weapons/revolvers/register_revolvers.hpp"
-#include "weapons/smg/register_smg.hpp"
+#include "weapons/handguns/handgun_rows.hpp"
+#include "weapons/smg/smg_rows.hpp"
 
-namespace tarvels::app {
+namespace tarvels::app::testing {
 namespace {
 
-std::vector<const screens::WeaponMenuConfig*> screenRows() {
-  auto rows = screens::handgunRows();
-  rows.insert(rows.end(), screens::smgRows().begin(), screens::smgRows().end());
-  return rows;
-}
+using weapons::WeaponRow;
 
-TEST(WeaponRows, EveryScreenRowAgreesAcrossItsTables) {
-  for (const auto* row : screenRows()) {
-    SCOPED_TRACE(row->label);
-    const auto* screen = weaponScreenByLabel(row->label);
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->frame, row->frame);
-    EXPECT_EQ(screen->weaponTag, row->weaponTag);
-    EXPECT_EQ(screen->builder, row->builder);
-    EXPECT_EQ(screen->clipClass, row->clipClass);
-    EXPECT_EQ(screen->clipSlot, row->weaponSlot);
-    EXPECT_EQ(screen->settingsMenu, row->settingsMenu);
-    EXPECT_EQ(screen->statusRow, row->statusOverlay);
-    if (row->companion.kind != screens::CompanionKind::None) {
-      bool placed = false;
-      for (const auto& c : screen->companions) placed = placed || c.slot == row->companion.slot;
-      EXPECT_TRUE(placed) << "companion slot " << row->companion.slot;
+class WeaponRows : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    start();  // the app registers every family
+  }
+  bool drawn(const std::string& name) {
+    return h->runtime().classes.hasClass(name) || h->runtime().symbols.has(name);
+  }
+  // The instance paths a row names in its clip's drawing.
+  static std::vector<std::string> namedParts(const WeaponRow& row) {
+    std::vector<std::string> paths;
+    auto add = [&](std::string_view p) {
+      if (!p.empty()) paths.emplace_back(p);
+    };
+    for (const auto& a : row.controls.touchAreas) {
+      add(a.area);
+      add(a.drawing);
     }
+    for (auto p : {row.controls.handle, row.controls.handleDrawing, row.controls.trigger, row.controls.grip,
+                   row.controls.reload})
+      add(p);
+    for (const auto& s : row.controls.selector) add(s.area);
+    for (const auto& p : row.mirroredTextParts) add(p);
+    if (row.effects && row.effects->chamberSmoke) add(row.effects->chamberSmoke->part);
+    return paths;
+  }
+};
 
-    const auto* info = weapons::weaponClassInfo(row->clipClass);
-    ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->slot, row->weaponSlot);
-    EXPECT_EQ(info->screenLabel, row->label);
-    EXPECT_EQ(info->cleanup, row->cleanup);
-
-    const auto* profile = weapons::effectProfile(row->clipClass);
-    ASSERT_NE(profile, nullptr);
-    EXPECT_EQ(profile->clipClass, row->clipClass);
+TEST_F(WeaponRows, EveryPartARowNamesStandsInItsDrawings) {
+  for (const auto* row : weapons::weaponRows()) {
+    SCOPED_TRACE(row->clipClass);
+    auto clip = h->runtime().classes.create(row->clipClass);
+    ASSERT_TRUE(clip);
+    auto* parts = clip->asContainer();
+    ASSERT_NE(parts, nullptr);
+    for (const auto& path : namedParts(*row)) EXPECT_TRUE(parts->findByPath(path)) << path;
+    if (!row->hasScreen()) continue;
+    // The screen's placed instances come from its layout drawing.
+    auto layout = h->runtime().symbols.findShared("layout_" + row->label);
+    ASSERT_TRUE(layout);
+    auto placed = std::make_shared<platform::MovieClip>(h->runtime(), layout);
+    EXPECT_TRUE(placed->getChildByName(row->settingsMenu)) << row->settingsMenu;
+    EXPECT_TRUE(placed->getChildByName(row->statusOverlay)) << row->statusOverlay;
   }
 }
 
-TEST(WeaponRows, EveryRegisteredWeaponClassHasAScreenRow) {
-  platform::Runtime rt;
-  weapons::registerHandgunClips(rt.classes);
-  weapons::registerRevolverClips(rt.classes);
-  weapons::registerSmgClips(rt.classes);
-  for (const auto& info : weapons::weaponClasses()) {
-    if (info.screenLabel.empty() || !rt.classes.hasClass(std::string(info.className))) continue;
-    SCOPED_TRACE(std::string(info.className));
-    bool hasRow = false;
-    for (const auto* row : screenRows()) hasRow = hasRow || row->clipClass == info.className;
-    EXPECT_TRUE(hasRow);
+TEST_F(WeaponRows, FramesLabelsTagsAndKeysBelongToOneWeaponEach) {
+  std::set<std::string> classes, labels, tags, keys;
+  std::set<int> frames;
+  for (const auto* row : weapons::weaponRows()) EXPECT_TRUE(classes.insert(row->clipClass).second) << row->clipClass;
+  for (const auto* row : weaponScreens()) {
+    SCOPED_TRACE(row->label);
+    if (!row->make) {
+      EXPECT_TRUE(classes.insert(row->clipClass).second) << "stand-in " << row->clipClass;
+    }
+    EXPECT_TRUE(labels.insert(row->label).second);
+    EXPECT_TRUE(frames.insert(row->frame).second) << row->frame;
+    EXPECT_TRUE(tags.insert(row->weaponTag).second) << row->weaponTag;
+    for (const auto& o : row->options)
+      EXPECT_TRUE(keys.insert(screens::keys::perWeapon(screens::optionInfo(o.option).family, row->weaponTag)).second);
+    for (const auto& c : row->companions) {
+      if (!c.storeKey.empty()) {
+        EXPECT_TRUE(keys.insert(c.storeKey).second) << c.storeKey;
+      }
+    }
   }
-  // Every handgun is built; a submachine gun's screen runs once its clip is.
-  for (const auto* row : screens::handgunRows()) EXPECT_TRUE(rt.classes.hasClass(row->clipClass)) << row->clipClass;
+  // Every frame of the weapons has its row; every clip class, built or to come, is counted once.
+  EXPECT_EQ(frames.size(), static_cast<std::size_t>(kFrameCount - kFirstWeaponFrame + 1));
+  EXPECT_EQ(*frames.begin(), kFirstWeaponFrame);
+  EXPECT_EQ(*frames.rbegin(), kFrameCount);
+  EXPECT_EQ(classes.size(), 27u);
+  // A built weapon's row takes over from its stand-in; puppets have no screen.
+  EXPECT_EQ(weaponScreenByLabel("weapon19"), &weapons::mp9Row());
+  EXPECT_FALSE(weaponScreenByLabel("weapon06")->make);
+  EXPECT_EQ(weapons::weaponRow("pistol1911All")->clipSlot, "");
+  EXPECT_FALSE(weapons::weaponRow("smg_All")->hasScreen());
+  EXPECT_EQ(weapons::weaponRow("kim1911_All")->clipSlot, "stage_1911Kimber");
+}
+
+TEST_F(WeaponRows, EveryFiringWeaponHasCompleteEffectsAndFamilyConstants) {
+  for (const auto* row : weapons::weaponRows()) {
+    SCOPED_TRACE(row->clipClass);
+    if (!row->hasScreen()) continue;
+    const auto* p = row->effects;
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(weapons::effectProfile(row->clipClass), p);
+    EXPECT_FALSE(p->puffs.empty());
+    EXPECT_GT(p->recoil.outTime, 0);
+    if (p->caseFlight == weapons::CaseFlight::TwoPhase) {
+      EXPECT_TRUE(drawn(std::string(p->caseClip))) << p->caseClip;
+      EXPECT_NE(p->fired.minY, 0);
+      EXPECT_NE(p->racked.minY, 0);
+    }
+    const auto* c = row->family.as<weapons::AutomaticConstants>();
+    if (!c) continue;
+    EXPECT_EQ(&weapons::automaticConstants(row->clipClass), c);
+    EXPECT_EQ(p->torch, weapons::TorchRule::Automatic);
+    EXPECT_FALSE(c->sounds.fireSound.empty());
+    EXPECT_FALSE(c->sounds.dryFireSound.empty());
+    for (const auto& s : c->sounds.all()) EXPECT_TRUE(h->services().sounds.has(s)) << s;
+  }
+  EXPECT_THROW(weapons::automaticConstants("pistol1911All_1p4"), std::invalid_argument);
+  EXPECT_THROW(weapons::automaticConstants("m4_All"), std::invalid_argument);
+}
+
+TEST_F(WeaponRows, TheModelWeaponsEffects) {
+  const auto* p = weapons::effectProfile("pistol1911All_1p4");
+  ASSERT_NE(p, nullptr);
+  // A hand-racked case rises for 0.15 x 620/710 .. 0.15 s, a fired one 0.2 .. 0.2 x 910/746 s.
+  EXPECT_NEAR(p->racked.maxY / p->racked.minY * p->racked.ejectSpeedUp, 0.15 * 620 / 710, 1e-12);
+  EXPECT_NEAR(p->fired.maxY / p->fired.minY * p->fired.ejectSpeedUp, 0.2 * 910 / 746, 1e-12);
+  EXPECT_EQ(p->torch, weapons::TorchRule::SingleShot);
+  EXPECT_EQ(weapons::effectProfile("MP5_All")->torch, weapons::TorchRule::Automatic);
+  EXPECT_EQ(weapons::effectProfile("MP5_All")->trailFactor, 2.5);
+  EXPECT_EQ(weapons::effectProfile("derringer_All")->puffs.size(), 2u);
+  EXPECT_EQ(weapons::effectProfile("grenadeAll"), nullptr);
+  EXPECT_EQ(weapons::rowOfEffects(*p), &weapons::pistolRow());
 }
 
 }  // namespace
-}  // namespace tarvels::app
+}  // namespace tarvels::app::testing

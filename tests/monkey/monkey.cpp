@@ -472,12 +472,12 @@ std::string scriptOf(const std::vector<Step>& steps) {
 std::set<std::string> everyScreen(HeadlessRunner& runner) {
   std::set<std::string> out{std::string(app::kHome), std::string(app::kWeaponSelect), std::string(app::kTutorials)};
   const auto& rt = runner.services().runtime;
-  for (const auto& row : app::weaponScreens()) {
+  for (const auto* row : app::weaponScreens()) {
     // A weapon screen is there once its clip can be made; until then its frame
     // turns straight back to the selection.
-    const std::string cls(row.clipClass);
+    const std::string cls(row->clipClass);
     const auto* f = runner.app().registry().clip(cls);
-    if ((f && f->create) || rt.classes.hasClass(cls) || rt.symbols.has(cls)) out.insert(std::string(row.label));
+    if ((f && f->create) || rt.classes.hasClass(cls) || rt.symbols.has(cls)) out.insert(std::string(row->label));
   }
   return out;
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "screen_fixture.hpp"
-#include "screens/smg_screens.hpp"
 #include "screens/weapon_menu_config.hpp"
 
 namespace tarvels::screens {
@@ -14,8 +13,10 @@ TEST(ScreenDrawings, LayoutsHoldWhatTheControllersBind) {
   platform::Harness h;
   testing::loadScreenDrawings(h.runtime());
   for (const auto& e : h.services().loadErrors()) EXPECT_EQ(e.find("screens_"), std::string::npos) << e;
-  auto rows = handgunRows();
-  rows.insert(rows.end(), smgRows().begin(), smgRows().end());
+  std::vector<const WeaponMenuConfig*> rows;
+  for (auto family : {weapons::handgunRows(), weapons::revolverRows(), weapons::smgRows()})
+    for (const auto* row : family)
+      if (row->hasScreen()) rows.push_back(row);
   for (const auto* row : rows) {
     SCOPED_TRACE(row->label);
     auto def = h.runtime().symbols.findShared("layout_" + row->label);
@@ -23,7 +24,7 @@ TEST(ScreenDrawings, LayoutsHoldWhatTheControllersBind) {
     auto layout = std::make_shared<MovieClip>(h.runtime(), def);
     std::vector<std::string> placed = {row->settingsMenu, row->statusOverlay, "gear_Settings", "zoomIn",
                                        "zoomOut", "lockOutOverlay"};
-    if (row->companion.kind != CompanionKind::None) placed.push_back("qdGame");
+    if (row->companion().kind != CompanionKind::None) placed.push_back("qdGame");
     for (const auto& n : placed) EXPECT_TRUE(layout->getChildByName(n)) << n;
     // The menu stands above everything else placed.
     EXPECT_EQ(layout->getChildIndex(layout->getChildByName(row->settingsMenu).get()), layout->numChildren() - 1);

@@ -158,7 +158,7 @@ TEST_P(HeldTriggerTest, MenuThenLiftEndsTheBurst) {
   buildWeaponScreen(*doc, p.row());
   h.advance(1300);
   gun->unlimitedAmmo = true;
-  std::string slot = p.row().weaponSlot + ".";
+  std::string slot = p.row().clipSlot + ".";
   h.tap(slot + p.reload);
   h.advance(1000);
   auto centreOf = [&](const std::string& path) {

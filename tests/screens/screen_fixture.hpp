@@ -13,7 +13,8 @@
 #include "platform/harness/harness.hpp"
 #include "platform/symbols/symbol_loader.hpp"
 #include "weapons/handguns/register_handguns.hpp"
-#include "screens/handgun_screens.hpp"
+#include "screen_rows.hpp"
+#include "screens/weapon_screens.hpp"
 #include "screens/screen_host.hpp"
 #include "weapons/core/weapon_document.hpp"
 
@@ -69,15 +70,15 @@ class TestDocument : public platform::MovieClip, public ScreenHost, public weapo
       auto holder = std::make_shared<platform::MovieClip>(h_.runtime(), def);
       while (holder->numChildren() > 0) addChild(holder->removeChildAt(0));
     }
-    clip->name = row.weaponSlot;
-    slots[row.weaponSlot] = clip;
+    clip->name = row.clipSlot;
+    slots[row.clipSlot] = clip;
     addChildAt(clip, 0);
     clip->setUp();
     if (comp && comp->display()) {
       auto menu = getChildByName(row.settingsMenu);
       addChildAt(comp->display(), menu ? getChildIndex(menu.get()) : numChildren());
-      slots[row.companion.slot] = comp->display();
-      companions[row.companion.slot] = comp;
+      slots[row.companion().slot] = comp->display();
+      companions[row.companion().slot] = comp;
     }
   }
   std::shared_ptr<WeaponScreenController> controller() const {

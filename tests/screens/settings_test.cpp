@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/harness/harness.hpp"
+#include "screen_rows.hpp"
 #include "screens/screen_keys.hpp"
 #include "screens/screen_settings.hpp"
 

@@ -5,7 +5,6 @@
 
 #include "screen_fixture.hpp"
 #include "screens/screen_settings.hpp"
-#include "screens/smg_screens.hpp"
 #include "weapons/smg/register_smg.hpp"
 
 namespace tarvels::screens::testing {
@@ -119,7 +118,7 @@ struct SmgScreenTest : ScreenTest {
     store().clear();
     store().flush();
     if (prepare) prepare(store());
-    panel = row.companion.kind == CompanionKind::None ? nullptr : std::make_shared<FakePanel>(row.companion.slot);
+    panel = row.companion().kind == CompanionKind::None ? nullptr : std::make_shared<FakePanel>(row.companion().slot);
     auto clip = std::dynamic_pointer_cast<weapons::WeaponClip>(h.runtime().classes.create(row.clipClass));
     clip->setAccelerometerSource(h.services().accelerometer);
     doc->enter(row, clip, panel);
@@ -192,7 +191,7 @@ TEST_F(SmgScreenTest, EmptyStoreOpensOnTheStartZoomWithTheMagazineDropped) {
     auto clip = open(row);
     // The panel's shown state is written and flushed during the build.
     if (panel) {
-      EXPECT_EQ(store().getInt(row.companion.storeKey), 2);
+      EXPECT_EQ(store().getInt(row.companion().storeKey), 2);
       EXPECT_GE(doc->flushes, 1);
       EXPECT_FALSE(store().hasUnflushedChanges());
     }
@@ -407,7 +406,8 @@ TEST_F(SmgScreenTest, SaveWritesTheLayoutInUseAndTheFlickerAfterTheTorch) {
 TEST(SmgScreenRows, ZeroXTakesTheWholePreset) {
   platform::Harness h{{.loadAssets = false}};
   auto store = h.services().openStore("tarvels");
-  for (const auto* row : smgRows()) {
+  for (const auto* row : weapons::smgRows()) {
+    if (!row->hasScreen()) continue;
     SCOPED_TRACE(row->label);
     const std::string& t = row->weaponTag;
     store->setNumber("wideZoomX" + t + "Data", 0.0);
@@ -424,11 +424,11 @@ TEST(SmgScreenRows, ZeroXTakesTheWholePreset) {
 TEST_F(SmgScreenTest, PanelStateIsStoredAtOnceAndOutsideSaveAndCancel) {
   for (const auto& f : built()) {
     const auto& row = *f.row;
-    if (row.companion.kind == CompanionKind::None) continue;
+    if (row.companion().kind == CompanionKind::None) continue;
     SCOPED_TRACE(row.label);
     open(row);
     at(300);
-    const auto& key = row.companion.storeKey;
+    const auto& key = row.companion().storeKey;
     h.tap("qdGame");
     EXPECT_FALSE(panel->body->visible);
     EXPECT_EQ(store().getInt(key), 1);
@@ -440,7 +440,7 @@ TEST_F(SmgScreenTest, PanelStateIsStoredAtOnceAndOutsideSaveAndCancel) {
     EXPECT_TRUE(panel->body->visible);
     EXPECT_EQ(store().getInt(key), 2);
     h.advanceFrames(1);
-    h.tap(row.companion.slot + ".acc_Btn_Equip");
+    h.tap(row.companion().slot + ".acc_Btn_Equip");
     EXPECT_FALSE(panel->body->visible);
     EXPECT_EQ(store().getInt(key), 1);
     // Save leaves the key as the panel set it.
@@ -475,7 +475,7 @@ TEST_F(SmgScreenTest, ExitTearsDownInTheScreensOrderAndCancelsTheStart) {
     h.tap("gear_Settings");
     h.tap(row.settingsMenu + ".settings_btn_Back");
     EXPECT_EQ(doc->leaves, 1);
-    EXPECT_EQ(doc->slot(row.weaponSlot), nullptr);
+    EXPECT_EQ(doc->slot(row.clipSlot), nullptr);
     EXPECT_EQ(doc->numChildren(), 0);
     EXPECT_EQ(clip->numChildren(), 0);
     EXPECT_EQ(trigger->listenerCount(), 0u);
@@ -483,7 +483,7 @@ TEST_F(SmgScreenTest, ExitTearsDownInTheScreensOrderAndCancelsTheStart) {
     EXPECT_EQ(doc->releases, 1);
     EXPECT_FALSE(doc->hasEventListener(platform::DisplayEvents::ENTER_FRAME));
     if (panel) {
-      EXPECT_EQ(doc->slot(row.companion.slot), nullptr);
+      EXPECT_EQ(doc->slot(row.companion().slot), nullptr);
       EXPECT_FALSE(panel->guard);
       EXPECT_EQ(panel->body->numChildren(), 0);
       // Some screens clean the clip up between the panel's listeners and its children.

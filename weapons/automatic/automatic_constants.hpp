@@ -23,12 +23,10 @@ struct AutomaticSounds {
 };
 
 // The numbers in which the automatic weapons differ where their rules agree:
-// one row per clip class. Recoil, puffs and case flights are the clip's
-// EffectProfile row; what differs in steps rather than numbers is a hook of
-// AutomaticWeaponClip.
+// the family part of an automatic weapon's row. Recoil, puffs and case
+// flights are the row's EffectProfile; what differs in steps rather than
+// numbers is a hook of AutomaticWeaponClip.
 struct AutomaticConstants {
-  std::string_view clipClass;
-  std::string_view cleanup;
   // The companion slot whose panel is asked at every trigger touch whether the
   // weapon counts as held by a grip; none where the trigger does not ask.
   std::string_view gripCheckSlot{};
@@ -85,8 +83,8 @@ struct AutomaticConstants {
   AutomaticSounds sounds;
 };
 
-// The row of a clip class; throws std::invalid_argument for one without a row.
+// The constants of a registered weapon row; throws std::invalid_argument for a
+// class whose row has none (or that has no row).
 const AutomaticConstants& automaticConstants(std::string_view clipClass);
-const std::vector<AutomaticConstants>& automaticConstantRows();
 
 }  // namespace tarvels::weapons

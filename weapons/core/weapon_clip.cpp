@@ -20,4 +20,10 @@ WeaponDocument* WeaponClip::document() const {
 
 void WeaponClip::playOnMain(const std::string& sound) { SoundChannel1 = sounds.play(sound); }
 
+void WeaponClip::stageChamberRoundForStart() {
+  if (!mc_ChamberRound) return;
+  mc_ChamberRound->y = stagingBulletY;
+  mc_ChamberRound->gotoAndStop(2);
+}
+
 }  // namespace tarvels::weapons

@@ -128,6 +128,12 @@ class WeaponClip : public platform::MovieClip {
   virtual void tweenLeverClosed() {}
   // Give back a trigger a quick-draw game held while it was shown.
   virtual void giveTriggerBack() {}
+  // Unlimited rounds switched on: rounds already standing in the chambers of a
+  // clip that loads by hand (the derringer) become live ones.
+  virtual void makeChamberedRoundsLive() {}
+  // The screen's start unloads the weapon: the chamber round, where the clip
+  // has one, waits at its staging place showing its case.
+  virtual void stageChamberRoundForStart();
 
   // The document object this clip works with: an explicit one, else the nearest
   // ancestor that is one; null when there is none (a clip on a bare stage).

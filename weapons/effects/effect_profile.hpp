@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "weapons/core/weapon_row.hpp"
+
 namespace tarvels::weapons {
 
 // The numbers that shape one kind of case throw (fired or racked by hand).
@@ -13,6 +15,12 @@ struct ShellThrowProfile {
   double spinStart = -30, spinEnd = 0;  // spin of the rising phase, drawn between them
   double rotateCount = 0;     // the fall spins this many times as far
 };
+
+// A throw as the rows write it: the spin's start last, since most keep -30.
+inline ShellThrowProfile throwOf(double k, double minY, double maxY, double minX, double maxX, double spinEnd,
+                                 double rotateCount, double spinStart = -30) {
+  return ShellThrowProfile{k, minY, maxY, minX, maxX, spinStart, spinEnd, rotateCount};
+}
 
 // A muzzle puff: where it is made, its size and how far it drifts in 0.6 s.
 struct MuzzlePuff {
@@ -57,8 +65,8 @@ struct PortSmoke {
   double targetX0 = 700, targetX1 = 0;     // x = targetX0 + r (targetX1 - targetX0)
   double targetY0 = -400, targetY1 = -200;
   double time = 0.5;
-  std::optional<double> width, height;     // sized only where stated
-  std::string_view part;                   // BeneathPart: the part it goes directly beneath
+  std::optional<double> width{}, height{};  // sized only where stated
+  std::string_view part{};                 // BeneathPart: the part it goes directly beneath
 };
 
 // A case dropped straight down and out (one tween, sine in): from the chamber
@@ -69,28 +77,28 @@ struct DropFlight {
   double xFrom = 0, xTo = 0, yFrom = 0, yTo = 0, rotationFrom = 0, rotationTo = 0;
 };
 
-// Everything that the shared firing effects need to know about one clip class.
+// Everything that the shared firing effects need to know about one clip class:
+// the `effects` of its weapon row.
 struct EffectProfile {
-  std::string_view clipClass;
   // The muzzle puffs; the first is the usual one. The derringer lists its upper
   // then its lower barrel, the RPG-7 its front then its rear blast.
-  std::vector<MuzzlePuff> puffs;
+  std::vector<MuzzlePuff> puffs{};
   // The M134 takes its puff x from its barrel smoke and its height from the drawing.
   bool puffFromBarrelSmoke = false;
-  RecoilKick recoil;
+  RecoilKick recoil{};
   CaseFlight caseFlight = CaseFlight::None;
-  std::string_view caseClip;
-  ShellThrowProfile fired, racked;
-  CaseStart start;
+  std::string_view caseClip{};
+  ShellThrowProfile fired{}, racked{};
+  CaseStart start{};
   // The Glock's start when the stroke did not begin on the slide.
-  std::optional<CaseStart> startOffSlide;
+  std::optional<CaseStart> startOffSlide{};
   // The pump shotgun throws from its shell part's own position.
   bool startAtShellPart = false;
   double fallY = 1000;
-  DropFlight drop;  // CaseFlight::DropDown
+  DropFlight drop{};  // CaseFlight::DropDown
   double trailFactor = 2;
   double trailDelay = 0;  // seconds from the throw to the first trail puff
-  std::optional<PortSmoke> chamberSmoke;
+  std::optional<PortSmoke> chamberSmoke{};
   TorchRule torch = TorchRule::SingleShot;
   // The revolver hides its flash at the turning point instead of fading it.
   bool flashHidesAtTurn = false;
@@ -98,8 +106,10 @@ struct EffectProfile {
   bool suppressedKeepsSmokeStart = false;
 };
 
-// Every clip's row; null for a class with no firing effects (grenade, crossbow, C4).
+// The profile of a registered weapon row; null for a class with no row or no
+// firing effects.
 const EffectProfile* effectProfile(std::string_view clipClass);
-const std::vector<EffectProfile>& effectProfiles();
+// The registered row whose effects these are; null for a profile no row holds.
+const WeaponRow* rowOfEffects(const EffectProfile& profile);
 
 }  // namespace tarvels::weapons

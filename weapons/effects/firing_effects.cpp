@@ -97,8 +97,8 @@ void FiringEffects::attach(WeaponClip& clip, std::shared_ptr<platform::MovieClip
 std::shared_ptr<platform::DisplayObject> FiringEffects::recoilTarget() const {
   if (!clip_) return nullptr;
   if (auto* doc = clip_->document()) {
-    if (const auto* info = weaponClassInfo(profile_.clipClass); info && !info->slot.empty())
-      if (auto o = doc->slotObject(std::string(info->slot))) return o;
+    if (const auto* row = rowOfEffects(profile_); row && !row->clipSlot.empty())
+      if (auto o = doc->slotObject(row->clipSlot)) return o;
   }
   return clip_->self();
 }

@@ -6,7 +6,7 @@ class ClassRegistry;
 
 namespace tarvels::weapons {
 
-// Registers the handgun clip classes built so far and the widgets they carry.
+// Registers the handguns' rows, their clip classes and the widgets they carry.
 void registerHandgunClips(platform::ClassRegistry& registry);
 
 }  // namespace tarvels::weapons

@@ -422,6 +422,10 @@ void DerringerAll::showChamberSmoke(bool isTop) {
   (isTop ? smokeEjectedTop : smokeEjectedBottom) = true;
 }
 
+void DerringerAll::makeChamberedRoundsLive() {
+  for (auto& round : {topRound, bottomRound}) round->gotoAndStop("pistol1911_Full");
+}
+
 void DerringerAll::setTopRoundSmokeInvisible() { mc_ChamberRound_Top->part("mc_Chamber_Smoke")->visible = false; }
 void DerringerAll::setBottomRoundSmokeInvisible() {
   mc_ChamberRound_Bottom->part("mc_Chamber_Smoke")->visible = false;

@@ -92,6 +92,7 @@ class DerringerAll : public WeaponClip {
   void tweenBarrelOpen();
   void setBarrelAnimatingUpVariables();
   void tweenBarrelClosed() override;
+  void makeChamberedRoundsLive() override;
   void setBarrelAnimatingFalse();
   void setChamberRoundInvisible();
   void tweenStageWeaponDown();

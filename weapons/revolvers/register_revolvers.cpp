@@ -1,15 +1,11 @@
 #include "register_revolvers.hpp"
 
-#include "derringer_all.hpp"
 #include "platform/core/display.hpp"
-#include "revolver_all.hpp"
+#include "revolver_rows.hpp"
 #include "weapons/core/weapon_registry.hpp"
 
 namespace tarvels::weapons {
 
-void registerRevolverClips(platform::ClassRegistry& registry) {
-  registerWeaponClass(registry, RevolverAll::kClassName, platform::factoryOf<RevolverAll>());
-  registerWeaponClass(registry, DerringerAll::kClassName, platform::factoryOf<DerringerAll>());
-}
+void registerRevolverClips(platform::ClassRegistry& registry) { registerWeaponRows(registry, revolverRows()); }
 
 }  // namespace tarvels::weapons

@@ -6,7 +6,7 @@ class ClassRegistry;
 
 namespace tarvels::weapons {
 
-// Registers the two magazine-less handguns: the revolver and the derringer.
+// Registers the rows and clip classes of the two magazine-less handguns: the revolver and the derringer.
 void registerRevolverClips(platform::ClassRegistry& registry);
 
 }  // namespace tarvels::weapons

@@ -1,14 +1,13 @@
 #include "register_smg.hpp"
 
-#include "aug_all.hpp"
-#include "weapons/parts/fold_widgets.hpp"
 #include "mp5_all.hpp"
-#include "mp9_all.hpp"
-#include "p90_all.hpp"
-#include "smg_all_1p4.hpp"
-#include "smg_puppet.hpp"
 #include "mp5_stock.hpp"
+#include "smg_rows.hpp"
 #include "weapons/core/weapon_registry.hpp"
+#include "weapons/parts/accessory_widget.hpp"
+#include "weapons/parts/fold_widgets.hpp"
+#include "weapons/parts/grip_widget.hpp"
+#include "weapons/parts/m203_all.hpp"
 
 namespace tarvels::weapons {
 
@@ -19,12 +18,7 @@ void registerSmgClips(platform::ClassRegistry& registry) {
   registerFoldWidgets(registry);
   registry.add(MP5StockCol::kClassName, platform::factoryOf<MP5StockCol>());
   registry.add(M203All::kClassName, platform::factoryOf<M203All>());
-  registerWeaponClass(registry, MP5All::kClassName, platform::factoryOf<MP5All>());
-  registerWeaponClass(registry, AUGAll::kClassName, platform::factoryOf<AUGAll>());
-  registerWeaponClass(registry, P90All::kClassName, platform::factoryOf<P90All>());
-  registerWeaponClass(registry, SMGAll1p4::kClassName, platform::factoryOf<SMGAll1p4>());
-  registerWeaponClass(registry, SMGPuppet::kClassName, platform::factoryOf<SMGPuppet>());
-  registerWeaponClass(registry, MP9All::kClassName, platform::factoryOf<MP9All>());
+  registerWeaponRows(registry, smgRows());
 }
 
 }  // namespace tarvels::weapons

@@ -6,7 +6,7 @@ class ClassRegistry;
 
 namespace tarvels::weapons {
 
-// Registers the submachine gun clip classes built so far and the parts and widgets they carry.
+// Registers the submachine guns' rows, their clip classes and the parts and widgets they carry.
 void registerSmgClips(platform::ClassRegistry& registry);
 
 }  // namespace tarvels::weapons

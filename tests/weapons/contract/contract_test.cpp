@@ -49,10 +49,10 @@ void eachPart(DisplayObject& o, const std::function<void(DisplayObject&)>& f) {
 }
 
 // The weapons with a screen whose clip class is registered, by their rows.
-std::vector<const WeaponClassInfo*> screenWeapons(platform::Runtime& rt) {
-  std::vector<const WeaponClassInfo*> out;
-  for (const auto& info : weaponClasses())
-    if (!info.screenLabel.empty() && rt.classes.hasClass(str(info.className))) out.push_back(&info);
+std::vector<const WeaponRow*> screenWeapons(platform::Runtime& rt) {
+  std::vector<const WeaponRow*> out;
+  for (const auto* row : weaponRows())
+    if (row->hasScreen() && rt.classes.hasClass(row->clipClass)) out.push_back(row);
   return out;
 }
 
@@ -60,20 +60,20 @@ class WeaponContract : public app::testing::AppTest {
  protected:
   // The app from its start to the weapon's screen, settled (the start's
   // magazine drop is over). prepare writes the store first.
-  std::shared_ptr<WeaponClip> enter(const WeaponClassInfo& w,
+  std::shared_ptr<WeaponClip> enter(const WeaponRow& w,
                                     std::function<void(platform::SettingsStore&)> prepare = {}) {
     restart();
     toSelection(std::move(prepare));
-    doc().gotoScreen(str(w.screenLabel));
+    doc().gotoScreen(str(w.label));
     h->advance(1500);
-    EXPECT_EQ(label(), w.screenLabel);
-    auto clip = std::dynamic_pointer_cast<WeaponClip>(doc().slot(str(w.slot)));
-    if (!clip) ADD_FAILURE() << "no clip in " << w.slot;
+    EXPECT_EQ(label(), w.label);
+    auto clip = std::dynamic_pointer_cast<WeaponClip>(doc().slot(str(w.clipSlot)));
+    if (!clip) ADD_FAILURE() << "no clip in " << w.clipSlot;
     return clip;
   }
   // The store with unlimited rounds and the camera's torch on, for a weapon's tag.
-  static std::function<void(platform::SettingsStore&)> armed(const WeaponClassInfo& w) {
-    const auto* screen = app::weaponScreenByLabel(w.screenLabel);
+  static std::function<void(platform::SettingsStore&)> armed(const WeaponRow& w) {
+    const auto* screen = app::weaponScreenByLabel(w.label);
     std::string tag = screen ? std::string(screen->weaponTag) : std::string();
     return [tag](platform::SettingsStore& st) {
       st.setInt(screens::keys::perWeapon("unlimitedAmmo", tag), screens::keys::kOn);
@@ -159,7 +159,7 @@ TEST_F(WeaponContract, EveryWeaponNamesTheControlsItsScreenShows) {
   auto weapons = screenWeapons(h->runtime());
   ASSERT_FALSE(weapons.empty());
   for (const auto* w : weapons) {
-    SCOPED_TRACE(str(w->className));
+    SCOPED_TRACE(str(w->clipClass));
     EXPECT_FALSE(w->controls.touchAreas.empty());
     EXPECT_FALSE(w->controls.trigger.empty());
     EXPECT_EQ(w->controls.handle.empty(), w->controls.handleDrawing.empty());
@@ -171,7 +171,7 @@ TEST_F(WeaponContract, EveryWeaponNamesTheControlsItsScreenShows) {
 TEST_F(WeaponContract, EveryTouchAreaTakesATouchAtItsDrawnCentre) {
   start();
   for (const auto* w : screenWeapons(h->runtime())) {
-    SCOPED_TRACE(str(w->className));
+    SCOPED_TRACE(str(w->clipClass));
     auto clip = enter(*w);
     ASSERT_TRUE(clip);
     auto reaches = [&](const DisplayObject& at, const DisplayObject& area, std::string_view what) {
@@ -199,7 +199,7 @@ TEST_F(WeaponContract, HandleTakenAnywhereOnItsSurfaceFeedsOneRound) {
   for (const auto* w : screenWeapons(h->runtime())) {
     const auto& c = w->controls;
     if (c.handle.empty()) continue;
-    SCOPED_TRACE(str(w->className));
+    SCOPED_TRACE(str(w->clipClass));
     auto clip = enter(*w, armed(*w));
     ASSERT_TRUE(clip);
     seatLoadedMagazine(*clip, c);
@@ -284,7 +284,7 @@ TEST_F(WeaponContract, HeldControlsAreLetGoByMenuBackgroundAndLeave) {
                              Hold{"grip", c.grip, false}}) {
       if (hold.path.empty()) continue;
       for (const auto& in : interruptions) {
-        SCOPED_TRACE(testing::Message() << w->className << ", " << hold.what << " held, " << in.what);
+        SCOPED_TRACE(testing::Message() << w->clipClass << ", " << hold.what << " held, " << in.what);
         auto clip = enter(*w, armed(*w));
         ASSERT_TRUE(clip);
         ready(*clip, c);
@@ -330,19 +330,20 @@ TEST(WeaponCleanup, TwiceLeavesNothingThatReachesTheClip) {
   app::ScreenRegistry registry;
   app::addModuleRows(registry, h.services());
   int checked = 0;
-  for (const auto& w : weaponClasses()) {
-    if (!h.runtime().classes.hasClass(str(w.className))) continue;
-    SCOPED_TRACE(str(w.className));
+  for (const auto* row : weaponRows()) {
+    const auto& w = *row;
+    if (!h.runtime().classes.hasClass(str(w.clipClass))) continue;
+    SCOPED_TRACE(str(w.clipClass));
     ++checked;
     auto doc = std::make_shared<TestDocument>(h.runtime().clock);
     h.stage().addChild(doc);
     std::size_t stageListeners = h.stage().listenerCount();
     std::size_t deviceListeners = h.services().device.listenerCount();
-    auto clip = std::dynamic_pointer_cast<WeaponClip>(h.runtime().classes.create(str(w.className)));
+    auto clip = std::dynamic_pointer_cast<WeaponClip>(h.runtime().classes.create(str(w.clipClass)));
     ASSERT_TRUE(clip);
     clip->setAccelerometerSource(h.services().accelerometer);
-    clip->name = w.slot.empty() ? "puppet" : str(w.slot);
-    if (!w.slot.empty()) doc->slots[str(w.slot)] = clip;
+    clip->name = w.clipSlot.empty() ? "puppet" : str(w.clipSlot);
+    if (!w.clipSlot.empty()) doc->slots[str(w.clipSlot)] = clip;
     doc->addChild(clip);
     clip->setUp();
     clip->setWidth(720);

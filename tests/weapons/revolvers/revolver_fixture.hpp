@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/weapons/support/weapon_rig.hpp"
+#include "weapons/revolvers/register_revolvers.hpp"
 
 namespace tarvels::testing {
 
@@ -19,6 +20,7 @@ struct ClipFixture {
   explicit ClipFixture(const std::string& slot, double fps, double scale = 0.5, double x = 560,
                        double y = 420, bool accelerometer = true)
       : h(platform::HarnessOptions{.fps = fps, .hasAccelerometer = accelerometer}) {
+    weapons::registerRevolverClips(h.runtime().classes);  // the clips read their rows
     doc = std::make_shared<TestDocument>(h.runtime().clock);
     h.stage().addChild(doc);
     clip = std::make_shared<Clip>(h.runtime());

@@ -1,4 +1,4 @@
-#include "handgun_screens.hpp"
+#include "weapon_screens.hpp"
 
 namespace tarvels::screens {
 
