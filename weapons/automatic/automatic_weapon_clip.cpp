@@ -375,13 +375,13 @@ void AutomaticWeaponClip::letGoOfHandle(int touchPointID) {
 }
 
 void AutomaticWeaponClip::tweenChargingHandleClosed() {
-  if (monitorsBeforeReturn()) monitorBoltActivity();
+  if (constants.monitorBeforeReturn) monitorBoltActivity();
   triggerTouched = false;
   if (boltReleaseEngaged) {
     returnToCatch();
     return;
   }
-  if (handleLockedUp() || (rifleIsJammed && returnWithheldWhenJammed())) return;
+  if (handleLockedUp() || (rifleIsJammed && constants.returnWithheldWhenJammed)) return;
   if (returnSoundsLockForward()) play(constants.sounds.boltLockForwardSound);
   const double t = constants.handleReturnTime;
   scope_.tweens().to(mc_ChargingHandle, t, {{"x", chargingHandleClosed}}, {.onComplete = [this] { shutOffTimer(); }});

@@ -163,9 +163,7 @@ class AutomaticWeaponClip : public WeaponClip {
   // The catch opens as it lets go: a notched handle drops out of its notch.
   virtual void catchLetsGo();
   // ---- hooks of the handle's return
-  virtual bool monitorsBeforeReturn() const { return constants.monitorBeforeReturn; }
   virtual bool monitorsAfterReturn() const { return true; }
-  virtual bool returnWithheldWhenJammed() const { return constants.returnWithheldWhenJammed; }
   // The lock-forward sounds as the return starts.
   virtual bool returnSoundsLockForward() const;
   bool boltBehindHome() const { return mc_Bolt->x < boltClosedX; }

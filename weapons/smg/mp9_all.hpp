@@ -59,7 +59,6 @@ class MP9All : public AutomaticWeaponClip {
   void catchLetsGo() override { mc_BoltRelease->gotoAndStop("BoltReleaseClosed"); }
   // The handle runs home from wherever it was let go, the lock-forward with it
   // while the bolt is behind home; a caught bolt keeps the handle where it is.
-  bool monitorsBeforeReturn() const override { return false; }
   bool monitorsAfterReturn() const override { return false; }
   bool returnSoundsLockForward() const override { return boltBehindHome(); }
   void handleSentHome() override { catchLetsGo(); }

@@ -71,8 +71,6 @@ class SMGAll1p4 : public AutomaticWeaponClip {
   bool pressTouchesTrigger() const override { return true; }
   // The handle runs home from wherever it was let go, also while jammed; held
   // by the lock it runs back to the lock.
-  bool monitorsBeforeReturn() const override { return false; }
-  bool returnWithheldWhenJammed() const override { return false; }
   bool returnSoundsLockForward() const override { return boltBehindHome(); }
   void returnToCatch() override;
   // A falling magazine is no longer seated: it feeds nothing and the screen fills nothing into it.
