@@ -79,6 +79,10 @@ struct AutomaticConstants {
   double magazineDropTime = 0.5, magazineInsertTime = 0.5;
   double magReleaseRotation = -20, magReleaseTime = 0.2;
   double swipeDistance = 50, swipeWindow = 30;
+  // The swipe seats only a magazine that counts as out; a lift off its area forgets its start.
+  bool swipeOnlyOut = false, liftForgetsSwipe = false;
+  // The release is pushed this long after the magazine starts in (0: at once).
+  double magReleasePushDelay = 0;
 
   AutomaticSounds sounds;
 };

@@ -41,6 +41,17 @@ AutomaticWeaponClip::AutomaticWeaponClip(platform::Runtime& rt, const std::strin
   mc_hitbox_ChargingHandle = part(std::string(row.handleArea));
   mc_hitbox_Reload = part("mc_hitbox_Reload");
   mc_hitbox_Trigger = part("mc_hitbox_Trigger");
+  // The swipe is made on the magazine itself; its start is recorded also on a seated
+  // magazine, and a seat keeps it.
+  magazine.parts = {mc_Magazine_All, mc_MagazineRound, nullptr, mc_Magazine_All, mc_hitbox_Reload};
+  magazine.dropTime = row.magazineDropTime;
+  magazine.seatTime = row.magazineInsertTime;
+  magazine.swipe = {.onlyOut = row.swipeOnlyOut,
+                    .recordsOnlyOut = false,
+                    .liftForgets = row.liftForgetsSwipe,
+                    .seatForgets = false,
+                    .distance = row.swipeDistance,
+                    .window = row.swipeWindow};
 }
 
 // ---------------------------------------------------------------- set-up and cleanup
@@ -89,12 +100,7 @@ void AutomaticWeaponClip::setUp() {
   stagingBulletRotation = k.stagingBulletRotation;
   bulletOffsetToBolt = k.bulletOffsetToBolt;
   bulletCount = 0;
-  magazineInitialX = mc_Magazine_All->x;
-  magazineInitialY = mc_Magazine_All->y;
-  magazineInitialRotation = mc_Magazine_All->rotation();
-  magazineStagingX = k.magazineStagingX;
-  magazineStagingY = k.magazineStagingY;
-  magazineStagingRotation = k.magazineStagingRotation;
+  magazine.measure(k.magazineStagingX, k.magazineStagingY, k.magazineStagingRotation);
   jammedBulletRotation = k.jamCaseRotation;
   effects.receiverIndex = getChildIndex(mc_Receiver.get());
   effects.smokeScaleY = 1;
@@ -123,15 +129,9 @@ void AutomaticWeaponClip::setUp() {
 
   boltTimer = scope_.every(10, 0, "updateControls", [this] { monitorBoltActivity(); });
 
-  listen(mc_hitbox_Reload, TE::TOUCH_BEGIN, "fl_ReloadMagazine",
-         [](AutomaticWeaponClip& c, platform::Event&) { c.fl_ReloadMagazine(); });
-  for (const char* type : {TE::TOUCH_BEGIN, TE::TOUCH_ROLL_OVER})
-    listen(swipeArea(), type, "fl_RegisterInitialMagTouch",
-           [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_RegisterInitialMagTouch(touch(e)); });
-  listen(swipeArea(), TE::TOUCH_MOVE, "fl_FingerMovesUpOnMagazine",
-         [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_FingerMovesUpOnMagazine(touch(e)); });
-
-  accelerometer.create(runtime().clock, accelerometerSource(), whileAlive(&AutomaticWeaponClip::onAccelerometerReading));
+  magazine.bind(k.sounds.magReleaseButtonSound, accelerometer,
+                {.onReading = whileAlive(&AutomaticWeaponClip::onAccelerometerReading),
+                 .releaseDropped = [this] { tweenMagReleasePush(); }});
 
   bindSelector();
   bindTrigger();
@@ -171,7 +171,7 @@ void AutomaticWeaponClip::killAllEventMonitors() {
   cleanUpOwn();
   scope_.clear();
   selector.unbind();
-  accelerometer.removeListeners();
+  magazine.unbind();
   if (boltTimer) boltTimer->stop();
   stopHandleDrag();
   handleHold_.unbind();
@@ -184,7 +184,7 @@ void AutomaticWeaponClip::killAllEventMonitors() {
 
 void AutomaticWeaponClip::releaseHeldControls() {
   selector.release();
-  magTouchRecorded_ = false;
+  magazine.fl_ResetInitialMagTouch();
   if (trigger.held() || repeatCycle) {
     trigger.forget();
     repeatCycle = false;
@@ -404,15 +404,6 @@ void AutomaticWeaponClip::shutOffTimer() {
 
 // ---------------------------------------------------------------- magazine
 
-void AutomaticWeaponClip::fl_ReloadMagazine() {
-  play(constants.sounds.magReleaseButtonSound);
-  if (magazineInGun && !magazineIsAnimating) {
-    unloadMagazine();
-    tweenMagReleasePush();
-  }
-  if (!magazineInGun && !magazineIsAnimating) reloadMagazine();
-}
-
 void AutomaticWeaponClip::tweenMagReleasePush() {
   if (!mc_Mag_Release) return;
   const auto& k = constants;
@@ -424,10 +415,11 @@ void AutomaticWeaponClip::tweenMagReleasePush() {
 
 void AutomaticWeaponClip::unloadMagazine() {
   magazineLeaves();
-  armAccelerometers();
   play(constants.sounds.magEjectSound);
-  dropMagazinePath([this] { refillMagazine(); });
-  magazineIsAnimating = true;
+  magazine.dropOut([this] {
+    afterRefill();
+    magazine.lyingOut(true);
+  });
   if (bulletCount < 1) {
     mc_MagazineRound->visible = false;
     leftEmpty();
@@ -437,56 +429,17 @@ void AutomaticWeaponClip::unloadMagazine() {
   bulletCount = (bulletCount >= 1 && liveRoundChambered()) ? 1 : 0;
 }
 
-void AutomaticWeaponClip::refillMagazine() {
-  magazineIsAnimating = false;
-  mc_MagazineRound->visible = true;
-  if (!rifleIsJammed) mc_ChamberRound->gotoAndStop(kFull);
-  afterRefill();
-  if (autoReload) reloadMagazine();
-}
-
-void AutomaticWeaponClip::dropMagazinePath(std::function<void()> done) {
-  scope_.tweens().to(mc_Magazine_All, constants.magazineDropTime,
-                     {{"x", magazineStagingX}, {"y", magazineStagingY}, {"rotation", magazineStagingRotation}},
-                     {.onComplete = std::move(done)});
-}
-
-void AutomaticWeaponClip::insertMagazinePath(std::function<void()> done) {
-  scope_.tweens().to(mc_Magazine_All, constants.magazineInsertTime,
-                     {{"x", magazineInitialX}, {"y", magazineInitialY}, {"rotation", magazineInitialRotation}},
-                     {.onComplete = std::move(done)});
-  tweenMagReleasePush();
-}
-
 void AutomaticWeaponClip::reloadMagazine() {
   play(constants.sounds.magInsertSound);
-  insertMagazinePath([this] { lockMagazine(); });
-  magazineIsAnimating = true;
-  if (!rifleIsJammed) mc_ChamberRound->gotoAndStop(kFull);
-}
-
-void AutomaticWeaponClip::lockMagazine() {
-  if (!boltReleaseEngaged && !handleLockedUp()) idleAccelerometers();
-  magazineIsAnimating = false;
-  bulletCount += magazineCapacity;
-  magazineInGun = true;
-}
-
-void AutomaticWeaponClip::fl_RegisterInitialMagTouch(const TouchEvent& e) {
-  initialMagFingerLocation = e.stageY - constants.swipeDistance;
-  magTouchRecorded_ = true;
-}
-
-void AutomaticWeaponClip::fl_FingerMovesUpOnMagazine(const TouchEvent& e) {
-  if (!magTouchRecorded_) return;
-  if (e.stageY < initialMagFingerLocation && magazineLiesOut() && !magazineIsAnimating &&
-      mc_Magazine_All->y > magazineStagingY - constants.swipeWindow)
-    reloadMagazine();
+  // The readers stay armed while a caught bolt waits for a jolt.
+  magazine.seatIn([this] { magazine.seated(!boltReleaseEngaged && !handleLockedUp()); });
+  if (constants.magReleasePushDelay > 0) callLater(constants.magReleasePushDelay, [this] { tweenMagReleasePush(); });
+  else tweenMagReleasePush();
 }
 
 void AutomaticWeaponClip::onAccelerometerReading() {
   if (!useAccelerometer) return;
-  if (accelerometer.shaken() && !magazineIsAnimating && !magazineInGun) reloadMagazine();
+  magazine.seatOnShake();
   if (accelerometer.jolted() && magazineInGun && (boltReleaseEngaged || handleLockedUp())) releaseBolt();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/stage.hpp"
 #include "weapons/core/accelerometer_pair.hpp"
 #include "weapons/core/held_touch.hpp"
+#include "weapons/core/magazine_cycle.hpp"
 #include "weapons/core/selector_swipe.hpp"
 #include "weapons/core/trigger_hold.hpp"
 #include "weapons/core/weapon_clip.hpp"
@@ -50,10 +51,11 @@ class AutomaticWeaponClip : public WeaponClip {
   bool userManuallyLockingBolt = false;
   std::optional<double> chargingHandleFingerY;
   bool chargingHandleFingerYAccuired = false;
-  double initialMagFingerLocation = 0;
 
   FiringEffects effects;
   AccelerometerPair accelerometer;
+  // The magazine: its release, swipe and shake, on the row's times and swipe rule.
+  MagazineCycle magazine{*this};
   SelectorSwipe selector;
   // The trigger's finger, from its press to its end.
   TriggerHold trigger{*this};
@@ -91,14 +93,9 @@ class AutomaticWeaponClip : public WeaponClip {
   void fl_DragChargingHandleEnd(const platform::TouchEvent& e);
 
   // ---- magazine, accelerometers and selector
-  void fl_ReloadMagazine();
+  // The drawn release button is pushed as the magazine leaves and as it goes in.
   virtual void tweenMagReleasePush();
-  void refillMagazine();
-  void lockMagazine();
-  virtual void fl_RegisterInitialMagTouch(const platform::TouchEvent& e);
-  virtual void fl_FingerMovesUpOnMagazine(const platform::TouchEvent& e);
-  // The finger lifted or rolled off the swipe area: its next move swipes nothing.
-  void fl_ResetInitialMagTouch() { magTouchRecorded_ = false; }
+  // A shake seats a magazine that lies out; a jolt lets a caught bolt go.
   void onAccelerometerReading();
   // The catch lets the bolt go and the handle runs home.
   void releaseBolt();
@@ -154,12 +151,8 @@ class AutomaticWeaponClip : public WeaponClip {
   }
   // The magazine that dropped left the weapon with no round to fire.
   virtual void leftEmpty() {}
-  // A swipe seats only a magazine that counts as out.
-  virtual bool magazineLiesOut() const { return true; }
   // False once cleaned up: nothing starts the monitor any more.
   bool live() const { return live_; }
-  // What a finger swipes up to insert a dropped magazine.
-  virtual std::shared_ptr<platform::DisplayObject> swipeArea() const { return mc_Magazine_All; }
   // The catch opens as it lets go: a notched handle drops out of its notch.
   virtual void catchLetsGo();
   // ---- hooks of the handle's return
@@ -173,9 +166,6 @@ class AutomaticWeaponClip : public WeaponClip {
   virtual void handleSentHome() {}
   // The handle's finger has let go, before the handle is sent home.
   virtual void beforeHandleReturn() {}
-  // The magazine's way out and in; each ends by calling done.
-  virtual void dropMagazinePath(std::function<void()> done);
-  virtual void insertMagazinePath(std::function<void()> done);
   // The monitor's jam rule: a jammed bolt picked up or let go by the handle.
   virtual void monitorJam(double handleX);
   // ---- hooks of the monitor and the shut
@@ -253,7 +243,6 @@ class AutomaticWeaponClip : public WeaponClip {
   void letGoOfHandle(int touchPointID);
 
   bool live_ = true;
-  bool magTouchRecorded_ = false;  // a move with no recorded start does nothing
   std::optional<int> handleTouch_;  // the touch point dragging the handle
   HeldTouch handleHold_;  // the finger that took the handle, until it lifts
 };

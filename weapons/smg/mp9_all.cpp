@@ -30,6 +30,12 @@ MP9All::MP9All(platform::Runtime& rt)
   mc_MagWipe_HitBox = part("mc_MagWipe_HitBox");
   mc_hitbox_Stock = part("mc_hitbox_Stock");
   mc_hitbox_VerticalGrip = part("mc_hitbox_VerticalGrip");
+  // The magazine drops out of view: a swipe area takes its place, and the
+  // see-through receiver clears while it is out.
+  magazine.parts.seeThrough = pistol1911LowerSeeThrough;
+  magazine.parts.wipeArea = mc_MagWipe_HitBox;
+  magazine.seeThroughOutAlpha = 0.5;
+  magazine.dropEndsSeeThroughFade = true;
   // The chamber round must lie where a full rack carries it behind the
   // extraction line and a bolt jammed 75 short leaves it ahead of that line.
   const double bolt = mc_Bolt->x, round = mc_ChamberRound->x;
@@ -60,7 +66,7 @@ void MP9All::setUpOwnParts() {
   gripAlreadyHeld = false;
   handleLeftWindow_ = false;
   gripFinger_.reset();
-  fl_ResetInitialMagTouch();
+  magazine.fl_ResetInitialMagTouch();
   mc_MagWipe_HitBox->visible = false;
   mc_ChamberRound->y = stagingBulletY;
   mc_ChamberRound->setRotation(stagingBulletRotation);
@@ -74,9 +80,6 @@ void MP9All::setUpOwnParts() {
          [](MP9All& c, platform::Event&) { c.fl_BoltReleaseFunction(); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT})
     listen(mc_hitbox_BoltRelease, type, "fl_ManualBoltLock", [](MP9All& c, platform::Event&) { c.fl_ManualBoltLock(); });
-  for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT})
-    listen(mc_MagWipe_HitBox, type, "fl_ResetInitialMagTouch",
-           [](MP9All& c, platform::Event&) { c.fl_ResetInitialMagTouch(); });
   listen(mc_hitbox_Stock, TE::TOUCH_TAP, "fl_FoldUnfoldStock", [](MP9All& c, platform::Event&) { c.fl_FoldUnfoldStock(); });
   listen(mc_hitbox_VerticalGrip, TE::TOUCH_BEGIN, "fl_VertGripTouchBegin",
          [](MP9All& c, platform::Event& e) { c.fl_VertGripTouchBegin(touch(e).touchPointID); });
@@ -154,26 +157,7 @@ void MP9All::fl_BoltReleaseFunction() {
 
 // ---------------------------------------------------------------- magazine
 
-void MP9All::dropMagazinePath(std::function<void()> done) {
-  AutomaticWeaponClip::dropMagazinePath(std::move(done));
-  // A clearing still pending from the last insert must not end the see-through.
-  tweens().killTweensOf(pistol1911LowerSeeThrough.get());
-  scope_.tweens().to(pistol1911LowerSeeThrough, 0.15, {{"alpha", 0.5}});
-}
-
-void MP9All::afterRefill() {
-  mc_MagWipe_HitBox->visible = true;
-  scope_.tweens().to(mc_MagazineRound, 0.5, {{"y", magBulletsInitialY}});
-  magazineInGun = false;
-}
-
-void MP9All::insertMagazinePath(std::function<void()> done) {
-  mc_MagWipe_HitBox->visible = false;
-  scope_.tweens().to(mc_Magazine_All, constants.magazineInsertTime,
-                     {{"x", magazineInitialX}, {"y", magazineInitialY}, {"rotation", magazineInitialRotation}},
-                     {.onComplete = std::move(done)});
-  scope_.tweens().to(pistol1911LowerSeeThrough, 0.4, {{"alpha", 1}}, {.delay = 0.5});
-}
+void MP9All::afterRefill() { scope_.tweens().to(mc_MagazineRound, 0.5, {{"y", magBulletsInitialY}}); }
 
 void MP9All::afterCountDrops() {
   if (bulletCount <= magazineCapacity + 1 && magazineInGun && bulletCount <= 51)

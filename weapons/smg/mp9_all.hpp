@@ -62,14 +62,9 @@ class MP9All : public AutomaticWeaponClip {
   bool monitorsAfterReturn() const override { return false; }
   bool returnSoundsLockForward() const override { return boltBehindHome(); }
   void handleSentHome() override { catchLetsGo(); }
-  void tweenMagReleasePush() override {}  // the release button is drawn, not moved
-  void insertMagazinePath(std::function<void()> done) override;
-  void dropMagazinePath(std::function<void()> done) override;
   void afterRefill() override;
   // The magazine counts as seated until it lies out of view.
   void magazineLeaves() override {}
-  bool magazineLiesOut() const override { return !magazineInGun; }
-  std::shared_ptr<platform::DisplayObject> swipeArea() const override { return mc_MagWipe_HitBox; }
   void beforeHandleReturn() override { monitorBoltActivity(); }
   // Each shot sends the handle home, as a pull let go does.
   void beforeShot() override { tweenChargingHandleClosed(); }

@@ -40,6 +40,15 @@ void P90All::setUpOwnParts() {
   }
   ejectSpeed = 0.4;
   magReleaseInitialX = mc_Mag_Release->x;
+  // The magazine leaves over the top in three legs and comes back the same way;
+  // a swipe towards the muzzle, in the magazine's own units, sends it home.
+  using Pose = MagazineCycle::Pose;
+  const Pose pop{magazinePopX, magazinePopY, magazinePopRotation};
+  const Pose exit{magazineExitX, magazineExitY, magazineExitRotation};
+  magazine.path = {.out = {{pop, 0, 0.1}, {exit, 0.1, 0.3}, {{}, 0.4, 0.15}},
+                   .in = {{exit, 0, 0.15}, {pop, 0.15, 0.3}, {{}, 0.45, 0.1}}};
+  magazine.swipe.axis = MagazineCycle::Swipe::Axis::MagazineX;
+  magazine.swipe.seatBelow = true;
   magBulletsInitialX = mc_MagazineRound->x;
   bulletCreepDistance = mc_MagazineRound->width() / 49;
   acc_Flashlight01_All->setUp();
@@ -127,35 +136,6 @@ void P90All::monitorJam(double hx) {
 
 // ---------------------------------------------------------------- magazine
 
-void P90All::dropMagazinePath(std::function<void()> done) {
-  platform::Timeline tl;
-  tl.to(mc_Magazine_All, 0.1, {{"x", magazinePopX}, {"y", magazinePopY}, {"rotation", magazinePopRotation}}, 0,
-        Ease::Linear);
-  tl.to(mc_Magazine_All, 0.3, {{"x", magazineExitX}, {"y", magazineExitY}, {"rotation", magazineExitRotation}}, 0.1,
-        Ease::Linear);
-  tl.to(mc_Magazine_All, 0.15,
-        {{"x", magazineStagingX}, {"y", magazineStagingY}, {"rotation", magazineStagingRotation}}, 0.4, Ease::Linear);
-  playOwned(std::move(tl), std::move(done));
-}
-
-void P90All::insertMagazinePath(std::function<void()> done) {
-  platform::Timeline tl;
-  tl.to(mc_Magazine_All, 0.15, {{"x", magazineExitX}, {"y", magazineExitY}, {"rotation", magazineExitRotation}}, 0,
-        Ease::Linear);
-  tl.to(mc_Magazine_All, 0.3, {{"x", magazinePopX}, {"y", magazinePopY}, {"rotation", magazinePopRotation}}, 0.15,
-        Ease::Linear);
-  tl.to(mc_Magazine_All, 0.1,
-        {{"x", magazineInitialX}, {"y", magazineInitialY}, {"rotation", magazineInitialRotation}}, 0.45,
-        Ease::Linear);
-  playOwned(std::move(tl), std::move(done));
-  // The release is pushed as the magazine taps down onto its seat.
-  callLater(0.45, [this] { tweenMagReleasePush(); });
-}
-
-void P90All::playOwned(platform::Timeline path, std::function<void()> done) {
-  scope_.tweens().play(std::move(path), {.onComplete = std::move(done)});
-}
-
 void P90All::tweenMagReleasePush() {
   double t = constants.magReleaseTime;
   scope_.tweens().to(mc_Mag_Release, t, {{"x", magReleaseInitialX - 12}}, {.onComplete = [this, t] {
@@ -164,18 +144,6 @@ void P90All::tweenMagReleasePush() {
 }
 
 void P90All::afterRefill() { scope_.tweens().to(mc_MagazineRound, 0.5, {{"x", magBulletsInitialX}}); }
-
-// The swipe is measured in the magazine's own units, whichever of its parts the finger is on.
-void P90All::fl_RegisterInitialMagTouch(const TouchEvent& e) {
-  magSwipeStart_ = e.localIn(*mc_Magazine_All).x + constants.swipeDistance;
-}
-
-void P90All::fl_FingerMovesUpOnMagazine(const TouchEvent& e) {
-  if (!magSwipeStart_) return;
-  if (e.localIn(*mc_Magazine_All).x > *magSwipeStart_ && !magazineIsAnimating &&
-      mc_Magazine_All->y < magazineStagingY + constants.swipeWindow)
-    reloadMagazine();
-}
 
 // ---------------------------------------------------------------- fire cycle
 

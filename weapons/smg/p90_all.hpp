@@ -38,8 +38,6 @@ class P90All : public TwoStageTriggerClip {
 
   void fl_DragChargingHandleBegin(const platform::TouchEvent& e) override;
   void tweenMagReleasePush() override;
-  void fl_RegisterInitialMagTouch(const platform::TouchEvent& e) override;
-  void fl_FingerMovesUpOnMagazine(const platform::TouchEvent& e) override;
   void ejectShell() override;
 
  protected:
@@ -48,8 +46,6 @@ class P90All : public TwoStageTriggerClip {
   void showSelectorAreas(bool shown) override;
   void afterCountDrops() override;
   void afterRefill() override;
-  void dropMagazinePath(std::function<void()> done) override;
-  void insertMagazinePath(std::function<void()> done) override;
   void monitorJam(double handleX) override;
   bool secondStageAllowed() const override { return mc_FireSelector->currentFrameLabel() == "Auto"; }
   void onTriggerTouch() override { ejectSpeed = 0.4; }
@@ -61,11 +57,6 @@ class P90All : public TwoStageTriggerClip {
   }
   // The torch is left to the recoil's rule.
   void afterLastRoundShut() override {}
-
- private:
-  // Plays one of the magazine's paths, owned by the clip, then done.
-  void playOwned(platform::Timeline path, std::function<void()> done);
-  std::optional<double> magSwipeStart_;  // x the finger must pass, in the magazine's own units
 };
 
 }  // namespace tarvels::weapons

@@ -40,8 +40,6 @@ class SMGAll1p4 : public AutomaticWeaponClip {
   void fl_EndBoltReleaseTouch(const platform::TouchEvent& e);
 
 
-  void tweenMagReleasePush() override {}
-
   void fl_FlipSight() { flipLeaf(mc_Rear_Sight, kRearFolded); }
   void fl_FlipFrontSight() { flipLeaf(mc_Front_Sight, kFrontFolded); }
   void fl_flashlightButton1911();

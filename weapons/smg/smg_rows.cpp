@@ -255,6 +255,7 @@ const AutomaticConstants kP90Constants{
     .magazineStagingY = -315,
     .magazineStagingRotation = 0,
     .magReleaseTime = 0.1,
+    .magReleasePushDelay = 0.45,  // as the magazine taps down onto its seat
     .sounds =
         {
             .fireSound = "P90_Fire",
@@ -394,6 +395,7 @@ constexpr int kMp9Rounds = 30;
 
 const AutomaticConstants kMp9Constants{
     .chargingHandleTravel = -203,
+    .hasMagRelease = false,  // drawn, not moved
     .handleNotch = false,
     .handleReturnTime = 0.2,
     .monitorBeforeReturn = false,
@@ -421,6 +423,8 @@ const AutomaticConstants kMp9Constants{
     .magazineStagingY = 900,
     .magazineStagingRotation = 0,
     .magazineInsertTime = 0.3,
+    .swipeOnlyOut = true,
+    .liftForgetsSwipe = true,
     .sounds =
         {
             .fireSound = "mp9_Fire",
