@@ -2,7 +2,6 @@
 
 namespace tarvels::weapons {
 
-using platform::Ease;
 using platform::TouchEvent;
 using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
