@@ -77,7 +77,12 @@ struct AutomaticConstants {
   int setUpCapacity = 0;
   double magazineStagingX = 593.65, magazineStagingY = 269.35, magazineStagingRotation = -10;
   double magazineDropTime = 0.5, magazineInsertTime = 0.5;
-  double magReleaseRotation = -20, magReleaseTime = 0.2;
+  // The release button turns by magReleaseRotation, or where magReleaseSlide is
+  // not 0 slides that far along x, and comes back after as long again.
+  double magReleaseRotation = -20, magReleaseSlide = 0, magReleaseTime = 0.2;
+  // A falling magazine counts as out (else only once it lies out) and the round
+  // that was to rise from it stays down.
+  bool magazineOutFromDrop = true, dropStopsFeed = true;
   double swipeDistance = 50, swipeWindow = 30;
   // The swipe seats only a magazine that counts as out; a lift off its area forgets its start.
   bool swipeOnlyOut = false, liftForgetsSwipe = false;

@@ -45,6 +45,7 @@ AutomaticWeaponClip::AutomaticWeaponClip(platform::Runtime& rt, const std::strin
   // magazine, and a seat keeps it.
   magazine.parts = {mc_Magazine_All, mc_MagazineRound, nullptr, mc_Magazine_All, mc_hitbox_Reload};
   magazine.dropTime = row.magazineDropTime;
+  magazine.outFromDrop = row.magazineOutFromDrop;
   magazine.seatTime = row.magazineInsertTime;
   magazine.swipe = {.onlyOut = row.swipeOnlyOut,
                     .recordsOnlyOut = false,
@@ -101,6 +102,7 @@ void AutomaticWeaponClip::setUp() {
   bulletOffsetToBolt = k.bulletOffsetToBolt;
   bulletCount = 0;
   magazine.measure(k.magazineStagingX, k.magazineStagingY, k.magazineStagingRotation);
+  if (mc_Mag_Release) magReleaseInitialX = mc_Mag_Release->x;
   jammedBulletRotation = k.jamCaseRotation;
   effects.receiverIndex = getChildIndex(mc_Receiver.get());
   effects.smokeScaleY = 1;
@@ -407,14 +409,19 @@ void AutomaticWeaponClip::shutOffTimer() {
 void AutomaticWeaponClip::tweenMagReleasePush() {
   if (!mc_Mag_Release) return;
   const auto& k = constants;
-  scope_.tweens().to(mc_Mag_Release, k.magReleaseTime, {{"rotation", k.magReleaseRotation}}, {.onComplete = [this] {
-                       scope_.tweens().to(mc_Mag_Release, constants.magReleaseTime, {{"rotation", 0}},
+  const bool slides = k.magReleaseSlide != 0;
+  const std::string property = slides ? "x" : "rotation";
+  const double pushed = slides ? magReleaseInitialX + k.magReleaseSlide : k.magReleaseRotation;
+  const double rest = slides ? magReleaseInitialX : 0;
+  scope_.tweens().to(mc_Mag_Release, k.magReleaseTime, {{property, pushed}},
+                     {.onComplete = [this, property, rest] {
+                       scope_.tweens().to(mc_Mag_Release, constants.magReleaseTime, {{property, rest}},
                                           {.delay = constants.magReleaseTime});
                      }});
 }
 
 void AutomaticWeaponClip::unloadMagazine() {
-  magazineLeaves();
+  if (constants.dropStopsFeed) roundCanTweenUp = false;
   play(constants.sounds.magEjectSound);
   magazine.dropOut([this] {
     afterRefill();

@@ -40,6 +40,7 @@ class AutomaticWeaponClip : public WeaponClip {
   double chargingHandleYBound = 0, chargingHandleTravel = 0, dragSpeedMultiplier = 1;
   double chargingToBoltDistance = 0, boltLockX = 0;
   double stagingBulletRotation = 0, bulletOffsetToBolt = 0, jammedBulletRotation = 7;
+  double magReleaseInitialX = 0;
 
   // ---- mechanism state
   bool boltFollowChargingHandle = true;
@@ -94,7 +95,7 @@ class AutomaticWeaponClip : public WeaponClip {
 
   // ---- magazine, accelerometers and selector
   // The drawn release button is pushed as the magazine leaves and as it goes in.
-  virtual void tweenMagReleasePush();
+  void tweenMagReleasePush();
   // A shake seats a magazine that lies out; a jolt lets a caught bolt go.
   void onAccelerometerReading();
   // The catch lets the bolt go and the handle runs home.
@@ -144,11 +145,6 @@ class AutomaticWeaponClip : public WeaponClip {
   virtual void afterCountDrops() {}
   // After a dropped magazine has come to rest out of the weapon.
   virtual void afterRefill() {}
-  // The magazine starts to drop: it feeds nothing and counts as out from here.
-  virtual void magazineLeaves() {
-    roundCanTweenUp = false;
-    magazineInGun = false;
-  }
   // The magazine that dropped left the weapon with no round to fire.
   virtual void leftEmpty() {}
   // False once cleaned up: nothing starts the monitor any more.

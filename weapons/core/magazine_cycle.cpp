@@ -85,6 +85,7 @@ void MagazineCycle::toSeat(double time, std::function<void()> done) {
 }
 
 void MagazineCycle::dropOut(std::function<void()> onOut) {
+  if (outFromDrop) clip_.magazineInGun = false;
   accelerometer_->arm();
   toStaging(dropTime, std::move(onOut));
   if (parts.seeThrough) {

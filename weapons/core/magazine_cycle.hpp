@@ -77,6 +77,8 @@ class MagazineCycle {
   double seeThroughOutAlpha = 0.3, seeThroughInDelay = 0.5;
   // A drop first ends the see-through's fade still pending from the last seat.
   bool dropEndsSeeThroughFade = false;
+  // The magazine counts as out from the start of its drop, not only once it lies out.
+  bool outFromDrop = false;
 
   // Records the seated pose; the staging pose is absolute, its rotation the seat's unless given.
   void measure(double stagingX, double stagingY, std::optional<double> stagingRotation = {});

@@ -63,8 +63,6 @@ class MP9All : public AutomaticWeaponClip {
   bool returnSoundsLockForward() const override { return boltBehindHome(); }
   void handleSentHome() override { catchLetsGo(); }
   void afterRefill() override;
-  // The magazine counts as seated until it lies out of view.
-  void magazineLeaves() override {}
   void beforeHandleReturn() override { monitorBoltActivity(); }
   // Each shot sends the handle home, as a pull let go does.
   void beforeShot() override { tweenChargingHandleClosed(); }

@@ -38,7 +38,6 @@ void P90All::setUpOwnParts() {
     c->stop();
   }
   ejectSpeed = 0.4;
-  magReleaseInitialX = mc_Mag_Release->x;
   // The magazine leaves over the top in three legs and comes back the same way;
   // a swipe towards the muzzle, in the magazine's own units, sends it home.
   using Pose = MagazineCycle::Pose;
@@ -134,13 +133,6 @@ void P90All::monitorJam(double hx) {
 }
 
 // ---------------------------------------------------------------- magazine
-
-void P90All::tweenMagReleasePush() {
-  double t = constants.magReleaseTime;
-  scope_.tweens().to(mc_Mag_Release, t, {{"x", magReleaseInitialX - 12}}, {.onComplete = [this, t] {
-                       scope_.tweens().to(mc_Mag_Release, t, {{"x", magReleaseInitialX}}, {.delay = t});
-                     }});
-}
 
 void P90All::afterRefill() { scope_.tweens().to(mc_MagazineRound, 0.5, {{"x", magBulletsInitialX}}); }
 

@@ -22,7 +22,6 @@ class P90All : public TwoStageTriggerClip {
   std::shared_ptr<FlipUpSightWidget> acc_Buis_Front, acc_Buis_Rear;
 
   double ejectSpeed = 0.4;  // flight time of the next case: 0.4 fired, 0.8 racked by hand
-  double magReleaseInitialX = 0;
   double magazinePopX = 214, magazinePopY = -232, magazinePopRotation = 5;
   double magazineExitX = -193, magazineExitY = -305, magazineExitRotation = 14;
   double magBulletsInitialX = 0, bulletCreepDistance = 0;
@@ -37,7 +36,6 @@ class P90All : public TwoStageTriggerClip {
   void setFSReadoutFalse() { mc_FS_Readout->visible = false; }
 
   void fl_DragChargingHandleBegin(const platform::TouchEvent& e) override;
-  void tweenMagReleasePush() override;
   void ejectShell() override;
 
  protected:

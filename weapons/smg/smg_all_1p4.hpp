@@ -71,8 +71,6 @@ class SMGAll1p4 : public AutomaticWeaponClip {
   // by the lock it runs back to the lock.
   bool returnSoundsLockForward() const override { return boltBehindHome(); }
   void returnToCatch() override;
-  // A falling magazine is no longer seated: it feeds nothing and the screen fills nothing into it.
-  void magazineLeaves() override { magazineInGun = false; }
   // With nothing left to fire the chamber round waits out of sight.
   void leftEmpty() override {
     if (rifleIsJammed) return;

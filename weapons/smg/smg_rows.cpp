@@ -66,6 +66,7 @@ const AutomaticConstants kSmgConstants{
     .lockForwardAtLastClose = false,
     .normalCapacity = kSmgRounds,
     .setUpCapacity = 0,
+    .dropStopsFeed = false,
     .swipeDistance = 30,
     .sounds =
         {
@@ -254,6 +255,7 @@ const AutomaticConstants kP90Constants{
     .magazineStagingX = -291,
     .magazineStagingY = -315,
     .magazineStagingRotation = 0,
+    .magReleaseSlide = -12,
     .magReleaseTime = 0.1,
     .magReleasePushDelay = 0.45,  // as the magazine taps down onto its seat
     .sounds =
@@ -423,6 +425,8 @@ const AutomaticConstants kMp9Constants{
     .magazineStagingY = 900,
     .magazineStagingRotation = 0,
     .magazineInsertTime = 0.3,
+    .magazineOutFromDrop = false,  // out only once it lies out of view
+    .dropStopsFeed = false,
     .swipeOnlyOut = true,
     .liftForgetsSwipe = true,
     .sounds =
