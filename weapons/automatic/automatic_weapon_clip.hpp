@@ -40,7 +40,7 @@ class AutomaticWeaponClip : public WeaponClip {
   double chargingHandleYBound = 0, chargingHandleTravel = 0, dragSpeedMultiplier = 1;
   double chargingToBoltDistance = 0, boltLockX = 0;
   double stagingBulletRotation = 0, bulletOffsetToBolt = 0, jammedBulletRotation = 7;
-  double magReleaseInitialX = 0;
+  double magReleaseInitialX = 0;  // where a sliding release button comes back to
 
   // ---- mechanism state
   bool boltFollowChargingHandle = true;
