@@ -450,6 +450,20 @@ TEST(MP9Magazine, DropAndInsertTimesTheSeeThroughReceiverAndTheSwipeArea) {
   EXPECT_EQ(g.bulletCount, 30) << "no round was chambered: the dropped rounds were lost";
 }
 
+// A drop before the seat's clearing has started ends that clearing: the
+// receiver stays see-through for as long as the magazine is out.
+TEST(MP9Magazine, ADropRightAfterASeatKeepsTheReceiverSeeThrough) {
+  MP9Rig r;
+  auto& g = *r.gun;
+  r.screenStart();
+  r.seatMagazine();
+  ASSERT_TRUE(g.magazineInGun);
+  r.tapReload();
+  r.advance(1500);
+  EXPECT_FALSE(g.magazineInGun);
+  EXPECT_DOUBLE_EQ(g.pistol1911LowerSeeThrough->alpha, 0.5);
+}
+
 // The swipe: a finger that began on the area (or rolled onto it) and moves
 // more than 50 stage units up inserts the dropped magazine.
 TEST(MP9Magazine, ASwipeOfMoreThanFiftyUpInsertsAndOneThatLeftTheAreaDoesNot) {
