@@ -21,8 +21,9 @@ void SlideStroke::measure(double travel, double lock, double multiplier, double 
   chargingHandleLock = lock;
   dragSpeedMultiplier = multiplier;
   c.boltClosedX = parts.bolt->x;
-  c.boltOpenX = c.boltClosedX + (c.chargingHandleOpen - c.chargingHandleClosed) * multiplier;
-  boltLockX = c.boltClosedX + (lock - c.chargingHandleClosed) * multiplier;
+  const double scale = options.boltEndsScaled ? multiplier : 1;
+  c.boltOpenX = c.boltClosedX + travel * scale + options.boltOpenShort;
+  boltLockX = c.boltClosedX + (lock - c.chargingHandleClosed) * scale;
   c.chamberBulletX = parts.round->x;
   c.chamberBulletY = parts.round->y;
   c.chamberBulletHeight = parts.round->height();
@@ -36,11 +37,16 @@ void SlideStroke::bind(Controls controls) {
   // The drag ends only when its own finger lifts: passing over the hammer or
   // any other part on the way back is still the same stroke.
   hold.bind(&clip_, "fl_DragChargingHandleEnd", top ? top->self() : nullptr, controls_.onLetGo);
-  auto take = [this](platform::TouchEvent& e) { controls_.onTake(e); };
-  scope_.listen<platform::TouchEvent>(controls_.grip, TE::TOUCH_BEGIN, "fl_DragChargingHandleBegin", take);
-  scope_.listen<platform::TouchEvent>(controls_.grip, TE::TOUCH_MOVE, "fl_DragChargingHandleBegin", take);
+  auto begin = [this](platform::TouchEvent& e) {
+    if (options.takesSlidingFinger || !hold.held()) controls_.onTake(e);
+  };
+  auto move = [this](platform::TouchEvent& e) {
+    if (options.takesSlidingFinger || hold.heldBy(e.touchPointID)) controls_.onTake(e);
+  };
+  scope_.listen<platform::TouchEvent>(controls_.grip, TE::TOUCH_BEGIN, "fl_DragChargingHandleBegin", begin);
+  scope_.listen<platform::TouchEvent>(controls_.grip, TE::TOUCH_MOVE, "fl_DragChargingHandleBegin", move);
   scope_.listen(controls_.grip, TE::TOUCH_BEGIN, "fl_DragChargingHandleBeginSound", [this] {
-    if (!controls_.grabSound.empty()) clip_.playOnMain(controls_.grabSound);
+    playControlSound(controls_.grabSound);
     startedOnChargingHandle = true;
   });
   boltTimer = scope_.every(10, 0, "updateControls", [this] { controls_.onTick(); });
@@ -52,6 +58,12 @@ void SlideStroke::bind(Controls controls) {
 void SlideStroke::unbind() {
   scope_.clear();
   hold.unbind();
+}
+
+void SlideStroke::playControlSound(const std::string& sound) {
+  if (sound.empty()) return;
+  if (options.soundsOnMain) clip_.playOnMain(sound);
+  else clip_.sounds.play(sound);
 }
 
 bool SlideStroke::closed() const { return std::abs(x() - clip_.chargingHandleClosed) < 1e-9; }
@@ -73,7 +85,7 @@ void SlideStroke::drawWith(int touchPointID) {
 }
 
 void SlideStroke::letGo(int touchPointID) {
-  if (startedOnChargingHandle && !controls_.letGoSound.empty()) clip_.playOnMain(controls_.letGoSound);
+  if (startedOnChargingHandle) playControlSound(controls_.letGoSound);
   startedOnChargingHandle = false;
   parts.handle->stopTouchDrag(touchPointID);
 }
@@ -124,10 +136,7 @@ void SlideStroke::tweenToLock(double seconds) {
 }
 
 void SlideStroke::runTo(double x, double seconds, std::function<void()> onThere) {
-  platform::TweenOptions o;
-  o.owner = clip_.owner();
-  o.onComplete = std::move(onThere);
-  clip_.tweens().to(parts.handle, seconds, {{"x", x}}, o);
+  clip_.scope().tweens().to(parts.handle, seconds, {{"x", x}}, {.onComplete = std::move(onThere)});
 }
 
 void SlideStroke::kickBack(std::function<void()> onBack) {
@@ -166,11 +175,9 @@ bool SlideStroke::clearsJam(double jamClearX) const {
 
 void SlideStroke::chamberRound(double seconds) {
   roundRising_ = true;
-  platform::TweenOptions o;
-  o.owner = clip_.owner();
-  o.onComplete = [this] { roundRising_ = false; };
-  clip_.tweens().to(parts.round, seconds,
-                    {{"y", clip_.chamberBulletY}, {"rotation", clip_.chamberBulletRotation}}, o);
+  clip_.scope().tweens().to(parts.round, seconds,
+                            {{"y", clip_.chamberBulletY}, {"rotation", clip_.chamberBulletRotation}},
+                            {.onComplete = [this] { roundRising_ = false; }});
 }
 
 void SlideStroke::stopRound() {

@@ -40,11 +40,26 @@ class SlideStroke {
     std::function<void()> onStopPressed;
   };
 
+  // Where a charging handle differs from the pistols' slide; the defaults are the slide's.
+  struct Options {
+    // A shot's bolt stroke stops this short of the handle's full travel.
+    double boltOpenShort = 0;
+    // The bolt's open and lock points are the handle's scaled by the drag ratio;
+    // unscaled, they stand at the handle's own travel.
+    bool boltEndsScaled = true;
+    // The grab and let-go sounds take the main channel, else the clip's own rule.
+    bool soundsOnMain = true;
+    // A finger that slides onto the grip takes the handle; else only a touch
+    // begun on it while no other finger holds it, and then only that finger's moves.
+    bool takesSlidingFinger = true;
+  };
+
   explicit SlideStroke(WeaponClip& clip);
   SlideStroke(const SlideStroke&) = delete;
   SlideStroke& operator=(const SlideStroke&) = delete;
 
   Parts parts;
+  Options options;
   double chargingHandleYBound = 0, chargingHandleTravel = 0, chargingHandleLock = 0;
   double dragSpeedMultiplier = 0, boltLockX = 0, bulletOffsetToBolt = 0;
 
@@ -62,6 +77,7 @@ class SlideStroke {
   std::shared_ptr<platform::Timer> boltTimer;
 
   // Records the closed pose of the handle, bolt and chamber round; lock is absolute.
+  // The options count from here, so they are set before.
   void measure(double travel, double lock, double multiplier, double roundOffset);
   // Wires the grip, the stop area, the stage-wide lift and the 10 ms timer.
   void bind(Controls controls);
@@ -116,8 +132,12 @@ class SlideStroke {
   void hideRoundBelowChamber();
 
  private:
+  void playControlSound(const std::string& sound);
+
   WeaponClip& clip_;
   Controls controls_;
+  // The stroke's listeners and timer, ended by unbind(); its tweens are the
+  // clip's (clip.scope()), so they run on after an unbind and end with the clip.
   platform::OwnerScope scope_;
   bool roundRising_ = false;
 };
