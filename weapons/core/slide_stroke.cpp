@@ -48,8 +48,10 @@ void SlideStroke::bind(Controls controls) {
   scope_.listen(controls_.grip, TE::TOUCH_BEGIN, "fl_DragChargingHandleBeginSound", [this] {
     playControlSound(controls_.grabSound);
     startedOnChargingHandle = true;
+    if (controls_.onGrab) controls_.onGrab();
   });
   boltTimer = scope_.every(10, 0, "updateControls", [this] { controls_.onTick(); });
+  if (!controls_.stopArea) return;
   scope_.listen(controls_.stopArea, TE::TOUCH_BEGIN, "fl_BoltReleaseFunction", [this] { controls_.onStopPressed(); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT})
     scope_.listen(controls_.stopArea, type, "fl_ManualBoltLock", [this] { stopLetGo(); });
@@ -78,16 +80,30 @@ bool SlideStroke::take(int touchPointID) {
 
 void SlideStroke::drawWith(int touchPointID) {
   controls_.onTick();
+  drag(touchPointID);
+}
+
+void SlideStroke::drag(int touchPointID) {
   boltTimer->start();
+  // The finger keeps its offset; the handle moves along x only, over its travel.
   platform::Rect bounds = platform::Rect::of(clip_.chargingHandleOpen, chargingHandleYBound,
                                              clip_.chargingHandleClosed - clip_.chargingHandleOpen, 0);
   parts.handle->startTouchDrag(touchPointID, false, bounds);
+  dragTouch_ = touchPointID;
+}
+
+void SlideStroke::stopDrag() {
+  hold.forget();
+  if (!dragTouch_) return;
+  parts.handle->stopTouchDrag(*dragTouch_);
+  dragTouch_.reset();
 }
 
 void SlideStroke::letGo(int touchPointID) {
   if (startedOnChargingHandle) playControlSound(controls_.letGoSound);
   startedOnChargingHandle = false;
   parts.handle->stopTouchDrag(touchPointID);
+  if (dragTouch_ == touchPointID) dragTouch_.reset();
 }
 
 void SlideStroke::lockByHand() {

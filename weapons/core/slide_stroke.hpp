@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/base/listener_table.hpp"
@@ -31,13 +32,15 @@ class SlideStroke {
   struct Controls {
     // The area the finger takes the handle by (the handle itself, or a touch
     // area drawn on it) and the stop's touch area.
-    std::shared_ptr<platform::DisplayObject> grip, stopArea;
+    std::shared_ptr<platform::DisplayObject> grip, stopArea{};
     std::string grabSound, letGoSound;
     // Each must guard the clip's lifetime (the listeners keep them).
     std::function<void(const platform::TouchEvent&)> onTake;  // a touch begins on the grip or moves onto it
     std::function<void(int touchPointID)> onLetGo;            // the holding finger lifted (or was let go)
     std::function<void()> onTick;                             // every 10 ms while the stroke moves
-    std::function<void()> onStopPressed;
+    std::function<void()> onStopPressed{};
+    // After the grab sound of a touch begun on the grip (may be empty).
+    std::function<void()> onGrab{};
   };
 
   // Where a charging handle differs from the pistols' slide; the defaults are the slide's.
@@ -79,7 +82,7 @@ class SlideStroke {
   // Records the closed pose of the handle, bolt and chamber round; lock is absolute.
   // The options count from here, so they are set before.
   void measure(double travel, double lock, double multiplier, double roundOffset);
-  // Wires the grip, the stop area, the stage-wide lift and the 10 ms timer.
+  // Wires the grip, the stop area (if any), the stage-wide lift and the 10 ms timer.
   void bind(Controls controls);
   void unbind();
 
@@ -92,6 +95,12 @@ class SlideStroke {
   bool take(int touchPointID);
   // The handle follows that finger along its line; the monitor runs meanwhile.
   void drawWith(int touchPointID);
+  // As drawWith, without the monitor's pass first.
+  void drag(int touchPointID);
+  // Takes the handle from the finger dragging it and forgets the hold; no let-go follows.
+  void stopDrag();
+  // The finger dragging the handle, if one is.
+  std::optional<int> dragTouch() const { return dragTouch_; }
   // The finger is off the handle: the drag ends, with the let-go sound after a grab.
   void letGo(int touchPointID);
   // The stop is pressed with the handle behind its lock point: the handle is
@@ -140,6 +149,7 @@ class SlideStroke {
   // clip's (clip.scope()), so they run on after an unbind and end with the clip.
   platform::OwnerScope scope_;
   bool roundRising_ = false;
+  std::optional<int> dragTouch_;
 };
 
 }  // namespace tarvels::weapons
