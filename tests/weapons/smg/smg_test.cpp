@@ -94,6 +94,34 @@ TEST(SMGHandle, APullPastTheEjectionPointThrowsTheRoundAndTheReturnRaisesTheNext
   EXPECT_TRUE(r.roundChambered());
 }
 
+TEST(SMGHandle, OnlyATouchBegunOnTheHandleTakesIt) {
+  SMGRig r;
+  auto& g = *r.gun;
+  r.screenStart();
+  r.clear();
+  // A finger put down off the weapon and slid onto the handle's knob, then
+  // back along its travel, leaves the handle closed and silent.
+  const double hx = g.mc_ChargingHandle->x, hy = g.mc_ChargingHandle->y;
+  r.h.touchDown(3, 1, 1);
+  for (int i = 0; i <= 10; ++i) {
+    auto p = r.at(hx - 40.0 * i, hy);
+    r.h.touchMove(3, p.x, p.y);
+    r.advance(16);
+  }
+  EXPECT_EQ(g.mc_ChargingHandle->x, g.chargingHandleClosed);
+  EXPECT_FALSE(g.stroke.dragTouch());
+  EXPECT_EQ(r.sounds(), Sounds{});
+  r.letGo();
+  EXPECT_EQ(r.sounds(), Sounds{}) << "no let-go sound without a grab";
+
+  // The same way back from a touch begun on the knob draws it.
+  r.pull(400);
+  EXPECT_LT(g.mc_ChargingHandle->x, g.chargingHandleClosed - 300);
+  EXPECT_EQ(g.stroke.dragTouch(), 3);
+  r.letGo();
+  EXPECT_TRUE(r.home());
+}
+
 // 30 rounds in "auto": one shot every 2 + 4 frames, then handle and bolt at the lock.
 TEST(SMGFire, AutoBurstEmptiesTheMagazineAtTheBoltsPaceAndHoldsOpen) {
   SMGRig r;
