@@ -31,11 +31,12 @@ class SlideStroke {
   };
   struct Controls {
     // The area the finger takes the handle by (the handle itself, or a touch
-    // area drawn on it) and the stop's touch area.
+    // area drawn on it) and the stop's touch area (none: the clip binds its own stop).
     std::shared_ptr<platform::DisplayObject> grip, stopArea{};
     std::string grabSound, letGoSound;
-    // Each must guard the clip's lifetime (the listeners keep them).
-    std::function<void(const platform::TouchEvent&)> onTake;  // a touch begins on the grip or moves onto it
+    // Each must guard the clip's lifetime (the listeners keep them). onTake
+    // hears a touch begin on the grip or move onto it, as the options say.
+    std::function<void(const platform::TouchEvent&)> onTake;
     std::function<void(int touchPointID)> onLetGo;            // the holding finger lifted (or was let go)
     std::function<void()> onTick;                             // every 10 ms while the stroke moves
     std::function<void()> onStopPressed{};
@@ -80,7 +81,7 @@ class SlideStroke {
   std::shared_ptr<platform::Timer> boltTimer;
 
   // Records the closed pose of the handle, bolt and chamber round; lock is absolute.
-  // The options count from here, so they are set before.
+  // It reads the options, so they are set first.
   void measure(double travel, double lock, double multiplier, double roundOffset);
   // Wires the grip, the stop area (if any), the stage-wide lift and the 10 ms timer.
   void bind(Controls controls);
