@@ -9,9 +9,9 @@
 #include "platform/base/timer.hpp"
 #include "platform/core/stage.hpp"
 #include "weapons/core/accelerometer_pair.hpp"
-#include "weapons/core/held_touch.hpp"
 #include "weapons/core/magazine_cycle.hpp"
 #include "weapons/core/selector_swipe.hpp"
+#include "weapons/core/slide_stroke.hpp"
 #include "weapons/core/trigger_hold.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/effects/firing_effects.hpp"
@@ -37,19 +37,12 @@ class AutomaticWeaponClip : public WeaponClip {
   std::shared_ptr<platform::DisplayObject> mc_hitbox_ChargingHandle, mc_hitbox_Reload, mc_hitbox_Trigger;
 
   // ---- geometry recorded at set-up
-  double chargingHandleYBound = 0, chargingHandleTravel = 0, dragSpeedMultiplier = 1;
-  double chargingToBoltDistance = 0, boltLockX = 0;
-  double stagingBulletRotation = 0, bulletOffsetToBolt = 0, jammedBulletRotation = 7;
+  double chargingToBoltDistance = 0;
+  double stagingBulletRotation = 0, jammedBulletRotation = 7;
   double magReleaseInitialX = 0;  // where a sliding release button comes back to
 
   // ---- mechanism state
-  bool boltFollowChargingHandle = true;
-  bool roundCanTweenUp = false;
-  bool canPlayBoltSounds = false;
-  bool startedOnChargingHandle = false;
   bool canLockUpChargingHandle = false;
-  // A finger holds a fully drawn bolt on its catch: the handle takes no stroke.
-  bool userManuallyLockingBolt = false;
   std::optional<double> chargingHandleFingerY;
   bool chargingHandleFingerYAccuired = false;
 
@@ -60,7 +53,9 @@ class AutomaticWeaponClip : public WeaponClip {
   SelectorSwipe selector;
   // The trigger's finger, from its press to its end.
   TriggerHold trigger{*this};
-  std::shared_ptr<platform::Timer> boltTimer;
+  // The charging handle's stroke: the handle, the bolt it carries by hand and
+  // the round on the bolt, the finger that holds it and the 10 ms monitor's timer.
+  SlideStroke stroke{*this};
   const AutomaticConstants& constants;
 
   // ---- contract
@@ -87,11 +82,14 @@ class AutomaticWeaponClip : public WeaponClip {
   void monitorBoltActivity();
   // The handle's spring sends it home, and the bolt with it unless the catch holds it.
   void tweenChargingHandleClosed();
-  void relinkBoltAndChargingHandle() { boltFollowChargingHandle = true; }
+  void relinkBoltAndChargingHandle() { stroke.boltFollowChargingHandle = true; }
   void shutOffTimer();
+  // A touch begun on the handle's area, or the holding finger's move on it.
   virtual void fl_DragChargingHandleBegin(const platform::TouchEvent& e);
+  // The grab has sounded: a handle in its notch drops out of it.
   virtual void fl_DragChargingHandleBeginSound();
-  void fl_DragChargingHandleEnd(const platform::TouchEvent& e);
+  // The handle's finger lifts or leaves its area: the handle runs home unless held.
+  void fl_DragChargingHandleEnd(int touchPointID);
 
   // ---- magazine, accelerometers and selector
   // The drawn release button is pushed as the magazine leaves and as it goes in.
@@ -226,21 +224,13 @@ class AutomaticWeaponClip : public WeaponClip {
   void idleAccelerometers() { accelerometer.idle(); }
   // The areas hidden while the handle is worked.
   virtual void showSelectorAreas(bool shown);
-  // This touch drags the handle (the 10 ms monitor follows it).
-  void dragHandle(int touchPointID);
-  // Takes the handle from the finger dragging it.
-  void stopHandleDrag();
 
  private:
   void feedRound();
   void handleStrokeSounds(double handleX);
   void boltStrokeSounds();
-  // The handle's finger lifts or leaves its area: the handle runs home unless held.
-  void letGoOfHandle(int touchPointID);
 
   bool live_ = true;
-  std::optional<int> handleTouch_;  // the touch point dragging the handle
-  HeldTouch handleHold_;  // the finger that took the handle, until it lifts
 };
 
 }  // namespace tarvels::weapons
