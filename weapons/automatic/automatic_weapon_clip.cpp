@@ -163,7 +163,7 @@ void AutomaticWeaponClip::bindTrigger() {
                                    .latestPressHolds = true});
   if (platform::DisplayObject* top = root())
     listen(top->self(), TE::TOUCH_END, "fl_endSelectorTouch",
-           [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_endSelectorTouch(touch(e)); });
+           [](AutomaticWeaponClip& c, TouchEvent& e) { c.fl_endSelectorTouch(e); });
 }
 
 void AutomaticWeaponClip::killAllEventMonitors() {

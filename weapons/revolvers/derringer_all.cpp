@@ -118,14 +118,10 @@ void DerringerAll::setUp() {
   auto gesture = [this](const std::shared_ptr<platform::DisplayObject>& target, const std::string& begin,
                         const std::string& reset, const std::string& move, auto onBegin, auto onReset,
                         auto onMove) {
-    listen(target, TE::TOUCH_BEGIN, begin, [onBegin](DerringerAll& d, platform::Event& e) {
-                     onBegin(d, static_cast<TouchEvent&>(e));
-                   });
+    listen(target, TE::TOUCH_BEGIN, begin, [onBegin](DerringerAll& d, TouchEvent& e) { onBegin(d, e); });
     for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT})
       listen(target, type, reset, [onReset](DerringerAll& d, platform::Event&) { onReset(d); });
-    listen(target, TE::TOUCH_MOVE, move, [onMove](DerringerAll& d, platform::Event& e) {
-                     onMove(d, static_cast<TouchEvent&>(e));
-                   });
+    listen(target, TE::TOUCH_MOVE, move, [onMove](DerringerAll& d, TouchEvent& e) { onMove(d, e); });
   };
   gesture(mc_hitbox_Lever, "fl_RegisterInitialLeverTouch", "fl_ResetInitialLeverTouch", "fl_FingerMovesDownOnLever",
           [](DerringerAll& d, const TouchEvent& e) { d.fl_RegisterInitialLeverTouch(e); },

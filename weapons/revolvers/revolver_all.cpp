@@ -125,18 +125,14 @@ void RevolverAll::setUp() {
   listen(revolver_Speed_Push, TE::TOUCH_BEGIN, "fl_ClickToLoadSL",
                  [](RevolverAll& r, platform::Event&) { r.fl_ClickToLoadSL(); });
   listen(revolver_EjectorRod, TE::TOUCH_BEGIN, "fl_ClickToDragEjectorRod",
-                 [](RevolverAll& r, platform::Event& e) {
-                   r.fl_ClickToDragEjectorRod(static_cast<TouchEvent&>(e));
-                 });
+                 [](RevolverAll& r, TouchEvent& e) { r.fl_ClickToDragEjectorRod(e); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT})
     listen(revolver_EjectorRod, type, "fl_ReleaseDragEjectorRod",
                    [](RevolverAll& r, platform::Event&) { r.fl_ReleaseDragEjectorRod(); });
   listen(revolver_Speed_Btn_All, TE::TOUCH_BEGIN, "fl_switchTo1Round",
                  [](RevolverAll& r, platform::Event&) { r.fl_switchTo1Round(); });
   listen(revolver_Cylinder_Hit, TE::TOUCH_BEGIN, "fl_CylinderTouchBegin",
-                 [](RevolverAll& r, platform::Event& e) {
-                   r.fl_CylinderTouchBegin(static_cast<TouchEvent&>(e));
-                 });
+                 [](RevolverAll& r, TouchEvent& e) { r.fl_CylinderTouchBegin(e); });
 }
 
 void RevolverAll::unloadRevolver() {

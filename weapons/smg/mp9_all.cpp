@@ -79,13 +79,13 @@ void MP9All::setUpOwnParts() {
            [](MP9All& c, platform::Event&) { c.fl_ResetInitialMagTouch(); });
   listen(mc_hitbox_Stock, TE::TOUCH_TAP, "fl_FoldUnfoldStock", [](MP9All& c, platform::Event&) { c.fl_FoldUnfoldStock(); });
   listen(mc_hitbox_VerticalGrip, TE::TOUCH_BEGIN, "fl_VertGripTouchBegin",
-         [](MP9All& c, platform::Event& e) { c.fl_VertGripTouchBegin(touch(e).touchPointID); });
+         [](MP9All& c, TouchEvent& e) { c.fl_VertGripTouchBegin(e.touchPointID); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT, TE::TOUCH_ROLL_OUT})
     listen(mc_hitbox_VerticalGrip, type, "fl_VertGripTouchEnd", [](MP9All& c, platform::Event&) { c.fl_VertGripTouchEnd(); });
   // The grip's finger lets go wherever it lifts, also off the grip.
   if (platform::DisplayObject* top = root())
-    listen(top->self(), TE::TOUCH_END, "fl_VertGripFingerLifts", [](MP9All& c, platform::Event& e) {
-      if (c.gripFinger_ == touch(e).touchPointID) c.fl_VertGripTouchEnd();
+    listen(top->self(), TE::TOUCH_END, "fl_VertGripFingerLifts", [](MP9All& c, TouchEvent& e) {
+      if (c.gripFinger_ == e.touchPointID) c.fl_VertGripTouchEnd();
     });
 }
 
