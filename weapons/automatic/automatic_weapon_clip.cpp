@@ -169,6 +169,8 @@ void AutomaticWeaponClip::bindTrigger() {
 void AutomaticWeaponClip::killAllEventMonitors() {
   effects.shutDown();
   cleanUpOwn();
+  // Everything the clip started ends here, its strokes and returns too: from
+  // now on only a tutorial poses the parts.
   scope_.clear();
   selector.unbind();
   accelerometer.removeListeners();
@@ -176,8 +178,6 @@ void AutomaticWeaponClip::killAllEventMonitors() {
   stopHandleDrag();
   handleHold_.unbind();
   trigger.unbind();
-  // The strokes and returns it owns end here: from now on only a tutorial poses the parts.
-  tweens().killAllOf(owner());
   repeatCycle = false;
   live_ = false;
 }

@@ -52,11 +52,9 @@ void MagazineCycle::fl_ReloadMagazine() {
 void MagazineCycle::dropOut(std::function<void()> onOut) {
   accelerometer_->arm();
   auto& c = clip_;
-  platform::TweenOptions o;
-  o.owner = c.owner();
-  o.onComplete = std::move(onOut);
-  c.tweens().to(parts.magazine, 0.4,
-                {{"x", c.magazineStagingX}, {"y", c.magazineStagingY}, {"rotation", c.magazineStagingRotation}}, o);
+  c.scope().tweens().to(parts.magazine, 0.4,
+                        {{"x", c.magazineStagingX}, {"y", c.magazineStagingY}, {"rotation", c.magazineStagingRotation}},
+                        {.onComplete = std::move(onOut)});
   c.tweens().to(parts.seeThrough, 0.15, {{"alpha", seeThroughOutAlpha}});
   clip_.magazineIsAnimating = true;
 }
@@ -73,11 +71,9 @@ void MagazineCycle::lyingOut(bool showsTopRound) {
 void MagazineCycle::seatIn(std::function<void()> onIn) {
   auto& c = clip_;
   parts.wipeArea->visible = false;
-  platform::TweenOptions o;
-  o.owner = c.owner();
-  o.onComplete = std::move(onIn);
-  c.tweens().to(parts.magazine, 0.35,
-                {{"x", c.magazineInitialX}, {"y", c.magazineInitialY}, {"rotation", c.magazineInitialRotation}}, o);
+  c.scope().tweens().to(parts.magazine, 0.35,
+                        {{"x", c.magazineInitialX}, {"y", c.magazineInitialY}, {"rotation", c.magazineInitialRotation}},
+                        {.onComplete = std::move(onIn)});
   platform::TweenOptions see;
   see.delay = seeThroughInDelay;
   c.tweens().to(parts.seeThrough, 0.4, {{"alpha", 1}}, see);

@@ -124,10 +124,7 @@ void SlideStroke::tweenToLock(double seconds) {
 }
 
 void SlideStroke::runTo(double x, double seconds, std::function<void()> onThere) {
-  platform::TweenOptions o;
-  o.owner = clip_.owner();
-  o.onComplete = std::move(onThere);
-  clip_.tweens().to(parts.handle, seconds, {{"x", x}}, o);
+  clip_.scope().tweens().to(parts.handle, seconds, {{"x", x}}, {.onComplete = std::move(onThere)});
 }
 
 void SlideStroke::kickBack(std::function<void()> onBack) {
@@ -166,11 +163,9 @@ bool SlideStroke::clearsJam(double jamClearX) const {
 
 void SlideStroke::chamberRound(double seconds) {
   roundRising_ = true;
-  platform::TweenOptions o;
-  o.owner = clip_.owner();
-  o.onComplete = [this] { roundRising_ = false; };
-  clip_.tweens().to(parts.round, seconds,
-                    {{"y", clip_.chamberBulletY}, {"rotation", clip_.chamberBulletRotation}}, o);
+  clip_.scope().tweens().to(parts.round, seconds,
+                            {{"y", clip_.chamberBulletY}, {"rotation", clip_.chamberBulletRotation}},
+                            {.onComplete = [this] { roundRising_ = false; }});
 }
 
 void SlideStroke::stopRound() {

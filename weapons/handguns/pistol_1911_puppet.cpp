@@ -79,7 +79,6 @@ void Pistol1911Puppet::setUp() {
 
 void Pistol1911Puppet::killAllEventMonitorsPistol() {
   scope_.clear();
-  tweens().killAllOf(owner());
   if (auto* st = stage()) st->stopDragsOf(pistol1911Slide.get());
 }
 

@@ -105,7 +105,6 @@ void M203All::killAllEventMonitorsAccessory() {
   scope_.clear();
   if (boltTimer) boltTimer->stop();
   stopGripDrag();
-  tweens().killAllOf(owner());
   live_ = false;
 }
 

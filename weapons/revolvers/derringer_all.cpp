@@ -185,7 +185,6 @@ void DerringerAll::updateTarvelStageY() {
 void DerringerAll::killAllEventMonitors() {
   effects.shutDown();
   scope_.clear();
-  tweens().killAllOf(owner());
   for (const char* n : {"tweenBarrelOpen", "chamberRoundsForAutoLoad"}) tweens().killDelayedCallsTo({this, n});
   cleanedUp_ = true;
 }

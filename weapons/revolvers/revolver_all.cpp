@@ -261,7 +261,6 @@ void RevolverAll::hideAndRemoveMuzzleFlash() {
 void RevolverAll::killAllEventMonitorsRevolver() {
   effects.shutDown();
   scope_.clear();
-  tweens().killAllOf(owner());
   endSpinGesture(std::nullopt);
   while (!watches_.empty()) endFlickWatch(watches_.back());
   if (auto* st = stage()) st->stopDragsOf(revolver_EjectorRod.get());
