@@ -16,6 +16,7 @@
 namespace tarvels::weapons {
 
 class WeaponDocument;
+struct WeaponRow;
 
 namespace detail {
 // The classes of a handler's parameters: listen() hands the clip to the

@@ -28,8 +28,8 @@ bool live(const platform::MovieClip& round) { return round.currentFrameLabel() =
 bool spent(const platform::MovieClip& round) { return round.currentFrameLabel() == "pistol1911_Spent"; }
 }  // namespace
 
-DerringerAll::DerringerAll(platform::Runtime& rt)
-    : WeaponClip(rt, kClassName), effects(FiringEffects::profileOf(kClassName)) {
+DerringerAll::DerringerAll(platform::Runtime& rt, const WeaponRow& row)
+    : WeaponClip(rt, kClassName), effects(FiringEffects::profileOf(row)) {
   using platform::MovieClip;
   mc_Frame = part<MovieClip>("mc_Frame");
   mc_Barrels = part<MovieClip>("mc_Barrels");

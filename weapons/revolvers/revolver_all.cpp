@@ -13,8 +13,8 @@ namespace TE = platform::TouchEvents;
 namespace RS = revolver_sounds;
 
 
-RevolverAll::RevolverAll(platform::Runtime& rt)
-    : WeaponClip(rt, kClassName), effects(FiringEffects::profileOf(kClassName)) {
+RevolverAll::RevolverAll(platform::Runtime& rt, const WeaponRow& row)
+    : WeaponClip(rt, kClassName), effects(FiringEffects::profileOf(row)) {
   using platform::MovieClip;
   revolver_Body = part<MovieClip>("revolver_Body");
   revolver_Handle = part<MovieClip>("revolver_Handle");

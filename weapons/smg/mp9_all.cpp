@@ -16,8 +16,8 @@ const char* kStockClose = "mp9_Stock_Close";
 const char* kStockOpen = "mp9_Stock_Open";
 }  // namespace
 
-MP9All::MP9All(platform::Runtime& rt)
-    : AutomaticWeaponClip(rt, kClassName, automaticConstants(kClassName), FiringEffects::profileOf(kClassName)) {
+MP9All::MP9All(platform::Runtime& rt, const WeaponRow& row)
+    : AutomaticWeaponClip(rt, kClassName, automaticConstants(row), FiringEffects::profileOf(row)) {
   mc_BoltRelease = part<platform::MovieClip>("mc_BoltRelease");
   mc_Safe_Trigger = part<platform::MovieClip>("mc_Trigger.mc_Safe_Trigger");
   mc_Stock = part<platform::MovieClip>("mc_Stock");

@@ -19,8 +19,8 @@ const Readout kReadouts[] = {
     {"Safe", "safe", "S", kWhite}, {"Semi", "semi", "1", kRed}, {"Auto", "auto", "A", kRed}};
 }  // namespace
 
-P90All::P90All(platform::Runtime& rt)
-    : TwoStageTriggerClip(rt, kClassName, automaticConstants(kClassName), FiringEffects::profileOf(kClassName)) {
+P90All::P90All(platform::Runtime& rt, const WeaponRow& row)
+    : TwoStageTriggerClip(rt, kClassName, automaticConstants(row), FiringEffects::profileOf(row)) {
   mc_Upper = part<platform::MovieClip>("mc_Upper");
   mc_Forend = part<platform::MovieClip>("mc_Forend");
   mc_FS_Readout = part<platform::MovieClip>("mc_FS_Readout");

@@ -13,8 +13,8 @@ const char* kSightFoldSound = "m4_SightFold";
 const char* kLightSound = "FlashLightButton1911";
 }  // namespace
 
-SMGAll1p4::SMGAll1p4(platform::Runtime& rt)
-    : AutomaticWeaponClip(rt, kClassName, automaticConstants(kClassName), FiringEffects::profileOf(kClassName)) {
+SMGAll1p4::SMGAll1p4(platform::Runtime& rt, const WeaponRow& row)
+    : AutomaticWeaponClip(rt, kClassName, automaticConstants(row), FiringEffects::profileOf(row)) {
   mc_BoltRelease = part<platform::MovieClip>("mc_BoltRelease");
   mc_Rear_Sight_All = part<platform::MovieClip>("mc_Rear_Sight_All");
   mc_Front_Sight_All = part<platform::MovieClip>("mc_Front_Sight_All");
