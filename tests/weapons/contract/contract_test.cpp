@@ -347,14 +347,24 @@ std::shared_ptr<WeaponClip> placeClip(platform::Harness& h, const WeaponRow& w, 
   return clip;
 }
 
-TEST(WeaponCleanup, TwiceLeavesNothingThatReachesTheClip) {
+// Every weapon whose class is registered, on a bare harness (no screens).
+class WeaponCleanup : public ::testing::Test {
+ protected:
+  WeaponCleanup() { app::addModuleRows(registry, h.services()); }
+  std::vector<const WeaponRow*> builtRows() {
+    std::vector<const WeaponRow*> out;
+    for (const auto* row : weaponRows())
+      if (h.runtime().classes.hasClass(str(row->clipClass))) out.push_back(row);
+    return out;
+  }
   platform::Harness h;
   app::ScreenRegistry registry;
-  app::addModuleRows(registry, h.services());
+};
+
+TEST_F(WeaponCleanup, TwiceLeavesNothingThatReachesTheClip) {
   int checked = 0;
-  for (const auto* row : weaponRows()) {
+  for (const auto* row : builtRows()) {
     const auto& w = *row;
-    if (!h.runtime().classes.hasClass(str(w.clipClass))) continue;
     SCOPED_TRACE(str(w.clipClass));
     ++checked;
     std::size_t stageListeners = h.stage().listenerCount();
@@ -411,15 +421,11 @@ TEST(WeaponCleanup, TwiceLeavesNothingThatReachesTheClip) {
 // after a stroke, the magazine dropping out or going in) ends the runs the
 // clip owns where they stand, whichever part of the clip started them. Tweens
 // made without an owner (a falling round, say) are the engine's and go on.
-TEST(WeaponCleanup, EndsThePartsRunsWhereTheyStand) {
-  platform::Harness h;
-  app::ScreenRegistry registry;
-  app::addModuleRows(registry, h.services());
+TEST_F(WeaponCleanup, EndsThePartsRunsWhereTheyStand) {
   int checked = 0;
-  for (const auto* row : weaponRows()) {
+  for (const auto* row : builtRows()) {
     const auto& w = *row;
     const auto& c = w.controls;
-    if (!h.runtime().classes.hasClass(str(w.clipClass)) || (c.handle.empty() && c.reload.empty())) continue;
     for (bool handle : {true, false}) {
       if (handle ? c.handle.empty() : c.reload.empty()) continue;
       SCOPED_TRACE(str(w.clipClass) + (handle ? ": the handle's return" : ": the magazine's run"));
