@@ -41,6 +41,14 @@ AutomaticWeaponClip::AutomaticWeaponClip(platform::Runtime& rt, const std::strin
   mc_hitbox_ChargingHandle = part(std::string(row.handleArea));
   mc_hitbox_Reload = part("mc_hitbox_Reload");
   mc_hitbox_Trigger = part("mc_hitbox_Trigger");
+  stroke.parts = {mc_ChargingHandle, mc_Bolt, mc_ChamberRound, nullptr};
+  // The bolt's ends stand at the handle's travel and the shot's stroke stops
+  // short of it; the grab and let-go sounds keep the clip's channel rule; only
+  // a touch begun on the handle takes it.
+  stroke.options = {.boltOpenShort = row.boltOpenShort,
+                    .boltEndsScaled = false,
+                    .soundsOnMain = false,
+                    .takesSlidingFinger = false};
 }
 
 // ---------------------------------------------------------------- set-up and cleanup
@@ -57,11 +65,12 @@ void AutomaticWeaponClip::setUp() {
   // The receiver takes no touches itself so that the parts it holds can.
   mc_Receiver->mouseEnabled = false;
 
-  boltReleaseEngaged = roundHasEjected = roundCanTweenUp = false;
-  boltFollowChargingHandle = true;
+  boltReleaseEngaged = roundHasEjected = stroke.roundCanTweenUp = false;
+  stroke.boltFollowChargingHandle = true;
   magazineInGun = true;
   magazineIsAnimating = canLockUpChargingHandle = chargingHandleFingerYAccuired = false;
-  triggerTouched = canPlayBoltSounds = startedOnChargingHandle = userManuallyLockingBolt = false;
+  triggerTouched = stroke.canPlayBoltSounds = stroke.startedOnChargingHandle = false;
+  stroke.userManuallyLockingBolt = false;
   magazineCapacity = k.setUpCapacity;
   autoReload = false;
   simulateJams = simulateSmokeEffects = useAccelerometer = true;
@@ -71,23 +80,13 @@ void AutomaticWeaponClip::setUp() {
   rifleIsJammed = false;
   firingMode = "safe";
 
-  chargingHandleClosed = mc_ChargingHandle->x;
-  chargingHandleYBound = mc_ChargingHandle->y;
-  chargingHandleTravel = k.chargingHandleTravel;
-  chargingHandleOpen = chargingHandleClosed + chargingHandleTravel;
-  dragSpeedMultiplier = k.dragSpeedMultiplier;
-  boltClosedX = mc_Bolt->x;
+  // The handle locks at the end of its travel.
+  stroke.measure(k.chargingHandleTravel, mc_ChargingHandle->x + k.chargingHandleTravel, k.dragSpeedMultiplier,
+                 k.bulletOffsetToBolt);
   chargingToBoltDistance = chargingHandleClosed - boltClosedX;
-  boltOpenX = boltClosedX + chargingHandleTravel + k.boltOpenShort;
-  boltLockX = boltClosedX + chargingHandleTravel;
   triggerInitialX = mc_Trigger->x;
-  chamberBulletX = mc_ChamberRound->x;
-  chamberBulletY = mc_ChamberRound->y;
-  chamberBulletHeight = mc_ChamberRound->height();
-  chamberBulletRotation = mc_ChamberRound->rotation();
   stagingBulletY = chamberBulletY + k.stagingHeights * chamberBulletHeight;
   stagingBulletRotation = k.stagingBulletRotation;
-  bulletOffsetToBolt = k.bulletOffsetToBolt;
   bulletCount = 0;
   magazineInitialX = mc_Magazine_All->x;
   magazineInitialY = mc_Magazine_All->y;
@@ -105,23 +104,13 @@ void AutomaticWeaponClip::setUp() {
 
   // The handle belongs to the finger that took it until that finger lifts,
   // wherever it lifts and whatever it passes over on the way.
-  listen(mc_hitbox_ChargingHandle, TE::TOUCH_BEGIN, "fl_DragChargingHandleBegin",
-         [](AutomaticWeaponClip& c, platform::Event& e) {
-           if (c.handleHold_.held()) return;  // held by another finger
-           c.handleHold_.take(touch(e).touchPointID);
-           c.fl_DragChargingHandleBegin(touch(e));
-         });
-  listen(mc_hitbox_ChargingHandle, TE::TOUCH_MOVE, "fl_DragChargingHandleBegin",
-         [](AutomaticWeaponClip& c, platform::Event& e) {
-           if (c.handleHold_.heldBy(touch(e).touchPointID)) c.fl_DragChargingHandleBegin(touch(e));
-         });
-  listen(mc_hitbox_ChargingHandle, TE::TOUCH_BEGIN, "fl_DragChargingHandleBeginSound",
-         [](AutomaticWeaponClip& c, platform::Event&) { c.fl_DragChargingHandleBeginSound(); });
-  platform::DisplayObject* top = root();
-  handleHold_.bind(this, "fl_DragChargingHandleEnd", top ? top->self() : nullptr,
-                   whileAlive(&AutomaticWeaponClip::letGoOfHandle));
-
-  boltTimer = scope_.every(10, 0, "updateControls", [this] { monitorBoltActivity(); });
+  stroke.bind({.grip = mc_hitbox_ChargingHandle,
+               .grabSound = k.sounds.chargingHandleGrabSound,
+               .letGoSound = k.sounds.chargingHandleReleaseSound,
+               .onTake = whileAlive(&AutomaticWeaponClip::fl_DragChargingHandleBegin),
+               .onLetGo = whileAlive(&AutomaticWeaponClip::fl_DragChargingHandleEnd),
+               .onTick = whileAlive(&AutomaticWeaponClip::monitorBoltActivity),
+               .onGrab = whileAlive(&AutomaticWeaponClip::fl_DragChargingHandleBeginSound)});
 
   listen(mc_hitbox_Reload, TE::TOUCH_BEGIN, "fl_ReloadMagazine",
          [](AutomaticWeaponClip& c, platform::Event&) { c.fl_ReloadMagazine(); });
@@ -174,9 +163,8 @@ void AutomaticWeaponClip::killAllEventMonitors() {
   scope_.clear();
   selector.unbind();
   accelerometer.removeListeners();
-  if (boltTimer) boltTimer->stop();
-  stopHandleDrag();
-  handleHold_.unbind();
+  stroke.stopDrag();
+  stroke.unbind();
   trigger.unbind();
   repeatCycle = false;
   live_ = false;
@@ -188,17 +176,10 @@ void AutomaticWeaponClip::releaseHeldControls() {
   if (trigger.held() || repeatCycle) {
     trigger.forget();
     repeatCycle = false;
-    if (boltTimer) boltTimer->stop();
+    if (stroke.boltTimer) stroke.boltTimer->stop();
     turnTrigger(0);
   }
-  if (handleTouch_) letGoOfHandle(*handleTouch_);
-}
-
-void AutomaticWeaponClip::stopHandleDrag() {
-  handleHold_.forget();
-  if (!handleTouch_) return;
-  mc_ChargingHandle->stopTouchDrag(*handleTouch_);
-  handleTouch_.reset();
+  if (auto touchPointID = stroke.dragTouch()) fl_DragChargingHandleEnd(*touchPointID);
 }
 
 bool AutomaticWeaponClip::liveRoundChambered() const {
@@ -211,15 +192,15 @@ bool AutomaticWeaponClip::liveRoundChambered() const {
 void AutomaticWeaponClip::monitorBoltActivity() {
   auto& round = *mc_ChamberRound;
   double hx = mc_ChargingHandle->x;
-  bool follows = boltFixedToHandle() || (boltFollowChargingHandle && !boltReleaseEngaged);
-  if (follows) mc_Bolt->x = boltClosedX + (hx - chargingHandleClosed) * dragSpeedMultiplier;
+  bool follows = boltFixedToHandle() || (stroke.boltFollowChargingHandle && !boltReleaseEngaged);
+  if (follows) mc_Bolt->x = boltClosedX + (hx - chargingHandleClosed) * stroke.dragSpeedMultiplier;
   if (mc_ChargingHandle_Rod && (follows || rodFixedToHandle())) mc_ChargingHandle_Rod->x = hx;
-  round.x = mc_Bolt->x + bulletOffsetToBolt;
+  round.x = mc_Bolt->x + stroke.bulletOffsetToBolt;
 
   // Extraction line: the round drops out of the chamber's line and, once a stroke, is thrown out.
   const bool feeds = magazineInGun || feedsWithoutMagazine();
   if (pastEjectPoint()) {
-    if (feeds) roundCanTweenUp = true;
+    if (feeds) stroke.roundCanTweenUp = true;
     tweens().killTweensOf(&round);
     round.y = stagingBulletY;
     round.setRotation(stagingBulletRotation);
@@ -230,7 +211,7 @@ void AutomaticWeaponClip::monitorBoltActivity() {
     }
   }
   // Feed line: the next round rises.
-  if (pastFeedPoint(hx) && roundCanTweenUp && feeds) feedRound();
+  if (pastFeedPoint(hx) && stroke.roundCanTweenUp && feeds) feedRound();
 
   monitorCatch(hx);
   if (rifleIsJammed) monitorJam(hx);
@@ -244,41 +225,34 @@ void AutomaticWeaponClip::monitorCatch(double hx) {
   // A bolt held open by its catch is let go by a full pull of the handle.
   if (boltReleaseEngaged && hx <= chargingHandleOpen + 10) {
     boltReleaseEngaged = false;
-    boltFollowChargingHandle = true;
+    stroke.boltFollowChargingHandle = true;
   }
 }
 
 void AutomaticWeaponClip::handleStrokeSounds(double hx) {
-  if (hx <= chargingHandleOpen + 10 && canPlayBoltSounds) {
+  bool& due = stroke.canPlayBoltSounds;
+  if (hx <= chargingHandleOpen + 10 && due) {
     play(constants.sounds.boltRackBackSound);
-    canPlayBoltSounds = false;
-  } else if (hx >= chargingHandleClosed - 10 && canPlayBoltSounds) {
+    due = false;
+  } else if (hx >= chargingHandleClosed - 10 && due) {
     play(constants.sounds.boltLockForwardSound);
-    canPlayBoltSounds = false;
+    due = false;
   } else if (hx > chargingHandleOpen + 10 && hx < chargingHandleClosed - 10) {
-    canPlayBoltSounds = true;
+    due = true;
   }
 }
 
 void AutomaticWeaponClip::boltStrokeSounds() {
-  const double bx = mc_Bolt->x;
-  if (bx < boltOpenX + 10 && canPlayBoltSounds) {
-    play(constants.sounds.boltRackBackSound);
-    canPlayBoltSounds = false;
-  } else if (bx > boltOpenX + 10 && bx < boltClosedX - 10) {
-    canPlayBoltSounds = true;
-  } else if (bx > boltClosedX - 10) {
-    canPlayBoltSounds = false;
-  }
+  if (stroke.rackedBack()) play(constants.sounds.boltRackBackSound);
 }
 
 void AutomaticWeaponClip::monitorJam(double hx) {
   if (hx <= chargingHandleClosed - constants.jamClearBack) pickUpJammedBolt();
-  else boltFollowChargingHandle = false;
+  else stroke.boltFollowChargingHandle = false;
 }
 
 void AutomaticWeaponClip::pickUpJammedBolt() {
-  boltFollowChargingHandle = true;
+  stroke.boltFollowChargingHandle = true;
   settleJammedRound();
 }
 
@@ -298,18 +272,14 @@ void AutomaticWeaponClip::feedRound() {
                        {{"y", chamberBulletY}, {"rotation", chamberBulletRotation}});
     roundHasEjected = false;
   }
-  roundCanTweenUp = false;
+  stroke.roundCanTweenUp = false;
 }
 
 void AutomaticWeaponClip::fl_DragChargingHandleBegin(const TouchEvent& e) {
+  stroke.take(e.touchPointID);
   showSelectorAreas(false);
-  triggerTouched = false;
-  manualEject = true;
   // A handle in its notch, or one whose bolt a finger holds on the catch, stays put.
-  if (!handleLockedUp() && !userManuallyLockingBolt) {
-    monitorBoltActivity();
-    dragHandle(e.touchPointID);
-  }
+  if (!handleLockedUp() && !stroke.userManuallyLockingBolt) stroke.drawWith(e.touchPointID);
   if (!constants.handleNotch) return;
   double y = e.localIn(*mc_hitbox_ChargingHandle).y;
   if (mc_ChargingHandle->x < chargingHandleOpen + constants.notchWindow) {
@@ -328,29 +298,19 @@ void AutomaticWeaponClip::fl_DragChargingHandleBegin(const TouchEvent& e) {
   if (y < *chargingHandleFingerY - travel) {
     if (!handleLockedUp()) play(constants.sounds.boltReleaseUpSound);
     mc_ChargingHandle->gotoAndStop("handleUp");
-    stopHandleDrag();
+    stroke.stopDrag();
     armAccelerometers();
     chargingHandleFingerY = y;
   } else if (y > *chargingHandleFingerY + travel) {
     if (handleLockedUp() && constants.handleDownSounds) play(constants.sounds.boltReleaseDownSound);
     mc_ChargingHandle->gotoAndStop("handleDown");
-    dragHandle(e.touchPointID);
+    stroke.drag(e.touchPointID);
     idleAccelerometers();
     chargingHandleFingerY = y;
   }
 }
 
-void AutomaticWeaponClip::dragHandle(int touchPointID) {
-  if (live_) boltTimer->start();
-  // The finger keeps its offset; the handle moves along x only, over its travel.
-  auto bounds = platform::Rect::of(chargingHandleClosed, chargingHandleYBound, chargingHandleTravel, 0);
-  mc_ChargingHandle->startTouchDrag(touchPointID, false, bounds);
-  handleTouch_ = touchPointID;
-}
-
 void AutomaticWeaponClip::fl_DragChargingHandleBeginSound() {
-  play(constants.sounds.chargingHandleGrabSound);
-  startedOnChargingHandle = true;
   if (handleLockedUp()) {
     mc_ChargingHandle->gotoAndStop("handleDown");
     play(constants.sounds.boltReleaseDownSound);
@@ -359,16 +319,11 @@ void AutomaticWeaponClip::fl_DragChargingHandleBeginSound() {
   }
 }
 
-void AutomaticWeaponClip::fl_DragChargingHandleEnd(const TouchEvent& e) { letGoOfHandle(e.touchPointID); }
-
-void AutomaticWeaponClip::letGoOfHandle(int touchPointID) {
-  handleHold_.forget();
+void AutomaticWeaponClip::fl_DragChargingHandleEnd(int touchPointID) {
+  stroke.hold.forget();
   showSelectorAreas(true);
-  if (startedOnChargingHandle) play(constants.sounds.chargingHandleReleaseSound);
-  startedOnChargingHandle = false;
-  mc_ChargingHandle->stopTouchDrag(touchPointID);
-  if (handleTouch_ == touchPointID) handleTouch_.reset();
-  boltTimer->stop();
+  stroke.letGo(touchPointID);
+  stroke.boltTimer->stop();
   beforeHandleReturn();
   tweenChargingHandleClosed();
   monitorBoltActivity();
@@ -390,7 +345,7 @@ void AutomaticWeaponClip::tweenChargingHandleClosed() {
     scope_.tweens().to(mc_Bolt, t, {{"x", boltClosedX}}, {.onComplete = [this] { relinkBoltAndChargingHandle(); }});
   handleSentHome();
   if (monitorsAfterReturn()) monitorBoltActivity();
-  if (live_) boltTimer->start();
+  if (live_) stroke.boltTimer->start();
 }
 
 bool AutomaticWeaponClip::returnSoundsLockForward() const {
@@ -398,7 +353,7 @@ bool AutomaticWeaponClip::returnSoundsLockForward() const {
 }
 
 void AutomaticWeaponClip::shutOffTimer() {
-  boltTimer->stop();
+  stroke.boltTimer->stop();
   monitorBoltActivity();
 }
 
@@ -503,10 +458,7 @@ void AutomaticWeaponClip::catchLetsGo() {
   if (constants.handleDownSounds) play(constants.sounds.boltReleaseDownSound);
 }
 
-void AutomaticWeaponClip::fl_ManualBoltLock() {
-  userManuallyLockingBolt = false;
-  triggerTouched = false;
-}
+void AutomaticWeaponClip::fl_ManualBoltLock() { stroke.stopLetGo(); }
 
 // ---------------------------------------------------------------- selector
 
@@ -559,7 +511,7 @@ bool AutomaticWeaponClip::clicksDry(bool shot) const {
 
 void AutomaticWeaponClip::fl_StopFire() {
   repeatCycle = false;
-  boltTimer->stop();
+  stroke.boltTimer->stop();
   triggerLetGo();
 }
 
@@ -582,7 +534,7 @@ bool AutomaticWeaponClip::cycleTheBolt() {
     return true;
   }
   driveBoltBack([this] { shutBolt(); });
-  boltFollowChargingHandle = false;
+  stroke.boltFollowChargingHandle = false;
   monitorBoltActivity();
   return true;
 }
@@ -601,9 +553,9 @@ void AutomaticWeaponClip::jam() {
     scope_.tweens().to(mc_ChargingHandle, k.jamBoltTime, {{"x", chargingHandleOpen + k.jamBoltDX}});
   scope_.tweens().to(mc_Bolt, k.jamBoltTime, {{"x", boltOpenX + k.jamBoltDX}});
   monitorBoltActivity();
-  boltTimer->stop();
+  stroke.boltTimer->stop();
   play(k.sounds.gunJamSound);
-  if (!boltFixedToHandle() && !jamLeavesBoltOnHandle()) boltFollowChargingHandle = false;
+  if (!boltFixedToHandle() && !jamLeavesBoltOnHandle()) stroke.boltFollowChargingHandle = false;
 }
 
 void AutomaticWeaponClip::shutBolt() {

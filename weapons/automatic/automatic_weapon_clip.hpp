@@ -9,8 +9,8 @@
 #include "platform/base/timer.hpp"
 #include "platform/core/stage.hpp"
 #include "weapons/core/accelerometer_pair.hpp"
-#include "weapons/core/held_touch.hpp"
 #include "weapons/core/selector_swipe.hpp"
+#include "weapons/core/slide_stroke.hpp"
 #include "weapons/core/trigger_hold.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/effects/firing_effects.hpp"
@@ -36,18 +36,11 @@ class AutomaticWeaponClip : public WeaponClip {
   std::shared_ptr<platform::DisplayObject> mc_hitbox_ChargingHandle, mc_hitbox_Reload, mc_hitbox_Trigger;
 
   // ---- geometry recorded at set-up
-  double chargingHandleYBound = 0, chargingHandleTravel = 0, dragSpeedMultiplier = 1;
-  double chargingToBoltDistance = 0, boltLockX = 0;
-  double stagingBulletRotation = 0, bulletOffsetToBolt = 0, jammedBulletRotation = 7;
+  double chargingToBoltDistance = 0;
+  double stagingBulletRotation = 0, jammedBulletRotation = 7;
 
   // ---- mechanism state
-  bool boltFollowChargingHandle = true;
-  bool roundCanTweenUp = false;
-  bool canPlayBoltSounds = false;
-  bool startedOnChargingHandle = false;
   bool canLockUpChargingHandle = false;
-  // A finger holds a fully drawn bolt on its catch: the handle takes no stroke.
-  bool userManuallyLockingBolt = false;
   std::optional<double> chargingHandleFingerY;
   bool chargingHandleFingerYAccuired = false;
   double initialMagFingerLocation = 0;
@@ -57,7 +50,9 @@ class AutomaticWeaponClip : public WeaponClip {
   SelectorSwipe selector;
   // The trigger's finger, from its press to its end.
   TriggerHold trigger{*this};
-  std::shared_ptr<platform::Timer> boltTimer;
+  // The charging handle's stroke: the handle, the bolt it carries by hand and
+  // the round on the bolt, the finger that holds it and the 10 ms monitor's timer.
+  SlideStroke stroke{*this};
   const AutomaticConstants& constants;
 
   // ---- contract
@@ -84,11 +79,14 @@ class AutomaticWeaponClip : public WeaponClip {
   void monitorBoltActivity();
   // The handle's spring sends it home, and the bolt with it unless the catch holds it.
   void tweenChargingHandleClosed();
-  void relinkBoltAndChargingHandle() { boltFollowChargingHandle = true; }
+  void relinkBoltAndChargingHandle() { stroke.boltFollowChargingHandle = true; }
   void shutOffTimer();
+  // A touch begun on the handle's area, or the holding finger's move on it.
   virtual void fl_DragChargingHandleBegin(const platform::TouchEvent& e);
+  // The grab has sounded: a handle in its notch drops out of it.
   virtual void fl_DragChargingHandleBeginSound();
-  void fl_DragChargingHandleEnd(const platform::TouchEvent& e);
+  // The handle's finger lifts or leaves its area: the handle runs home unless held.
+  void fl_DragChargingHandleEnd(int touchPointID);
 
   // ---- magazine, accelerometers and selector
   void fl_ReloadMagazine();
@@ -149,7 +147,7 @@ class AutomaticWeaponClip : public WeaponClip {
   virtual void afterRefill() {}
   // The magazine starts to drop: it feeds nothing and counts as out from here.
   virtual void magazineLeaves() {
-    roundCanTweenUp = false;
+    stroke.roundCanTweenUp = false;
     magazineInGun = false;
   }
   // The magazine that dropped left the weapon with no round to fire.
@@ -240,22 +238,14 @@ class AutomaticWeaponClip : public WeaponClip {
   void idleAccelerometers() { accelerometer.idle(); }
   // The areas hidden while the handle is worked.
   virtual void showSelectorAreas(bool shown);
-  // This touch drags the handle (the 10 ms monitor follows it).
-  void dragHandle(int touchPointID);
-  // Takes the handle from the finger dragging it.
-  void stopHandleDrag();
 
  private:
   void feedRound();
   void handleStrokeSounds(double handleX);
   void boltStrokeSounds();
-  // The handle's finger lifts or leaves its area: the handle runs home unless held.
-  void letGoOfHandle(int touchPointID);
 
   bool live_ = true;
   bool magTouchRecorded_ = false;  // a move with no recorded start does nothing
-  std::optional<int> handleTouch_;  // the touch point dragging the handle
-  HeldTouch handleHold_;  // the finger that took the handle, until it lifts
 };
 
 }  // namespace tarvels::weapons

@@ -82,12 +82,12 @@ void TwoStageTriggerClip::releaseHeldControls() {
 
 void TwoStageTriggerClip::monitorJam(double hx) {
   if (hx <= mc_Bolt->x + 1176) pickUpJammedBolt();
-  else if (hx > mc_Bolt->x + 1200) boltFollowChargingHandle = false;
+  else if (hx > mc_Bolt->x + 1200) stroke.boltFollowChargingHandle = false;
 }
 
 void TwoStageTriggerClip::soundBoltHome() {
   if (!handleHome()) return;
-  canPlayBoltSounds = false;
+  stroke.canPlayBoltSounds = false;
   play(constants.sounds.boltLockForwardSound);
 }
 

@@ -21,8 +21,9 @@ void SlideStroke::measure(double travel, double lock, double multiplier, double 
   chargingHandleLock = lock;
   dragSpeedMultiplier = multiplier;
   c.boltClosedX = parts.bolt->x;
-  c.boltOpenX = c.boltClosedX + (c.chargingHandleOpen - c.chargingHandleClosed) * multiplier;
-  boltLockX = c.boltClosedX + (lock - c.chargingHandleClosed) * multiplier;
+  const double scale = options.boltEndsScaled ? multiplier : 1;
+  c.boltOpenX = c.boltClosedX + travel * scale + options.boltOpenShort;
+  boltLockX = c.boltClosedX + (lock - c.chargingHandleClosed) * scale;
   c.chamberBulletX = parts.round->x;
   c.chamberBulletY = parts.round->y;
   c.chamberBulletHeight = parts.round->height();
@@ -36,14 +37,21 @@ void SlideStroke::bind(Controls controls) {
   // The drag ends only when its own finger lifts: passing over the hammer or
   // any other part on the way back is still the same stroke.
   hold.bind(&clip_, "fl_DragChargingHandleEnd", top ? top->self() : nullptr, controls_.onLetGo);
-  auto take = [this](platform::TouchEvent& e) { controls_.onTake(e); };
-  scope_.listen<platform::TouchEvent>(controls_.grip, TE::TOUCH_BEGIN, "fl_DragChargingHandleBegin", take);
-  scope_.listen<platform::TouchEvent>(controls_.grip, TE::TOUCH_MOVE, "fl_DragChargingHandleBegin", take);
+  auto begin = [this](platform::TouchEvent& e) {
+    if (options.takesSlidingFinger || !hold.held()) controls_.onTake(e);
+  };
+  auto move = [this](platform::TouchEvent& e) {
+    if (options.takesSlidingFinger || hold.heldBy(e.touchPointID)) controls_.onTake(e);
+  };
+  scope_.listen<platform::TouchEvent>(controls_.grip, TE::TOUCH_BEGIN, "fl_DragChargingHandleBegin", begin);
+  scope_.listen<platform::TouchEvent>(controls_.grip, TE::TOUCH_MOVE, "fl_DragChargingHandleBegin", move);
   scope_.listen(controls_.grip, TE::TOUCH_BEGIN, "fl_DragChargingHandleBeginSound", [this] {
-    if (!controls_.grabSound.empty()) clip_.playOnMain(controls_.grabSound);
+    playControlSound(controls_.grabSound);
     startedOnChargingHandle = true;
+    if (controls_.onGrab) controls_.onGrab();
   });
   boltTimer = scope_.every(10, 0, "updateControls", [this] { controls_.onTick(); });
+  if (!controls_.stopArea) return;
   scope_.listen(controls_.stopArea, TE::TOUCH_BEGIN, "fl_BoltReleaseFunction", [this] { controls_.onStopPressed(); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT})
     scope_.listen(controls_.stopArea, type, "fl_ManualBoltLock", [this] { stopLetGo(); });
@@ -52,6 +60,12 @@ void SlideStroke::bind(Controls controls) {
 void SlideStroke::unbind() {
   scope_.clear();
   hold.unbind();
+}
+
+void SlideStroke::playControlSound(const std::string& sound) {
+  if (sound.empty()) return;
+  if (options.soundsOnMain) clip_.playOnMain(sound);
+  else clip_.sounds.play(sound);
 }
 
 bool SlideStroke::closed() const { return std::abs(x() - clip_.chargingHandleClosed) < 1e-9; }
@@ -66,16 +80,30 @@ bool SlideStroke::take(int touchPointID) {
 
 void SlideStroke::drawWith(int touchPointID) {
   controls_.onTick();
+  drag(touchPointID);
+}
+
+void SlideStroke::drag(int touchPointID) {
   boltTimer->start();
+  // The finger keeps its offset; the handle moves along x only, over its travel.
   platform::Rect bounds = platform::Rect::of(clip_.chargingHandleOpen, chargingHandleYBound,
                                              clip_.chargingHandleClosed - clip_.chargingHandleOpen, 0);
   parts.handle->startTouchDrag(touchPointID, false, bounds);
+  dragTouch_ = touchPointID;
+}
+
+void SlideStroke::stopDrag() {
+  hold.forget();
+  if (!dragTouch_) return;
+  parts.handle->stopTouchDrag(*dragTouch_);
+  dragTouch_.reset();
 }
 
 void SlideStroke::letGo(int touchPointID) {
-  if (startedOnChargingHandle && !controls_.letGoSound.empty()) clip_.playOnMain(controls_.letGoSound);
+  if (startedOnChargingHandle) playControlSound(controls_.letGoSound);
   startedOnChargingHandle = false;
   parts.handle->stopTouchDrag(touchPointID);
+  if (dragTouch_ == touchPointID) dragTouch_.reset();
 }
 
 void SlideStroke::lockByHand() {

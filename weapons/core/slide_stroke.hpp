@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/base/listener_table.hpp"
@@ -30,14 +31,31 @@ class SlideStroke {
   };
   struct Controls {
     // The area the finger takes the handle by (the handle itself, or a touch
-    // area drawn on it) and the stop's touch area.
-    std::shared_ptr<platform::DisplayObject> grip, stopArea;
+    // area drawn on it) and the stop's touch area (none: the clip binds its own stop).
+    std::shared_ptr<platform::DisplayObject> grip, stopArea{};
     std::string grabSound, letGoSound;
-    // Each must guard the clip's lifetime (the listeners keep them).
-    std::function<void(const platform::TouchEvent&)> onTake;  // a touch begins on the grip or moves onto it
+    // Each must guard the clip's lifetime (the listeners keep them). onTake
+    // hears a touch begin on the grip or move onto it, as the options say.
+    std::function<void(const platform::TouchEvent&)> onTake;
     std::function<void(int touchPointID)> onLetGo;            // the holding finger lifted (or was let go)
     std::function<void()> onTick;                             // every 10 ms while the stroke moves
-    std::function<void()> onStopPressed;
+    std::function<void()> onStopPressed{};
+    // After the grab sound of a touch begun on the grip (may be empty).
+    std::function<void()> onGrab{};
+  };
+
+  // Where a charging handle differs from the pistols' slide; the defaults are the slide's.
+  struct Options {
+    // A shot's bolt stroke stops this short of the handle's full travel.
+    double boltOpenShort = 0;
+    // The bolt's open and lock points are the handle's scaled by the drag ratio;
+    // unscaled, they stand at the handle's own travel.
+    bool boltEndsScaled = true;
+    // The grab and let-go sounds take the main channel, else the clip's own rule.
+    bool soundsOnMain = true;
+    // A finger that slides onto the grip takes the handle; else only a touch
+    // begun on it while no other finger holds it, and then only that finger's moves.
+    bool takesSlidingFinger = true;
   };
 
   explicit SlideStroke(WeaponClip& clip);
@@ -45,6 +63,7 @@ class SlideStroke {
   SlideStroke& operator=(const SlideStroke&) = delete;
 
   Parts parts;
+  Options options;
   double chargingHandleYBound = 0, chargingHandleTravel = 0, chargingHandleLock = 0;
   double dragSpeedMultiplier = 0, boltLockX = 0, bulletOffsetToBolt = 0;
 
@@ -62,8 +81,9 @@ class SlideStroke {
   std::shared_ptr<platform::Timer> boltTimer;
 
   // Records the closed pose of the handle, bolt and chamber round; lock is absolute.
+  // It reads the options, so they are set first.
   void measure(double travel, double lock, double multiplier, double roundOffset);
-  // Wires the grip, the stop area, the stage-wide lift and the 10 ms timer.
+  // Wires the grip, the stop area (if any), the stage-wide lift and the 10 ms timer.
   void bind(Controls controls);
   void unbind();
 
@@ -76,6 +96,12 @@ class SlideStroke {
   bool take(int touchPointID);
   // The handle follows that finger along its line; the monitor runs meanwhile.
   void drawWith(int touchPointID);
+  // As drawWith, without the monitor's pass first.
+  void drag(int touchPointID);
+  // Takes the handle from the finger dragging it and forgets the hold; no let-go follows.
+  void stopDrag();
+  // The finger dragging the handle, if one is.
+  std::optional<int> dragTouch() const { return dragTouch_; }
   // The finger is off the handle: the drag ends, with the let-go sound after a grab.
   void letGo(int touchPointID);
   // The stop is pressed with the handle behind its lock point: the handle is
@@ -116,10 +142,15 @@ class SlideStroke {
   void hideRoundBelowChamber();
 
  private:
+  void playControlSound(const std::string& sound);
+
   WeaponClip& clip_;
   Controls controls_;
+  // The stroke's listeners and timer, ended by unbind(); its tweens are the
+  // clip's (clip.scope()), so they run on after an unbind and end with the clip.
   platform::OwnerScope scope_;
   bool roundRising_ = false;
+  std::optional<int> dragTouch_;
 };
 
 }  // namespace tarvels::weapons

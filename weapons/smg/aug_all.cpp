@@ -74,8 +74,6 @@ void AUGAll::fl_BoltReleaseFunction() {
 }
 
 void AUGAll::fl_DragChargingHandleBeginSound() {
-  play(constants.sounds.chargingHandleGrabSound);
-  startedOnChargingHandle = true;
   if (handleLockedUp()) mc_ChargingHandle->gotoAndStop("handleDown");
 }
 

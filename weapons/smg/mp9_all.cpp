@@ -52,7 +52,7 @@ void MP9All::setUpOwnParts() {
     c->stop();
   }
   firingMode = "semi";
-  boltLockX = boltOpenX + 10;
+  stroke.boltLockX = boltOpenX + 10;
   initialTriggerX = triggerInitialX;
   magazineStagingX = magazineInitialX;
   magBulletsInitialY = mc_MagazineRound->y;
@@ -95,7 +95,7 @@ void MP9All::releaseHeldControls() {
   bool triggerHeld = trigger.held() || repeatCycle;
   AutomaticWeaponClip::releaseHeldControls();
   if (triggerHeld) pullTrigger(false);
-  userManuallyLockingBolt = false;
+  stroke.userManuallyLockingBolt = false;
   if (gripFinger_) fl_VertGripTouchEnd();
 }
 
@@ -104,9 +104,9 @@ void MP9All::releaseHeldControls() {
 void MP9All::monitorCatch(double hx) {
   // The catch takes a bolt coming back, by hand or by the shot; a bolt the
   // release is sending home is not caught again on its first step.
-  if (!boltReleaseEngaged && mc_Bolt->x <= boltLockX && bulletCount <= 0 && magazineInGun &&
+  if (!boltReleaseEngaged && mc_Bolt->x <= stroke.boltLockX && bulletCount <= 0 && magazineInGun &&
       !tweens().isTweening(mc_Bolt.get())) {
-    holdBoltOpen(boltLockX);
+    holdBoltOpen(stroke.boltLockX);
     armAccelerometers();
   }
   // A full pull lets the caught bolt go, but only a pull that reaches the
@@ -118,7 +118,7 @@ void MP9All::monitorCatch(double hx) {
       handleLeftWindow_ = true;
     } else if (handleLeftWindow_ && ((hx <= window && bulletCount > 0) || (hx < window && !magazineInGun))) {
       boltReleaseEngaged = false;
-      boltFollowChargingHandle = true;
+      stroke.boltFollowChargingHandle = true;
       mc_BoltRelease->gotoAndStop("BoltReleaseClosed");
     } else {
       handleLeftWindow_ = false;
@@ -133,7 +133,7 @@ void MP9All::monitorJam(double hx) {
 
 void MP9All::holdBoltOpen(double boltX) {
   boltReleaseEngaged = true;
-  boltFollowChargingHandle = false;
+  stroke.boltFollowChargingHandle = false;
   handleLeftWindow_ = false;
   mc_BoltRelease->gotoAndStop("BoltReleaseOpen");
   mc_Bolt->x = boltX;
@@ -144,10 +144,10 @@ void MP9All::fl_BoltReleaseFunction() {
   play(constants.sounds.boltReleaseDownSound);
   if (boltReleaseEngaged) {
     releaseBolt();
-  } else if (mc_Bolt->x <= boltLockX) {
+  } else if (mc_Bolt->x <= stroke.boltLockX) {
     // Locking a fully drawn bolt by hand; the handle's finger may still hold it.
-    userManuallyLockingBolt = true;
-    boltTimer->stop();
+    stroke.userManuallyLockingBolt = true;
+    stroke.boltTimer->stop();
     holdBoltOpen(boltOpenX);
   }
 }

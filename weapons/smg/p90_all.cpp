@@ -121,7 +121,7 @@ void P90All::monitorJam(double hx) {
     pickUpJammedBolt();
     rifleIsJammed = false;
   } else if (hx > mc_Bolt->x + 1200) {
-    boltFollowChargingHandle = false;
+    stroke.boltFollowChargingHandle = false;
   }
 }
 

@@ -56,7 +56,7 @@ class P90All : public TwoStageTriggerClip {
   // The last round's close sounds once: here unless it already sounded with the handle home.
   void shutOnLastRound() override {
     if (!triggerTouched && handleHome()) return;
-    canPlayBoltSounds = false;
+    stroke.canPlayBoltSounds = false;
     play(constants.sounds.boltLockForwardSound);
   }
   // The torch is left to the recoil's rule.

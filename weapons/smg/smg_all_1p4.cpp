@@ -51,8 +51,8 @@ void SMGAll1p4::setUpOwnParts() {
   enableCameraFlash = enableFlashPulsate = false;
   flashLightIsOn = false;
   boltReleaseFinger_.reset();
-  chargingHandleLock = chargingHandleOpen + kLockAhead;
-  boltLockX = boltOpenX + kLockAhead;
+  stroke.chargingHandleLock = chargingHandleOpen + kLockAhead;
+  stroke.boltLockX = boltOpenX + kLockAhead;
   magazineStagingX = magazineInitialX;
   magazineStagingY = magazineInitialY + 500;
   magazineStagingRotation = 0;
@@ -78,7 +78,7 @@ void SMGAll1p4::setUpOwnParts() {
 
 void SMGAll1p4::releaseHeldControls() {
   AutomaticWeaponClip::releaseHeldControls();
-  if (boltReleaseFinger_ || userManuallyLockingBolt) fl_ManualBoltLock();
+  if (boltReleaseFinger_ || stroke.userManuallyLockingBolt) fl_ManualBoltLock();
 }
 
 void SMGAll1p4::showLever(bool open) { mc_BoltRelease->gotoAndStop(open ? "BoltReleaseOpen" : "BoltReleaseClosed"); }
@@ -86,15 +86,14 @@ void SMGAll1p4::showLever(bool open) { mc_BoltRelease->gotoAndStop(open ? "BoltR
 void SMGAll1p4::holdAtLock() {
   boltReleaseEngaged = true;
   showLever(true);
-  mc_Bolt->x = boltLockX;
-  mc_ChargingHandle->x = chargingHandleLock;
+  stroke.pinAtLock();
 }
 
 // ---------------------------------------------------------------- mechanism
 
 void SMGAll1p4::monitorCatch(double hx) {
   auto& handle = *mc_ChargingHandle;
-  if (hx <= chargingHandleLock && bulletCount <= 0 && magazineInGun && triggerTouched) {
+  if (hx <= stroke.chargingHandleLock && bulletCount <= 0 && magazineInGun && triggerTouched) {
     holdAtLock();
     armAccelerometers();
   }
@@ -103,8 +102,8 @@ void SMGAll1p4::monitorCatch(double hx) {
     boltReleaseEngaged = false;
     showLever(false);
   }
-  if (handle.x > chargingHandleLock && bulletCount <= 0 && magazineInGun && boltReleaseEngaged)
-    handle.x = chargingHandleLock;
+  if (handle.x > stroke.chargingHandleLock && bulletCount <= 0 && magazineInGun && boltReleaseEngaged)
+    handle.x = stroke.chargingHandleLock;
 }
 
 void SMGAll1p4::driveBoltHome(std::function<void()> done) {
@@ -114,8 +113,8 @@ void SMGAll1p4::driveBoltHome(std::function<void()> done) {
 }
 
 void SMGAll1p4::returnToCatch() {
-  if (effects.active()) boltTimer->start();
-  scope_.tweens().to(mc_ChargingHandle, constants.handleReturnTime, {{"x", chargingHandleLock}},
+  if (effects.active()) stroke.boltTimer->start();
+  scope_.tweens().to(mc_ChargingHandle, constants.handleReturnTime, {{"x", stroke.chargingHandleLock}},
                      {.onComplete = [this] { shutOffTimer(); }});
 }
 
@@ -125,13 +124,13 @@ void SMGAll1p4::fl_BoltReleaseFunction(const TouchEvent& e) {
   boltReleaseFinger_ = e.touchPointID;
   triggerTouched = false;
   play(constants.sounds.boltReleaseDownSound);
-  if (!boltReleaseEngaged && mc_ChargingHandle->x <= chargingHandleLock) {
-    userManuallyLockingBolt = true;
-    stopHandleDrag();
+  if (!boltReleaseEngaged && mc_ChargingHandle->x <= stroke.chargingHandleLock) {
+    stroke.userManuallyLockingBolt = true;
+    stroke.stopDrag();
     // A handle caught on its way home stops at the lock rather than running on with the bolt held open.
     tweens().killTweensOf(mc_ChargingHandle.get());
     tweens().killTweensOf(mc_Bolt.get());
-    boltTimer->stop();
+    stroke.boltTimer->stop();
     holdAtLock();
   } else if (boltReleaseEngaged) {
     releaseBolt();

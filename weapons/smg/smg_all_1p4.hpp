@@ -27,7 +27,6 @@ class SMGAll1p4 : public AutomaticWeaponClip {
   std::shared_ptr<platform::DisplayObject> mc_Rear_Sight, mc_Front_Sight, flashlightButton1911;
   std::shared_ptr<platform::DisplayObject> mc_hitbox_BoltRelease, mc_hitbox_RearSight, mc_hitbox_FrontSight;
 
-  double chargingHandleLock = 0;
   bool flashLightIsOn = false;
 
   void killAllEventMonitorsSMG() { killAllEventMonitors(); }

@@ -51,11 +51,11 @@ void SMGPuppet::setUp() {
   timer = scope_.every(100, 0, "fireOnFullAuto", [this] { fireOnFullAuto(); });
 
   for (const char* type : {TE::TOUCH_BEGIN, TE::TOUCH_MOVE})
-    listen(pistol1911Slide, type, "fl_ClickToDrag1911Slide",
-           [](SMGPuppet& p, platform::Event& e) { p.fl_ClickToDrag1911Slide(static_cast<TouchEvent&>(e)); });
+    scope_.listen<TouchEvent>(pistol1911Slide, type, "fl_ClickToDrag1911Slide",
+                              [this](TouchEvent& e) { fl_ClickToDrag1911Slide(e); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT})
-    listen(pistol1911Slide, type, "fl_ReleaseToDrop1911Slide",
-           [](SMGPuppet& p, platform::Event& e) { p.fl_ReleaseToDrop1911Slide(static_cast<TouchEvent&>(e)); });
+    scope_.listen<TouchEvent>(pistol1911Slide, type, "fl_ReleaseToDrop1911Slide",
+                              [this](TouchEvent& e) { fl_ReleaseToDrop1911Slide(e); });
   // The dragging finger lets the handle go wherever it lifts, also off the handle.
   platform::DisplayObject* top = root();
   slideHold_.bind(this, "fl_ReleaseToDrop1911SlideOnLift", top ? top->self() : nullptr,

@@ -61,6 +61,28 @@ TEST(Pistol1911, SeatRackAndFireOneShot) {
   EXPECT_NEAR(r.doc->torch[1].ms - t0, 40, 17) << "off at the recoil's turning point";
 }
 
+// The slide's grip takes a finger that slides onto it (the automatic engine's handle does not).
+TEST(Pistol1911, AFingerSlidingOntoTheSlideTakesIt) {
+  Rig r("stage_Pistol");
+  auto& g = *r.gun;
+  r.screenStart(7);
+  r.select("semi");
+  auto own = g.mc_ChargingHandle->contentBounds();
+  platform::Point c = g.mc_ChargingHandle->localToGlobal({own.x + own.w * 0.25, own.y + own.h * 0.3});
+  const double scale = std::abs(g.scaleX);
+  r.h.touchDown(3, 1, 1);
+  for (int i = 0; i <= 10; ++i) {
+    r.h.touchMove(3, c.x - 200 * scale * i / 10, c.y);
+    r.advance(16);
+  }
+  EXPECT_LT(g.mc_ChargingHandle->x, g.chargingHandleClosed - 100);
+  EXPECT_TRUE(g.stroke.hold.heldBy(3));
+  r.h.touchUp(3, c.x - 200 * scale, c.y);
+  r.advance(400);
+  EXPECT_EQ(g.mc_ChargingHandle->x, g.chargingHandleClosed);
+  EXPECT_FALSE(g.stroke.hold.held());
+}
+
 TEST(Pistol1911, TorchOffFortyMillisecondsAfterTheShot) {
   Rig r("stage_Pistol");
   r.ready(7);

@@ -90,7 +90,7 @@ inline void expectChamberMeetsTheStrokes(const AutomaticWeaponClip& g) {
   auto roundAt = [&](double boltX) { return boltX + k.bulletOffsetToBolt; };
   EXPECT_LE(roundAt(g.boltOpenX), g.ejectPointX()) << "a fired stroke throws the case out";
   EXPECT_GT(roundAt(g.boltClosedX), g.feedPointX()) << "a closed bolt carries the round past the feed point";
-  EXPECT_LE(roundAt(g.boltClosedX + g.chargingHandleTravel), g.ejectPointX()) << "a full rack throws the round";
+  EXPECT_LE(roundAt(g.boltClosedX + g.stroke.chargingHandleTravel), g.ejectPointX()) << "a full rack throws the round";
   EXPECT_LE(g.chargingHandleClosed - (g.boltOpenX + k.jamBoltDX), 1176) << "a jammed bolt stays on the handle";
   EXPECT_LE(g.chargingHandleClosed - g.boltClosedX, 1176) << "a racked jammed bolt stays on the handle";
   EXPECT_GT(std::abs(g.magazineInitialY - g.magazineStagingY), 30) << "a swipe never acts on a seated magazine";

@@ -28,14 +28,14 @@ TEST(MP5Drawing, PositionsMeetTheMechanism) {
   EXPECT_GT(roundAt(g.boltClosedX), g.feedPointX()) << "a closed bolt carries the round past the feed point";
   EXPECT_GT(roundAt(g.boltOpenX + k.jamBoltDX), g.ejectPointX()) << "a jammed bolt holds its case in the port";
   EXPECT_GT(roundAt(g.boltClosedX - k.jamClearBack), g.ejectPointX()) << "settling a jam throws nothing yet";
-  EXPECT_LE(roundAt(g.boltClosedX + g.chargingHandleTravel), g.ejectPointX()) << "a full rack throws the round";
+  EXPECT_LE(roundAt(g.boltClosedX + g.stroke.chargingHandleTravel), g.ejectPointX()) << "a full rack throws the round";
 
   // The handle's area covers its whole travel with room for the notch gesture.
   auto area = inClip(g, *g.mc_hitbox_ChargingHandle);
   EXPECT_LT(area.x, g.chargingHandleOpen - 30);
   EXPECT_GT(area.x + area.w, g.chargingHandleClosed + 30);
-  EXPECT_LT(area.y, g.chargingHandleYBound - 2 * k.notchFingerTravel);
-  EXPECT_GT(area.y + area.h, g.chargingHandleYBound + 2 * k.notchFingerTravel);
+  EXPECT_LT(area.y, g.stroke.chargingHandleYBound - 2 * k.notchFingerTravel);
+  EXPECT_GT(area.y + area.h, g.stroke.chargingHandleYBound + 2 * k.notchFingerTravel);
   // The three selector areas do not overlap, so a slide passes from one to the next.
   auto s = inClip(g, *g.mc_hitbox_Safe), m = inClip(g, *g.mc_hitbox_Semi), a = inClip(g, *g.mc_hitbox_Auto);
   EXPECT_FALSE(s.intersects(m));

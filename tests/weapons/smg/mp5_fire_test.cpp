@@ -346,7 +346,7 @@ void expectInert(MP5Rig& r) {
   EXPECT_DOUBLE_EQ(g.mc_ChargingHandle->x, handle);
   EXPECT_EQ(g.bulletCount, count0);
   EXPECT_EQ(g.firingMode, mode);
-  EXPECT_FALSE(g.boltTimer->running());
+  EXPECT_FALSE(g.stroke.boltTimer->running());
   // A tutorial still poses the parts of a cleaned-up clip.
   g.mc_ChargingHandle->x = g.chargingHandleOpen;
   g.mc_Bolt->x = g.boltOpenX;

@@ -14,7 +14,7 @@ TEST(MP9Drawing, PositionsMeetTheMechanism) {
   auto& g = *r.gun;
   EXPECT_DOUBLE_EQ(g.chargingHandleOpen, g.chargingHandleClosed - 203);
   EXPECT_DOUBLE_EQ(g.boltOpenX, g.boltClosedX - 203);
-  EXPECT_DOUBLE_EQ(g.boltLockX, g.boltOpenX + 10);
+  EXPECT_DOUBLE_EQ(g.stroke.boltLockX, g.boltOpenX + 10);
   EXPECT_DOUBLE_EQ(g.stagingBulletY, g.chamberBulletY + g.chamberBulletHeight);
   EXPECT_DOUBLE_EQ(g.magazineStagingX, g.magazineInitialX);
   EXPECT_DOUBLE_EQ(g.magazineStagingY, 900);

@@ -61,8 +61,8 @@ TEST(MP9Fire, ThirtyInAutoHoldTheBoltOpenAndTheReleaseChambersFromANewMagazine) 
   EXPECT_NEAR(shots[0], t0, 1e-6);
   for (std::size_t i = 2; i < shots.size(); ++i) EXPECT_NEAR(shots[i] - shots[i - 1], 3 * MP9Rig::kFrameMs, 1) << i;
   EXPECT_EQ(g.bulletCount, 0);
-  EXPECT_TRUE(r.boltHeldAt(g.boltLockX));
-  EXPECT_DOUBLE_EQ(g.boltLockX, g.boltOpenX + 10);
+  EXPECT_TRUE(r.boltHeldAt(g.stroke.boltLockX));
+  EXPECT_DOUBLE_EQ(g.stroke.boltLockX, g.boltOpenX + 10);
   EXPECT_EQ(r.leverFrame(), "BoltReleaseOpen");
   auto back = r.timesOf("mp9_CH_Back");
   ASSERT_EQ(back.size(), 1u);
@@ -258,7 +258,7 @@ TEST(MP9BoltCatch, AnEmptyMagazineHoldsTheBoltUntilTheMagazineIsOutAndTheHandleP
   r.seatMagazine();
   ASSERT_TRUE(g.magazineInGun);
   r.fullStroke();
-  EXPECT_TRUE(r.boltHeldAt(g.boltLockX));
+  EXPECT_TRUE(r.boltHeldAt(g.stroke.boltLockX));
   EXPECT_EQ(r.leverFrame(), "BoltReleaseOpen");
   EXPECT_DOUBLE_EQ(g.mc_ChargingHandle->x, g.chargingHandleOpen) << "let go at the end of its travel, it stays";
 
@@ -271,14 +271,14 @@ TEST(MP9BoltCatch, AnEmptyMagazineHoldsTheBoltUntilTheMagazineIsOutAndTheHandleP
   EXPECT_DOUBLE_EQ(g.mc_Bolt->x, g.boltClosedX);
   EXPECT_DOUBLE_EQ(g.mc_ChargingHandle->x, g.chargingHandleClosed);
   r.fullStroke();
-  ASSERT_TRUE(r.boltHeldAt(g.boltLockX));
+  ASSERT_TRUE(r.boltHeldAt(g.stroke.boltLockX));
 
   auto pumpBack = [&] {
     auto c = r.handlePoint();
     r.h.touchDown(3, c.x, c.y);
     r.slide(100);
     EXPECT_DOUBLE_EQ(g.mc_ChargingHandle->x, g.chargingHandleOpen + 100);
-    EXPECT_TRUE(r.boltHeldAt(g.boltLockX)) << "the bolt stays as the handle goes forward";
+    EXPECT_TRUE(r.boltHeldAt(g.stroke.boltLockX)) << "the bolt stays as the handle goes forward";
     r.slide(-150);
   };
   pumpBack();
@@ -306,10 +306,10 @@ TEST(MP9BoltCatch, ABoltLockedByHandStaysCaughtWhenTheHandleIsLetGo) {
   r.clear();
   auto b = centre(*g.mc_hitbox_BoltRelease);
   r.h.touchDown(4, b.x, b.y);
-  EXPECT_TRUE(g.userManuallyLockingBolt);
+  EXPECT_TRUE(g.stroke.userManuallyLockingBolt);
   EXPECT_TRUE(r.boltHeldAt(g.boltOpenX));
   r.h.touchUp(4, b.x, b.y);
-  EXPECT_FALSE(g.userManuallyLockingBolt);
+  EXPECT_FALSE(g.stroke.userManuallyLockingBolt);
   r.letGo();
   EXPECT_TRUE(r.boltHeldAt(g.boltOpenX));
   EXPECT_DOUBLE_EQ(g.mc_ChargingHandle->x, g.chargingHandleOpen);
@@ -607,7 +607,7 @@ TEST(MP9Grip, HoldsEndWhereverTheirFingerLiftsAndWhenTheyAreLetGo) {
     r.h.touchDown(4, b.x, b.y);
     g.releaseHeldControls();
     EXPECT_EQ(g.holdingGrip, alreadyHeld);
-    EXPECT_FALSE(g.userManuallyLockingBolt);
+    EXPECT_FALSE(g.stroke.userManuallyLockingBolt);
     r.advance(400);
     EXPECT_DOUBLE_EQ(g.mc_ChargingHandle->x, g.chargingHandleClosed) << "the handle ran home";
     r.clear();
@@ -628,9 +628,9 @@ TEST(MP9Puppet, AfterCleanupNothingMovesItButItsPoser) {
     auto& g = *r.gun;
     r.loaded();
     r.pull(100);  // the monitor's timer runs
-    ASSERT_TRUE(g.boltTimer->running());
+    ASSERT_TRUE(g.stroke.boltTimer->running());
     g.killAllEventMonitors();
-    EXPECT_FALSE(g.boltTimer->running());
+    EXPECT_FALSE(g.stroke.boltTimer->running());
     g.killAllEventMonitors();
     r.h.touchUp(3, 0, 0);
     r.advance(500);

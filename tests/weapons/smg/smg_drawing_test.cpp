@@ -17,7 +17,7 @@ TEST(SMGDrawing, PositionsMeetTheMechanismAndTheScreensLayout) {
   EXPECT_LT(port, 700);
   double ejectAt = g.chargingHandleClosed - (1000 - port);  // handle x where the round is thrown
   EXPECT_LT(ejectAt, g.chargingHandleClosed - SMGAll1p4::kRaiseZone);
-  EXPECT_GT(g.chargingHandleLock, ejectAt) << "the lock itself throws nothing";
+  EXPECT_GT(g.stroke.chargingHandleLock, ejectAt) << "the lock itself throws nothing";
   EXPECT_GT(g.chargingHandleClosed, -260);
   EXPECT_LE(g.chargingHandleClosed, -30);
   EXPECT_GT(g.chargingHandleClosed - 270, SMGAll1p4::kJamRealignX) << "a jammed handle is not yet realigned";
@@ -45,7 +45,7 @@ TEST(SMGDrawing, PositionsMeetTheMechanismAndTheScreensLayout) {
     auto t = r.h.stage().touchTarget(c.x, c.y);
     EXPECT_EQ(t.get(), o) << o->name << " reached " << (t ? t->name : "nothing");
   }
-  auto hc = r.at(g.chargingHandleClosed, g.chargingHandleYBound);
+  auto hc = r.at(g.chargingHandleClosed, g.stroke.chargingHandleYBound);
   EXPECT_EQ(r.h.stage().touchTarget(hc.x, hc.y).get(), g.mc_ChargingHandle.get());
   EXPECT_EQ(g.mc_BoltRelease->totalFrames(), 2);
 }

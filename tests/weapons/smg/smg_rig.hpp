@@ -62,7 +62,7 @@ struct SMGRig : ClipRig<SMGAll1p4, SMGRig> {
   }
   bool heldAtLock() const {
     return gun->boltReleaseEngaged && gun->mc_BoltRelease->currentFrameLabel() == "BoltReleaseOpen" &&
-           gun->mc_ChargingHandle->x == gun->chargingHandleLock && gun->mc_Bolt->x == gun->boltLockX;
+           gun->mc_ChargingHandle->x == gun->stroke.chargingHandleLock && gun->mc_Bolt->x == gun->stroke.boltLockX;
   }
   bool home() const {
     return gun->mc_ChargingHandle->x == gun->chargingHandleClosed && gun->mc_Bolt->x == gun->boltClosedX;

@@ -21,9 +21,9 @@ TEST(SMG, SetUpOpensEmptyOnSafeWithItsGeometry) {
   EXPECT_FALSE(g.enableCameraFlash);
   EXPECT_FALSE(g.enableFlashPulsate);
   EXPECT_DOUBLE_EQ(g.chargingHandleOpen, g.chargingHandleClosed - 500);
-  EXPECT_DOUBLE_EQ(g.chargingHandleLock, g.chargingHandleOpen + 120);
+  EXPECT_DOUBLE_EQ(g.stroke.chargingHandleLock, g.chargingHandleOpen + 120);
   EXPECT_DOUBLE_EQ(g.boltOpenX, g.boltClosedX - 500);
-  EXPECT_DOUBLE_EQ(g.boltLockX, g.boltOpenX + 120);
+  EXPECT_DOUBLE_EQ(g.stroke.boltLockX, g.boltOpenX + 120);
   EXPECT_DOUBLE_EQ(g.stagingBulletY, g.chamberBulletY + 1.5 * g.chamberBulletHeight);
   EXPECT_DOUBLE_EQ(g.magazineStagingX, g.magazineInitialX);
   EXPECT_DOUBLE_EQ(g.magazineStagingY, g.magazineInitialY + 500);
@@ -92,6 +92,34 @@ TEST(SMGHandle, APullPastTheEjectionPointThrowsTheRoundAndTheReturnRaisesTheNext
   EXPECT_EQ(count(r.sounds(), "m4_RoundEject"), 1);
   r.letGo();
   EXPECT_TRUE(r.roundChambered());
+}
+
+TEST(SMGHandle, OnlyATouchBegunOnTheHandleTakesIt) {
+  SMGRig r;
+  auto& g = *r.gun;
+  r.screenStart();
+  r.clear();
+  // A finger put down off the weapon and slid onto the handle's knob, then
+  // back along its travel, leaves the handle closed and silent.
+  const double hx = g.mc_ChargingHandle->x, hy = g.mc_ChargingHandle->y;
+  r.h.touchDown(3, 1, 1);
+  for (int i = 0; i <= 10; ++i) {
+    auto p = r.at(hx - 40.0 * i, hy);
+    r.h.touchMove(3, p.x, p.y);
+    r.advance(16);
+  }
+  EXPECT_EQ(g.mc_ChargingHandle->x, g.chargingHandleClosed);
+  EXPECT_FALSE(g.stroke.dragTouch());
+  EXPECT_EQ(r.sounds(), Sounds{});
+  r.letGo();
+  EXPECT_EQ(r.sounds(), Sounds{}) << "no let-go sound without a grab";
+
+  // The same way back from a touch begun on the knob draws it.
+  r.pull(400);
+  EXPECT_LT(g.mc_ChargingHandle->x, g.chargingHandleClosed - 300);
+  EXPECT_EQ(g.stroke.dragTouch(), 3);
+  r.letGo();
+  EXPECT_TRUE(r.home());
 }
 
 // 30 rounds in "auto": one shot every 2 + 4 frames, then handle and bolt at the lock.
@@ -220,7 +248,7 @@ TEST(SMGHoldOpen, OnAnEmptyMagazineTheHandleGoesBackButNeverAheadOfTheLock) {
   r.burst();
   ASSERT_TRUE(r.heldAtLock());
   r.pull(100);
-  EXPECT_LT(g.mc_ChargingHandle->x, g.chargingHandleLock);
+  EXPECT_LT(g.mc_ChargingHandle->x, g.stroke.chargingHandleLock);
   // Pushed forward and let go: it stops at the lock.
   auto p = *r.h.stage().touchPosition(3);
   double maxX = -1e9;
@@ -234,7 +262,7 @@ TEST(SMGHoldOpen, OnAnEmptyMagazineTheHandleGoesBackButNeverAheadOfTheLock) {
     r.advance(10);
     maxX = std::max(maxX, g.mc_ChargingHandle->x);
   }
-  EXPECT_LE(maxX, g.chargingHandleLock);
+  EXPECT_LE(maxX, g.stroke.chargingHandleLock);
   EXPECT_TRUE(r.heldAtLock());
 }
 
@@ -252,15 +280,15 @@ TEST(SMGHoldOpen, BoltReleaseLocksAPulledHandleByHandAndOnlyClicksWithTheBoltHom
 
   r.pull(490);  // past the lock and the ejection point
   r.pressBoltRelease();
-  EXPECT_TRUE(g.userManuallyLockingBolt);
+  EXPECT_TRUE(g.stroke.userManuallyLockingBolt);
   EXPECT_TRUE(r.heldAtLock());
-  r.h.touchMove(3, r.at(-700, g.chargingHandleYBound).x, r.at(0, g.chargingHandleYBound).y);
+  r.h.touchMove(3, r.at(-700, g.stroke.chargingHandleYBound).x, r.at(0, g.stroke.chargingHandleYBound).y);
   r.advance(50);
   EXPECT_TRUE(r.heldAtLock()) << "the locking hand holds: the handle takes no drag";
   r.letGo(3);
   EXPECT_TRUE(r.heldAtLock());
   r.liftBoltRelease();
-  EXPECT_FALSE(g.userManuallyLockingBolt);
+  EXPECT_FALSE(g.stroke.userManuallyLockingBolt);
   EXPECT_EQ(g.bulletCount, 29) << "the live round went out on the pull";
   r.advance(1000);  // the thrown round has landed
   r.clear();
@@ -275,7 +303,7 @@ TEST(SMGHoldOpen, BoltReleaseLocksAPulledHandleByHandAndOnlyClicksWithTheBoltHom
   r.pull(500);
   r.h.touchUp(3, r.h.stage().touchPosition(3)->x, r.h.stage().touchPosition(3)->y);
   r.advance(10);
-  ASSERT_LE(g.mc_ChargingHandle->x, g.chargingHandleLock);
+  ASSERT_LE(g.mc_ChargingHandle->x, g.stroke.chargingHandleLock);
   r.pressBoltRelease();
   r.advance(400);
   EXPECT_TRUE(r.heldAtLock());
@@ -519,7 +547,7 @@ TEST(SMGControls, TriggerHandleAndBoltReleaseAreLetGoByTheirFingerAnywhereOrByTh
     r.pull(490, 3);
     r.pressBoltRelease();
     r.press();
-    ASSERT_TRUE(g.userManuallyLockingBolt);
+    ASSERT_TRUE(g.stroke.userManuallyLockingBolt);
     ASSERT_TRUE(g.repeatCycle);
     if (byScreen) {
       g.releaseHeldControls();
@@ -530,7 +558,7 @@ TEST(SMGControls, TriggerHandleAndBoltReleaseAreLetGoByTheirFingerAnywhereOrByTh
       }
     }
     EXPECT_FALSE(g.repeatCycle);
-    EXPECT_FALSE(g.userManuallyLockingBolt);
+    EXPECT_FALSE(g.stroke.userManuallyLockingBolt);
     r.advance(600);
     EXPECT_TRUE(r.heldAtLock()) << "the handle let go returns to the lock";
     r.pressBoltRelease();
@@ -602,10 +630,10 @@ TEST(SMGCleanup, StopsTheFollowTimerOfAHeldHandleAndWorksWithoutAnAccelerometer)
     auto& g = *r.gun;
     r.ready("auto");
     r.pull(200);
-    ASSERT_TRUE(g.boltTimer->running());
+    ASSERT_TRUE(g.stroke.boltTimer->running());
     g.killAllEventMonitorsSMG();
     g.killAllEventMonitorsSMG();
-    EXPECT_FALSE(g.boltTimer->running());
+    EXPECT_FALSE(g.stroke.boltTimer->running());
     double hx = g.mc_ChargingHandle->x;
     r.clear();
     r.letGo(3);
