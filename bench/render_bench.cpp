@@ -182,7 +182,8 @@ void BM_PixelsOverlap(benchmark::State& state) {
   auto& b = *sc.parts[1];
   b.x = a.x + 10;
   b.y = a.y + 5;
-  for (auto _ : state) benchmark::DoNotOptimize(render::pixelsOverlap(a, b, 128));
+  render::Renderer overlaps(render::overlapOptions());
+  for (auto _ : state) benchmark::DoNotOptimize(overlaps.pixelsOverlap(a, b, 128));
 }
 BENCHMARK(BM_PixelsOverlap)->Unit(benchmark::kMicrosecond);
 

@@ -1260,20 +1260,11 @@ bool Renderer::pixelsOverlap(const DisplayObject& a, const DisplayObject& b, int
   return hit;
 }
 
-namespace {
-Renderer& overlapRenderer() {
-  static thread_local Renderer r([] {
-    RenderOptions o;
-    o.exact = true;
-    o.cacheBudgetBytes = std::size_t{32} << 20;
-    return o;
-  }());
-  return r;
-}
-}  // namespace
-
-bool pixelsOverlap(const DisplayObject& a, const DisplayObject& b, int alphaThreshold) {
-  return overlapRenderer().pixelsOverlap(a, b, alphaThreshold);
+RenderOptions overlapOptions() {
+  RenderOptions o;
+  o.exact = true;
+  o.cacheBudgetBytes = std::size_t{32} << 20;
+  return o;
 }
 
 Matrix stageMatrixOf(const DisplayObject& o) {

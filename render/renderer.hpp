@@ -96,7 +96,16 @@ class Renderer {
   // the root is not a Stage) at scale pixels a unit.
   Surface renderStage(const platform::DisplayObject& root, double scale = 1);
 
-  // See render::pixelsOverlap; this one uses this renderer's cache.
+  // Pixel-exact overlap of two drawn objects: both are drawn in stage space at
+  // one pixel a unit, into a buffer covering the intersection of their bounds,
+  // and they overlap when some pixel has both alphas >= alphaThreshold (0..255;
+  // values below 1 count as 1, so untouched pixels never overlap; above 255 as
+  // 255). Each object is drawn with its own drawing and children (their alpha,
+  // visibility and masks honoured) in its stage pose (3D included), and with its
+  // own mask; its own and its ancestors' alpha and visibility are ignored, so an
+  // invisible hit box still hits. The drawings are cached in this renderer,
+  // which its caller owns (one made with overlapOptions(), for exact poses):
+  // no renderer is shared behind the caller's back.
   bool pixelsOverlap(const platform::DisplayObject& a, const platform::DisplayObject& b, int alphaThreshold);
 
   // The target no longer holds the last frame (a new window buffer at an old
@@ -117,15 +126,8 @@ class Renderer {
   std::unique_ptr<Impl> impl_;
 };
 
-// Pixel-exact overlap of two drawn objects: both are drawn in stage space at
-// one pixel a unit, into a buffer covering the intersection of their bounds,
-// and they overlap when some pixel has both alphas >= alphaThreshold (0..255;
-// values below 1 count as 1, so untouched pixels never overlap; above 255 as
-// 255). Each object is drawn with its own drawing and children (their alpha,
-// visibility and masks honoured) in its stage pose (3D included), and with its
-// own mask; its own and its ancestors' alpha and visibility are ignored, so an
-// invisible hit box still hits. Uses a renderer of the calling thread, in exact mode.
-bool pixelsOverlap(const platform::DisplayObject& a, const platform::DisplayObject& b, int alphaThreshold);
+// The options of a renderer kept for overlap tests: poses drawn exactly.
+RenderOptions overlapOptions();
 
 // From the object's units to the stage's, as drawn (3D projection included).
 Matrix stageMatrixOf(const platform::DisplayObject& o);

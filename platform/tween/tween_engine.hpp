@@ -50,7 +50,8 @@ using TweenId = std::uint64_t;
 // holds it strongly only while it runs the owner's callbacks, so a completion
 // may call straight into its owner: the owner cannot vanish mid-call, and
 // once the owner is gone its tweens stop where they are and its completions
-// and calls never run. killAllOf(owner) is an owner's one cleanup call.
+// and calls never run. killAllOf(owner) ends all of an owner's work at once;
+// an OwnerScope's clear() ends the work the scope started.
 // Callbacks may create and kill tweens, including the one that is running.
 class TweenEngine {
  public:

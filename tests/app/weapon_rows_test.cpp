@@ -13,9 +13,11 @@
 #include "screens/screen_keys.hpp"
 #include "screens/weapon_menu_config.hpp"
 #include "weapons/automatic/automatic_constants.hpp"
+#include "weapons/automatic/automatic_weapon_clip.hpp"
 #include "weapons/core/weapon_registry.hpp"
 #include "weapons/effects/effect_profile.hpp"
 #include "weapons/handguns/handgun_rows.hpp"
+#include "weapons/handguns/slide_pistol.hpp"
 #include "weapons/smg/smg_rows.hpp"
 
 namespace tarvels::app::testing {
@@ -119,14 +121,43 @@ TEST_F(WeaponRows, EveryFiringWeaponHasCompleteEffectsAndFamilyConstants) {
     }
     const auto* c = row->family.as<weapons::AutomaticConstants>();
     if (!c) continue;
-    EXPECT_EQ(&weapons::automaticConstants(row->clipClass), c);
+    EXPECT_EQ(&weapons::automaticConstants(*row), c);
     EXPECT_EQ(p->torch, weapons::TorchRule::Automatic);
     EXPECT_FALSE(c->sounds.fireSound.empty());
     EXPECT_FALSE(c->sounds.dryFireSound.empty());
     for (const auto& s : c->sounds.all()) EXPECT_TRUE(h->services().sounds.has(s)) << s;
   }
-  EXPECT_THROW(weapons::automaticConstants("pistol1911All_1p4"), std::invalid_argument);
-  EXPECT_THROW(weapons::automaticConstants("m4_All"), std::invalid_argument);
+  EXPECT_THROW(weapons::automaticConstants(weapons::pistolRow()), std::invalid_argument);
+  EXPECT_THROW(weapons::automaticConstants(weapons::WeaponRow{.clipClass = "m4_All"}), std::invalid_argument);
+}
+
+// A clip takes its numbers from the row its factory hands it, not from the
+// table under its class name: a copy of a row with numbers of its own, under a
+// name no row has, makes a clip with those numbers.
+TEST_F(WeaponRows, AClipTakesItsNumbersFromTheRowItIsMadeWith) {
+  weapons::WeaponRow mp9 = weapons::mp9Row();
+  weapons::EffectProfile mp9Effects = *mp9.effects;
+  weapons::AutomaticConstants mp9Constants = *mp9.family.as<weapons::AutomaticConstants>();
+  mp9.clipClass = "mp9_Copy";
+  mp9.effects = &mp9Effects;
+  mp9.family = mp9Constants;
+  auto automatic = std::dynamic_pointer_cast<weapons::AutomaticWeaponClip>(mp9.make(h->runtime(), mp9));
+  ASSERT_TRUE(automatic);
+  EXPECT_EQ(&automatic->constants, &mp9Constants);
+  EXPECT_EQ(&automatic->effects.profile(), &mp9Effects);
+
+  weapons::WeaponRow pistol = weapons::pistolRow();
+  weapons::EffectProfile pistolEffects = *pistol.effects;
+  pistol.clipClass = "pistol_Copy";
+  pistol.effects = &pistolEffects;
+  auto slide = std::dynamic_pointer_cast<weapons::SlidePistol>(pistol.make(h->runtime(), pistol));
+  ASSERT_TRUE(slide);
+  EXPECT_EQ(&slide->effects.profile(), &pistolEffects);
+  EXPECT_EQ(weapons::weaponRow("mp9_Copy"), nullptr);
+
+  // A row with no numbers for its mechanism makes no clip.
+  pistol.effects = nullptr;
+  EXPECT_THROW(pistol.make(h->runtime(), pistol), std::invalid_argument);
 }
 
 TEST_F(WeaponRows, TheModelWeaponsEffects) {

@@ -32,9 +32,20 @@ struct Bars {
   }
 };
 
+// Each test owns the renderer that draws its objects for the overlap test.
+class PixelsOverlap : public ::testing::Test {
+ protected:
+  bool pixelsOverlap(const DisplayObject& a, const DisplayObject& b, int alphaThreshold) {
+    return overlaps_.pixelsOverlap(a, b, alphaThreshold);
+  }
+
+ private:
+  Renderer overlaps_{overlapOptions()};
+};
+
 }  // namespace
 
-TEST(PixelsOverlap, RotatedShapesThatTouch) {
+TEST_F(PixelsOverlap, RotatedShapesThatTouch) {
   Bars bars(-1);  // one unit into each other
   // The boxes of the two overlap anyway; the drawn pixels overlap too.
   EXPECT_TRUE(bars.a->hitTestObject(*bars.b));
@@ -42,7 +53,7 @@ TEST(PixelsOverlap, RotatedShapesThatTouch) {
   EXPECT_TRUE(pixelsOverlap(*bars.b, *bars.a, 128));
 }
 
-TEST(PixelsOverlap, RotatedShapesThatMissByOnePixel) {
+TEST_F(PixelsOverlap, RotatedShapesThatMissByOnePixel) {
   Bars bars(1);  // one unit apart along the turned axis
   EXPECT_TRUE(bars.a->hitTestObject(*bars.b));  // their boxes still overlap
   EXPECT_FALSE(pixelsOverlap(*bars.a, *bars.b, 128));
@@ -52,7 +63,7 @@ TEST(PixelsOverlap, RotatedShapesThatMissByOnePixel) {
   EXPECT_FALSE(pixelsOverlap(*far.a, *far.b, 1));
 }
 
-TEST(PixelsOverlap, AlphaEdgeUnderAndOverTheThreshold) {
+TEST_F(PixelsOverlap, AlphaEdgeUnderAndOverTheThreshold) {
   Runtime rt;
   // A bar fading in from alpha 0 at x = 0 to alpha 255 at x = 255.
   ShapeDef fade = rect(0, 0, 255, 40, kRed);
@@ -72,7 +83,7 @@ TEST(PixelsOverlap, AlphaEdgeUnderAndOverTheThreshold) {
   EXPECT_FALSE(pixelsOverlap(*a, *b, 255));  // the densest pixel there is about 250
 }
 
-TEST(PixelsOverlap, ThresholdCountsAlphaAtOrAboveIt) {
+TEST_F(PixelsOverlap, ThresholdCountsAlphaAtOrAboveIt) {
   Runtime rt;
   // Fill alpha exactly 100 of 255.
   auto a = rt.stage->addChild(shapeOf({rect(0, 0, 20, 20, {1, 0, 0, 100 / 255.0})}, 10, 10));
@@ -85,7 +96,7 @@ TEST(PixelsOverlap, ThresholdCountsAlphaAtOrAboveIt) {
   EXPECT_FALSE(pixelsOverlap(*a, *b, 0));
 }
 
-TEST(PixelsOverlap, InvisibleHitBoxesStillHit) {
+TEST_F(PixelsOverlap, InvisibleHitBoxesStillHit) {
   Runtime rt;
   auto part = std::make_shared<Sprite>();
   part->alpha = 0.2;
@@ -99,7 +110,7 @@ TEST(PixelsOverlap, InvisibleHitBoxesStillHit) {
   EXPECT_FALSE(pixelsOverlap(*hitbox, *finger, 1));
 }
 
-TEST(PixelsOverlap, MasksAndChildrenCount) {
+TEST_F(PixelsOverlap, MasksAndChildrenCount) {
   Runtime rt;
   auto group = std::make_shared<Sprite>();
   group->addChild(shapeOf({rect(0, 0, 10, 10, kRed)}, 0, 0));
@@ -117,7 +128,7 @@ TEST(PixelsOverlap, MasksAndChildrenCount) {
   EXPECT_TRUE(pixelsOverlap(*group, *probe, 128));
 }
 
-TEST(PixelsOverlap, DemoSlideAgainstAFinger) {
+TEST_F(PixelsOverlap, DemoSlideAgainstAFinger) {
   DemoStage demo;
   auto hitbox = demo.scene->part("mc_Pistol.mc_Slide.mc_hitbox_Slide");
   auto finger = demo.rt.stage->addChild(shapeOf({circle(0, 0, 10, kBlack)}));

@@ -14,7 +14,7 @@ TEST_F(ScreenTest, PistolScreenPictures) {
   render::Renderer r;
   for (bool left : {false, true}) {
     store().setInt("leftyFlipData", left ? 1 : 2);
-    auto gun = std::make_shared<weapons::Pistol1911>(h.runtime());
+    auto gun = std::make_shared<weapons::Pistol1911>(h.runtime(), pistolRow());
     if (doc->controller()) {
       ctl().activateMenu();
       ctl().backToSelectionScreen();

@@ -14,7 +14,7 @@ const std::string kMenu = "settings_Menu_All_Pistol";
 // The whole path on the real 1911: load, gear, torch, left hand, zoom, Save,
 // leave, come back.
 TEST_F(ScreenTest, PistolChoicesSurviveALeaveAndReturn) {
-  auto gun = std::make_shared<weapons::Pistol1911>(h.runtime());
+  auto gun = std::make_shared<weapons::Pistol1911>(h.runtime(), pistolRow());
   doc->enter(pistolRow(), gun);
   buildWeaponScreen(*doc, pistolRow());
   h.advance(1300);
@@ -44,7 +44,7 @@ TEST_F(ScreenTest, PistolChoicesSurviveALeaveAndReturn) {
   EXPECT_EQ(doc->leaves, 1);
   EXPECT_FALSE(doc->cameraNeeded);
 
-  auto again = std::make_shared<weapons::Pistol1911>(h.runtime());
+  auto again = std::make_shared<weapons::Pistol1911>(h.runtime(), pistolRow());
   doc->enter(pistolRow(), again);
   buildWeaponScreen(*doc, pistolRow());
   h.advance(300);
@@ -56,7 +56,7 @@ TEST_F(ScreenTest, PistolChoicesSurviveALeaveAndReturn) {
 }
 
 TEST_F(ScreenTest, KimberEngravingReadsInEitherHand) {
-  auto gun = std::make_shared<weapons::Kimber1911>(h.runtime());
+  auto gun = std::make_shared<weapons::Kimber1911>(h.runtime(), kim1911Row());
   doc->enter(kim1911Row(), gun);
   buildWeaponScreen(*doc, kim1911Row());
   h.advance(300);
@@ -85,13 +85,13 @@ namespace {
 // take no touches then, yet the burst must end, at the latest one cycle after
 // the menu opens, and stay ended after the lift and after the menu closes.
 template <class Clip>
-std::shared_ptr<weapons::WeaponClip> madeBy(platform::Runtime& rt) {
-  return std::make_shared<Clip>(rt);
+std::shared_ptr<weapons::WeaponClip> madeBy(platform::Runtime& rt, const weapons::WeaponRow& row) {
+  return std::make_shared<Clip>(rt, row);
 }
 
 struct AutoPistol {
   const char* name;
-  std::function<std::shared_ptr<weapons::WeaponClip>(platform::Runtime&)> make;
+  std::function<std::shared_ptr<weapons::WeaponClip>(platform::Runtime&, const weapons::WeaponRow&)> make;
   const WeaponMenuConfig& (*row)();
   const char* shot;
   const char* reload = "mc_hitbox_Reload";
@@ -111,7 +111,7 @@ TEST_F(ScreenTest, HeldSlideIsLetGoByTheMenuAndByTheBackground) {
   for (const Case& c : {Case{"menu", [](platform::Harness& h) { h.key(platform::Key::Menu); }},
                         Case{"background", [](platform::Harness& h) { h.services().device.deactivate(); }}}) {
     SCOPED_TRACE(c.what);
-    auto gun = std::make_shared<weapons::Pistol1911>(h.runtime());
+    auto gun = std::make_shared<weapons::Pistol1911>(h.runtime(), pistolRow());
     doc->enter(pistolRow(), gun);
     buildWeaponScreen(*doc, pistolRow());
     h.advance(1300);
@@ -153,7 +153,7 @@ class HeldTriggerTest : public ScreenTest, public ::testing::WithParamInterface<
 
 TEST_P(HeldTriggerTest, MenuThenLiftEndsTheBurst) {
   const AutoPistol& p = GetParam();
-  auto gun = p.make(h.runtime());
+  auto gun = p.make(h.runtime(), p.row());
   doc->enter(p.row(), gun);
   buildWeaponScreen(*doc, p.row());
   h.advance(1300);

@@ -21,10 +21,9 @@ std::vector<std::string> AutomaticSounds::all() const {
   return v;
 }
 
-const AutomaticConstants& automaticConstants(std::string_view clipClass) {
-  if (const auto* row = weaponRow(clipClass))
-    if (const auto* c = row->family.as<AutomaticConstants>()) return *c;
-  throw std::invalid_argument("no automatic weapon row for " + std::string(clipClass));
+const AutomaticConstants& automaticConstants(const WeaponRow& row) {
+  if (const auto* c = row.family.as<AutomaticConstants>()) return *c;
+  throw std::invalid_argument("no automatic weapon constants in the row of " + row.clipClass);
 }
 
 }  // namespace tarvels::weapons

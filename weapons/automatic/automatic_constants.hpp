@@ -5,6 +5,8 @@
 
 namespace tarvels::weapons {
 
+struct WeaponRow;
+
 // The sound classes of one automatic weapon, by the role they play.
 struct AutomaticSounds {
   std::string fireSound, fireSilencedSound;
@@ -92,8 +94,8 @@ struct AutomaticConstants {
   AutomaticSounds sounds;
 };
 
-// The constants of a registered weapon row; throws std::invalid_argument for a
-// class whose row has none (or that has no row).
-const AutomaticConstants& automaticConstants(std::string_view clipClass);
+// The constants a weapon row holds; throws std::invalid_argument for a row
+// with none.
+const AutomaticConstants& automaticConstants(const WeaponRow& row);
 
 }  // namespace tarvels::weapons

@@ -154,20 +154,20 @@ void AutomaticWeaponClip::bindTrigger() {
                                    .latestPressHolds = true});
   if (platform::DisplayObject* top = root())
     listen(top->self(), TE::TOUCH_END, "fl_endSelectorTouch",
-           [](AutomaticWeaponClip& c, platform::Event& e) { c.fl_endSelectorTouch(touch(e)); });
+           [](AutomaticWeaponClip& c, TouchEvent& e) { c.fl_endSelectorTouch(e); });
 }
 
 void AutomaticWeaponClip::killAllEventMonitors() {
   effects.shutDown();
   cleanUpOwn();
+  // Everything the clip started ends here, its strokes and returns too: from
+  // now on only a tutorial poses the parts.
   scope_.clear();
   selector.unbind();
   magazine.unbind();
   stroke.stopDrag();
   stroke.unbind();
   trigger.unbind();
-  // The strokes and returns it owns end here: from now on only a tutorial poses the parts.
-  tweens().killAllOf(owner());
   repeatCycle = false;
   live_ = false;
 }

@@ -17,7 +17,7 @@ void TwoStageTriggerClip::setUpOwnParts() {
   switchedToAutoMode = false;
   initialTriggerFingerX.reset();
   listen(mc_hitbox_Trigger, TE::TOUCH_MOVE, "fl_CheckForFullAutoPull",
-         [](TwoStageTriggerClip& c, platform::Event& e) { c.fl_CheckForFullAutoPull(touch(e)); });
+         [](TwoStageTriggerClip& c, TouchEvent& e) { c.fl_CheckForFullAutoPull(e); });
 }
 
 void TwoStageTriggerClip::slideTrigger(double x) { scope_.tweens().to(mc_Trigger, constants.triggerTime, {{"x", x}}); }

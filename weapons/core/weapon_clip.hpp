@@ -16,15 +16,18 @@
 namespace tarvels::weapons {
 
 class WeaponDocument;
+struct WeaponRow;
 
 namespace detail {
-// The class of a handler's first parameter: listen() hands the clip to the
-// handler as that class.
+// The classes of a handler's parameters: listen() hands the clip to the
+// handler as its first parameter's class and the event as its second's (an
+// event of another class is not passed on).
 template <class M>
-struct FirstParameter;
-template <class C, class R, class A, class... Rest>
-struct FirstParameter<R (C::*)(A, Rest...) const> {
-  using type = std::remove_cvref_t<A>;
+struct HandlerParameters;
+template <class C, class R, class A, class B>
+struct HandlerParameters<R (C::*)(A, B) const> {
+  using Clip = std::remove_cvref_t<A>;
+  using Event = std::remove_cvref_t<B>;
 };
 }  // namespace detail
 
@@ -167,8 +170,9 @@ class WeaponClip : public platform::MovieClip {
 
  protected:
   // Registers handler(clip, event) under this clip's key in its listener table;
-  // the handler's first parameter names the class it sees the clip as. Called
-  // only while the clip lives; the cleanup's listeners_.removeAll() drops it.
+  // the handler's parameters name the classes it sees the clip and the event
+  // as (handler(Clip&, TouchEvent&)), so it needs no downcast. Called only
+  // while the clip lives; the cleanup's listeners_.removeAll() drops it.
   template <class F>
   void listen(const std::shared_ptr<platform::EventDispatcher>& target, const std::string& type,
               const std::string& name, F handler) {
@@ -178,10 +182,11 @@ class WeaponClip : public platform::MovieClip {
   // is gone, for the readers a clip owns and drops itself.
   template <class F>
   platform::Listener whileAlive(F handler) {
-    using Clip = typename detail::FirstParameter<decltype(&F::operator())>::type;
-    return scope_.guarded([this, handler = std::move(handler)](platform::Event& e) {
-      handler(static_cast<Clip&>(*this), e);
-    });
+    using Parameters = detail::HandlerParameters<decltype(&F::operator())>;
+    using Clip = typename Parameters::Clip;
+    using E = typename Parameters::Event;
+    return scope_.guarded<E>(
+        [this, handler = std::move(handler)](E& e) { handler(static_cast<Clip&>(*this), e); });
   }
   // A callback that calls method on this clip, only while the clip lives, for
   // the components a clip gives callbacks to (selector, sensors, frame scripts).

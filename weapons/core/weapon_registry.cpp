@@ -20,7 +20,7 @@ void registerWeaponRows(platform::ClassRegistry& registry, std::span<const Weapo
     } else {
       table().push_back(row);
     }
-    if (row->make) registry.add(row->clipClass, row->make);
+    if (row->make) registry.add(row->clipClass, [row](platform::Runtime& rt) { return row->make(rt, *row); });
   }
 }
 

@@ -12,7 +12,7 @@ class ClassRegistry;
 namespace tarvels::weapons {
 
 // Registers a family's rows and the clip class of each row that has one
-// (`make`). The rows are constants of the program: the table of rows only
+// (`make`, handed the row at each construction). The rows are constants of the program: the table of rows only
 // ever gains them, registering a row again is harmless, and every app in the
 // process reads the same rows. Throws std::invalid_argument for a second,
 // different row under a class name already registered.

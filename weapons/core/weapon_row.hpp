@@ -1,8 +1,10 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -17,6 +19,13 @@
 namespace tarvels::weapons {
 
 struct EffectProfile;  // the shared firing effects' numbers (weapons/effects)
+struct WeaponRow;
+
+// Makes a row's clip with the runtime that asks and the row the clip stands
+// for: the class registry's factory for the row holds the row and hands it
+// over, so a mechanism takes its numbers from its constructor, never from a
+// look-up by its class name.
+using ClipFactory = std::function<std::shared_ptr<platform::DisplayObject>(platform::Runtime&, const WeaponRow&)>;
 
 // ---------------------------------------------------------------- controls
 
@@ -182,7 +191,7 @@ struct WeaponRow {
   std::string weaponTag{};  // the per-weapon part of its store keys
   std::string clipSlot{};   // the document slot its clip stands in
   std::string cleanup{};    // the clip's cleanup operation (for logs)
-  platform::ClassRegistry::Factory make{};  // platform::factoryOf<Clip>(); empty: not built yet
+  ClipFactory make{};  // clipFactoryOf<Clip>(); empty: not built yet
   WeaponControls controls{};
 
   // ---- its frame of the main timeline and what the shell places there
@@ -240,5 +249,17 @@ struct WeaponRow {
     return none;
   }
 };
+
+// The factory of a clip built as T(rt, row), or T(rt) for one that needs
+// nothing of its row (a puppet).
+template <class T>
+ClipFactory clipFactoryOf() {
+  return [](platform::Runtime& rt, const WeaponRow& row) -> std::shared_ptr<platform::DisplayObject> {
+    if constexpr (std::is_constructible_v<T, platform::Runtime&, const WeaponRow&>)
+      return std::make_shared<T>(rt, row);
+    else
+      return std::make_shared<T>(rt);
+  };
+}
 
 }  // namespace tarvels::weapons

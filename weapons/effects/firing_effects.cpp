@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "weapons/core/weapon_row.hpp"
 #include "platform/core/runtime.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/core/weapon_document.hpp"
@@ -49,10 +50,9 @@ struct FiringEffects::FlyingCase {
   double counter = 1;  // trail counter: 1, 1.25, ... each puff narrower
 };
 
-const EffectProfile& FiringEffects::profileOf(std::string_view clipClass) {
-  const EffectProfile* p = effectProfile(clipClass);
-  if (!p) throw std::invalid_argument("no firing effects for " + std::string(clipClass));
-  return *p;
+const EffectProfile& FiringEffects::profileOf(const WeaponRow& row) {
+  if (!row.effects) throw std::invalid_argument("no firing effects for " + row.clipClass);
+  return *row.effects;
 }
 
 platform::OwnerScope::Tweens FiringEffects::tweens() const { return clip_->scope().tweens(); }

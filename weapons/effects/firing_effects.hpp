@@ -24,8 +24,8 @@ int bounceSoundIndex(double r);
 class FiringEffects {
  public:
   explicit FiringEffects(const EffectProfile& profile) : profile_(profile) {}
-  // For a clip class with a row in the profile table (throws otherwise).
-  static const EffectProfile& profileOf(std::string_view clipClass);
+  // The profile a weapon row holds (throws std::invalid_argument for a row with none).
+  static const EffectProfile& profileOf(const WeaponRow& row);
 
   // At set-up: binds the clip and its flash and barrel smoke parts, stops both,
   // and records the clip's own drawn width (the recoil scales with it).

@@ -5,8 +5,8 @@
 
 namespace tarvels::weapons {
 
-DeagleAll::DeagleAll(platform::Runtime& rt)
-    : HammerPistolGen2(rt, kClassName, FiringEffects::profileOf(kClassName)) {
+DeagleAll::DeagleAll(platform::Runtime& rt, const WeaponRow& row)
+    : HammerPistolGen2(rt, kClassName, FiringEffects::profileOf(row)) {
   soundNames.fireSound = "Deagle_Fire";
   soundNames.boltLockForwardSound = "Deagle_Slide_Forward";
   soundNames.boltRackBackSound = "Deagle_Slide_Back";

@@ -10,7 +10,7 @@ class DeagleAll : public HammerPistolGen2 {
  public:
   static constexpr const char* kClassName = "Deagle_All";
   static constexpr const char* kGameSlot = "FoF_Game_All";
-  explicit DeagleAll(platform::Runtime& rt);
+  DeagleAll(platform::Runtime& rt, const WeaponRow& row);
 
   // N of the jam roll; the shoot/don't-shoot game writes it.
   double jamFrequency = 40;

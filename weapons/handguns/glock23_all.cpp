@@ -18,7 +18,8 @@ void registerGlock23Widgets(platform::ClassRegistry& registry) {
     registry.add(name, platform::factoryOf<AccessoryWidget>(name, kWidgetSwitchSound));
 }
 
-Glock23All::Glock23All(platform::Runtime& rt) : PistolGen2(rt, kClassName, FiringEffects::profileOf(kClassName)) {
+Glock23All::Glock23All(platform::Runtime& rt, const WeaponRow& row)
+    : PistolGen2(rt, kClassName, FiringEffects::profileOf(row)) {
   mc_Barrel = part<platform::MovieClip>("mc_Barrel");
   mc_SlideGuide = part<platform::MovieClip>("mc_SlideGuide");
   mc_Safe_Trigger = part<platform::MovieClip>("mc_Trigger.mc_Safe_Trigger");

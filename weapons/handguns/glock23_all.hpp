@@ -14,7 +14,7 @@ class Glock23All : public PistolGen2 {
   static constexpr const char* kClassName = "Glock23_All";
   static constexpr const char* kLightClass = "acc_Flashlight01_All_594";
   static constexpr const char* kLaserClass = "acc_Laser01_All_597";
-  explicit Glock23All(platform::Runtime& rt);
+  Glock23All(platform::Runtime& rt, const WeaponRow& row);
 
   // ---- parts the panel and the mechanism move
   std::shared_ptr<platform::MovieClip> mc_Barrel, mc_SlideGuide, mc_Safe_Trigger;

@@ -6,7 +6,8 @@ namespace tarvels::weapons {
 
 using platform::TweenOptions;
 
-Kimber1911::Kimber1911(platform::Runtime& rt) : Pistol1911(rt, kClassName, FiringEffects::profileOf(kClassName)) {
+Kimber1911::Kimber1911(platform::Runtime& rt, const WeaponRow& row)
+    : Pistol1911(rt, kClassName, FiringEffects::profileOf(row)) {
   acc_Flashlight01_All = part<AccessoryWidget>("acc_Flashlight01_All");
   acc_Compensator = part<platform::MovieClip>("mc_ChargingHandle.acc_Compensator");
   mc_Slide_Text_All = part<platform::MovieClip>("mc_ChargingHandle.mc_Slide_Text_All");

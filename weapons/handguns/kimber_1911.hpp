@@ -11,7 +11,7 @@ namespace tarvels::weapons {
 class Kimber1911 : public Pistol1911 {
  public:
   static constexpr const char* kClassName = "kim1911_All";
-  explicit Kimber1911(platform::Runtime& rt);
+  Kimber1911(platform::Runtime& rt, const WeaponRow& row);
 
   std::shared_ptr<AccessoryWidget> acc_Flashlight01_All;
   std::shared_ptr<platform::MovieClip> acc_Compensator;   // inside the slide

@@ -13,7 +13,8 @@ namespace {
 bool same(double a, double b) { return std::abs(a - b) < 1e-9; }
 }  // namespace
 
-M9All::M9All(platform::Runtime& rt) : HammerPistolGen2(rt, kClassName, FiringEffects::profileOf(kClassName)) {
+M9All::M9All(platform::Runtime& rt, const WeaponRow& row)
+    : HammerPistolGen2(rt, kClassName, FiringEffects::profileOf(row)) {
   mc_LowerFrame02 = part("mc_LowerFrame02");
   soundNames.fireSound = "m9_Fire";
   soundNames.boltLockForwardSound = "m9_Slide_Forward";

@@ -11,7 +11,7 @@ class M9All : public HammerPistolGen2 {
  public:
   static constexpr const char* kClassName = "M9_All";
   static constexpr const char* kGameSlot = "QD_Game_All";
-  explicit M9All(platform::Runtime& rt);
+  M9All(platform::Runtime& rt, const WeaponRow& row);
 
   std::shared_ptr<platform::DisplayObject> mc_LowerFrame02;
   // Set when the slide reaches the cocking point; cleared when the slide lets the hammer down on "safe".

@@ -24,7 +24,8 @@ std::vector<std::string> PistolSounds::all() const {
           "NineMM_Shell_Bounce_03"};
 }
 
-Pistol1911::Pistol1911(platform::Runtime& rt) : Pistol1911(rt, kClassName, FiringEffects::profileOf(kClassName)) {}
+Pistol1911::Pistol1911(platform::Runtime& rt, const WeaponRow& row)
+    : Pistol1911(rt, kClassName, FiringEffects::profileOf(row)) {}
 
 Pistol1911::Pistol1911(platform::Runtime& rt, const std::string& symbolName, const EffectProfile& profile)
     : SlidePistol(rt, symbolName, profile) {

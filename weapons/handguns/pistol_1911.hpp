@@ -43,7 +43,7 @@ struct PistolGeometry {
 class Pistol1911 : public SlidePistol {
  public:
   static constexpr const char* kClassName = "pistol1911All_1p4";
-  explicit Pistol1911(platform::Runtime& rt);
+  Pistol1911(platform::Runtime& rt, const WeaponRow& row);
 
   // ---- parts
   std::shared_ptr<platform::MovieClip> mc_FireSelector;

@@ -58,13 +58,10 @@ void Pistol1911Puppet::setUp() {
   levelOfLowerFrame = getChildIndex(pistol1911Lower.get());
 
   listen(pistol1911Slide, TE::TOUCH_BEGIN, "fl_ClickToDrag1911Slide",
-         [](Pistol1911Puppet& p, platform::Event& e) {
-           p.fl_ClickToDrag1911Slide(static_cast<platform::TouchEvent&>(e));
-         });
+         [](Pistol1911Puppet& p, platform::TouchEvent& e) { p.fl_ClickToDrag1911Slide(e); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT})
-    listen(pistol1911Slide, type, "fl_ReleaseToDrop1911Slide", [](Pistol1911Puppet& p, platform::Event& e) {
-      p.fl_ReleaseToDrop1911Slide(static_cast<platform::TouchEvent&>(e));
-    });
+    listen(pistol1911Slide, type, "fl_ReleaseToDrop1911Slide",
+           [](Pistol1911Puppet& p, platform::TouchEvent& e) { p.fl_ReleaseToDrop1911Slide(e); });
   listen(self(), platform::DisplayEvents::ENTER_FRAME, "monitorSlide",
          [](Pistol1911Puppet& p, platform::Event&) { p.monitorSlide(); });
   listen(pistol1911SlideLock, TE::TOUCH_BEGIN, "fl_pistol1911SlideLock",
@@ -82,7 +79,6 @@ void Pistol1911Puppet::setUp() {
 
 void Pistol1911Puppet::killAllEventMonitorsPistol() {
   scope_.clear();
-  tweens().killAllOf(owner());
   if (auto* st = stage()) st->stopDragsOf(pistol1911Slide.get());
 }
 

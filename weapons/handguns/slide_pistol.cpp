@@ -54,7 +54,6 @@ void SlidePistol::killAllEventMonitorsPistol() {
   effects.shutDown();
   cleanUpOwn();
   scope_.clear();
-  tweens().killAllOf(owner());
   selector.unbind();
   stroke.unbind();
   magazine.unbind();

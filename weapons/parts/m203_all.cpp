@@ -80,10 +80,10 @@ void M203All::setUp() {
          [](M203All& m, platform::Event&) { m.playOn(m.shottySoundChannel2, kTouchSlide); });
   for (const char* type : {TE::TOUCH_BEGIN, TE::TOUCH_MOVE})
     listen(mc_Tube_Hitbox, type, "fl_ClickToDragAction",
-           [](M203All& m, platform::Event& e) { m.fl_ClickToDragAction(static_cast<TouchEvent&>(e)); });
+           [](M203All& m, TouchEvent& e) { m.fl_ClickToDragAction(e); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT})
     listen(mc_Tube_Hitbox, type, "fl_ReleaseToReleaseAction",
-           [](M203All& m, platform::Event& e) { m.fl_ReleaseToReleaseAction(static_cast<TouchEvent&>(e)); });
+           [](M203All& m, TouchEvent& e) { m.fl_ReleaseToReleaseAction(e); });
   listen(mc_Release_Hitbox, TE::TOUCH_BEGIN, "fl_TapToOpenTube",
          [](M203All& m, platform::Event&) { m.fl_TapToOpenTube(); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT})
@@ -105,7 +105,6 @@ void M203All::killAllEventMonitorsAccessory() {
   scope_.clear();
   if (boltTimer) boltTimer->stop();
   stopGripDrag();
-  tweens().killAllOf(owner());
   live_ = false;
 }
 

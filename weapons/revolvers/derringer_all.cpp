@@ -28,8 +28,8 @@ bool live(const platform::MovieClip& round) { return round.currentFrameLabel() =
 bool spent(const platform::MovieClip& round) { return round.currentFrameLabel() == "pistol1911_Spent"; }
 }  // namespace
 
-DerringerAll::DerringerAll(platform::Runtime& rt)
-    : WeaponClip(rt, kClassName), effects(FiringEffects::profileOf(kClassName)) {
+DerringerAll::DerringerAll(platform::Runtime& rt, const WeaponRow& row)
+    : WeaponClip(rt, kClassName), effects(FiringEffects::profileOf(row)) {
   using platform::MovieClip;
   mc_Frame = part<MovieClip>("mc_Frame");
   mc_Barrels = part<MovieClip>("mc_Barrels");
@@ -118,14 +118,10 @@ void DerringerAll::setUp() {
   auto gesture = [this](const std::shared_ptr<platform::DisplayObject>& target, const std::string& begin,
                         const std::string& reset, const std::string& move, auto onBegin, auto onReset,
                         auto onMove) {
-    listen(target, TE::TOUCH_BEGIN, begin, [onBegin](DerringerAll& d, platform::Event& e) {
-                     onBegin(d, static_cast<TouchEvent&>(e));
-                   });
+    listen(target, TE::TOUCH_BEGIN, begin, [onBegin](DerringerAll& d, TouchEvent& e) { onBegin(d, e); });
     for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT})
       listen(target, type, reset, [onReset](DerringerAll& d, platform::Event&) { onReset(d); });
-    listen(target, TE::TOUCH_MOVE, move, [onMove](DerringerAll& d, platform::Event& e) {
-                     onMove(d, static_cast<TouchEvent&>(e));
-                   });
+    listen(target, TE::TOUCH_MOVE, move, [onMove](DerringerAll& d, TouchEvent& e) { onMove(d, e); });
   };
   gesture(mc_hitbox_Lever, "fl_RegisterInitialLeverTouch", "fl_ResetInitialLeverTouch", "fl_FingerMovesDownOnLever",
           [](DerringerAll& d, const TouchEvent& e) { d.fl_RegisterInitialLeverTouch(e); },
@@ -189,7 +185,6 @@ void DerringerAll::updateTarvelStageY() {
 void DerringerAll::killAllEventMonitors() {
   effects.shutDown();
   scope_.clear();
-  tweens().killAllOf(owner());
   for (const char* n : {"tweenBarrelOpen", "chamberRoundsForAutoLoad"}) tweens().killDelayedCallsTo({this, n});
   cleanedUp_ = true;
 }

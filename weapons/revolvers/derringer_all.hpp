@@ -25,7 +25,7 @@ class DerringerAll : public WeaponClip {
   static constexpr std::int64_t kIdleMs = 100000, kLockedMs = 1000000, kMainArmedMs = 25,
                                 kSecondArmedMs = 50;
 
-  explicit DerringerAll(platform::Runtime& rt);
+  DerringerAll(platform::Runtime& rt, const WeaponRow& row);
 
   // ---- parts
   std::shared_ptr<platform::MovieClip> mc_Frame, mc_Barrels, mc_Ejector_Rod;

@@ -13,8 +13,8 @@ namespace TE = platform::TouchEvents;
 namespace RS = revolver_sounds;
 
 
-RevolverAll::RevolverAll(platform::Runtime& rt)
-    : WeaponClip(rt, kClassName), effects(FiringEffects::profileOf(kClassName)) {
+RevolverAll::RevolverAll(platform::Runtime& rt, const WeaponRow& row)
+    : WeaponClip(rt, kClassName), effects(FiringEffects::profileOf(row)) {
   using platform::MovieClip;
   revolver_Body = part<MovieClip>("revolver_Body");
   revolver_Handle = part<MovieClip>("revolver_Handle");
@@ -125,18 +125,14 @@ void RevolverAll::setUp() {
   listen(revolver_Speed_Push, TE::TOUCH_BEGIN, "fl_ClickToLoadSL",
                  [](RevolverAll& r, platform::Event&) { r.fl_ClickToLoadSL(); });
   listen(revolver_EjectorRod, TE::TOUCH_BEGIN, "fl_ClickToDragEjectorRod",
-                 [](RevolverAll& r, platform::Event& e) {
-                   r.fl_ClickToDragEjectorRod(static_cast<TouchEvent&>(e));
-                 });
+                 [](RevolverAll& r, TouchEvent& e) { r.fl_ClickToDragEjectorRod(e); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT})
     listen(revolver_EjectorRod, type, "fl_ReleaseDragEjectorRod",
                    [](RevolverAll& r, platform::Event&) { r.fl_ReleaseDragEjectorRod(); });
   listen(revolver_Speed_Btn_All, TE::TOUCH_BEGIN, "fl_switchTo1Round",
                  [](RevolverAll& r, platform::Event&) { r.fl_switchTo1Round(); });
   listen(revolver_Cylinder_Hit, TE::TOUCH_BEGIN, "fl_CylinderTouchBegin",
-                 [](RevolverAll& r, platform::Event& e) {
-                   r.fl_CylinderTouchBegin(static_cast<TouchEvent&>(e));
-                 });
+                 [](RevolverAll& r, TouchEvent& e) { r.fl_CylinderTouchBegin(e); });
 }
 
 void RevolverAll::unloadRevolver() {
@@ -265,7 +261,6 @@ void RevolverAll::hideAndRemoveMuzzleFlash() {
 void RevolverAll::killAllEventMonitorsRevolver() {
   effects.shutDown();
   scope_.clear();
-  tweens().killAllOf(owner());
   endSpinGesture(std::nullopt);
   while (!watches_.empty()) endFlickWatch(watches_.back());
   if (auto* st = stage()) st->stopDragsOf(revolver_EjectorRod.get());

@@ -24,7 +24,7 @@ class RevolverAll : public WeaponClip {
   static constexpr double kRodClosedY = -237.5, kRodOpenY = -46.5, kRodDragY = -47;
   static constexpr double kSpeedLoaderLoadX = -185;
 
-  explicit RevolverAll(platform::Runtime& rt);
+  RevolverAll(platform::Runtime& rt, const WeaponRow& row);
 
   // ---- parts
   std::shared_ptr<platform::MovieClip> revolver_Body, revolver_Handle;

@@ -5,8 +5,8 @@ namespace tarvels::weapons {
 using platform::TouchEvent;
 namespace TE = platform::TouchEvents;
 
-AUGAll::AUGAll(platform::Runtime& rt)
-    : TwoStageTriggerClip(rt, kClassName, automaticConstants(kClassName), FiringEffects::profileOf(kClassName)) {
+AUGAll::AUGAll(platform::Runtime& rt, const WeaponRow& row)
+    : TwoStageTriggerClip(rt, kClassName, automaticConstants(row), FiringEffects::profileOf(row)) {
   mc_hitbox_BoltRelease = part("mc_hitbox_BoltRelease");
   mc_Forend = part<platform::MovieClip>("mc_Receiver.mc_Forend");
   acc_Suppressor = part<platform::MovieClip>("acc_Suppressor");

@@ -15,7 +15,7 @@ class AUGAll : public TwoStageTriggerClip {
  public:
   static constexpr const char* kClassName = "AUG_All";
   static constexpr double kTiltPerRound = 0.45;
-  explicit AUGAll(platform::Runtime& rt);
+  AUGAll(platform::Runtime& rt, const WeaponRow& row);
 
   std::shared_ptr<platform::DisplayObject> mc_hitbox_BoltRelease;
   std::shared_ptr<platform::MovieClip> mc_Forend, acc_Suppressor, acc_Optics_All;

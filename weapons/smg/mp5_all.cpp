@@ -5,8 +5,8 @@
 
 namespace tarvels::weapons {
 
-MP5All::MP5All(platform::Runtime& rt)
-    : AutomaticWeaponClip(rt, kClassName, automaticConstants(kClassName), FiringEffects::profileOf(kClassName)) {
+MP5All::MP5All(platform::Runtime& rt, const WeaponRow& row)
+    : AutomaticWeaponClip(rt, kClassName, automaticConstants(row), FiringEffects::profileOf(row)) {
   InsideChamber = part("InsideChamber");
   acc_Flashlight = part<platform::MovieClip>("acc_Flashlight");
   acc_Flashlight01_All = part<AccessoryWidget>("acc_Flashlight.acc_Flashlight01_All");

@@ -12,7 +12,7 @@ class MP5All : public AutomaticWeaponClip {
  public:
   static constexpr const char* kClassName = "MP5_All";
   static constexpr const char* kLightClass = "acc_Flashlight01_All_MP5";
-  explicit MP5All(platform::Runtime& rt);
+  MP5All(platform::Runtime& rt, const WeaponRow& row);
 
   std::shared_ptr<platform::DisplayObject> InsideChamber;
   std::shared_ptr<platform::MovieClip> acc_Flashlight, acc_Optics_All, acc_Suppressor, mc_Stocks, mc_Forend;

@@ -16,8 +16,8 @@ const char* kStockClose = "mp9_Stock_Close";
 const char* kStockOpen = "mp9_Stock_Open";
 }  // namespace
 
-MP9All::MP9All(platform::Runtime& rt)
-    : AutomaticWeaponClip(rt, kClassName, automaticConstants(kClassName), FiringEffects::profileOf(kClassName)) {
+MP9All::MP9All(platform::Runtime& rt, const WeaponRow& row)
+    : AutomaticWeaponClip(rt, kClassName, automaticConstants(row), FiringEffects::profileOf(row)) {
   mc_BoltRelease = part<platform::MovieClip>("mc_BoltRelease");
   mc_Safe_Trigger = part<platform::MovieClip>("mc_Trigger.mc_Safe_Trigger");
   mc_Stock = part<platform::MovieClip>("mc_Stock");
@@ -82,13 +82,13 @@ void MP9All::setUpOwnParts() {
     listen(mc_hitbox_BoltRelease, type, "fl_ManualBoltLock", [](MP9All& c, platform::Event&) { c.fl_ManualBoltLock(); });
   listen(mc_hitbox_Stock, TE::TOUCH_TAP, "fl_FoldUnfoldStock", [](MP9All& c, platform::Event&) { c.fl_FoldUnfoldStock(); });
   listen(mc_hitbox_VerticalGrip, TE::TOUCH_BEGIN, "fl_VertGripTouchBegin",
-         [](MP9All& c, platform::Event& e) { c.fl_VertGripTouchBegin(touch(e).touchPointID); });
+         [](MP9All& c, TouchEvent& e) { c.fl_VertGripTouchBegin(e.touchPointID); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT, TE::TOUCH_ROLL_OUT})
     listen(mc_hitbox_VerticalGrip, type, "fl_VertGripTouchEnd", [](MP9All& c, platform::Event&) { c.fl_VertGripTouchEnd(); });
   // The grip's finger lets go wherever it lifts, also off the grip.
   if (platform::DisplayObject* top = root())
-    listen(top->self(), TE::TOUCH_END, "fl_VertGripFingerLifts", [](MP9All& c, platform::Event& e) {
-      if (c.gripFinger_ == touch(e).touchPointID) c.fl_VertGripTouchEnd();
+    listen(top->self(), TE::TOUCH_END, "fl_VertGripFingerLifts", [](MP9All& c, TouchEvent& e) {
+      if (c.gripFinger_ == e.touchPointID) c.fl_VertGripTouchEnd();
     });
 }
 

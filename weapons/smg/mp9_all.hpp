@@ -22,7 +22,7 @@ class MP9All : public AutomaticWeaponClip {
   static constexpr double kStockFrameTime = 0.033;
   // Where the stock's tap area stands from the first step of a run to "first" or to "last".
   static constexpr double kStockAreaFirstX = -636, kStockAreaLastX = -825;
-  explicit MP9All(platform::Runtime& rt);
+  MP9All(platform::Runtime& rt, const WeaponRow& row);
 
   std::shared_ptr<platform::MovieClip> mc_BoltRelease, mc_Safe_Trigger, mc_Stock, pistol1911LowerSeeThrough;
   std::shared_ptr<platform::MovieClip> acc_Suppressor, acc_Optics_All;

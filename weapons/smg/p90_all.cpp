@@ -18,8 +18,8 @@ const Readout kReadouts[] = {
     {"Safe", "safe", "S", kWhite}, {"Semi", "semi", "1", kRed}, {"Auto", "auto", "A", kRed}};
 }  // namespace
 
-P90All::P90All(platform::Runtime& rt)
-    : TwoStageTriggerClip(rt, kClassName, automaticConstants(kClassName), FiringEffects::profileOf(kClassName)) {
+P90All::P90All(platform::Runtime& rt, const WeaponRow& row)
+    : TwoStageTriggerClip(rt, kClassName, automaticConstants(row), FiringEffects::profileOf(row)) {
   mc_Upper = part<platform::MovieClip>("mc_Upper");
   mc_Forend = part<platform::MovieClip>("mc_Forend");
   mc_FS_Readout = part<platform::MovieClip>("mc_FS_Readout");
@@ -53,9 +53,9 @@ void P90All::setUpOwnParts() {
   acc_Buis_Front->setUp();
   acc_Buis_Rear->setUp();
   listen(mc_hitbox_Fire_Selector, TE::TOUCH_BEGIN, "fl_BeginFSTouch",
-         [](P90All& c, platform::Event& e) { c.fl_BeginFSTouch(touch(e)); });
+         [](P90All& c, TouchEvent& e) { c.fl_BeginFSTouch(e); });
   listen(mc_hitbox_Fire_Selector, TE::TOUCH_MOVE, "fl_BeginFSMove",
-         [](P90All& c, platform::Event& e) { c.fl_BeginFSMove(touch(e)); });
+         [](P90All& c, TouchEvent& e) { c.fl_BeginFSMove(e); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT})
     listen(mc_hitbox_Fire_Selector, type, "fl_EndFSTouch",
            [](P90All& c, platform::Event&) { c.fl_EndFSTouch(); });

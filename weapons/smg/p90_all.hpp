@@ -14,7 +14,7 @@ class P90All : public TwoStageTriggerClip {
  public:
   static constexpr const char* kClassName = "P90_All";
   static constexpr double kSelectorStep = 18;  // units of finger travel a selector step
-  explicit P90All(platform::Runtime& rt);
+  P90All(platform::Runtime& rt, const WeaponRow& row);
 
   std::shared_ptr<platform::MovieClip> mc_Upper, mc_Forend, mc_FS_Readout, acc_Suppressor, acc_Optics_All;
   std::shared_ptr<platform::TextField> fmReadout;  // inside mc_FS_Readout

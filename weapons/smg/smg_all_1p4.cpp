@@ -13,8 +13,8 @@ const char* kSightFoldSound = "m4_SightFold";
 const char* kLightSound = "FlashLightButton1911";
 }  // namespace
 
-SMGAll1p4::SMGAll1p4(platform::Runtime& rt)
-    : AutomaticWeaponClip(rt, kClassName, automaticConstants(kClassName), FiringEffects::profileOf(kClassName)) {
+SMGAll1p4::SMGAll1p4(platform::Runtime& rt, const WeaponRow& row)
+    : AutomaticWeaponClip(rt, kClassName, automaticConstants(row), FiringEffects::profileOf(row)) {
   mc_BoltRelease = part<platform::MovieClip>("mc_BoltRelease");
   mc_Rear_Sight_All = part<platform::MovieClip>("mc_Rear_Sight_All");
   mc_Front_Sight_All = part<platform::MovieClip>("mc_Front_Sight_All");
@@ -61,13 +61,13 @@ void SMGAll1p4::setUpOwnParts() {
   for (auto* c : {mc_Rear_Sight_All.get(), mc_Front_Sight_All.get()}) c->mouseEnabled = false;
 
   listen(mc_hitbox_BoltRelease, TE::TOUCH_BEGIN, "fl_BoltReleaseFunction",
-         [](SMGAll1p4& c, platform::Event& e) { c.fl_BoltReleaseFunction(touch(e)); });
+         [](SMGAll1p4& c, TouchEvent& e) { c.fl_BoltReleaseFunction(e); });
   listen(mc_hitbox_BoltRelease, TE::TOUCH_OUT, "fl_ManualBoltLock",
          [](SMGAll1p4& c, platform::Event&) { c.fl_ManualBoltLock(); });
   // The bolt release's finger lets go wherever it lifts, so the handle is never left dead.
   if (platform::DisplayObject* top = root())
     listen(top->self(), TE::TOUCH_END, "fl_ManualBoltLock",
-           [](SMGAll1p4& c, platform::Event& e) { c.fl_EndBoltReleaseTouch(touch(e)); });
+           [](SMGAll1p4& c, TouchEvent& e) { c.fl_EndBoltReleaseTouch(e); });
   listen(mc_hitbox_RearSight, TE::TOUCH_TAP, "fl_FlipSight",
          [](SMGAll1p4& c, platform::Event&) { c.fl_FlipSight(); });
   listen(mc_hitbox_FrontSight, TE::TOUCH_TAP, "fl_FlipFrontSight",

@@ -21,7 +21,7 @@ class SMGAll1p4 : public AutomaticWeaponClip {
   static constexpr double kRackRelease = 10;  // a pull this near full travel frees the lock
   static constexpr double kJamRealignX = -530;
   static constexpr double kFireWindow = 20;   // the handle within this of rest fires
-  explicit SMGAll1p4(platform::Runtime& rt);
+  SMGAll1p4(platform::Runtime& rt, const WeaponRow& row);
 
   std::shared_ptr<platform::MovieClip> mc_BoltRelease, mc_Rear_Sight_All, mc_Front_Sight_All, lightGlow1911;
   std::shared_ptr<platform::DisplayObject> mc_Rear_Sight, mc_Front_Sight, flashlightButton1911;

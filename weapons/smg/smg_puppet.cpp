@@ -86,7 +86,6 @@ void SMGPuppet::killAllEventMonitorsSMG() {
   trigger.unbind();
   slideHold_.unbind();
   if (auto* st = stage()) st->stopDragsOf(pistol1911Slide.get());
-  tweens().killAllOf(owner());
 }
 
 void SMGPuppet::sendHandle(double x, double seconds, std::function<void()> done) {

@@ -325,34 +325,53 @@ TEST_F(WeaponContract, HeldControlsAreLetGoByMenuBackgroundAndLeave) {
 // parts, the stage or the device, no tween or delayed call it owns (the cases
 // already thrown may land); and afterwards
 // no touch, tick or accelerometer reading changes or sounds anything.
-TEST(WeaponCleanup, TwiceLeavesNothingThatReachesTheClip) {
+// The row's clip made by its class, in a document of its own on h's stage,
+// set up, placed and loaded as a screen would.
+std::shared_ptr<WeaponClip> placeClip(platform::Harness& h, const WeaponRow& w, std::shared_ptr<TestDocument>& doc) {
+  doc = std::make_shared<TestDocument>(h.runtime().clock);
+  h.stage().addChild(doc);
+  auto clip = std::dynamic_pointer_cast<WeaponClip>(h.runtime().classes.create(str(w.clipClass)));
+  if (!clip) return nullptr;
+  clip->setAccelerometerSource(h.services().accelerometer);
+  clip->name = w.clipSlot.empty() ? "puppet" : str(w.clipSlot);
+  if (!w.clipSlot.empty()) doc->slots[str(w.clipSlot)] = clip;
+  doc->addChild(clip);
+  clip->setUp();
+  clip->setWidth(720);
+  clip->scaleY = clip->scaleX;
+  clip->x = 600;
+  clip->y = 320;
+  clip->updateTarvelStageX();
+  clip->magazineCapacity = 7;
+  clip->reloadMagazine();
+  return clip;
+}
+
+// Every weapon whose class is registered, on a bare harness (no screens).
+class WeaponCleanup : public ::testing::Test {
+ protected:
+  WeaponCleanup() { app::addModuleRows(registry, h.services()); }
+  std::vector<const WeaponRow*> builtRows() {
+    std::vector<const WeaponRow*> out;
+    for (const auto* row : weaponRows())
+      if (h.runtime().classes.hasClass(str(row->clipClass))) out.push_back(row);
+    return out;
+  }
   platform::Harness h;
   app::ScreenRegistry registry;
-  app::addModuleRows(registry, h.services());
+};
+
+TEST_F(WeaponCleanup, TwiceLeavesNothingThatReachesTheClip) {
   int checked = 0;
-  for (const auto* row : weaponRows()) {
+  for (const auto* row : builtRows()) {
     const auto& w = *row;
-    if (!h.runtime().classes.hasClass(str(w.clipClass))) continue;
     SCOPED_TRACE(str(w.clipClass));
     ++checked;
-    auto doc = std::make_shared<TestDocument>(h.runtime().clock);
-    h.stage().addChild(doc);
     std::size_t stageListeners = h.stage().listenerCount();
     std::size_t deviceListeners = h.services().device.listenerCount();
-    auto clip = std::dynamic_pointer_cast<WeaponClip>(h.runtime().classes.create(str(w.clipClass)));
+    std::shared_ptr<TestDocument> doc;
+    auto clip = placeClip(h, w, doc);
     ASSERT_TRUE(clip);
-    clip->setAccelerometerSource(h.services().accelerometer);
-    clip->name = w.clipSlot.empty() ? "puppet" : str(w.clipSlot);
-    if (!w.clipSlot.empty()) doc->slots[str(w.clipSlot)] = clip;
-    doc->addChild(clip);
-    clip->setUp();
-    clip->setWidth(720);
-    clip->scaleY = clip->scaleX;
-    clip->x = 600;
-    clip->y = 320;
-    clip->updateTarvelStageX();
-    clip->magazineCapacity = 7;
-    clip->reloadMagazine();
 
     // Worked a little, so there is something to clean up.
     std::vector<Point> places;
@@ -394,6 +413,60 @@ TEST(WeaponCleanup, TwiceLeavesNothingThatReachesTheClip) {
     }
     EXPECT_EQ(h.runtime().tweens.countOf(clip->owner()), 0u);
     doc->removeFromParent();
+  }
+  EXPECT_GT(checked, 0);
+}
+
+// A cleanup while the clip's parts are on their way (the handle running home
+// after a stroke, the magazine dropping out or going in) ends the runs the
+// clip owns where they stand, whichever part of the clip started them. Tweens
+// made without an owner (a falling round, say) are the engine's and go on.
+TEST_F(WeaponCleanup, EndsThePartsRunsWhereTheyStand) {
+  int checked = 0;
+  for (const auto* row : builtRows()) {
+    const auto& w = *row;
+    const auto& c = w.controls;
+    for (bool handle : {true, false}) {
+      if (handle ? c.handle.empty() : c.reload.empty()) continue;
+      SCOPED_TRACE(str(w.clipClass) + (handle ? ": the handle's return" : ": the magazine's run"));
+      ++checked;
+      std::shared_ptr<TestDocument> doc;
+      auto clip = placeClip(h, w, doc);
+      ASSERT_TRUE(clip);
+      h.advance(1500);
+      auto area = clip->findByPath(str(handle ? c.handle : c.reload));
+      ASSERT_TRUE(area);
+      Point from = centre(*area);
+      if (handle) {
+        // Drawn through its whole stroke and let go: it runs home.
+        double dx = clip->localToGlobal({clip->chargingHandleOpen - 20, 0}).x -
+                    clip->localToGlobal({clip->chargingHandleClosed, 0}).x;
+        h.touchDown(3, from.x, from.y);
+        for (int i = 1; i <= 12; ++i) {
+          h.touchMove(3, from.x + dx * i / 12, from.y);
+          h.advance(16);
+        }
+        h.touchUp(3, from.x + dx, from.y);
+      } else {
+        h.touchDown(3, from.x, from.y);
+        h.touchUp(3, from.x, from.y);
+      }
+      h.advance(50);
+      ASSERT_GT(h.runtime().tweens.countOf(clip->owner()), 0u) << "nothing of the clip runs";
+      clip->runCleanup();
+      EXPECT_EQ(h.runtime().tweens.countOf(clip->owner()), 0u);
+      h.advance(16);  // the engine's own tweens made in the last tick start
+      std::vector<std::pair<DisplayObject*, Point>> poses;
+      eachPart(*clip, [&](DisplayObject& o) {
+        if (!h.runtime().tweens.isTweening(&o)) poses.emplace_back(&o, Point{o.x, o.y});
+      });
+      h.advance(2000);
+      for (const auto& [o, at] : poses) {
+        EXPECT_EQ(o->x, at.x) << o->name;
+        EXPECT_EQ(o->y, at.y) << o->name;
+      }
+      doc->removeFromParent();
+    }
   }
   EXPECT_GT(checked, 0);
 }

@@ -20,10 +20,11 @@ struct ClipFixture {
   explicit ClipFixture(const std::string& slot, double fps, double scale = 0.5, double x = 560,
                        double y = 420, bool accelerometer = true)
       : h(platform::HarnessOptions{.fps = fps, .hasAccelerometer = accelerometer}) {
-    weapons::registerRevolverClips(h.runtime().classes);  // the clips read their rows
+    weapons::registerRevolverClips(h.runtime().classes);
     doc = std::make_shared<TestDocument>(h.runtime().clock);
     h.stage().addChild(doc);
-    clip = std::make_shared<Clip>(h.runtime());
+    // Made as the app makes it: by its row's factory, which hands it its row.
+    clip = std::dynamic_pointer_cast<Clip>(h.runtime().classes.create(Clip::kClassName));
     clip->setAccelerometerSource(h.services().accelerometer);
     clip->name = slot;
     clip->x = x;
