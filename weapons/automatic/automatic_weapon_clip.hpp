@@ -199,8 +199,6 @@ class AutomaticWeaponClip : public WeaponClip {
   // The handle has drawn back far enough to carry the jammed bolt again.
   void pickUpJammedBolt();
 
-  // The touch a touch listener was called with.
-  static platform::TouchEvent& touch(platform::Event& e) { return static_cast<platform::TouchEvent&>(e); }
   void play(const std::string& sound) {
     if (!sound.empty()) sounds.play(sound);
   }
