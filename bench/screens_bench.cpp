@@ -203,6 +203,12 @@ void BM_HomeEntrance(benchmark::State& state) {
 }
 BENCHMARK(BM_HomeEntrance)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
+// The home screen at rest: its hero drifts, its banner changes every 3 s.
+void BM_IdleHome(benchmark::State& state) {
+  measure(state, [](Scene& s) { s.toHome(); }, 600);
+}
+BENCHMARK(BM_IdleHome)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
 void BM_CarouselSliding(benchmark::State& state) {
   measure(state, [](Scene& s) { s.toSelection(0); }, 180, [](Scene& s, int i) {
     if (i % 30 == 0) s.h.tap("selecitonRightArrow");
@@ -217,6 +223,45 @@ void BM_IdleWeaponScreen(benchmark::State& state) {
   }, 120);
 }
 BENCHMARK(BM_IdleWeaponScreen)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// Logic a tick (timers, enter-frame, clips, tweens) on the Glock held on
+// automatic with its magazine kept full for the whole span: with every tick
+// drawn as the window draws (between:1), with nothing between the ticks
+// (between:0), and with the caches flushed between ticks and nothing drawn
+// (between:2). A tick after a frame runs on cold caches: what it costs there
+// is what it reads of the display tree and the tweens, not what it computes.
+void BM_GlockHeldLogicTick(benchmark::State& state) {
+  const auto between = state.range(0);
+  std::vector<char> flush(between == 2 ? 32 << 20 : 0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scene s;
+    s.app->document().mySharedObject->setInt("unlimitedAmmoGlock23Data", 1);
+    glockOnAuto(s);
+    s.press(5, "stage_Glock23.mc_hitbox_Trigger");
+    Figures f;
+    std::vector<double> cpu;
+    for (int i = 0; i < 240; ++i) {
+      auto t0 = Clock::now();
+      double cpu0 = threadMicros();
+      s.h.advanceFrames(1);
+      f.logic.push_back(since(t0));
+      cpu.push_back(threadMicros() - cpu0);
+      if (between == 1) s.renderer.render(s.h.stage(), s.picture, s.mapping);
+      for (std::size_t j = 0; j < flush.size(); j += 64) ++flush[j];
+      benchmark::DoNotOptimize(flush.data());
+    }
+    s.h.touchUp(5);
+    f.report(state);
+    for (const char* unused : {"frames", "draw_ms", "draw_p95_ms", "draw_cpu_ms", "draw_cpu_p95_ms", "rasterised",
+                               "resampled", "nearest", "direct", "composed_share", "cacheMB"})
+      state.counters.erase(unused);
+    state.counters["logic_cpu_us"] = std::accumulate(cpu.begin(), cpu.end(), 0.0) / static_cast<double>(cpu.size());
+    state.counters["shots"] = s.count("Glock23_Fire");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GlockHeldLogicTick)->ArgName("between")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 // The Glock's bursts paced by the real clock as the desktop window paces them:
 // the frames a second it holds and the real time between the shots of a burst.

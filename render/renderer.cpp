@@ -376,7 +376,10 @@ struct Renderer::Impl {
   // A drawing that drifts slowly (the home screen's hero) is left where it was
   // shown while it stays within kHeldDrift of it, unless the frame composes
   // anything over it; it is composed again when it drifts further or stops.
-  static constexpr double kHeldDrift = 0.25;  // pixels
+  // A whole pixel: the drift is drawn at the rate it moves whole pixels, and
+  // each step costs one resampling and one update of the window. Only a drift
+  // is held: a drawing that stood still last frame is shown where it moved to.
+  static constexpr double kHeldDrift = 1;  // pixels
   struct Drawn {
     const DisplayObject* object;
     std::uint64_t digest;  // all but the pose of a plain drawing; everything of a masked one
@@ -385,6 +388,7 @@ struct Renderer::Impl {
     Matrix pose, shown;    // its device pose now, and the pose it is shown in
     Rect bounds;           // of its own drawing, in its units
     bool held = false;
+    bool moving = false;   // its pose differs from last frame's
   };
   std::vector<Drawn> drawn, lastDrawn;
   std::vector<PixelBox> resampledBoxes, lastResampledBoxes;
@@ -554,12 +558,12 @@ struct Renderer::Impl {
       previous = it->second;
       const Drawn& l = lastDrawn[it->second];
       bool samePose = !n.plain || std::memcmp(&n.pose, &l.shown, sizeof(Matrix)) == 0;
-      bool moving = std::memcmp(&n.pose, &l.pose, sizeof(Matrix)) != 0;
+      bool moving = n.moving = std::memcmp(&n.pose, &l.pose, sizeof(Matrix)) != 0;
       // Resampled last frame and standing still now: it may be drawn sharp.
       auto e = cache.find(n.object);
       bool sharpens = !moving && e != cache.end() && e->second.resampledIn == frame && frame != 0;
       if (!sharpens && l.digest == n.digest && l.plain == n.plain && samePose && n.box == l.box) continue;
-      if (!opt.exact && !sharpens && n.plain && l.plain && l.digest == n.digest && moving &&
+      if (!opt.exact && !sharpens && n.plain && l.plain && l.digest == n.digest && moving && l.moving &&
           nearShown(n.pose, l.shown, n.bounds)) {
         n.held = anyHeld = true;
         n.shown = l.shown;

@@ -495,7 +495,7 @@ TEST(RenderCache, AWindowFrameComposesOnlyWhatChangedAndShowsWhatAFullFrameShows
   }
 }
 
-TEST(RenderCache, ASlowDriftIsShownInQuarterPixelStepsAndExactlyWhenComposedOverOrStopped) {
+TEST(RenderCache, ASlowDriftIsShownInWholePixelStepsAndExactlyWhenComposedOverOrStopped) {
   Runtime rt;
   rt.stage->addChild(shapeOf({rect(0, 0, 300, 200, Color{0.2, 0.3, 0.4, 1})}));
   auto drifting = rt.stage->addChild(shapeOf({rect(0, 0, 60, 40, kRed), circle(30, 20, 12, kBlue)}, 40.3, 50.2));
@@ -512,15 +512,15 @@ TEST(RenderCache, ASlowDriftIsShownInQuarterPixelStepsAndExactlyWhenComposedOver
   };
   both();
   int composed = 0;
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < 50; ++i) {
     drifting->x += 0.05;
     auto d = both();
     composed += !window.stats().unchanged;
-    // A quarter pixel behind at most: an edge differs by a quarter of its contrast.
-    EXPECT_LE(d.maxChannelDifference, 70) << "frame " << i;
+    // Less than a pixel behind: no edge differs by its whole contrast.
+    EXPECT_LT(d.maxChannelDifference, 250) << "frame " << i;
   }
-  EXPECT_GE(composed, 3);
-  EXPECT_LE(composed, 6);
+  // Two and a half pixels of drift: its first move, then a step a whole pixel.
+  EXPECT_EQ(composed, 3);
   // Something composed over it shows it where it is.
   drifting->x += 0.05;
   passer->x = 70;
