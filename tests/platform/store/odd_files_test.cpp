@@ -12,9 +12,12 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/store/settings_store.hpp"
+#include "platform/store/store_writer.hpp"
 #include "store_test_util.hpp"
 
 using namespace tarvels::platform;
@@ -98,4 +101,39 @@ TEST(SettingsStoreOddFiles, AReadOnlyFolderSaysTheBrokenFileCouldNotBeMovedAside
   if (code == kSkip) GTEST_SKIP() << "no private read-only mount here";
   EXPECT_EQ(code, 0);
   EXPECT_EQ(readFile(dir.path() / "tarvels.json"), "{ not json");  // untouched
+}
+
+// The file that failed to load and could not be moved aside then is moved by
+// the writer's thread on a later flush, once it can be; flushes queued behind
+// that one never move aside the file the first one wrote.
+TEST(SettingsStoreOddFiles, ABrokenFileThatCouldNotBeMovedIsMovedByTheWriterLater) {
+  TempFolder dir;
+  writeFile(dir.path() / "tarvels.json", "{ not json");
+  int code = inChild([&] {
+    if (::unshare(CLONE_NEWNS) != 0) return kSkip;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kSkip;
+    if (::mount(dir.path().c_str(), dir.path().c_str(), nullptr, MS_BIND, nullptr) != 0) return kSkip;
+    if (::mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+      return kSkip;
+    LogCapture log;
+    SettingsStore s(dir.path(), "tarvels");
+    if (log.lines.size() != 1 || !has(log.lines[0], "cannot move it aside")) return 2;
+    if (::mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_BIND, nullptr) != 0) return kSkip;
+    auto writer = std::make_shared<StoreWriter>();
+    s.setWriter(writer);
+    std::vector<bool> flushes;
+    s.setObserver({nullptr, [&](bool ok) { flushes.push_back(ok); }});
+    s.setInt("n", 1);
+    s.flushInBackground();
+    s.setInt("n", 2);
+    s.flushInBackground();
+    writer->settle();
+    if (flushes != std::vector<bool>{true, true}) return 3;
+    if (log.lines.size() != 2 || !has(log.lines[1], "moved the file that failed to load aside to")) return 4;
+    if (SettingsStore(dir.path(), "tarvels").getInt("n") != 2) return 5;
+    if (listFolder(dir.path()) != std::vector<std::string>{"tarvels.json", "tarvels.json.broken-1"}) return 6;
+    return readFile(dir.path() / "tarvels.json.broken-1") == "{ not json" ? 0 : 7;
+  });
+  if (code == kSkip) GTEST_SKIP() << "no private read-only mount here";
+  EXPECT_EQ(code, 0);
 }
