@@ -52,6 +52,21 @@ int inChild(const std::function<int()>& body, std::chrono::seconds limit = std::
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Makes `folder` read-only, or writable again, by a bind mount in a private
+// mount namespace (permission bits do not stop root, who runs CI); the first
+// call in a child sets the namespace up. False where that cannot be done.
+bool setWritable(const fs::path& folder, bool writable) {
+  static bool bound = false;
+  if (!bound) {
+    if (::unshare(CLONE_NEWNS) != 0) return false;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+    bound = true;
+  }
+  const unsigned long flags = MS_REMOUNT | MS_BIND | (writable ? 0 : MS_RDONLY);
+  return ::mount(nullptr, folder.c_str(), nullptr, flags, nullptr) == 0;
+}
+
 bool has(const std::string& line, const char* part) { return line.find(part) != std::string::npos; }
 
 }  // namespace
@@ -76,17 +91,11 @@ TEST(SettingsStoreOddFiles, AFifoAtTheStorePathIsABrokenStoreNotAHang) {
   EXPECT_EQ(SettingsStore(dir.path(), "tarvels").getInt("visitCounter"), 1);
 }
 
-// A read-only folder by a read-only bind mount in a private mount namespace
-// (permission bits do not stop root, who runs CI).
 TEST(SettingsStoreOddFiles, AReadOnlyFolderSaysTheBrokenFileCouldNotBeMovedAside) {
   TempFolder dir;
   writeFile(dir.path() / "tarvels.json", "{ not json");
   int code = inChild([&] {
-    if (::unshare(CLONE_NEWNS) != 0) return kSkip;
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kSkip;
-    if (::mount(dir.path().c_str(), dir.path().c_str(), nullptr, MS_BIND, nullptr) != 0) return kSkip;
-    if (::mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-      return kSkip;
+    if (!setWritable(dir.path(), false)) return kSkip;
     LogCapture log;
     SettingsStore s(dir.path(), "tarvels");
     if (log.lines.size() != 1 || !has(log.lines[0], "cannot move it aside")) return 2;
@@ -110,15 +119,11 @@ TEST(SettingsStoreOddFiles, ABrokenFileThatCouldNotBeMovedIsMovedByTheWriterLate
   TempFolder dir;
   writeFile(dir.path() / "tarvels.json", "{ not json");
   int code = inChild([&] {
-    if (::unshare(CLONE_NEWNS) != 0) return kSkip;
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kSkip;
-    if (::mount(dir.path().c_str(), dir.path().c_str(), nullptr, MS_BIND, nullptr) != 0) return kSkip;
-    if (::mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-      return kSkip;
+    if (!setWritable(dir.path(), false)) return kSkip;
     LogCapture log;
     SettingsStore s(dir.path(), "tarvels");
     if (log.lines.size() != 1 || !has(log.lines[0], "cannot move it aside")) return 2;
-    if (::mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_BIND, nullptr) != 0) return kSkip;
+    if (!setWritable(dir.path(), true)) return kSkip;
     auto writer = std::make_shared<StoreWriter>();
     s.setWriter(writer);
     std::vector<bool> flushes;
