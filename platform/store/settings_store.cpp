@@ -243,7 +243,8 @@ void SettingsStore::load() {
     const LinkTarget link = followLinks(path);
     if (link.dangling) {
       trace("settings store " + inQuotes(name_) + ": " + path.string() +
-            " is a link to nothing; starting with defaults, and the first flush replaces the link");
+            " is a link to " + link.path.string() +
+            ", which does not exist; starting with defaults, and the first flush replaces the link");
     }
     return;
   }

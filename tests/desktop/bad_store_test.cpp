@@ -174,7 +174,7 @@ TEST_F(BadStore, AStoreBehindALinkIsKeptThereAndALinkToNothingIsReplaced) {
   fs::create_symlink(dir / "nowhere" / "settings.json", data / "tarvels.json");
   r = run(data, dir / "out");
   EXPECT_EQ(r.status, 0) << r.errors;
-  EXPECT_TRUE(r.printed("is a link to nothing")) << r.events.substr(0, 2000);
+  EXPECT_TRUE(r.printed("which does not exist")) << r.events.substr(0, 2000);
   EXPECT_TRUE(r.printed(" store visitCounter=1\n"));
   EXPECT_FALSE(fs::is_symlink(data / "tarvels.json"));
   EXPECT_NE(readFile(data / "tarvels.json").find("\"visitCounter\": 1"), std::string::npos);

@@ -163,8 +163,9 @@ TEST(StoreLinks, ADanglingLinkIsLoggedAndReplaced) {
   SettingsStore s(dir.path(), "tarvels");
   EXPECT_EQ(s.size(), 0u);
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_TRUE(has(log.lines[0], "is a link to nothing")) << log.lines[0];
-  EXPECT_TRUE(has(log.lines[0], link.string())) << log.lines[0];
+  EXPECT_TRUE(has(log.lines[0], "which does not exist")) << log.lines[0];
+  EXPECT_TRUE(has(log.lines[0], link.string() + " is a link to " + (dir.path() / "gone" / "tarvels.json").string()))
+      << log.lines[0];
   s.setInt("n", 1);
   ASSERT_TRUE(s.flush());
   EXPECT_FALSE(fs::is_symlink(link));
