@@ -69,6 +69,19 @@ bool setWritable(const fs::path& folder, bool writable) {
 
 bool has(const std::string& line, const char* part) { return line.find(part) != std::string::npos; }
 
+// Runs `body` in a child on a store whose broken file could not be moved
+// aside: its folder was read-only while it opened (and stays so).
+int withBrokenFileStuck(const fs::path& folder, const std::function<int(SettingsStore&, LogCapture&)>& body) {
+  writeFile(folder / "tarvels.json", "{ not json");
+  return inChild([&] {
+    if (!setWritable(folder, false)) return kSkip;
+    LogCapture log;
+    SettingsStore s(folder, "tarvels");
+    if (log.lines.size() != 1 || !has(log.lines[0], "cannot move it aside")) return 2;
+    return body(s, log);
+  });
+}
+
 }  // namespace
 
 TEST(SettingsStoreOddFiles, AFifoAtTheStorePathIsABrokenStoreNotAHang) {
@@ -93,12 +106,7 @@ TEST(SettingsStoreOddFiles, AFifoAtTheStorePathIsABrokenStoreNotAHang) {
 
 TEST(SettingsStoreOddFiles, AReadOnlyFolderSaysTheBrokenFileCouldNotBeMovedAside) {
   TempFolder dir;
-  writeFile(dir.path() / "tarvels.json", "{ not json");
-  int code = inChild([&] {
-    if (!setWritable(dir.path(), false)) return kSkip;
-    LogCapture log;
-    SettingsStore s(dir.path(), "tarvels");
-    if (log.lines.size() != 1 || !has(log.lines[0], "cannot move it aside")) return 2;
+  int code = withBrokenFileStuck(dir.path(), [&](SettingsStore& s, LogCapture& log) {
     s.setInt("visitCounter", 1);
     if (s.flush()) return 3;
     if (log.lines.size() != 2) return 4;
@@ -117,12 +125,7 @@ TEST(SettingsStoreOddFiles, AReadOnlyFolderSaysTheBrokenFileCouldNotBeMovedAside
 // that one never move aside the file the first one wrote.
 TEST(SettingsStoreOddFiles, ABrokenFileThatCouldNotBeMovedIsMovedByTheWriterLater) {
   TempFolder dir;
-  writeFile(dir.path() / "tarvels.json", "{ not json");
-  int code = inChild([&] {
-    if (!setWritable(dir.path(), false)) return kSkip;
-    LogCapture log;
-    SettingsStore s(dir.path(), "tarvels");
-    if (log.lines.size() != 1 || !has(log.lines[0], "cannot move it aside")) return 2;
+  int code = withBrokenFileStuck(dir.path(), [&](SettingsStore& s, LogCapture& log) {
     if (!setWritable(dir.path(), true)) return kSkip;
     auto writer = std::make_shared<StoreWriter>();
     s.setWriter(writer);
