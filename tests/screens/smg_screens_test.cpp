@@ -2,9 +2,12 @@
 // screen runs here once its clip class is registered.
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "screen_fixture.hpp"
 #include "screens/screen_settings.hpp"
+#include "weapons/core/weapon_registry.hpp"
+#include "weapons/revolvers/register_revolvers.hpp"
 #include "weapons/smg/register_smg.hpp"
 
 namespace tarvels::screens::testing {
@@ -90,7 +93,7 @@ std::vector<Facts> facts() {
        435, 370, 2138, 847, 965.5, 58.5, 50, 63},
       {&mp5Row(), "MP5_Mag_Out", "mc_hitbox_ChargingHandle", slideSelector, false,
        "removing all accys mp5 children", "removing all mp5 children", true,
-       257, 342, 1932.4, 515, 965.5, 58.5, 30, 44},
+       480, 342, 1932.4, 515, 965.5, 58.5, 30, 300},
       {&mp9Row(), "mp9_Mag_Out", "mc_hitbox_ChargingHandle", tapSelector, false,
        "removing all accys children", "removing all children", false,
        320, 277, 3198.85, 615, 961, 63, 30, 320},
@@ -589,6 +592,85 @@ TEST_F(SmgScreenTest, TheDrawnHandleRacksWithTheFingerOnTheStage) {
         dragAlong(3, from, dx * 1.1);
         h.advance(600);
         EXPECT_EQ(icon(row, 3), 2) << "a round chambered";
+      }
+    }
+  }
+}
+
+// Whatever covers the weapon on its screen: the buttons and the status row.
+std::vector<platform::Rect> coverOf(platform::Harness& h, const WeaponMenuConfig& row) {
+  std::vector<platform::Rect> out;
+  for (const auto& n : {std::string("gear_Settings"), std::string("zoomIn"), std::string("zoomOut"),
+                        std::string("qdGame"), row.statusOverlay}) {
+    auto o = h.find(n);
+    if (o && o->visible) out.push_back(o->getBounds(&h.stage()));
+  }
+  return out;
+}
+
+bool within(const platform::DisplayObject* o, const platform::DisplayObject* ancestor) {
+  for (; o; o = o->parent())
+    if (o == ancestor) return true;
+  return false;
+}
+
+bool shownOnScreen(const platform::DisplayObject& o) {
+  for (const platform::DisplayObject* p = &o; p; p = p->parent())
+    if (!p->visible) return false;
+  return true;
+}
+
+// A place on the drawing `aim` where a finger reaches `area`: on the stage
+// and clear of whatever covers the weapon there.
+std::optional<platform::Point> reachable(platform::Harness& h, const std::vector<platform::Rect>& cover,
+                                         const platform::DisplayObject& area, const platform::DisplayObject& aim) {
+  auto box = aim.getBounds(&h.stage());
+  for (double fy = 0.1; fy < 1; fy += 0.1)
+    for (double fx = 0.1; fx < 1; fx += 0.1) {
+      platform::Point p{box.x + box.w * fx, box.y + box.h * fy};
+      if (p.x < 0 || p.x > 1024 || p.y < 0 || p.y > 600) continue;
+      if (std::any_of(cover.begin(), cover.end(), [&](const platform::Rect& r) { return r.contains(p); })) continue;
+      if (within(h.stage().touchTarget(p.x, p.y).get(), &area)) return p;
+    }
+  return std::nullopt;
+}
+
+// Every control a weapon's row names, on every registered weapon's screen, in
+// each zoom and for either hand, is reached by a finger on the stage clear of
+// the buttons and the status row.
+TEST_F(SmgScreenTest, EveryControlOfEveryWeaponLiesOnTheStageClearOfTheButtons) {
+  weapons::registerHandgunClips(h.runtime().classes);
+  weapons::registerRevolverClips(h.runtime().classes);
+  for (const auto* row : weapons::weaponRows()) {
+    if (!row->make || row->label.empty() || !h.runtime().classes.hasClass(row->clipClass)) continue;
+    const auto& c = row->controls;
+    std::vector<std::pair<std::string_view, std::string_view>> parts;
+    for (const auto& a : c.touchAreas) parts.emplace_back(a.area, a.drawing.empty() ? a.area : a.drawing);
+    for (auto p : {c.handle, c.trigger, c.grip, c.reload})
+      if (!p.empty()) parts.emplace_back(p, p);
+    if (!c.handle.empty()) parts.emplace_back(c.handle, c.handleDrawing);
+    for (const auto& s : c.selector) parts.emplace_back(s.area, s.area);
+    for (bool lefty : {false, true}) {
+      for (bool otherZoom : {false, true}) {
+        SCOPED_TRACE(row->label + " " + row->clipClass + (lefty ? " left" : " right") +
+                     (otherZoom ? " other zoom" : " start zoom"));
+        auto clip = open(*row, [&](platform::SettingsStore& s) {
+          if (lefty) s.setInt("leftyFlipData", 1);
+        });
+        at(300);
+        if (otherZoom) h.tap(ctl().zoomedOnGun() ? "zoomOut" : "zoomIn");
+        at(1500);
+        auto cover = coverOf(h, *row);
+        for (const auto& [area, aim] : parts) {
+          auto a = clip->findByPath(std::string(area));
+          auto d = clip->findByPath(std::string(aim));
+          ASSERT_TRUE(a && d) << area;
+          if (!shownOnScreen(*a)) continue;  // not offered at this moment
+          auto box = d->getBounds(&h.stage());
+          EXPECT_TRUE(reachable(h, cover, *a, *d))
+              << area << " (aimed at " << aim << ") out of reach, drawn at x " << box.x << " to " << box.right()
+              << ", y " << box.y << " to " << box.bottom();
+        }
       }
     }
   }

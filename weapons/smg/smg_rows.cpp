@@ -377,8 +377,11 @@ const WeaponRow kMp5{
     .options = flickerOptions(),
     .normalCapacity = kMp5Constants.normalCapacity,
     .zoomTightAtStart = false,
-    .tight = {44, 386, 3828.65, 2634.5},
-    .wide = {257, 342, 1932.4, 1329.7},
+    // Further right than at first drawn, so that the selector and trigger at the
+    // back of the receiver stay on the stage at the tight zoom, and the stock
+    // pulled out to its end at the wide one.
+    .tight = {300, 386, 3828.65, 2634.5},
+    .wide = {480, 342, 1932.4, 1329.7},
     .buttonColumnRight = 965.5,
     .buttonColumnLeft = 58.5,
     .statusX = 515,
