@@ -676,6 +676,91 @@ TEST_F(SmgScreenTest, EveryControlOfEveryWeaponLiesOnTheStageClearOfTheButtons) 
   }
 }
 
+// A dropped magazine is swiped in where it lies, for either hand and at each
+// zoom it can be seen in: the SMG's lies partly behind the status row, which
+// lets the swipe through to it while the menu is shut.
+TEST_F(SmgScreenTest, ADroppedMagazineIsSwipedInWhereItLies) {
+  struct Case {
+    const WeaponMenuConfig* row;
+    double dx, dy;  // the swipe, as the weapon faces
+    std::vector<bool> otherZoom;
+  };
+  // The P90's tight zoom shows only the front of the weapon, where no dropped magazine lies.
+  for (const auto& [row, dx, dy, zooms] : {Case{&smgRow(), 0, -60, {false, true}}, Case{&p90Row(), 60, 0, {false}}}) {
+    if (!h.runtime().classes.hasClass(row->clipClass)) continue;
+    for (bool lefty : {false, true}) {
+      for (bool otherZoom : zooms) {
+        SCOPED_TRACE(row->label + (lefty ? " left" : " right") + (otherZoom ? " other zoom" : " start zoom"));
+        auto clip = open(*row, [&](platform::SettingsStore& s) {
+          if (lefty) s.setInt("leftyFlipData", 1);
+        });
+        at(300);
+        if (otherZoom) h.tap(ctl().zoomedOnGun() ? "zoomOut" : "zoomIn");
+        at(1500);
+        ASSERT_FALSE(clip->magazineInGun);
+        auto mag = clip->findByPath("mc_Magazine_All");
+        auto box = mag->getBounds(&h.stage());
+        auto status = h.find(row->statusOverlay)->getBounds(&h.stage());
+        double sx = clip->scaleX < 0 ? -1 : 1;
+        // A point of the drawn magazine on the stage whose swipe stays on it,
+        // behind the status row where the magazine lies there.
+        auto onMagazine = [&](platform::Point p) {
+          return p.x >= 0 && p.x <= kStageW && p.y >= 0 && p.y <= 600 && mag->hitTestPoint(p.x, p.y, true);
+        };
+        std::optional<platform::Point> at;
+        for (double fy = 0.05; fy < 1; fy += 0.05)
+          for (double fx = 0.05; fx < 1; fx += 0.05) {
+            platform::Point p{box.x + box.w * fx, box.y + box.h * fy};
+            if (!onMagazine(p) || !onMagazine({p.x + sx * dx, p.y + dy})) continue;
+            if (!at || (status.contains(p) && !status.contains(*at))) at = p;
+          }
+        ASSERT_TRUE(at) << "the dropped magazine offers no swipe on the stage";
+        h.touchDown(6, at->x, at->y);
+        for (int i = 1; i <= 8; ++i) {
+          h.touchMove(6, at->x + sx * dx * i / 8, at->y + dy * i / 8);
+          h.advance(16);
+        }
+        h.touchUp(6, at->x + sx * dx, at->y + dy);
+        h.advance(800);
+        EXPECT_TRUE(clip->magazineInGun) << "swiped at " << at->x << ", " << at->y;
+      }
+    }
+  }
+}
+
+// The MP5's collapsible stock at the wide start zoom, for either hand: a touch
+// between its rods takes it, and pulled to the end of its stroke it lies
+// wholly on the stage.
+TEST_F(SmgScreenTest, TheMP5StockIsTakenBetweenItsRodsAndPullsOutOnTheStage) {
+  if (!h.runtime().classes.hasClass(mp5Row().clipClass)) GTEST_SKIP();
+  for (bool lefty : {false, true}) {
+    SCOPED_TRACE(lefty ? "left" : "right");
+    auto clip = open(mp5Row(), [&](platform::SettingsStore& s) {
+      if (lefty) s.setInt("leftyFlipData", 1);
+    });
+    at(1500);
+    auto slide = clip->findByPath("mc_Stocks.mc_Stock_Col.mc_Stock_All");
+    ASSERT_TRUE(slide);
+    double closed = slide->x;
+    auto from = slide->localToGlobal({-100, -5});  // between the rods, just ahead of the butt
+    EXPECT_TRUE(within(h.stage().touchTarget(from.x, from.y).get(), slide.get()));
+    auto to = slide->localToGlobal({-100 - 475, -5});
+    EXPECT_GE(to.x, 0);
+    EXPECT_LE(to.x, kStageW);
+    h.touchDown(4, from.x, from.y);
+    for (int i = 1; i <= 12; ++i) {
+      h.touchMove(4, std::clamp(from.x + (to.x - from.x) * i / 12, 0.0, kStageW), from.y);
+      h.advance(16);
+    }
+    h.touchUp(4, std::clamp(to.x, 0.0, kStageW), from.y);
+    h.advance(100);
+    EXPECT_NEAR(slide->x, closed - 475, 1e-6) << "pulled out to the end of its stroke";
+    auto pulled = slide->getBounds(&h.stage());
+    EXPECT_GE(pulled.x, 0);
+    EXPECT_LE(pulled.right(), kStageW);
+  }
+}
+
 // The MP9's unfolded stock stays on the stage at its tight start zoom, so the
 // tap that folds it again lands on it, for either hand.
 TEST_F(SmgScreenTest, TheUnfoldedStockFoldsAgainOnTheStage) {
