@@ -620,16 +620,18 @@ bool shownOnScreen(const platform::DisplayObject& o) {
   return true;
 }
 
-// A place on the drawing `aim` where a finger reaches `area`: on the stage
-// and clear of whatever covers the weapon there.
+// A place on the drawing `aim` where a finger reaches `area`, with room for
+// the fingertip around it on the stage and clear of whatever covers the weapon.
 std::optional<platform::Point> reachable(platform::Harness& h, const std::vector<platform::Rect>& cover,
                                          const platform::DisplayObject& area, const platform::DisplayObject& aim) {
+  constexpr double kTip = 12;
   auto box = aim.getBounds(&h.stage());
   for (double fy = 0.1; fy < 1; fy += 0.1)
     for (double fx = 0.1; fx < 1; fx += 0.1) {
       platform::Point p{box.x + box.w * fx, box.y + box.h * fy};
-      if (p.x < 0 || p.x > 1024 || p.y < 0 || p.y > 600) continue;
-      if (std::any_of(cover.begin(), cover.end(), [&](const platform::Rect& r) { return r.contains(p); })) continue;
+      auto tip = platform::Rect::of(p.x - kTip, p.y - kTip, 2 * kTip, 2 * kTip);
+      if (tip.x < 0 || tip.right() > 1024 || tip.y < 0 || tip.bottom() > 600) continue;
+      if (std::any_of(cover.begin(), cover.end(), [&](const platform::Rect& r) { return r.intersects(tip); })) continue;
       if (within(h.stage().touchTarget(p.x, p.y).get(), &area)) return p;
     }
   return std::nullopt;

@@ -309,7 +309,9 @@ const WeaponRow kP90{
     .options = flickerOptions(),
     .normalCapacity = kP90Rounds,
     .zoomTightAtStart = false,
-    .tight = {63, 409, 3690.9, 2418.65},
+    // Higher than at first drawn, so that left-handed the selector and trigger
+    // stand above the status row, which keeps its place for either hand.
+    .tight = {63, 300, 3690.9, 2418.65},
     .wide = {435, 370, 2138, 1401.05},
     .buttonColumnRight = 965.5,
     .buttonColumnLeft = 58.5,
