@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -72,12 +73,11 @@ void BM_GlockHeldLogicTick(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Scene s;
-    s.app->document().mySharedObject->setInt("unlimitedAmmoGlock23Data", 1);
-    glockOnAuto(s);
-    s.press(5, "stage_Glock23.mc_hitbox_Trigger");
+    s.openWeapon(kGlock23);
     Figures f;
     std::vector<double> cpu;
     for (int i = 0; i < 240; ++i) {
+      s.trigger(i, 0, 0, -1);
       auto t0 = Clock::now();
       double cpu0 = threadMicros();
       s.h.advanceFrames(1);
@@ -93,7 +93,7 @@ void BM_GlockHeldLogicTick(benchmark::State& state) {
                                "resampled", "nearest", "direct", "composed_share", "cacheMB"})
       state.counters.erase(unused);
     state.counters["logic_cpu_us"] = std::accumulate(cpu.begin(), cpu.end(), 0.0) / static_cast<double>(cpu.size());
-    state.counters["shots"] = s.count("Glock23_Fire");
+    state.counters["shots"] = s.count(kGlock23.shotSound);
     state.ResumeTiming();
   }
 }

@@ -43,15 +43,6 @@ Matrix DisplayObject::localMatrix() const {
   return Matrix::translate(x, y) * Matrix::rotateDegrees(rotation_) * Matrix::scale(scaleX, scaleY);
 }
 
-std::optional<Point> DisplayObject::parentToLocal(Point p) const {
-  // Hit tests walk whole scenes through here: skip the work most objects do not need.
-  Point q{p.x - x, p.y - y};
-  if (rotation_ != 0) q = Matrix::rotateDegrees(-rotation_).apply(q);
-  if (scaleX == 1 && scaleY == 1) return q;
-  if (scaleX == 0 || scaleY == 0) return std::nullopt;
-  return Point{q.x / scaleX, q.y / scaleY};
-}
-
 Matrix DisplayObject::concatenatedMatrix() const {
   Matrix m = localMatrix();
   for (const DisplayObject* p = parent_; p && p->parent_; p = p->parent_) m = p->localMatrix() * m;

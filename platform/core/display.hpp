@@ -90,7 +90,14 @@ class DisplayObject : public EventDispatcher, public PropertyTarget {
 
   Matrix localMatrix() const;
   // A point in the parent's units to this object's own; nullopt when scaled to nothing.
-  std::optional<Point> parentToLocal(Point p) const;
+  std::optional<Point> parentToLocal(Point p) const {
+    // Hit tests walk whole scenes through here: skip the work most objects do not need.
+    Point q{p.x - x, p.y - y};
+    if (rotation_ != 0) q = Matrix::rotateDegrees(-rotation_).apply(q);
+    if (scaleX == 1 && scaleY == 1) return q;
+    if (scaleX == 0 || scaleY == 0) return std::nullopt;
+    return Point{q.x / scaleX, q.y / scaleY};
+  }
   Matrix concatenatedMatrix() const;  // to the root's space (the stage's)
   Matrix transformTo(const DisplayObject* space) const;  // from this to space (nullptr: root)
   Point localToGlobal(Point p) const;

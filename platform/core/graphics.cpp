@@ -148,25 +148,7 @@ Rect ShapeDef::bounds() const {
   return r;
 }
 
-bool ShapeDef::contains(Point p) const {
-  // Boxes and ellipses are tested directly: hit tests run through whole scenes.
-  if (kind == Kind::Rect || kind == Kind::Ellipse) {
-    Rect r = Rect::of(x, y, w, h);
-    double half = stroke.paint.visible() ? stroke.width / 2 : 0;
-    if (!r.inflated(half).contains(p)) return false;
-    if (kind == Kind::Rect) {
-      if (fill.visible() && r.contains(p)) return true;
-      if (half <= 0) return false;
-      bool inner = p.x > r.x + half && p.x < r.right() - half && p.y > r.y + half && p.y < r.bottom() - half;
-      return !inner;
-    }
-    if (fill.visible() && half <= 0) {
-      double rx = r.w / 2, ry = r.h / 2;
-      if (rx <= 0 || ry <= 0) return false;
-      double dx = (p.x - (r.x + rx)) / rx, dy = (p.y - (r.y + ry)) / ry;
-      return dx * dx + dy * dy <= 1;
-    }
-  }
+bool ShapeDef::outlineContains(Point p) const {
   auto polys = outlines();
   if (fill.visible()) {
     int winding = 0, crossings = 0;

@@ -69,7 +69,31 @@ struct ShapeDef {
   // Bounds including half the stroke width.
   Rect bounds() const;
   // True when p lies on the fill (by its rule) or within half the stroke width of the outline.
-  bool contains(Point p) const;
+  // Boxes and ellipses are tested here, inline: hit tests run through whole scenes.
+  bool contains(Point p) const {
+    if (kind == Kind::Rect || kind == Kind::Ellipse) {
+      Rect r = Rect::of(x, y, w, h);
+      double half = stroke.paint.visible() ? stroke.width / 2 : 0;
+      if (!r.inflated(half).contains(p)) return false;
+      if (kind == Kind::Rect) {
+        if (fill.visible() && r.contains(p)) return true;
+        if (half <= 0) return false;
+        bool inner = p.x > r.x + half && p.x < r.right() - half && p.y > r.y + half && p.y < r.bottom() - half;
+        return !inner;
+      }
+      if (fill.visible() && half <= 0) {
+        double rx = r.w / 2, ry = r.h / 2;
+        if (rx <= 0 || ry <= 0) return false;
+        double dx = (p.x - (r.x + rx)) / rx, dy = (p.y - (r.y + ry)) / ry;
+        return dx * dx + dy * dy <= 1;
+      }
+    }
+    return outlineContains(p);
+  }
+
+ private:
+  // contains() by the flattened outlines.
+  bool outlineContains(Point p) const;
 };
 
 // The shapes an object draws. A list taken from a symbol is shared with the

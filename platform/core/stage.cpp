@@ -20,44 +20,44 @@ std::vector<int> Stage::activeTouches() const {
   return out;
 }
 
-Stage::Hit Stage::hitIn(const std::shared_ptr<DisplayObject>& o, Point pInParent, Point p) {
-  if (!o->visible || o->isMask()) return {};
-  auto localOpt = o->parentToLocal(pInParent);
+Stage::Hit Stage::hitIn(DisplayObject& o, Point pInParent, Point p) {
+  if (!o.visible || o.isMask()) return {};
+  auto localOpt = o.parentToLocal(pInParent);
   if (!localOpt) return {};
   Point local = *localOpt;
-  if (o->hasMask()) {
+  if (o.hasMask()) {
     // Outside the mask nothing of the object is there to touch.
-    auto mk = o->mask();
+    auto mk = o.mask();
     if (mk && !mk->hitTestPoint(p.x, p.y, true)) return {};
   }
-  if (auto* c = o->asContainer()) {
+  if (auto* c = o.asContainer()) {
     // Topmost child first. Nothing runs during a hit test, so the list cannot change.
     const auto& kids = c->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-      Hit h = hitIn(*it, local, p);
+      Hit h = hitIn(**it, local, p);
       if (h.kind == Hit::Miss) continue;
       // mouseChildren = false: the container stands for everything inside it,
       // and a container that takes no touches lets them through whole.
-      if (!c->mouseChildren) return c->mouseEnabled ? Hit{Hit::Target, o} : Hit{};
+      if (!c->mouseChildren) return c->mouseEnabled ? Hit{Hit::Target, &o} : Hit{};
       if (h.kind == Hit::Target) return h;
       // A plain drawing belongs to its container; one that takes no touches is
       // see-through, so the search goes on beneath.
-      if (c->mouseEnabled) return {Hit::Target, o};
+      if (c->mouseEnabled) return {Hit::Target, &o};
     }
     for (const auto& s : c->graphics)
-      if (s.contains(local)) return c->mouseEnabled ? Hit{Hit::Target, o} : Hit{};
+      if (s.contains(local)) return c->mouseEnabled ? Hit{Hit::Target, &o} : Hit{};
     return {};
   }
-  if (!o->hitsLocal(local)) return {};
-  if (!o->isInteractive()) return {Hit::Drawing, nullptr};
-  return o->mouseEnabled ? Hit{Hit::Target, o} : Hit{};
+  if (!o.hitsLocal(local)) return {};
+  if (!o.isInteractive()) return {Hit::Drawing, nullptr};
+  return o.mouseEnabled ? Hit{Hit::Target, &o} : Hit{};
 }
 
 std::shared_ptr<DisplayObject> Stage::touchTarget(double x, double y) {
   Point p{x, y};
-  Hit h = hitIn(std::static_pointer_cast<DisplayObject>(shared_from_this()), p, p);
-  if (h.kind == Hit::Target && h.target) return h.target;
-  return std::static_pointer_cast<DisplayObject>(shared_from_this());
+  Hit h = hitIn(*this, p, p);
+  if (h.kind == Hit::Target && h.target) return h.target->self();
+  return self();
 }
 
 void Stage::send(const std::shared_ptr<DisplayObject>& target, const char* type, bool bubbles,

@@ -100,12 +100,13 @@ class Stage : public DisplayObjectContainer {
   };
   // What a point meets in one object: nothing, a plain drawing (its container is the
   // target), or an object that takes the touch.
+  // Plain pointers: a hit test walks whole scenes, and nothing runs during one.
   struct Hit {
     enum Kind { Miss, Drawing, Target } kind = Miss;
-    std::shared_ptr<DisplayObject> target;
+    DisplayObject* target = nullptr;
   };
   // pInParent: the point in o's parent's units; stagePt: the same point on the stage.
-  Hit hitIn(const std::shared_ptr<DisplayObject>& o, Point pInParent, Point stagePt);
+  Hit hitIn(DisplayObject& o, Point pInParent, Point stagePt);
   void send(const std::shared_ptr<DisplayObject>& target, const char* type, bool bubbles,
             int id, const Touch& t, bool mouse = false);
   void rollEvents(const std::shared_ptr<DisplayObject>& from, const std::shared_ptr<DisplayObject>& to,
