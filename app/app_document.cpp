@@ -30,16 +30,6 @@ platform::SymbolDef defaultDocumentSymbol() {
   return def;
 }
 
-platform::Rect shownBounds(const DisplayObject& o, const DisplayObject* space) {
-  platform::Rect r;
-  if (!o.visible || o.alpha <= 0) return r;
-  auto own = o.contentBounds();
-  if (!own.empty) r.include(o.transformTo(space).applyToRect(own));
-  if (auto* c = const_cast<DisplayObject&>(o).asContainer())
-    for (const auto& k : c->children()) r.include(shownBounds(*k, space));
-  return r;
-}
-
 namespace {
 std::shared_ptr<const platform::SymbolDef> documentSymbol(const platform::Runtime& rt) {
   auto def = rt.symbols.findShared("AppDocument");

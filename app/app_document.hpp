@@ -190,10 +190,6 @@ class AppDocument : public platform::MovieClip, public weapons::WeaponDocument {
   bool perspectiveSet_ = false;
 };
 
-// What is drawn and shown of o, in space's units: hidden parts (staging positions,
-// spare rounds) do not count when a drawing is fitted into a place.
-platform::Rect shownBounds(const platform::DisplayObject& o, const platform::DisplayObject* space);
-
 // The symbol of the document when no drawing provides one: 30 labelled, empty frames.
 platform::SymbolDef defaultDocumentSymbol();
 

@@ -37,12 +37,12 @@ void StandInScreen::setUp() {
   auto clip = doc_.slot(std::string(row_.clipSlot));
   // A plain centred layout: the whole clip inside 880 x 420 around the stage centre.
   if (clip) {
-    auto b = shownBounds(*clip, &doc_);
+    auto b = platform::visibleBounds(*clip, &doc_);
     if (!b.empty && b.w > 0 && b.h > 0) {
       double s = std::min(820.0 / b.w, 380.0 / b.h);
       clip->scaleX *= s;
       clip->scaleY *= s;
-      b = shownBounds(*clip, &doc_);
+      b = platform::visibleBounds(*clip, &doc_);
       clip->x += 512 - (b.x + b.w / 2);
       clip->y += 300 - (b.y + b.h / 2);
     }
