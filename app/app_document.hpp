@@ -190,6 +190,13 @@ class AppDocument : public platform::MovieClip, public weapons::WeaponDocument {
   bool perspectiveSet_ = false;
 };
 
+// Scales o (keeping its proportions) and moves it so that what it shows, in space's
+// units, fills box one way and is centred in it. With scaleOf, o takes the scale
+// that fits what scaleOf shows in its parent's units, from scaleOf's own scale.
+// Nothing changes when o shows nothing.
+void fitByWhatItShows(platform::DisplayObject& o, const platform::DisplayObject& space, const platform::Rect& box,
+                      const platform::DisplayObject* scaleOf = nullptr);
+
 // The symbol of the document when no drawing provides one: 30 labelled, empty frames.
 platform::SymbolDef defaultDocumentSymbol();
 

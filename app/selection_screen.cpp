@@ -283,14 +283,20 @@ void SelectionScreen::dressWeaponImg() {
   auto simple = img->getChildByName("simpleArt");
   auto old = img->getChildByName("weaponArt");
   // The clip shown last stays while this picture shows the same weapon.
-  bool keep = old && def && old == weaponArt_.lock() && old->asMovieClip() && old->asMovieClip()->symbol() == def.get();
+  bool keep = old && def && old == weaponArt_.lock() && old->asMovieClip() &&
+              old->asMovieClip()->symbol() == def.get();
   if (!keep) {
     dropWeaponArt();
     if (old) old->removeFromParent();
     old = nullptr;
   }
   if (simple) simple->visible = !def;
-  if (simple && !def) fitToPictureBand(*simple, *img, shortShown ? fullLengthArt(*img).get() : nullptr);
+  // A short length keeps the scale of its full one, so it looks as much shorter as it is.
+  if (simple && !def) {
+    auto full = shortShown ? fullLengthPicture(*img) : nullptr;
+    auto fullArt = full ? full->getChildByName("simpleArt") : nullptr;
+    fitByWhatItShows(*simple, *img, kPictureBand, fullArt.get());
+  }
   if (!def || old) return;
   // The weapon's own clip, made and set up as its screen makes it, so it shows the
   // weapon at rest (no flash, smoke, loader or loose round); still and untouchable.
@@ -305,34 +311,19 @@ void SelectionScreen::dressWeaponImg() {
   if (auto* clip = art->asMovieClip()) clip->stop();
   // A set-up clip may still hold the round or case of its chamber in view; the
   // picture shows the weapon empty.
-  if (auto* w = dynamic_cast<weapons::WeaponClip*>(art.get()); w && w->mc_ChamberRound) w->mc_ChamberRound->visible = false;
+  if (auto* w = dynamic_cast<weapons::WeaponClip*>(art.get()); w && w->mc_ChamberRound)
+    w->mc_ChamberRound->visible = false;
   weaponArt_ = art;
   weaponArtFactory_ = factory;
-  fitToPictureBand(*art, *img);
+  fitByWhatItShows(*art, *img, kPictureBand);
 }
 
-std::shared_ptr<DisplayObject> SelectionScreen::fullLengthArt(const MovieClip& img) const {
+SelectionScreen::Clip SelectionScreen::fullLengthPicture(const MovieClip& img) const {
   auto def = img.symbol() ? doc_.runtime().symbols.findShared(img.symbol()->name) : nullptr;
   if (!def) return nullptr;
   auto full = std::make_shared<MovieClip>(doc_.runtime(), def);
   full->gotoAndStop("full");
-  return full->getChildByName("simpleArt");
-}
-
-void SelectionScreen::fitToPictureBand(DisplayObject& art, const DisplayObject& img, const DisplayObject* scaleOf) {
-  // By what it shows: a part hidden, transparent or outside its mask takes no room.
-  auto b = platform::visibleBounds(art, &img);
-  if (b.empty || b.w <= 0 || b.h <= 0) return;
-  // A short length keeps the scale of its full length, so it looks as much shorter as it is.
-  auto s = scaleOf ? platform::visibleBounds(*scaleOf, scaleOf->parent()) : b;
-  if (s.empty || s.w <= 0 || s.h <= 0) return;
-  double k = std::min(kPictureBand.w / s.w, kPictureBand.h / s.h);
-  // Set from the placed scale of the one measured, so fitting again changes nothing.
-  art.scaleX = (scaleOf ? scaleOf->scaleX : art.scaleX) * k;
-  art.scaleY = (scaleOf ? scaleOf->scaleY : art.scaleY) * k;
-  b = platform::visibleBounds(art, &img);
-  art.x += kPictureBand.x + kPictureBand.w / 2 - (b.x + b.w / 2);
-  art.y += kPictureBand.y + kPictureBand.h / 2 - (b.y + b.h / 2);
+  return full;
 }
 
 void SelectionScreen::dropWeaponArt() {

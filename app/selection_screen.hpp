@@ -95,11 +95,8 @@ class SelectionScreen : public ScreenController, public std::enable_shared_from_
   template <class E = platform::Event, class F>
   void on(const Obj& target, const char* type, const std::string& name, F fn);
 
-  // Fits art into the band of img by what it shows, at the scale that fits scaleOf when given.
-  static void fitToPictureBand(platform::DisplayObject& art, const platform::DisplayObject& img,
-                               const platform::DisplayObject* scaleOf = nullptr);
-  // The simple picture of the full length of the picture img, in img's units.
-  Obj fullLengthArt(const platform::MovieClip& img) const;
+  // A copy of the picture img showing its full length.
+  Clip fullLengthPicture(const platform::MovieClip& img) const;
   // Cleans up the weapon's clip shown as the picture and takes it away.
   void dropWeaponArt();
 
