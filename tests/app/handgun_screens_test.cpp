@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app_document.hpp"
+#include "render/renderer.hpp"
 #include "tests/app/app_fixture.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/revolvers/derringer_all.hpp"
@@ -178,6 +179,164 @@ TEST_F(HandgunScreens, DerringerDipsWhileItsBarrelsAreOpen) {
     der.barrelsDown();
     EXPECT_NEAR(d.y, wideY, 0.01);
   }
+}
+
+
+// ---------------------------------------------------------------- slide pistols
+
+struct SlidePistol {
+  HandgunScreens& t;
+  weapons::WeaponClip& g;
+  std::shared_ptr<DisplayObject> part(const std::string& path) {
+    auto p = g.findByPath(path);
+    if (!p) ADD_FAILURE() << "no part " << path;
+    return p;
+  }
+  Point at(const std::string& path) { return HandgunScreens::centre(*part(path)); }
+  // The slide's stroke in stage units, home to fully back.
+  double strokeDx() {
+    return g.localToGlobal({g.chargingHandleOpen - 20, 0}).x - g.localToGlobal({g.chargingHandleClosed, 0}).x;
+  }
+  void load() {
+    t.tapAt(at("mc_hitbox_Reload"));
+    t.h->advance(1000);
+  }
+  void select(const std::string& from, const std::string& to) {
+    Point a = at(from), b = at(to);
+    t.h->touchDown(7, a.x, a.y);
+    t.slideTo(7, a, b, 3);
+    t.h->touchUp(7, b.x, b.y);
+    t.h->advance(200);
+  }
+  // A finger takes the slide at p and draws it back, held there; returns how
+  // far back the slide went, in its own units.
+  double drawBack(Point p, int id = 3) {
+    t.h->touchDown(id, p.x, p.y);
+    t.slideTo(id, p, {p.x + strokeDx(), p.y}, 10);
+    return g.chargingHandleClosed - g.mc_ChargingHandle->x;
+  }
+  void rack(Point p, int id = 3) {
+    drawBack(p, id);
+    t.h->touchUp(id);
+    t.h->advance(600);
+  }
+};
+
+// The part of the stage a drawing of the round changes below the slide's lower edge:
+// the round drawn over the frame, where no opening of the slide shows it.
+int roundPixelsBelowTheSlide(weapons::WeaponClip& g, render::Renderer& r) {
+  auto slide = g.findByPath("mc_ChargingHandle.mc_Slide");
+  auto b = slide->getBounds(nullptr);
+  auto& round = *g.mc_ChamberRound;
+  auto& stage = *g.stage();
+  auto with = r.renderStage(stage, 1);
+  bool was = round.visible;
+  round.visible = false;
+  auto without = r.renderStage(stage, 1);
+  round.visible = was;
+  int n = 0;
+  for (int y = static_cast<int>(std::ceil(b.y + b.h)) + 2; y < with.height(); ++y)
+    for (int x = 0; x < with.width(); ++x) n += with.pixel(x, y) != without.pixel(x, y) ? 1 : 0;
+  return n;
+}
+
+// The next round rises from the magazine behind the frame: it shows only in the
+// slide's band, through the port or the open action, while the slide is held
+// back by hand and through the cycle of each shot.
+TEST_F(HandgunScreens, RoundOnItsWayUpIsHiddenBehindTheFrame) {
+  struct Case {
+    const char* label;
+    const char* slot;
+    const char* safe;  // the selector's area to slide off, or none
+  };
+  render::Renderer r(render::overlapOptions());  // exact poses: the two pictures differ only by the round
+  for (const Case& c : {Case{"weapon12", "stage_Glock23", nullptr},
+                        Case{"weapon11", "stage_Deagle", "mc_ChargingHandle.mc_hitbox_Safe"}}) {
+    SCOPED_TRACE(c.label);
+    auto gun = enter<weapons::WeaponClip>(c.label, c.slot);
+    ASSERT_TRUE(gun);
+    SlidePistol p{*this, *gun};
+    p.load();
+    if (c.safe) p.select(c.safe, "mc_ChargingHandle.mc_hitbox_Semi");
+    Point grip = p.at("mc_ChargingHandle.mc_Slide_Hitbox");
+    EXPECT_GT(p.drawBack(grip), 100);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(roundPixelsBelowTheSlide(*gun, r), 0) << "slide held back, " << i * 200 << " ms";
+      h->advance(200);
+    }
+    h->touchUp(3);
+    h->advance(800);
+    for (int shot = 0; shot < 2; ++shot) {
+      Point trigger = p.at("mc_hitbox_Trigger");
+      h->touchDown(4, trigger.x, trigger.y);
+      for (int ms = 0; ms <= 180; ms += 17) {
+        EXPECT_EQ(roundPixelsBelowTheSlide(*gun, r), 0) << "shot " << shot << ", " << ms << " ms after";
+        h->advance(17);
+      }
+      h->touchUp(4, trigger.x, trigger.y);
+      h->advance(600);
+    }
+  }
+}
+
+// The Kimber's ejection port is slide under a finger, as the 1911's is: a rack
+// begun there grabs, draws back with its sound and lets go; on "safe" the grab
+// and the let-go sound with no motion.
+TEST_F(HandgunScreens, KimberRackBegunOverTheEjectionPort) {
+  for (bool safe : {false, true}) {
+    SCOPED_TRACE(safe ? "safe" : "semi");
+    auto gun = enter<weapons::WeaponClip>("weapon14", "stage_1911Kimber");
+    ASSERT_TRUE(gun);
+    SlidePistol p{*this, *gun};
+    p.load();
+    if (!safe) p.select("mc_hitbox_Safe", "mc_hitbox_Semi");
+    ASSERT_EQ(gun->firingMode, safe ? "safe" : "semi");
+    for (Point port : {Point{400, 165}, Point{430, 175}, Point{462, 188}}) {
+      SCOPED_TRACE(::testing::Message() << "at " << port.x << ", " << port.y);
+      auto target = h->stage().touchTarget(port.x, port.y);
+      EXPECT_TRUE(within(target.get(), gun->mc_ChargingHandle.get())) << "reaches " << (target ? target->name : "");
+      h->clearRecords();
+      double back = p.drawBack(port);
+      h->touchUp(3);
+      h->advance(600);
+      EXPECT_EQ(count("m4_ChargingHandle_Grab"), 1);
+      EXPECT_EQ(count("m4_ChargingHandle_Release"), 1);
+      if (safe) {
+        EXPECT_DOUBLE_EQ(back, 0) << "the safety holds the slide";
+      } else {
+        EXPECT_GT(back, 100);
+        EXPECT_EQ(count("kim1911_SideBack"), 1);
+      }
+    }
+  }
+}
+
+// The 1911's rearmost serrations are the slide's: a touch there leaves the
+// hammer as it is and a rack from there draws the slide back; the hammer takes
+// a touch on its own drawing.
+TEST_F(HandgunScreens, Pistol1911RearSerrationsRackAndTheHammerKeepsItsOwn) {
+  auto gun = enter<weapons::WeaponClip>("weapon01", "stage_Pistol");
+  ASSERT_TRUE(gun);
+  SlidePistol p{*this, *gun};
+  p.load();
+  p.select("mc_hitbox_Safe", "mc_hitbox_Semi");
+  auto hammer = gun->findByPath("mc_CockingHandle");
+  for (Point rear : {Point{111, 199}, Point{118, 215}, Point{127, 238}}) {
+    SCOPED_TRACE(::testing::Message() << "at " << rear.x << ", " << rear.y);
+    auto target = h->stage().touchTarget(rear.x, rear.y);
+    EXPECT_TRUE(within(target.get(), gun->mc_ChargingHandle.get())) << "reaches " << (target ? target->name : "");
+    double pose = hammer->rotation();
+    tapAt(rear);
+    h->advance(400);
+    EXPECT_DOUBLE_EQ(hammer->rotation(), pose) << "the hammer moved";
+    EXPECT_GT(p.drawBack(rear), 100);
+    h->touchUp(3);
+    h->advance(600);
+  }
+  double pose = hammer->rotation();
+  tapAt(hammer->localToGlobal({-52, -98}));  // the spur's ring
+  h->advance(400);
+  EXPECT_NE(hammer->rotation(), pose);
 }
 
 }  // namespace
