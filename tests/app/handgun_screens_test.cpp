@@ -339,5 +339,38 @@ TEST_F(HandgunScreens, Pistol1911RearSerrationsRackAndTheHammerKeepsItsOwn) {
   EXPECT_NE(hammer->rotation(), pose);
 }
 
+
+// Just above the Glock's lever standing on "semi" lies bare slide, though the
+// "auto" stop's area is there: a finger coming down there takes the slide. The
+// selector still slides from the lever's stop onto the other and back.
+TEST_F(HandgunScreens, GlockSlideAboveTheSelectorLeverRacks) {
+  for (bool lefty : {false, true}) {
+    SCOPED_TRACE(lefty ? "left hand" : "right hand");
+    auto gun = enter<weapons::WeaponClip>("weapon12", "stage_Glock23", lefty);
+    ASSERT_TRUE(gun);
+    SlidePistol p{*this, *gun};
+    p.load();
+    ASSERT_EQ(gun->firingMode, "semi");
+    // Stage (250, 200) at the opening zoom in the right hand.
+    Point above = gun->mc_ChargingHandle->localToGlobal({-746, -29});
+    auto target = h->stage().touchTarget(above.x, above.y);
+    ASSERT_TRUE(target);
+    h->clearRecords();
+    tapAt(above);
+    h->advance(300);
+    EXPECT_EQ(gun->firingMode, "semi");
+    EXPECT_GT(p.drawBack(above), 100) << "taken at " << target->name;
+    h->touchUp(3);
+    h->advance(600);
+    EXPECT_EQ(gun->firingMode, "semi") << "the rack leaves the selector as it was";
+    EXPECT_EQ(count("Glock23_Slide_Back"), 1);
+
+    p.select("mc_ChargingHandle.mc_hitbox_Semi", "mc_ChargingHandle.mc_hitbox_Auto");
+    EXPECT_EQ(gun->firingMode, "auto");
+    p.select("mc_ChargingHandle.mc_hitbox_Auto", "mc_ChargingHandle.mc_hitbox_Semi");
+    EXPECT_EQ(gun->firingMode, "semi");
+  }
+}
+
 }  // namespace
 }  // namespace tarvels::app::testing
