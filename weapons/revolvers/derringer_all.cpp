@@ -471,14 +471,14 @@ void DerringerAll::setChamberRoundInvisible() {
 
 void DerringerAll::tweenStageWeaponDown() {
   auto s = slot();
-  if (!s || s.get() == this) return;
+  if (!s) return;
   if (!stageGunY) stageGunY = s->y;
   tweens().to(s, 0.5, {{"y", *stageGunY + s->height() / 10}});
 }
 
 void DerringerAll::tweenStageWeaponUp() {
   auto s = slot();
-  if (!s || s.get() == this) return;
+  if (!s) return;
   if (!stageGunY) stageGunY = s->y;
   tweens().to(s, 0.5, {{"y", *stageGunY}});
 }
