@@ -319,6 +319,36 @@ TEST(RenderCache, ADrawingOutOfReachIsSkippedAndLoggedOnce) {
   EXPECT_TRUE(near(rgba(s, 55, 55), 0, 0, 255));
 }
 
+// Text scaled to a size no font can take (a stored layout far beyond the stage) draws
+// nothing, once logged, while the rest of the stage is drawn; at a sane scale it shows.
+TEST(RenderCache, TextTallerThanAnyScreenIsSkippedAndLoggedOnce) {
+  std::vector<std::string> lines;
+  auto old = setLogSink([&](const std::string& l) { lines.push_back(l); });
+  Runtime rt;
+  auto holder = std::make_shared<Sprite>();
+  auto caption = std::make_shared<TextField>();
+  caption->name = "caption";
+  caption->format.size = 40;
+  caption->boxWidth = 0.05;
+  caption->boxHeight = 0.05;
+  caption->setText("W");
+  caption->format.color = kRed;
+  holder->addChild(caption);
+  holder->scaleX = holder->scaleY = 2000;  // 80 000 px tall glyphs in a 100 px box
+  rt.stage->addChild(holder);
+  rt.stage->addChild(shapeOf({rect(0, 0, 10, 10, kRed)}, 20, 20));
+  Renderer r;
+  Surface s(100, 100);
+  r.render(*rt.stage, s, Matrix{});
+  r.render(*rt.stage, s, Matrix{});
+  setLogSink(old);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("'caption'"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("taller than any screen"), std::string::npos) << lines[0];
+  EXPECT_TRUE(near(rgba(s, 25, 25), 255, 0, 0));
+  for (int x : {5, 60, 95}) EXPECT_FALSE(near(rgba(s, x, 60), 255, 0, 0)) << x << ": " << str(rgba(s, x, 60));
+}
+
 namespace {
 
 // A six-frame loop like a smoke puff: each frame its own drawing and an inline part.
