@@ -3,6 +3,8 @@
 // for a frame whose parts are already drawn (BM_Frame).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "platform/core/runtime.hpp"
 #include "platform/symbols/symbol_loader.hpp"
 #include "render/renderer.hpp"
+#include "render/resample.hpp"
 
 using namespace tarvels;
 using namespace tarvels::platform;
@@ -186,6 +189,38 @@ void BM_PixelsOverlap(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(overlaps.pixelsOverlap(a, b, 128));
 }
 BENCHMARK(BM_PixelsOverlap)->Unit(benchmark::kMicrosecond);
+
+// A weapon-sized picture (900 x 320, parts with hard edges over a third of
+// transparency) turned 1.7 degrees at a sub-pixel place, as the recoil poses
+// it, laid over a 1024 x 600 frame: arg 1 with the painted spans of its rows
+// (what the renderer keeps with a picture), 0 the whole picture walked.
+void BM_ResampleTurned(benchmark::State& state) {
+  render::Surface picture(900, 320), target(1024, 600);
+  // Overlapping boxes in premultiplied ARGB, a fifth of them translucent.
+  for (int i = 0; i < 40; ++i) {
+    std::uint32_t a = i % 5 == 0 ? 150 : 255, c = 40 + 4 * static_cast<std::uint32_t>(i);
+    std::uint32_t px = a << 24 | (c * a / 255) << 16 | (80 * a / 255) << 8 | ((200 - c / 2) * a / 255);
+    for (int y = 40 + (i % 7) * 20; y < 190 + (i % 7) * 20; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(picture.data() + static_cast<std::ptrdiff_t>(y) * picture.stride());
+      for (int x = 20 * i; x < std::min(900, 20 * i + 90); ++x) row[x] = px;
+    }
+  }
+  picture.markDirty();
+  auto block = [](render::Surface& s) {
+    return render::PixelBlock{reinterpret_cast<std::uint32_t*>(s.data()), s.stride() / 4, s.width(), s.height(), {}};
+  };
+  auto rows = render::paintedSpans(block(picture));
+  double phase = 0;
+  for (auto _ : state) {
+    phase = phase > 0.9 ? 0.05 : phase + 0.13;
+    Matrix m = Matrix::translate(60.3 + phase, 120.7) * Matrix::rotateDegrees(-1.7);
+    auto from = block(picture);
+    if (state.range(0) == 1) from.rows = rows.data();
+    render::composeResampled(from, block(target), {0, 0, 1024, 600}, m, 1, render::Sampling::Bilinear);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ResampleTurned)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

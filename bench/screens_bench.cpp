@@ -1,200 +1,36 @@
-// Real screens, driven by touches as a user gives them (the harness's input on
-// the virtual clock) and drawn every tick as the desktop window draws them
-// (1024 x 600, the window's mapping). Each run reports per frame:
-//   draw_ms / draw_p95_ms    the renderer's time for the window's picture
-//   draw_cpu_ms / _p95_ms    the same in this thread's CPU time
-//   logic_us / logic_p95_us  the tick itself (timers, enter-frame, clips, tweens)
-//   composed_share           the share of the window's pixels composed again
-// The desktop-paced run plays the Glock's bursts in real time as the window's
-// loop does and reports the frames a second and the real gaps between shots.
+// The busiest real screens and the ones a user sees on the way to them (see
+// screen_scene.hpp for what each run reports). The desktop-paced run plays the
+// Glock's bursts in real time as the window's loop does and reports the frames
+// a second and the real gaps between shots.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <ctime>
-#include <functional>
-#include <memory>
-#include <numeric>
 #include <cmath>
 #include <thread>
-#include <string>
 #include <vector>
 
-#include "app/app.hpp"
 #include "desktop/frame_pacer.hpp"
-#include "platform/harness/harness.hpp"
 #include "platform/sound/voice_mixer.hpp"
-#include "render/renderer.hpp"
+#include "screen_scene.hpp"
 
 namespace {
 
 using namespace tarvels;
-using Clock = std::chrono::steady_clock;
+using namespace tarvels::bench;
 
-double since(Clock::time_point t0) { return std::chrono::duration<double, std::micro>(Clock::now() - t0).count(); }
-
-// This thread's CPU time in microseconds: on a loaded machine the wall time of
-// a frame also holds the time other processes had the core.
-double threadMicros() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
-
-struct Figures {
-  std::vector<double> draw, drawCpu, logic;  // microseconds
-  double rasterised = 0, resampled = 0, nearest = 0, direct = 0, composedShare = 0, cacheMB = 0;  // per frame
-  void report(benchmark::State& state) const {
-    auto mean = [](std::vector<double> v) { return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / v.size(); };
-    auto p95 = [](std::vector<double> v) {
-      if (v.empty()) return 0.0;
-      std::sort(v.begin(), v.end());
-      return v[std::min(v.size() - 1, v.size() * 95 / 100)];
-    };
-    state.counters["draw_ms"] = mean(draw) / 1000;
-    state.counters["draw_p95_ms"] = p95(draw) / 1000;
-    state.counters["draw_cpu_ms"] = mean(drawCpu) / 1000;
-    state.counters["draw_cpu_p95_ms"] = p95(drawCpu) / 1000;
-    state.counters["logic_us"] = mean(logic);
-    state.counters["logic_p95_us"] = p95(logic);
-    state.counters["frames"] = static_cast<double>(draw.size());
-    double n = std::max<std::size_t>(1, draw.size());
-    state.counters["rasterised"] = rasterised / n;
-    state.counters["resampled"] = resampled / n;
-    state.counters["nearest"] = nearest / n;
-    state.counters["direct"] = direct / n;
-    state.counters["composed_share"] = composedShare / n;
-    state.counters["cacheMB"] = cacheMB;
-  }
-};
-
-// The app on the harness with smoke on and no jams; the 1911's ammunition is unlimited.
-struct Scene {
-  platform::Harness h;
-  std::unique_ptr<app::App> app;
-  render::Renderer renderer{[] {
-    render::RenderOptions o;
-    o.skipUnchanged = true;  // as the window draws
-    return o;
-  }()};
-  render::Surface picture{1024, 600};
-  render::ScreenMapping mapping{1024, 600};
-
-  Scene() {
-    auto store = h.services().openStore("tarvels");
-    for (std::string tag : {"Pistol", "Glock23"}) {
-      store->setInt("smokeEffects" + tag + "Data", 1);
-      store->setInt("simulateJams" + tag + "Data", 2);
-    }
-    store->setInt("unlimitedAmmoPistolData", 1);
-    store->flush();
-    app = std::make_unique<app::App>(h.services());
-  }
-  ~Scene() { app.reset(); }
-
-  std::string label() { return app->document().currentFrameLabel(); }
-  void toHome() {
-    h.advanceTo(2500);
-    h.advance(2600);
-  }
-  // The carousel from home, moved right `steps` times.
-  void toSelection(int steps) {
-    toHome();
-    h.tap("homeSelectTarvel");
-    h.advance(2500);
-    for (int i = 0; i < steps; ++i) {
-      h.tap("selecitonRightArrow");
-      h.advance(450);
-    }
-  }
-  // The weapon's screen with a magazine seated, the selector moved and a round chambered.
-  void openWeapon(int steps, const std::string& slot, const std::string& selectorFrom, const std::string& selectorTo) {
-    toSelection(steps);
-    h.tap("selectionWeaponImgAll");
-    h.advance(1500);
-    h.tap(slot + ".mc_hitbox_Reload");
-    h.advance(500);
-    h.slide(1, slot + "." + selectorFrom, slot + "." + selectorTo, 200);
-    h.advance(300);
-    h.drag(2, slot + ".mc_ChargingHandle", -250, 0, 300);
-    h.advance(400);
-    h.clearRecords();
-  }
-  // Runs `frames` ticks, drawing each; act(i) before tick i gives the touches.
-  Figures run(int frames, const std::function<void(int)>& act = {}) {
-    Figures f;
-    for (int i = 0; i < frames; ++i) {
-      if (act) act(i);
-      auto t0 = Clock::now();
-      h.advanceFrames(1);
-      f.logic.push_back(since(t0));
-      t0 = Clock::now();
-      double cpu0 = threadMicros();
-      renderer.render(h.stage(), picture, mapping);
-      benchmark::DoNotOptimize(picture.data());
-      f.draw.push_back(since(t0));
-      f.drawCpu.push_back(threadMicros() - cpu0);
-      const auto& st = renderer.stats();
-      f.rasterised += st.rasterised;
-      f.resampled += st.resampled;
-      f.nearest += st.nearest;
-      f.direct += st.direct;
-      f.composedShare += static_cast<double>(st.damage.width()) * st.damage.height() / (picture.width() * picture.height());
-      f.cacheMB = std::max(f.cacheMB, st.cacheBytes / 1048576.0);
-    }
-    return f;
-  }
-  void press(int id, const std::string& path) {
-    auto c = h.input().centreOf(path);
-    if (c) h.touchDown(id, c->x, c->y);
-  }
-  int count(const std::string& sound) {
-    auto s = h.soundsPlayed();
-    return static_cast<int>(std::count(s.begin(), s.end(), sound));
-  }
-};
-
-constexpr int kPistol = 1, kGlock = 2;  // carousel steps from the first weapon
-
-void glockOnAuto(Scene& s) {
-  s.openWeapon(kGlock, "stage_Glock23", "mc_ChargingHandle.mc_hitbox_Semi", "mc_ChargingHandle.mc_hitbox_Auto");
-}
-
-// One run of a scene an iteration: the set-up untimed, then `frames` ticks drawn
-// with act(scene, i) before tick i; shotSound, when given, is counted.
-void measure(benchmark::State& state, const std::function<void(Scene&)>& setUp, int frames,
-             const std::function<void(Scene&, int)>& act = {}, const std::string& shotSound = {}) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    Scene s;
-    setUp(s);
-    state.ResumeTiming();
-    auto f = s.run(frames, [&](int i) {
-      if (act) act(s, i);
-    });
-    state.PauseTiming();
-    f.report(state);
-    if (!shotSound.empty()) state.counters["shots"] = s.count(shotSound);
-    state.ResumeTiming();
-  }
-}
+void BM_Glock23HeldAutoWithSmoke(benchmark::State& state) { heldBurst(state, kGlock23); }
+BENCHMARK(BM_Glock23HeldAutoWithSmoke)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 void BM_Glock23AutoWithSmoke(benchmark::State& state) {
   // Bursts of half a second with a quarter second between.
-  measure(state, glockOnAuto, 180, [](Scene& s, int i) {
-    if (i % 45 == 0) s.press(5, "stage_Glock23.mc_hitbox_Trigger");
-    if (i % 45 == 30) s.h.touchUp(5);
-  }, "Glock23_Fire");
+  measure(state, [](Scene& s) { s.openWeapon(kGlock23); }, 180,
+          [](Scene& s, int i) { s.trigger(i % 45, 0, 0, 30); });
 }
 BENCHMARK(BM_Glock23AutoWithSmoke)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
-void pistolOnSemi(Scene& s) { s.openWeapon(kPistol, "stage_Pistol", "mc_hitbox_Safe", "mc_hitbox_Semi"); }
-
 void BM_1911FiveShotsASecondWithSmoke(benchmark::State& state) {
-  measure(state, pistolOnSemi, 180, [](Scene& s, int i) {
-    if (i % 12 == 0) s.press(5, "stage_Pistol.mc_hitbox_Trigger");
-    if (i % 12 == 4) s.h.touchUp(5);
-  }, "M9Shot");
+  measure(state, [](Scene& s) { s.openWeapon(kPistol1911); }, 180,
+          [](Scene& s, int i) { s.trigger(i % 12, 0, 0, 4); });
 }
 BENCHMARK(BM_1911FiveShotsASecondWithSmoke)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
@@ -212,7 +48,7 @@ BENCHMARK(BM_CarouselSliding)->Unit(benchmark::kMillisecond)->Iterations(1)->Rep
 
 void BM_IdleWeaponScreen(benchmark::State& state) {
   measure(state, [](Scene& s) {
-    pistolOnSemi(s);
+    s.openWeapon(kPistol1911);
     s.h.advance(1000);
   }, 120);
 }
@@ -227,7 +63,7 @@ void BM_Glock23AutoDesktopPaced(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Scene s;
-    glockOnAuto(s);
+    s.openWeapon(kGlock23);
     auto& clock = s.h.runtime().clock;
     desktop::FramePacer pacer(clock.now());
     platform::VoiceMixer mixer;
@@ -247,7 +83,7 @@ void BM_Glock23AutoDesktopPaced(benchmark::State& state) {
       // finger can reach the trigger; then half a second on, a quarter off.
       double phase = std::fmod(real, 750.0);
       if (!down && real >= 750 && phase < 500 && real - lastPress > 700) {
-        s.press(5, "stage_Glock23.mc_hitbox_Trigger");
+        s.press(5, s.part("mc_hitbox_Trigger"));
         down = true;
         lastPress = real;
       } else if (down && phase >= 500) {

@@ -258,6 +258,7 @@ struct Renderer::Impl {
     bool soft = false;              // no hard edge: resampled by the nearest pixel
     cairo_surface_t* surface = nullptr;  // null: nothing to draw
     int w = 0, h = 0;
+    std::vector<RowSpan> rows;  // each row's painted span, for resampling (none when exact)
     std::uint64_t lastUsed = 0;
     Picture() = default;
     Picture(const Picture&) = delete;
@@ -794,6 +795,9 @@ struct Renderer::Impl {
     cairo_destroy(cr);
     p.soft = !opt.exact && withoutHardEdges(p.surface, kSoftStep);
     trimToShown(p);
+    // A resampled picture skips what lies beside its paint, row by row.
+    p.rows.clear();
+    if (!opt.exact && p.surface) p.rows = paintedSpans(block(p.surface));
     ++stats.rasterised;
     return true;
   }
@@ -892,6 +896,12 @@ struct Renderer::Impl {
            q.tx == pose.tx && q.ty == pose.ty;
   }
 
+  static PixelBlock block(cairo_surface_t* s) {
+    return PixelBlock{reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s)),
+                      cairo_image_surface_get_stride(s) / 4, cairo_image_surface_get_width(s),
+                      cairo_image_surface_get_height(s)};
+  }
+
   // True when it resampled the picture onto the target.
   bool compose(cairo_t* cr, const Picture& p, const Matrix& pose, double alpha, bool exactPose) {
     if (!p.surface) return false;
@@ -938,12 +948,9 @@ struct Renderer::Impl {
     PixelBox clip{static_cast<int>(std::lround(cx0 + dx)), static_cast<int>(std::lround(cy0 + dy)),
                   static_cast<int>(std::lround(cx1 + dx)), static_cast<int>(std::lround(cy1 + dy))};
     cairo_surface_flush(t);
-    auto block = [](cairo_surface_t* s) {
-      return PixelBlock{reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s)),
-                        cairo_image_surface_get_stride(s) / 4, cairo_image_surface_get_width(s),
-                        cairo_image_surface_get_height(s)};
-    };
-    PixelBox changed = composeResampled(block(p.surface), block(t), clip, Matrix::translate(dx, dy) * toDevice,
+    PixelBlock from = block(p.surface);
+    if (static_cast<int>(p.rows.size()) == p.h) from.rows = p.rows.data();
+    PixelBox changed = composeResampled(from, block(t), clip, Matrix::translate(dx, dy) * toDevice,
                                         alpha, p.soft ? Sampling::Nearest : Sampling::Bilinear);
     if (!changed.empty()) cairo_surface_mark_dirty(t);
     return true;

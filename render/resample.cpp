@@ -18,6 +18,8 @@ using platform::Matrix;
 // below a 128th of a pixel, the bilinear weights' step.
 using Fixed = std::int64_t;
 constexpr double kFixedOne = 4294967296.0;
+// The most source rows one destination row's run is narrowed by (see clipToPaint).
+constexpr int kSpanRows = 128;
 
 #if defined(__GNUC__)
 #define TARVELS_HOT inline __attribute__((always_inline))
@@ -118,6 +120,18 @@ void narrow(double a, double b, double from, double to, double& lo, double& hi) 
 
 }  // namespace
 
+std::vector<RowSpan> paintedSpans(const PixelBlock& block) {
+  std::vector<RowSpan> spans(static_cast<std::size_t>(std::max(0, block.height)));
+  for (int y = 0; y < block.height; ++y) {
+    const std::uint32_t* row = block.pixels + static_cast<std::ptrdiff_t>(y) * block.stride;
+    int from = 0, to = block.width;
+    while (from < to && row[from] == 0) ++from;
+    while (to > from && row[to - 1] == 0) --to;
+    spans[static_cast<std::size_t>(y)] = {from, to};
+  }
+  return spans;
+}
+
 PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox clip, const Matrix& srcToDst,
                           double alpha, Sampling sampling) {
   PixelBox changed{0, 0, 0, 0};
@@ -148,6 +162,27 @@ PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox
     int x = whole(u), y = whole(v);
     return linear ? x >= -1 && x < w && y >= -1 && y < h : x >= 0 && x < w && y >= 0 && y < h;
   };
+  // Narrows a row's run [xs, xe) to the pixels whose samples may reach paint:
+  // the union of the painted spans of the source rows the run crosses (v at
+  // its ends, and the row below for the bilinear taps), with a pixel to spare
+  // each side. False when the run reaches none. A run across many rows (a part
+  // turned far) is kept whole: the union would cost more than it saves.
+  auto clipToPaint = [&](const RowSpan* rows, double a, double b, Fixed va, Fixed vb, int& xs, int& xe) {
+    int r0 = std::max(0, whole(std::min(va, vb))), r1 = std::min(h - 1, whole(std::max(va, vb)) + 1);
+    if (r1 - r0 > kSpanRows) return true;
+    int from = w, to = 0;
+    for (int r = r0; r <= r1; ++r) {
+      from = std::min(from, rows[r].from);
+      to = std::max(to, rows[r].to);
+    }
+    if (from >= to) return false;
+    double lo = xs, hi = xe;
+    narrow(a, b, from - 2, to + 1, lo, hi);
+    if (!(hi > lo)) return false;
+    xs = std::max(xs, static_cast<int>(std::floor(lo)) - 1);
+    xe = std::min(xe, static_cast<int>(std::ceil(hi)) + 1);
+    return xs < xe;
+  };
   auto inside = [&](Fixed u, Fixed v) {
     int x = whole(u), y = whole(v);
     return x >= 0 && x < w - 1 && y >= 0 && y < h - 1;
@@ -176,6 +211,7 @@ PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox
     auto uAt = [&](int x) { return u0 + du * x; };
     auto vAt = [&](int x) { return v0 + dv * x; };
     // The pixels that sample the picture form one run along the row.
+    if (src.rows && !clipToPaint(src.rows, inv.a, bu, vAt(xs), vAt(xe - 1), xs, xe)) continue;
     while (xs < xe && !touches(uAt(xs), vAt(xs))) ++xs;
     while (xe > xs && !touches(uAt(xe - 1), vAt(xe - 1))) --xe;
     if (xs >= xe) continue;

@@ -5,18 +5,31 @@
 // covers. Cheaper than cairo's general path for turned pictures, which fetches
 // every pixel of the box into a buffer and then composes the buffer.
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/geometry.hpp"
 #include "surface.hpp"
 
 namespace tarvels::render {
 
-// Premultiplied ARGB32 pixels in cairo's layout; stride in pixels.
+// The columns [from, to) of one row of a picture that hold any paint (from >= to:
+// none).
+struct RowSpan {
+  int from = 0, to = 0;
+};
+
+// Premultiplied ARGB32 pixels in cairo's layout; stride in pixels. rows, when
+// given, holds a RowSpan for each row: the pixels whose samples fall wholly
+// outside them are transparent, and the composition skips them.
 struct PixelBlock {
   std::uint32_t* pixels = nullptr;
   int stride = 0;
   int width = 0, height = 0;
+  const RowSpan* rows = nullptr;
 };
+
+// The painted span of each of block's rows.
+std::vector<RowSpan> paintedSpans(const PixelBlock& block);
 
 enum class Sampling { Nearest, Bilinear };
 

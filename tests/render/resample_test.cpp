@@ -121,3 +121,45 @@ TEST(Resample, NothingIsDrawnForAPictureOutOfTheClipOrFullyTransparent) {
   dst.markDirty();
   EXPECT_EQ(comparePictures(dst, before, 0).pixelsOverTolerance, 0);
 }
+
+// The painted spans of the picture's rows skip only what composes to nothing:
+// the pixels are those of the whole picture walked, for the poses a weapon takes
+// under recoil, a puff turned and scaled, and a part half off the target.
+TEST(Resample, SkippingBesideThePaintChangesNoPixel) {
+  struct Case {
+    const char* what;
+    Sampling sampling;
+    double degrees, scale, x, y, alpha;
+  };
+  const Case cases[] = {
+      {"a recoil's turn", Sampling::Bilinear, -1.7, 1, 20.35, 18.8, 1},
+      {"a recoil's turn, translucent", Sampling::Bilinear, 1.2, 1, 31.6, 12.15, 0.6},
+      {"a sub-pixel move", Sampling::Bilinear, 0, 1, 14.3, 25.55, 1},
+      {"turned far and scaled down", Sampling::Bilinear, 33, 0.8, 60.2, 2.4, 1},
+      {"turned past the rows it narrows by", Sampling::Bilinear, 88, 3, 120.5, -10.2, 1},
+      {"scaled up, half off the target", Sampling::Bilinear, -8, 1.3, -20.7, 40.1, 0.85},
+      {"a puff turned and scaled", Sampling::Nearest, 17, 1.4, 40.3, 20.2, 0.7},
+      {"a puff upside down", Sampling::Nearest, 180, 1, 100.6, 80.45, 1},
+  };
+  // The picture with its right and lower parts cleared: rows of different spans, some empty.
+  Surface src = picture();
+  for (int y = 0; y < src.height(); ++y)
+    for (int x = 0; x < src.width(); ++x)
+      if (y > 38 || (y > 12 && x > 45 + y / 3) || (y < 3 && x < 10))
+        reinterpret_cast<std::uint32_t*>(src.data() + static_cast<std::ptrdiff_t>(y) * src.stride())[x] = 0;
+  src.markDirty();
+  PixelBlock whole = blockOf(src), spanned = whole;
+  auto rows = paintedSpans(whole);
+  spanned.rows = rows.data();
+  EXPECT_EQ(rows[40].from, rows[40].to);
+  EXPECT_EQ(rows[1].from, 10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Matrix m = Matrix::translate(c.x, c.y) * Matrix::rotateDegrees(c.degrees) * Matrix::scale(c.scale, c.scale);
+    Surface walked = backdrop(), skipped = backdrop(), before = backdrop();
+    composeResampled(whole, blockOf(walked), {0, 0, 140, 110}, m, c.alpha, c.sampling);
+    composeResampled(spanned, blockOf(skipped), {0, 0, 140, 110}, m, c.alpha, c.sampling);
+    EXPECT_GT(comparePictures(walked, before, 0).pixelsOverTolerance, 100);
+    EXPECT_EQ(comparePictures(walked, skipped, 0).pixelsOverTolerance, 0);
+  }
+}

@@ -1,0 +1,281 @@
+#pragma once
+// The app's real screens, driven by touches as a user gives them (the harness's
+// input on the virtual clock) and drawn every tick as the desktop window draws
+// them (1024 x 600, the window's mapping). Each run reports per frame:
+//   draw_ms / draw_p95_ms    the renderer's time for the window's picture
+//   draw_cpu_ms / _p95_ms    the same in this thread's CPU time
+//   logic_us / logic_p95_us  the tick itself (timers, enter-frame, clips, tweens)
+//   composed_share           the share of the window's pixels composed again
+//   shots                    rounds fired in the measured frames, so a scene
+//                            that stops firing shows
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "app/app.hpp"
+#include "platform/harness/harness.hpp"
+#include "render/renderer.hpp"
+#include "weapons/core/weapon_clip.hpp"
+
+namespace tarvels::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double since(Clock::time_point t0) {
+  return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+}
+
+// This thread's CPU time in microseconds: on a loaded machine the wall time of
+// a frame also holds the time other processes had the core.
+inline double threadMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+struct Figures {
+  std::vector<double> draw, drawCpu, logic;  // microseconds
+  double rasterised = 0, resampled = 0, nearest = 0, direct = 0, composedShare = 0, cacheMB = 0;  // per frame
+  void report(benchmark::State& state) const {
+    auto mean = [](const std::vector<double>& v) {
+      return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+    };
+    auto p95 = [](std::vector<double> v) {
+      if (v.empty()) return 0.0;
+      std::sort(v.begin(), v.end());
+      return v[std::min(v.size() - 1, v.size() * 95 / 100)];
+    };
+    state.counters["draw_ms"] = mean(draw) / 1000;
+    state.counters["draw_p95_ms"] = p95(draw) / 1000;
+    state.counters["draw_cpu_ms"] = mean(drawCpu) / 1000;
+    state.counters["draw_cpu_p95_ms"] = p95(drawCpu) / 1000;
+    state.counters["logic_us"] = mean(logic);
+    state.counters["logic_p95_us"] = p95(logic);
+    state.counters["frames"] = static_cast<double>(draw.size());
+    double n = static_cast<double>(std::max<std::size_t>(1, draw.size()));
+    state.counters["rasterised"] = rasterised / n;
+    state.counters["resampled"] = resampled / n;
+    state.counters["nearest"] = nearest / n;
+    state.counters["direct"] = direct / n;
+    state.counters["composed_share"] = composedShare / n;
+    state.counters["cacheMB"] = cacheMB;
+  }
+};
+
+// How a finger moves a weapon's selector to where it fires most.
+enum class Selector {
+  SlideSafeToAuto,  // along the lever from "Safe" to "Auto"
+  SlideSafeToSemi,  // the 1911's safety off
+  SlideSemiToAuto,  // the Glock's switch on its slide
+  Tap,              // one tap on the selector
+  Turn,             // two steps of the rotary selector, away from the muzzle
+};
+
+// A weapon's screen as the carousel reaches it.
+struct WeaponScreen {
+  int steps;               // carousel steps right from the first weapon
+  const char* slot;        // its stage instance
+  const char* shotSound;   // what each round fired plays
+  const char* handle;      // what a finger drags to rack it
+  Selector selector;
+  bool twoStageTrigger = false;  // a burst wants the finger drawn back after the first shot
+  double rackDx = 0;             // the rack's drag on the stage (0: the handle's whole stroke)
+  bool selectorFirst = false;    // the safety locks the slide: off before the rack
+};
+
+inline const WeaponScreen kPistol1911{1, "stage_Pistol", "M9Shot", "mc_ChargingHandle", Selector::SlideSafeToSemi,
+                                      false, -250, true};
+inline const WeaponScreen kGlock23{2, "stage_Glock23", "Glock23_Fire", "mc_ChargingHandle", Selector::SlideSemiToAuto,
+                                   false, -250, true};
+inline const WeaponScreen kMP9{7, "stage_MP9", "mp9_Fire", "mc_hitbox_ChargingHandle", Selector::Tap};
+inline const WeaponScreen kP90{8, "stage_P90", "P90_Fire", "mc_hitbox_ChargingHandle", Selector::Turn, true};
+inline const WeaponScreen kMP5{9, "stage_MP5", "MP5_Fire", "mc_hitbox_ChargingHandle", Selector::SlideSafeToAuto};
+inline const WeaponScreen kSMG{10, "stage_SMG", "SMGFire", "mc_ChargingHandle", Selector::SlideSafeToAuto};
+inline const WeaponScreen kAUG{13, "stage_AUG", "AUG_Fire", "mc_hitbox_ChargingHandle", Selector::Tap, true};
+
+// The app on the harness with smoke on, no jams and every magazine kept full
+// (the store keys the settings menu writes), drawn as the window draws.
+struct Scene {
+  platform::Harness h;
+  std::unique_ptr<app::App> app;
+  render::Renderer renderer{[] {
+    render::RenderOptions o;
+    o.skipUnchanged = true;  // as the window draws
+    return o;
+  }()};
+  render::Surface picture{1024, 600};
+  render::ScreenMapping mapping{1024, 600};
+  const WeaponScreen* screen = nullptr;
+
+  Scene() {
+    auto store = h.services().openStore("tarvels");
+    for (std::string tag : {"Pistol", "Glock23", "MP9", "P90", "MP5", "SMG", "AUG"}) {
+      store->setInt("smokeEffects" + tag + "Data", 1);
+      store->setInt("simulateJams" + tag + "Data", 2);
+      store->setInt("unlimitedAmmo" + tag + "Data", 1);
+    }
+    store->flush();
+    app = std::make_unique<app::App>(h.services());
+  }
+  ~Scene() { app.reset(); }
+
+  void toHome() {
+    h.advanceTo(2500);
+    h.advance(2600);
+  }
+  // The carousel from home, moved right `steps` times.
+  void toSelection(int steps) {
+    toHome();
+    h.tap("homeSelectTarvel");
+    h.advance(2500);
+    for (int i = 0; i < steps; ++i) {
+      h.tap("selecitonRightArrow");
+      h.advance(450);
+    }
+  }
+  std::string part(const std::string& name) const { return std::string(screen->slot) + "." + name; }
+  weapons::WeaponClip& gun() { return dynamic_cast<weapons::WeaponClip&>(*h.find(screen->slot)); }
+
+  // The weapon's screen from the carousel with a magazine seated, a round
+  // chambered by the handle's whole stroke and the selector where it fires most.
+  void openWeapon(const WeaponScreen& w) {
+    screen = &w;
+    toSelection(w.steps);
+    h.tap("selectionWeaponImgAll");
+    h.advance(1500);
+    auto& g = gun();
+    for (int i = 0; i < 200 && (g.magazineInGun || g.magazineIsAnimating); ++i) h.advance(16);
+    h.tap(part("mc_hitbox_Reload"));
+    for (int i = 0; i < 200 && !(g.magazineInGun && !g.magazineIsAnimating); ++i) h.advance(16);
+    h.advance(300);
+    if (w.selectorFirst) {
+      moveSelector();
+      h.advance(300);
+    }
+    double stroke = w.rackDx != 0 ? w.rackDx
+                                  : g.localToGlobal({g.chargingHandleOpen, 0}).x -
+                                        g.localToGlobal({g.chargingHandleClosed, 0}).x;
+    auto from = h.input().centreOf(part(w.handle));
+    if (!from) throw std::runtime_error(std::string("no handle on ") + w.slot);
+    // Twelve frames along the stroke, stopped by the stage's edges as a real finger is.
+    h.touchDown(2, from->x, from->y);
+    double x = from->x;
+    for (int i = 1; i <= 12; ++i) {
+      x = std::clamp(from->x + stroke * i / 12, 0.0, 1024.0);
+      h.touchMove(2, x, from->y);
+      h.advance(16);
+    }
+    h.touchUp(2, x, from->y);
+    h.advance(600);
+    if (!w.selectorFirst) moveSelector();
+    h.advance(400);
+    h.clearRecords();
+  }
+
+  // The selector to where the weapon fires most, as a finger moves it.
+  void moveSelector() {
+    switch (screen->selector) {
+      case Selector::SlideSafeToAuto: h.slide(3, part("mc_hitbox_Safe"), part("mc_hitbox_Auto"), 200); break;
+      case Selector::SlideSafeToSemi: h.slide(3, part("mc_hitbox_Safe"), part("mc_hitbox_Semi"), 200); break;
+      case Selector::SlideSemiToAuto:
+        h.slide(3, part("mc_ChargingHandle.mc_hitbox_Semi"), part("mc_ChargingHandle.mc_hitbox_Auto"), 200);
+        break;
+      case Selector::Tap: h.tap(part("mc_hitbox_Fire_Selector")); break;
+      case Selector::Turn: {
+        auto p = *h.input().centreOf(part("mc_hitbox_Fire_Selector"));
+        h.touchDown(3, p.x, p.y);
+        for (int i = 1; i <= 4; ++i) h.touchMove(3, p.x - 5.5 * i, p.y);
+        h.touchUp(3, p.x - 22, p.y);
+        break;
+      }
+    }
+  }
+
+  // The trigger pressed at frame pressAt and let go at releaseAt, as a finger
+  // does it; a two-stage trigger is drawn back a unit drawBack frames into the press.
+  void trigger(int frame, int pressAt, int drawBack, int releaseAt) {
+    if (frame == pressAt) {
+      auto at = h.input().centreOf(part("mc_hitbox_Trigger"));
+      if (!at) return;
+      pressedAt = *at;
+      h.touchDown(5, at->x, at->y);
+    }
+    if (screen->twoStageTrigger && frame == pressAt + drawBack) h.touchMove(5, pressedAt.x - 1, pressedAt.y);
+    if (frame == releaseAt) h.touchUp(5);
+  }
+  platform::Point pressedAt;
+
+  // Runs `frames` ticks, drawing each; act(i) before tick i gives the touches.
+  Figures run(int frames, const std::function<void(int)>& act = {}) {
+    Figures f;
+    for (int i = 0; i < frames; ++i) {
+      if (act) act(i);
+      auto t0 = Clock::now();
+      h.advanceFrames(1);
+      f.logic.push_back(since(t0));
+      t0 = Clock::now();
+      double cpu0 = threadMicros();
+      renderer.render(h.stage(), picture, mapping);
+      benchmark::DoNotOptimize(picture.data());
+      f.draw.push_back(since(t0));
+      f.drawCpu.push_back(threadMicros() - cpu0);
+      const auto& st = renderer.stats();
+      f.rasterised += st.rasterised;
+      f.resampled += st.resampled;
+      f.nearest += st.nearest;
+      f.direct += st.direct;
+      f.composedShare += static_cast<double>(st.damage.width()) * st.damage.height() /
+                         (static_cast<double>(picture.width()) * picture.height());
+      f.cacheMB = std::max(f.cacheMB, static_cast<double>(st.cacheBytes) / 1048576.0);
+    }
+    return f;
+  }
+  void press(int id, const std::string& path) {
+    auto c = h.input().centreOf(path);
+    if (c) h.touchDown(id, c->x, c->y);
+  }
+  int count(const std::string& sound) {
+    auto s = h.soundsPlayed();
+    return static_cast<int>(std::count(s.begin(), s.end(), sound));
+  }
+};
+
+// One run of a scene an iteration: the set-up untimed, then `frames` ticks drawn
+// with act(scene, i) before tick i; the shots of the scene's weapon are counted.
+inline void measure(benchmark::State& state, const std::function<void(Scene&)>& setUp, int frames,
+                    const std::function<void(Scene&, int)>& act = {}) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scene s;
+    setUp(s);
+    state.ResumeTiming();
+    auto f = s.run(frames, [&](int i) {
+      if (act) act(s, i);
+    });
+    state.PauseTiming();
+    f.report(state);
+    if (s.screen) state.counters["shots"] = s.count(s.screen->shotSound);
+    state.ResumeTiming();
+  }
+}
+
+// Three seconds of fire on a weapon's screen: the trigger held throughout.
+inline void heldBurst(benchmark::State& state, const WeaponScreen& w) {
+  measure(state, [&](Scene& s) { s.openWeapon(w); }, 180,
+          [](Scene& s, int i) { s.trigger(i, 0, 18, -1); });
+}
+
+// Three seconds of bursts: three quarters of a second held, a quarter off.
+inline void bursts(benchmark::State& state, const WeaponScreen& w) {
+  measure(state, [&](Scene& s) { s.openWeapon(w); }, 180,
+          [](Scene& s, int i) { s.trigger(i % 60, 0, 18, 45); });
+}
+
+}  // namespace tarvels::bench
