@@ -66,6 +66,9 @@ AppDocument::AppDocument(std::shared_ptr<const platform::SymbolDef> def, AppCont
 
 AppDocument::~AppDocument() {
   if (ctx_.device) ctx_.device->subscribe({});
+  // The one flush that waits on the disk: at exit, for the writes since the
+  // last flush and any a failed background write left.
+  if (store_ && store_->hasUnflushedChanges()) store_->flush();
 }
 
 void AppDocument::registerFrameScripts() {

@@ -156,6 +156,7 @@ void WeaponScreenController::build() {
   // The first state: the weapon takes touches, the opening zoom, the menu
   // hidden on its first tab, the torch rows only where there is a torch.
   stageGun_->mouseChildren = true;
+  setStatusRowTakesTouches(false);
   zoomedOnGun_ = row_.zoomTightAtStart;
   settingsMenu_->visible = false;
   canExecuteFunctions_ = true;
@@ -443,6 +444,7 @@ void WeaponScreenController::activateMenu() {
   // The clip's parts take no touches now, so no lift would reach a held control.
   stageGun_->mouseChildren = false;
   stageGun_->releaseHeldControls();
+  setStatusRowTakesTouches(true);
   if (auto msg = std::dynamic_pointer_cast<MovieClip>(menuPart("settings_art_Message"))) msg->play();
   if (row_.barrelMenuHooks)
     if (auto v = derringerView(); v && v->barrelOpen) stageGun_->tweenBarrelClosed();
@@ -451,6 +453,7 @@ void WeaponScreenController::activateMenu() {
 void WeaponScreenController::deactivateMenu() {
   settingsMenu_->visible = false;
   stageGun_->mouseChildren = true;
+  setStatusRowTakesTouches(false);
   if (auto msg = std::dynamic_pointer_cast<MovieClip>(menuPart("settings_art_Message"))) msg->stop();
   // Nothing keeps scaling or following a finger once the menu is shut.
   scaleGunStop();
@@ -460,6 +463,13 @@ void WeaponScreenController::deactivateMenu() {
     if (auto v = derringerView(); v && !v->barrelOpen && v->leverOpen && stageGun_->autoReload)
       stageGun_->tweenLeverClosed();
   }
+}
+
+// The status row is only dragged, with the menu open; shut, it lets a touch
+// through to the weapon drawn beneath it (a dropped magazine, a grip).
+void WeaponScreenController::setStatusRowTakesTouches(bool v) {
+  warningSymbols_->mouseEnabled = v;
+  warningSymbols_->mouseChildren = v;
 }
 
 void WeaponScreenController::stopDrags() {

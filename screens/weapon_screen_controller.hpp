@@ -113,6 +113,7 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   bool gameInProgress() const;
   std::optional<DerringerView> derringerView() const;
   void stopDrags();
+  void setStatusRowTakesTouches(bool v);
   platform::Rect stageBounds() const;
 
   // fn(controller, event as E) under name, while the controller lives.

@@ -1,5 +1,9 @@
 #include "services.hpp"
 
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/base/log.hpp"
@@ -47,6 +51,11 @@ Services::Services(ServicesOptions o)
 Services::~Services() {
   if (storeHook_) runtime.clock.removeHook(storeHook_);
   runtime.soundLibrary = nullptr;
+  if (storeWriter_) storeWriter_->wait();
+  for (const auto& folder : scratchFolders_) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
 }
 
 void Services::settleStoreWrites() {
@@ -100,6 +109,26 @@ std::string Services::drawingFault() const {
   return s;
 }
 
+std::unique_ptr<SettingsStore> Services::openScratchStore() const {
+  // A folder of its own made afresh (mode 0700): a name in the shared
+  // temporary folder that someone else made, or a link placed there, is never
+  // used.
+  std::string pattern = (std::filesystem::temp_directory_path() / "tarvels-scratch-XXXXXX").string();
+  std::filesystem::path folder;
+  if (::mkdtemp(pattern.data())) {
+    folder = pattern;
+    scratchFolders_.push_back(folder);
+    trace("settings store: using a scratch store in " + folder.string() +
+          " for this run; its settings are not kept");
+  } else {
+    // No folder can ever be made below a file: every flush fails and says so.
+    folder = "/dev/null/tarvels-scratch";
+    trace(std::string("settings store: cannot make a scratch folder either (") + std::strerror(errno) +
+          "); the settings of this run are not kept");
+  }
+  return std::make_unique<SettingsStore>(folder, "scratch");
+}
+
 std::unique_ptr<SettingsStore> Services::openStore(std::string_view name) const {
   // Opened while a write is in flight, it would read what stood before.
   if (storeWriter_) storeWriter_->wait();
@@ -109,7 +138,7 @@ std::unique_ptr<SettingsStore> Services::openStore(std::string_view name) const 
   } catch (const std::exception& e) {
     trace(std::string("settings store cannot be opened: ") + e.what());
   }
-  if (!store) store = std::make_unique<SettingsStore>(std::filesystem::temp_directory_path() / "tarvels-scratch", "scratch");
+  if (!store) store = openScratchStore();
   store->setWriter(storeWriter_);
   return store;
 }

@@ -57,7 +57,8 @@ class Services {
 
   // Opens a store by name in the data folder. A store that cannot be opened
   // (no home folder, a bad name) is logged and replaced by one in a scratch
-  // folder, so the app still starts on its defaults.
+  // folder of its own, private to the user and removed with the services, so
+  // the app still starts on its defaults. No store may outlive the services.
   std::unique_ptr<SettingsStore> openStore(std::string_view name) const;
   // Waits for the stores' background writes and tells their results (none
   // without background writes).
@@ -75,6 +76,7 @@ class Services {
 
  private:
   void loadAssets();
+  std::unique_ptr<SettingsStore> openScratchStore() const;
 
   std::shared_ptr<StoreWriter> storeWriter_;
   Scheduler::HookId storeHook_ = 0;
@@ -82,6 +84,7 @@ class Services {
   std::filesystem::path dataDir_;
   std::vector<std::string> loadErrors_;
   std::vector<std::string> drawingErrors_;
+  mutable std::vector<std::filesystem::path> scratchFolders_;
 };
 
 }  // namespace tarvels::platform

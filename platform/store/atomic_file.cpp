@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,14 +82,88 @@ bool writeAll(int fd, std::string_view data) {
   return true;
 }
 
+// The n of "<base>.broken-<n>", or nothing for any other name.
+std::optional<std::uint64_t> brokenNumber(std::string_view name, std::string_view base) {
+  const std::string prefix = std::string(base) + ".broken-";
+  if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return std::nullopt;
+  std::string_view digits = name.substr(prefix.size());
+  if (digits.size() > 18 || digits.front() == '0') return std::nullopt;
+  std::uint64_t n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return n;
+}
+
+// The numbers of the broken copies of `file` beside it, highest first.
+std::vector<std::uint64_t> brokenCopies(const fs::path& file) {
+  std::vector<std::uint64_t> numbers;
+  DIR* dir = ::opendir(parentOf(file).c_str());
+  if (!dir) return numbers;
+  const std::string base = file.filename().string();
+  while (dirent* entry = ::readdir(dir))
+    if (auto n = brokenNumber(entry->d_name, base)) numbers.push_back(*n);
+  ::closedir(dir);
+  std::sort(numbers.rbegin(), numbers.rend());
+  return numbers;
+}
+
+fs::path brokenCopy(const fs::path& file, std::uint64_t n) {
+  fs::path p = file;
+  p += ".broken-" + std::to_string(n);
+  return p;
+}
+
+void pruneBrokenCopies(const fs::path& file, int keep) {
+  auto numbers = brokenCopies(file);
+  for (std::size_t i = static_cast<std::size_t>(std::max(keep, 0)); i < numbers.size(); ++i) {
+    fs::path old = brokenCopy(file, numbers[i]);
+    struct stat st {};
+    if (::lstat(old.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(old.c_str());
+  }
+}
+
 }  // namespace
+
+LinkTarget followLinks(const fs::path& file) {
+  LinkTarget t{file};
+  fs::path at = file;
+  // The kernel gives up after 40 links in a path; so does this.
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0) {
+      if (t.isLink) {
+        t.dangling = true;
+        t.path = at;
+      }
+      return t;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      t.path = at;
+      return t;
+    }
+    t.isLink = true;
+    std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    ssize_t n = ::readlink(at.c_str(), buf.data(), buf.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= buf.size()) return t;  // changed meanwhile
+    fs::path next(std::string(buf.data(), static_cast<std::size_t>(n)));
+    at = next.is_absolute() ? next : parentOf(at) / next;
+  }
+  return t;  // a loop: the link itself
+}
 
 std::string temporaryPrefix(const std::string& fileName) { return "." + fileName + ".tmp-"; }
 
-bool writeFileAtomically(const fs::path& folder, const std::string& fileName,
+bool writeFileAtomically(const fs::path& givenFolder, const std::string& givenName,
                          std::string_view contents, std::string* error) {
-  if (!createFolders(folder, error)) return false;
-  const fs::path target = folder / fileName;
+  if (!createFolders(givenFolder, error)) return false;
+  // Through a link, its file is what is replaced, beside itself, so that the
+  // rename stays within one folder and the link keeps pointing at it.
+  const LinkTarget link = followLinks(givenFolder / givenName);
+  const fs::path target = link.isLink && !link.dangling ? link.path : givenFolder / givenName;
+  const fs::path folder = parentOf(target);
+  const std::string fileName = target.filename().string();
 
   std::string pattern = (folder / (temporaryPrefix(fileName) + "XXXXXX")).string();
   std::vector<char> name(pattern.begin(), pattern.end());
@@ -123,16 +199,18 @@ bool writeFileAtomically(const fs::path& folder, const std::string& fileName,
   return syncFolder(folder, error);
 }
 
-std::optional<fs::path> moveAside(const fs::path& file, std::string* error) {
+std::optional<fs::path> moveAside(const fs::path& file, std::string* error, int keep) {
   struct stat st {};
   if (::lstat(file.c_str(), &st) != 0) {
     setError(error, "cannot move aside", file, errno);
     return std::nullopt;
   }
-  constexpr int kMaxTries = 100000;
-  for (int n = 1; n <= kMaxTries; ++n) {
-    fs::path candidate = file;
-    candidate += ".broken-" + std::to_string(n);
+  // Numbered above every copy there, so a taken name is met only in a race
+  // with another process; a few tries cover that.
+  const auto existing = brokenCopies(file);
+  const std::uint64_t first = existing.empty() ? 1 : existing.front() + 1;
+  for (std::uint64_t n = first; n < first + 16; ++n) {
+    fs::path candidate = brokenCopy(file, n);
     // link() never replaces an existing name, so no earlier copy can be lost.
     if (::link(file.c_str(), candidate.c_str()) == 0) {
       if (::unlink(file.c_str()) != 0) {
@@ -159,11 +237,27 @@ std::optional<fs::path> moveAside(const fs::path& file, std::string* error) {
         return std::nullopt;
       }
     }
+    pruneBrokenCopies(file, keep);
     syncFolder(parentOf(file), nullptr);
     return candidate;
   }
   if (error) *error = "no free name to move " + file.string() + " aside";
   return std::nullopt;
+}
+
+std::optional<BrokenFile> identify(const fs::path& file) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0) return std::nullopt;
+  return BrokenFile{file, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+AsideResult moveAsideAgain(const BrokenFile& broken, fs::path* movedTo, std::string* error) {
+  auto now = identify(broken.path);
+  if (!now || now->device != broken.device || now->inode != broken.inode) return AsideResult::Gone;
+  auto moved = moveAside(broken.path, error);
+  if (!moved) return AsideResult::Failed;
+  if (movedTo) *movedTo = *moved;
+  return AsideResult::Moved;
 }
 
 int removeStaleTemporaries(const fs::path& folder, const std::string& fileName,

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <stdexcept>
 
 #include "atomic_file.hpp"
@@ -44,6 +45,10 @@ struct ReadResult {
   std::string error;  // non-empty when the file exists but cannot be read
 };
 
+std::string tooLarge() {
+  return "larger than the " + std::to_string(kMaxStoreBytes / (1024 * 1024)) + " MiB a store may hold";
+}
+
 ReadResult readWholeFile(const fs::path& p) {
   ReadResult r;
   struct stat st {};
@@ -74,6 +79,8 @@ ReadResult readWholeFile(const fs::path& p) {
     r.error = std::strerror(errno);
   } else if (!S_ISREG(st.st_mode)) {
     r.error = "not a regular file";
+  } else if (static_cast<std::uint64_t>(st.st_size) > kMaxStoreBytes) {
+    r.error = tooLarge();
   } else {
     r.text.reserve(static_cast<std::size_t>(st.st_size));
     char buf[65536];
@@ -86,11 +93,89 @@ ReadResult readWholeFile(const fs::path& p) {
       }
       if (n == 0) break;
       r.text.append(buf, static_cast<std::size_t>(n));
+      if (r.text.size() > kMaxStoreBytes) {  // grew while read
+        r.error = tooLarge();
+        break;
+      }
     }
   }
   ::close(fd);
+  if (!r.error.empty()) r.text.clear();
   return r;
 }
+
+// Reads the top level of a store file as it is parsed, keeping its entries of
+// the kinds a store holds and no more than their names for the rest, and
+// stops at the first level past kMaxStoreDepth, so neither time nor memory
+// grows with what a broken file nests.
+class StoreFileReader : public json::json_sax_t {
+ public:
+  std::map<std::string, StoreValue, std::less<>> values;
+  std::set<std::string> ignored;  // entries of other JSON types
+  std::string problem;
+
+  bool null() override { return entry(std::nullopt, "null"); }
+  bool boolean(bool v) override { return entry(StoreValue(v), "boolean"); }
+  bool number_integer(number_integer_t v) override { return entry(StoreValue(std::int64_t{v}), "number"); }
+  bool number_unsigned(number_unsigned_t u) override {
+    if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+      return entry(StoreValue(static_cast<std::int64_t>(u)), "number");
+    return entry(StoreValue(static_cast<double>(u)), "number");
+  }
+  bool number_float(number_float_t v, const string_t&) override { return entry(StoreValue(v), "number"); }
+  bool string(string_t& v) override { return entry(StoreValue(std::move(v)), "string"); }
+  bool binary(binary_t&) override { return entry(std::nullopt, "binary"); }
+  bool start_object(std::size_t) override { return open(true); }
+  bool key(string_t& k) override {
+    key_ = std::move(k);
+    return true;
+  }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(false); }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    problem = e.what();
+    return false;
+  }
+
+ private:
+  bool entry(std::optional<StoreValue> value, const char* typeName) {
+    if (depth_ == 0) return topLevel(typeName);
+    if (depth_ == 1) {
+      // A later entry of a name replaces an earlier one, as in any JSON reader.
+      if (value) {
+        ignored.erase(key_);
+        values.insert_or_assign(key_, std::move(*value));
+      } else {
+        ignore();
+      }
+    }
+    return true;
+  }
+  bool open(bool object) {
+    if (depth_ == 0 && !object) return topLevel("array");
+    if (depth_ == 1) ignore();
+    if (++depth_ > kMaxStoreDepth) {
+      problem = "nested deeper than " + std::to_string(kMaxStoreDepth) + " levels";
+      return false;
+    }
+    return true;
+  }
+  bool close() {
+    --depth_;
+    return true;
+  }
+  bool topLevel(const char* typeName) {
+    problem = std::string("the top level is ") + typeName + ", not an object";
+    return false;
+  }
+  void ignore() {
+    values.erase(key_);
+    ignored.insert(key_);
+  }
+  int depth_ = 0;
+  std::string key_;
+};
 
 bool fitsInt64(double d) {
   // -2^63 is exact as a double; 2^63 is the first value past the top.
@@ -154,72 +239,55 @@ void SettingsStore::load() {
   removeStaleTemporaries(folder_, fileName, kStaleTemporaryAge);
   const fs::path path = file();
   ReadResult r = readWholeFile(path);
-  if (r.missing) return;
+  if (r.missing) {
+    const LinkTarget link = followLinks(path);
+    if (link.dangling) {
+      trace("settings store " + inQuotes(name_) + ": " + path.string() +
+            " is a link to " + link.path.string() +
+            ", which does not exist; starting with defaults, and the first flush replaces the link");
+    }
+    return;
+  }
 
   std::string problem = r.error;
-  json doc;
+  StoreFileReader reader;
   if (problem.empty()) {
     try {
-      doc = json::parse(r.text);
-      if (!doc.is_object())
-        problem = std::string("the top level is ") + doc.type_name() + ", not an object";
-    } catch (const json::exception& e) {
+      if (!json::sax_parse(r.text, &reader) && reader.problem.empty()) reader.problem = "cannot be parsed";
+      problem = reader.problem;
+    } catch (const std::exception& e) {  // out of memory
       problem = e.what();
     }
   }
   if (!problem.empty()) {
+    // Through a link to a file, that file is the store: it goes aside beside
+    // itself and the link stays for the next flush to write through.
+    const LinkTarget link = followLinks(path);
+    struct stat st {};
+    const fs::path broken =
+        link.isLink && !link.dangling && ::stat(link.path.c_str(), &st) == 0 && S_ISREG(st.st_mode)
+            ? link.path
+            : path;
     std::string line = "settings store " + inQuotes(name_) + ": cannot load " + path.string() +
                        " (" + problem + "); ";
     std::string error;
-    if (auto moved = moveAside(path, &error)) {
+    if (auto moved = moveAside(broken, &error)) {
       line += "moved it aside to " + moved->string();
+      // The link now names nothing: the next flush writes its file again.
+      if (broken != path) linkedFile_ = broken;
     } else {
       line += "cannot move it aside either (" + error + "); it stays until a flush can move it";
-      brokenInPlace_ = true;
+      brokenInPlace_ = identify(broken);
     }
     trace(line + "; starting with defaults");
     return;
   }
 
-  int ignored = 0;
-  std::string firstIgnored;
-  for (auto& [key, v] : doc.items()) {
-    std::optional<StoreValue> value;
-    switch (v.type()) {
-      case json::value_t::number_integer:
-        value = v.get<std::int64_t>();
-        break;
-      case json::value_t::number_unsigned: {
-        auto u = v.get<std::uint64_t>();
-        if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-          value = static_cast<std::int64_t>(u);
-        } else {
-          value = static_cast<double>(u);
-        }
-        break;
-      }
-      case json::value_t::number_float:
-        value = v.get<double>();
-        break;
-      case json::value_t::boolean:
-        value = v.get<bool>();
-        break;
-      case json::value_t::string:
-        value = v.get<std::string>();
-        break;
-      default:
-        break;
-    }
-    if (value) {
-      values_.emplace(key, std::move(*value));
-    } else if (ignored++ == 0) {
-      firstIgnored = key;
-    }
-  }
-  if (ignored > 0) {
-    trace("settings store " + inQuotes(name_) + ": ignored " + std::to_string(ignored) +
+  values_ = std::move(reader.values);
+  if (!reader.ignored.empty()) {
+    trace("settings store " + inQuotes(name_) + ": ignored " + std::to_string(reader.ignored.size()) +
           " entries of unsupported type (null, array or object) in " + path.string() +
-          ", the first " + inQuotes(firstIgnored));
+          ", the first " + inQuotes(*reader.ignored.begin()));
   }
 }
 
@@ -301,25 +369,17 @@ bool SettingsStore::flush() {
 }
 
 bool SettingsStore::prepareWrite(std::string& contents) {
-  const fs::path path = file();
-  std::error_code ec;
-  if (brokenInPlace_ && !fs::exists(fs::symlink_status(path, ec))) brokenInPlace_ = false;  // gone
-  if (brokenInPlace_) {
-    std::string error;
-    auto moved = moveAside(path, &error);
-    if (!moved) {
-      trace("settings store " + inQuotes(name_) + ": flush failed: " + path.string() +
-            " failed to load and still cannot be moved aside (" + error + ")");
-      return false;
-    }
-    trace("settings store " + inQuotes(name_) + ": moved the file that failed to load aside to " +
-          moved->string());
-    brokenInPlace_ = false;
-  }
   try {
     contents = serialize();
   } catch (const std::exception& e) {
     trace("settings store " + inQuotes(name_) + ": flush failed: " + e.what());
+    return false;
+  }
+  // A file the next start would refuse is not written: the last one stays.
+  if (contents.size() > kMaxStoreBytes) {
+    trace("settings store " + inQuotes(name_) + ": flush failed: the store would be " +
+          std::to_string(contents.size()) + " bytes, " + tooLarge());
+    contents.clear();
     return false;
   }
   return true;
@@ -329,13 +389,9 @@ bool SettingsStore::writeOut() {
   if (!dirty_) return true;
   std::string contents;
   if (!prepareWrite(contents)) return false;
-  std::string error;
-  if (!writeFileAtomically(folder_, name_ + ".json", contents, &error)) {
-    trace("settings store " + inQuotes(name_) + ": flush failed: " + error);
-    return false;
-  }
-  dirty_ = false;
-  return true;
+  const fs::path target = writeTarget();
+  return report(writeWithBrokenFileAside(target.parent_path(), target.filename(), contents, brokenInPlace_),
+                generation_);
 }
 
 void SettingsStore::flushInBackground() {
@@ -354,20 +410,41 @@ void SettingsStore::flushInBackground() {
   }
   ++inFlight_;
   std::weak_ptr<Self> self = self_;
-  writer_->write(folder_, name_ + ".json", std::move(contents),
-                 [self, generation = generation_](bool ok, const std::string& error) {
-                   if (auto s = self.lock())
-                     if (s->store) s->store->written(ok, error, generation);
-                 });
+  const fs::path target = writeTarget();
+  writer_->write(
+      target.parent_path(), target.filename(), std::move(contents),
+      [self, generation = generation_](const StoreWriter::Result& r) {
+        if (auto s = self.lock())
+          if (s->store) s->store->written(r, generation);
+      },
+      brokenInPlace_);
 }
 
-void SettingsStore::written(bool ok, const std::string& error, std::uint64_t generation) {
-  --inFlight_;
-  if (!ok) {
-    trace("settings store " + inQuotes(name_) + ": flush failed: " + error);
+fs::path SettingsStore::writeTarget() const {
+  if (linkedFile_) {
+    const LinkTarget link = followLinks(file());
+    if (link.dangling && link.path == *linkedFile_) return *linkedFile_;
+  }
+  return file();
+}
+
+bool SettingsStore::report(const StoreWriter::Result& r, std::uint64_t generation) {
+  if (r.movedAside) {
+    trace("settings store " + inQuotes(name_) + ": moved the file that failed to load aside to " +
+          r.movedAside->string());
+  }
+  if (r.movedAside || r.brokenGone) brokenInPlace_.reset();
+  if (!r.ok) {
+    trace("settings store " + inQuotes(name_) + ": flush failed: " + r.error);
   } else if (generation == generation_) {
     dirty_ = false;
   }
+  return r.ok;
+}
+
+void SettingsStore::written(const StoreWriter::Result& r, std::uint64_t generation) {
+  --inFlight_;
+  bool ok = report(r, generation);
   if (observer_.flushed) observer_.flushed(ok);
 }
 
@@ -381,6 +458,7 @@ SettingsStore& SettingsStore::operator=(SettingsStore&& other) noexcept {
   dirty_ = other.dirty_;
   observer_ = std::move(other.observer_);
   brokenInPlace_ = other.brokenInPlace_;
+  linkedFile_ = std::move(other.linkedFile_);
   writer_ = std::move(other.writer_);
   generation_ = other.generation_;
   inFlight_ = other.inFlight_;

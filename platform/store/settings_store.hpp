@@ -11,9 +11,15 @@
 #include <variant>
 #include <vector>
 
+#include "store_writer.hpp"
+
 namespace tarvels::platform {
 
-class StoreWriter;
+// Bounds of a store file, far above any real store (a few hundred keys, a few
+// KiB): a larger file, or one nested deeper, is broken. A flush that would
+// write more fails and keeps the last file.
+inline constexpr std::size_t kMaxStoreBytes = 4 * 1024 * 1024;
+inline constexpr int kMaxStoreDepth = 64;
 
 // A stored value. The kind written is the kind kept: it survives a flush and a
 // reload unchanged (an integer stays an integer; 2.0 stays a number).
@@ -42,9 +48,12 @@ std::filesystem::path defaultStoreFolder();
 // them durable. One thread; one open store per file.
 //
 // Loading: a missing file is an empty store. A file that cannot be read or
-// parsed, or whose top level is not an object, is moved aside to
-// "<name>.json.broken-<n>" (kept, never deleted), logged once, and the store
-// starts empty. Entries of other JSON types (null, arrays, objects) are ignored
+// parsed, whose top level is not an object, that is larger than
+// kMaxStoreBytes or nested deeper than kMaxStoreDepth, is moved aside to
+// "<name>.json.broken-<n>" (the newest kKeptBrokenCopies kept), logged once,
+// and the store starts empty. A store file that is a symbolic link is read
+// and written through it: the file it names is replaced beside itself (and
+// moved aside there when broken); a link to nothing is logged and replaced. Entries of other JSON types (null, arrays, objects) are ignored
 // and logged once; the next flush drops them.
 // Told of every change as it happens (the headless runner prints them).
 struct StoreObserver {
@@ -141,7 +150,11 @@ class SettingsStore {
   StoreObserver observer_;
   // The file could not be loaded and could not be moved aside either: it is
   // tried again before a flush would replace it.
-  bool brokenInPlace_ = false;
+  std::optional<BrokenFile> brokenInPlace_;
+  // The file a link names, when it failed to load and was moved aside from
+  // behind the link: flushes write it again while the link still names it.
+  std::optional<std::filesystem::path> linkedFile_;
+  std::filesystem::path writeTarget() const;
   // Background writes: the writer, what the reports find this store by (it
   // is cleared when the store goes, and follows it when it moves), the count
   // of writes (set, remove) that tells a report whether it covers them all,
@@ -150,7 +163,9 @@ class SettingsStore {
     SettingsStore* store;
   };
   bool prepareWrite(std::string& contents);
-  void written(bool ok, const std::string& error, std::uint64_t generation);
+  // Logs what became of a write and marks what it made durable; returns its ok.
+  bool report(const StoreWriter::Result& r, std::uint64_t generation);
+  void written(const StoreWriter::Result& r, std::uint64_t generation);
   std::shared_ptr<StoreWriter> writer_;
   std::shared_ptr<Self> self_ = std::make_shared<Self>(Self{this});
   std::uint64_t generation_ = 0;

@@ -4,6 +4,28 @@
 
 namespace tarvels::platform {
 
+StoreWriter::Result writeWithBrokenFileAside(const std::filesystem::path& folder, const std::string& fileName,
+                                             std::string_view contents, const std::optional<BrokenFile>& broken) {
+  StoreWriter::Result r;
+  if (broken) {
+    std::filesystem::path moved;
+    std::string error;
+    switch (moveAsideAgain(*broken, &moved, &error)) {
+      case AsideResult::Gone:
+        r.brokenGone = true;
+        break;
+      case AsideResult::Moved:
+        r.movedAside = moved;
+        break;
+      case AsideResult::Failed:
+        r.error = broken->path.string() + " failed to load and still cannot be moved aside (" + error + ")";
+        return r;
+    }
+  }
+  r.ok = writeFileAtomically(folder, fileName, contents, &r.error);
+  return r;
+}
+
 StoreWriter::StoreWriter() : thread_([this] { run(); }) {}
 
 StoreWriter::~StoreWriter() {
@@ -15,10 +37,11 @@ StoreWriter::~StoreWriter() {
   thread_.join();
 }
 
-void StoreWriter::write(std::filesystem::path folder, std::string fileName, std::string contents, Done done) {
+void StoreWriter::write(std::filesystem::path folder, std::string fileName, std::string contents, Done done,
+                        std::optional<BrokenFile> broken) {
   {
     std::lock_guard<std::mutex> hold(lock_);
-    queue_.push_back({std::move(folder), std::move(fileName), std::move(contents), std::move(done), false, {}});
+    queue_.push_back({std::move(folder), std::move(fileName), std::move(contents), std::move(done), std::move(broken), {}});
   }
   ++undelivered_;
   changed_.notify_all();
@@ -33,7 +56,7 @@ void StoreWriter::run() {
     queue_.pop_front();
     writing_ = true;
     hold.unlock();
-    job.ok = writeFileAtomically(job.folder, job.fileName, job.contents, &job.error);
+    job.result = writeWithBrokenFileAside(job.folder, job.fileName, job.contents, job.broken);
     job.contents.clear();
     hold.lock();
     writing_ = false;
@@ -51,7 +74,7 @@ std::size_t StoreWriter::deliver() {
   undelivered_ -= done.size();
   // A report may give a new write or deliver again: it is not under the lock.
   for (auto& job : done)
-    if (job.done) job.done(job.ok, job.error);
+    if (job.done) job.done(job.result);
   return done.size();
 }
 

@@ -5,8 +5,12 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+
+#include "atomic_file.hpp"
 
 namespace tarvels::platform {
 
@@ -19,7 +23,14 @@ namespace tarvels::platform {
 // and a success is told only once the file has reached the disk.
 class StoreWriter {
  public:
-  using Done = std::function<void(bool ok, const std::string& error)>;
+  struct Result {
+    bool ok = false;
+    std::string error;
+    // The file that failed to load, moved aside before the write; or none.
+    std::optional<std::filesystem::path> movedAside;
+    bool brokenGone = false;  // it was not there to move any more
+  };
+  using Done = std::function<void(const Result&)>;
 
   StoreWriter();
   // Finishes every write given (none is lost at exit) and tells nothing more.
@@ -27,7 +38,10 @@ class StoreWriter {
   StoreWriter(const StoreWriter&) = delete;
   StoreWriter& operator=(const StoreWriter&) = delete;
 
-  void write(std::filesystem::path folder, std::string fileName, std::string contents, Done done);
+  // With `broken`, that file is moved aside first (moveAsideAgain) and nothing
+  // is written when it cannot be.
+  void write(std::filesystem::path folder, std::string fileName, std::string contents, Done done,
+             std::optional<BrokenFile> broken = std::nullopt);
   // Tells the writes finished so far; returns how many.
   std::size_t deliver();
   // Waits until every write given so far has finished, without telling.
@@ -43,8 +57,8 @@ class StoreWriter {
     std::string fileName;
     std::string contents;
     Done done;
-    bool ok = false;
-    std::string error;
+    std::optional<BrokenFile> broken;
+    Result result;
   };
   void run();
 
@@ -57,5 +71,10 @@ class StoreWriter {
   std::size_t undelivered_ = 0;  // main thread only
   std::thread thread_;           // last: starts once the rest is built
 };
+
+// One write of a store, on whatever thread calls it: the file that failed to
+// load moved aside first when there is one, then the contents written.
+StoreWriter::Result writeWithBrokenFileAside(const std::filesystem::path& folder, const std::string& fileName,
+                                             std::string_view contents, const std::optional<BrokenFile>& broken);
 
 }  // namespace tarvels::platform

@@ -215,6 +215,15 @@ TEST_F(AppTest, BrokenStoreFileIsKeptAsideAndTheAppStartsOnDefaults) {
 
 // ---------------------------------------------------------------- torch
 
+// As a background write that failed leaves them: written, not on the disk.
+TEST_F(AppTest, WritesNotYetFlushedAreFlushedAtExit) {
+  toHome();
+  store().setInt("visitCounter", 99);
+  ASSERT_TRUE(store().hasUnflushedChanges());
+  app.reset();
+  EXPECT_EQ(h->services().openStore("tarvels")->getInt("visitCounter"), 99);
+}
+
 TEST_F(AppTest, TorchQueryReleasesTheCameraAtOnce) {
   start();
   h->advanceFrames(2);

@@ -2,9 +2,12 @@
 // screen runs here once its clip class is registered.
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "screen_fixture.hpp"
 #include "screens/screen_settings.hpp"
+#include "weapons/core/weapon_registry.hpp"
+#include "weapons/revolvers/register_revolvers.hpp"
 #include "weapons/smg/register_smg.hpp"
 
 namespace tarvels::screens::testing {
@@ -90,7 +93,7 @@ std::vector<Facts> facts() {
        435, 370, 2138, 847, 965.5, 58.5, 50, 63},
       {&mp5Row(), "MP5_Mag_Out", "mc_hitbox_ChargingHandle", slideSelector, false,
        "removing all accys mp5 children", "removing all mp5 children", true,
-       257, 342, 1932.4, 515, 965.5, 58.5, 30, 44},
+       480, 342, 1932.4, 515, 965.5, 58.5, 30, 300},
       {&mp9Row(), "mp9_Mag_Out", "mc_hitbox_ChargingHandle", tapSelector, false,
        "removing all accys children", "removing all children", false,
        320, 277, 3198.85, 615, 961, 63, 30, 320},
@@ -614,6 +617,172 @@ TEST_F(SmgScreenTest, TheDrawnHandleRacksWithTheFingerOnTheStage) {
         EXPECT_EQ(icon(row, 3), 2) << "a round chambered";
       }
     }
+  }
+}
+
+// Whatever covers the weapon on its screen: the buttons and the status row.
+std::vector<platform::Rect> coverOf(platform::Harness& h, const WeaponMenuConfig& row) {
+  std::vector<platform::Rect> out;
+  for (const auto& n : {std::string("gear_Settings"), std::string("zoomIn"), std::string("zoomOut"),
+                        std::string("qdGame"), row.statusOverlay}) {
+    auto o = h.find(n);
+    if (o && o->visible) out.push_back(o->getBounds(&h.stage()));
+  }
+  return out;
+}
+
+bool within(const platform::DisplayObject* o, const platform::DisplayObject* ancestor) {
+  for (; o; o = o->parent())
+    if (o == ancestor) return true;
+  return false;
+}
+
+bool shownOnScreen(const platform::DisplayObject& o) {
+  for (const platform::DisplayObject* p = &o; p; p = p->parent())
+    if (!p->visible) return false;
+  return true;
+}
+
+// A place on the drawing `aim` where a finger reaches `area`, with room for
+// the fingertip around it on the stage and clear of whatever covers the weapon.
+std::optional<platform::Point> reachable(platform::Harness& h, const std::vector<platform::Rect>& cover,
+                                         const platform::DisplayObject& area, const platform::DisplayObject& aim) {
+  constexpr double kTip = 12;
+  auto box = aim.getBounds(&h.stage());
+  for (double fy = 0.1; fy < 1; fy += 0.1)
+    for (double fx = 0.1; fx < 1; fx += 0.1) {
+      platform::Point p{box.x + box.w * fx, box.y + box.h * fy};
+      auto tip = platform::Rect::of(p.x - kTip, p.y - kTip, 2 * kTip, 2 * kTip);
+      if (tip.x < 0 || tip.right() > 1024 || tip.y < 0 || tip.bottom() > 600) continue;
+      if (std::any_of(cover.begin(), cover.end(), [&](const platform::Rect& r) { return r.intersects(tip); })) continue;
+      if (within(h.stage().touchTarget(p.x, p.y).get(), &area)) return p;
+    }
+  return std::nullopt;
+}
+
+// Every control a weapon's row names, on every registered weapon's screen, in
+// each zoom and for either hand, is reached by a finger on the stage clear of
+// the buttons and the status row.
+TEST_F(SmgScreenTest, EveryControlOfEveryWeaponLiesOnTheStageClearOfTheButtons) {
+  weapons::registerHandgunClips(h.runtime().classes);
+  weapons::registerRevolverClips(h.runtime().classes);
+  for (const auto* row : weapons::weaponRows()) {
+    if (!row->make || row->label.empty() || !h.runtime().classes.hasClass(row->clipClass)) continue;
+    const auto& c = row->controls;
+    std::vector<std::pair<std::string_view, std::string_view>> parts;
+    for (const auto& a : c.touchAreas) parts.emplace_back(a.area, a.drawing.empty() ? a.area : a.drawing);
+    for (auto p : {c.handle, c.trigger, c.grip, c.reload})
+      if (!p.empty()) parts.emplace_back(p, p);
+    if (!c.handle.empty()) parts.emplace_back(c.handle, c.handleDrawing);
+    for (const auto& s : c.selector) parts.emplace_back(s.area, s.area);
+    for (bool lefty : {false, true}) {
+      for (bool otherZoom : {false, true}) {
+        SCOPED_TRACE(row->label + " " + row->clipClass + (lefty ? " left" : " right") +
+                     (otherZoom ? " other zoom" : " start zoom"));
+        auto clip = open(*row, [&](platform::SettingsStore& s) {
+          if (lefty) s.setInt("leftyFlipData", 1);
+        });
+        at(300);
+        if (otherZoom) h.tap(ctl().zoomedOnGun() ? "zoomOut" : "zoomIn");
+        at(1500);
+        auto cover = coverOf(h, *row);
+        for (const auto& [area, aim] : parts) {
+          auto a = clip->findByPath(std::string(area));
+          auto d = clip->findByPath(std::string(aim));
+          ASSERT_TRUE(a && d) << area;
+          if (!shownOnScreen(*a)) continue;  // not offered at this moment
+          auto box = d->getBounds(&h.stage());
+          EXPECT_TRUE(reachable(h, cover, *a, *d))
+              << area << " (aimed at " << aim << ") out of reach, drawn at x " << box.x << " to " << box.right()
+              << ", y " << box.y << " to " << box.bottom();
+        }
+      }
+    }
+  }
+}
+
+// A dropped magazine is swiped in where it lies, for either hand and at each
+// zoom it can be seen in: the SMG's lies partly behind the status row, which
+// lets the swipe through to it while the menu is shut.
+TEST_F(SmgScreenTest, ADroppedMagazineIsSwipedInWhereItLies) {
+  struct Case {
+    const WeaponMenuConfig* row;
+    double dx, dy;  // the swipe, as the weapon faces
+    std::vector<bool> otherZoom;
+  };
+  // The P90's tight zoom shows only the front of the weapon, where no dropped magazine lies.
+  for (const auto& [row, dx, dy, zooms] : {Case{&smgRow(), 0, -60, {false, true}}, Case{&p90Row(), 60, 0, {false}}}) {
+    if (!h.runtime().classes.hasClass(row->clipClass)) continue;
+    for (bool lefty : {false, true}) {
+      for (bool otherZoom : zooms) {
+        SCOPED_TRACE(row->label + (lefty ? " left" : " right") + (otherZoom ? " other zoom" : " start zoom"));
+        auto clip = open(*row, [&](platform::SettingsStore& s) {
+          if (lefty) s.setInt("leftyFlipData", 1);
+        });
+        at(300);
+        if (otherZoom) h.tap(ctl().zoomedOnGun() ? "zoomOut" : "zoomIn");
+        at(1500);
+        ASSERT_FALSE(clip->magazineInGun);
+        auto mag = clip->findByPath("mc_Magazine_All");
+        auto box = mag->getBounds(&h.stage());
+        auto status = h.find(row->statusOverlay)->getBounds(&h.stage());
+        double sx = clip->scaleX < 0 ? -1 : 1;
+        // A point of the drawn magazine on the stage whose swipe stays on it,
+        // behind the status row where the magazine lies there.
+        auto onMagazine = [&](platform::Point p) {
+          return p.x >= 0 && p.x <= kStageW && p.y >= 0 && p.y <= 600 && mag->hitTestPoint(p.x, p.y, true);
+        };
+        std::optional<platform::Point> at;
+        for (double fy = 0.05; fy < 1; fy += 0.05)
+          for (double fx = 0.05; fx < 1; fx += 0.05) {
+            platform::Point p{box.x + box.w * fx, box.y + box.h * fy};
+            if (!onMagazine(p) || !onMagazine({p.x + sx * dx, p.y + dy})) continue;
+            if (!at || (status.contains(p) && !status.contains(*at))) at = p;
+          }
+        ASSERT_TRUE(at) << "the dropped magazine offers no swipe on the stage";
+        h.touchDown(6, at->x, at->y);
+        for (int i = 1; i <= 8; ++i) {
+          h.touchMove(6, at->x + sx * dx * i / 8, at->y + dy * i / 8);
+          h.advance(16);
+        }
+        h.touchUp(6, at->x + sx * dx, at->y + dy);
+        h.advance(800);
+        EXPECT_TRUE(clip->magazineInGun) << "swiped at " << at->x << ", " << at->y;
+      }
+    }
+  }
+}
+
+// The MP5's collapsible stock at the wide start zoom, for either hand: a touch
+// between its rods takes it, and pulled to the end of its stroke it lies
+// wholly on the stage.
+TEST_F(SmgScreenTest, TheMP5StockIsTakenBetweenItsRodsAndPullsOutOnTheStage) {
+  if (!h.runtime().classes.hasClass(mp5Row().clipClass)) GTEST_SKIP();
+  for (bool lefty : {false, true}) {
+    SCOPED_TRACE(lefty ? "left" : "right");
+    auto clip = open(mp5Row(), [&](platform::SettingsStore& s) {
+      if (lefty) s.setInt("leftyFlipData", 1);
+    });
+    at(1500);
+    auto slide = clip->findByPath("mc_Stocks.mc_Stock_Col.mc_Stock_All");
+    ASSERT_TRUE(slide);
+    double closed = slide->x;
+    auto from = slide->localToGlobal({-100, -5});  // between the rods, just ahead of the butt
+    EXPECT_TRUE(within(h.stage().touchTarget(from.x, from.y).get(), slide.get()));
+    auto to = slide->localToGlobal({-100 - 475, -5});
+    EXPECT_GE(to.x, 0);
+    EXPECT_LE(to.x, kStageW);
+    h.touchDown(4, from.x, from.y);
+    for (int i = 1; i <= 12; ++i) {
+      h.touchMove(4, std::clamp(from.x + (to.x - from.x) * i / 12, 0.0, kStageW), from.y);
+      h.advance(16);
+    }
+    h.touchUp(4, std::clamp(to.x, 0.0, kStageW), from.y);
+    h.advance(100);
+    EXPECT_NEAR(slide->x, closed - 475, 1e-6) << "pulled out to the end of its stroke";
+    auto pulled = slide->getBounds(&h.stage());
+    EXPECT_GE(pulled.x, 0);
+    EXPECT_LE(pulled.right(), kStageW);
   }
 }
 

@@ -309,7 +309,9 @@ const WeaponRow kP90{
     .options = flickerOptions(),
     .normalCapacity = kP90Rounds,
     .zoomTightAtStart = false,
-    .tight = {63, 409, 3690.9, 2418.65},
+    // Higher than at first drawn, so that left-handed the selector and trigger
+    // stand above the status row, which keeps its place for either hand.
+    .tight = {63, 300, 3690.9, 2418.65},
     .wide = {435, 370, 2138, 1401.05},
     .buttonColumnRight = 965.5,
     .buttonColumnLeft = 58.5,
@@ -377,8 +379,11 @@ const WeaponRow kMp5{
     .options = flickerOptions(),
     .normalCapacity = kMp5Constants.normalCapacity,
     .zoomTightAtStart = false,
-    .tight = {44, 386, 3828.65, 2634.5},
-    .wide = {257, 342, 1932.4, 1329.7},
+    // Further right than at first drawn, so that the selector and trigger at the
+    // back of the receiver stay on the stage at the tight zoom, and the stock
+    // pulled out to its end at the wide one.
+    .tight = {300, 386, 3828.65, 2634.5},
+    .wide = {480, 342, 1932.4, 1329.7},
     .buttonColumnRight = 965.5,
     .buttonColumnLeft = 58.5,
     .statusX = 515,

@@ -12,9 +12,12 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/store/settings_store.hpp"
+#include "platform/store/store_writer.hpp"
 #include "store_test_util.hpp"
 
 using namespace tarvels::platform;
@@ -49,7 +52,35 @@ int inChild(const std::function<int()>& body, std::chrono::seconds limit = std::
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Makes `folder` read-only, or writable again, by a bind mount in a private
+// mount namespace (permission bits do not stop root, who runs CI); the first
+// call in a child sets the namespace up. False where that cannot be done.
+bool setWritable(const fs::path& folder, bool writable) {
+  static bool bound = false;
+  if (!bound) {
+    if (::unshare(CLONE_NEWNS) != 0) return false;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+    bound = true;
+  }
+  const unsigned long flags = MS_REMOUNT | MS_BIND | (writable ? 0 : MS_RDONLY);
+  return ::mount(nullptr, folder.c_str(), nullptr, flags, nullptr) == 0;
+}
+
 bool has(const std::string& line, const char* part) { return line.find(part) != std::string::npos; }
+
+// Runs `body` in a child on a store whose broken file could not be moved
+// aside: its folder was read-only while it opened (and stays so).
+int withBrokenFileStuck(const fs::path& folder, const std::function<int(SettingsStore&, LogCapture&)>& body) {
+  writeFile(folder / "tarvels.json", "{ not json");
+  return inChild([&] {
+    if (!setWritable(folder, false)) return kSkip;
+    LogCapture log;
+    SettingsStore s(folder, "tarvels");
+    if (log.lines.size() != 1 || !has(log.lines[0], "cannot move it aside")) return 2;
+    return body(s, log);
+  });
+}
 
 }  // namespace
 
@@ -73,20 +104,9 @@ TEST(SettingsStoreOddFiles, AFifoAtTheStorePathIsABrokenStoreNotAHang) {
   EXPECT_EQ(SettingsStore(dir.path(), "tarvels").getInt("visitCounter"), 1);
 }
 
-// A read-only folder by a read-only bind mount in a private mount namespace
-// (permission bits do not stop root, who runs CI).
 TEST(SettingsStoreOddFiles, AReadOnlyFolderSaysTheBrokenFileCouldNotBeMovedAside) {
   TempFolder dir;
-  writeFile(dir.path() / "tarvels.json", "{ not json");
-  int code = inChild([&] {
-    if (::unshare(CLONE_NEWNS) != 0) return kSkip;
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kSkip;
-    if (::mount(dir.path().c_str(), dir.path().c_str(), nullptr, MS_BIND, nullptr) != 0) return kSkip;
-    if (::mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-      return kSkip;
-    LogCapture log;
-    SettingsStore s(dir.path(), "tarvels");
-    if (log.lines.size() != 1 || !has(log.lines[0], "cannot move it aside")) return 2;
+  int code = withBrokenFileStuck(dir.path(), [&](SettingsStore& s, LogCapture& log) {
     s.setInt("visitCounter", 1);
     if (s.flush()) return 3;
     if (log.lines.size() != 2) return 4;
@@ -98,4 +118,30 @@ TEST(SettingsStoreOddFiles, AReadOnlyFolderSaysTheBrokenFileCouldNotBeMovedAside
   if (code == kSkip) GTEST_SKIP() << "no private read-only mount here";
   EXPECT_EQ(code, 0);
   EXPECT_EQ(readFile(dir.path() / "tarvels.json"), "{ not json");  // untouched
+}
+
+// The file that failed to load and could not be moved aside then is moved by
+// the writer's thread on a later flush, once it can be; flushes queued behind
+// that one never move aside the file the first one wrote.
+TEST(SettingsStoreOddFiles, ABrokenFileThatCouldNotBeMovedIsMovedByTheWriterLater) {
+  TempFolder dir;
+  int code = withBrokenFileStuck(dir.path(), [&](SettingsStore& s, LogCapture& log) {
+    if (!setWritable(dir.path(), true)) return kSkip;
+    auto writer = std::make_shared<StoreWriter>();
+    s.setWriter(writer);
+    std::vector<bool> flushes;
+    s.setObserver({nullptr, [&](bool ok) { flushes.push_back(ok); }});
+    s.setInt("n", 1);
+    s.flushInBackground();
+    s.setInt("n", 2);
+    s.flushInBackground();
+    writer->settle();
+    if (flushes != std::vector<bool>{true, true}) return 3;
+    if (log.lines.size() != 2 || !has(log.lines[1], "moved the file that failed to load aside to")) return 4;
+    if (SettingsStore(dir.path(), "tarvels").getInt("n") != 2) return 5;
+    if (listFolder(dir.path()) != std::vector<std::string>{"tarvels.json", "tarvels.json.broken-1"}) return 6;
+    return readFile(dir.path() / "tarvels.json.broken-1") == "{ not json" ? 0 : 7;
+  });
+  if (code == kSkip) GTEST_SKIP() << "no private read-only mount here";
+  EXPECT_EQ(code, 0);
 }

@@ -353,16 +353,6 @@ TEST(SettingsStore, EntriesOfUnsupportedTypesAreIgnoredAndLoggedOnce) {
   EXPECT_EQ(*s.find("f"), StoreValue(1500.0));
 }
 
-TEST(SettingsStore, DeeplyNestedValuesDoNotBreakTheLoad) {
-  TempFolder dir;
-  const int depth = 100000;
-  writeFile(dir.path() / "tarvels.json",
-            "{\"a\": 1, \"deep\": " + std::string(depth, '[') + std::string(depth, ']') + "}");
-  LogCapture log;
-  SettingsStore s(dir.path(), "tarvels");
-  EXPECT_EQ(s.keys(), (std::vector<std::string>{"a"}));
-}
-
 TEST(SettingsStore, ClearRemovesEverythingAndFlushes) {
   TempFolder dir;
   SettingsStore s(dir.path(), "tarvels");

@@ -15,7 +15,7 @@ namespace tarvels::weapons::test {
 // distances at a rule's edge stay exact), with a scripted accelerometer and
 // random source, and helpers in the user's terms.
 struct MP5Rig : ClipRig<MP5All, MP5Rig> {
-  explicit MP5Rig(bool withAccelerometer = true, double shownWidth = 7157 * 0.328125)
+  explicit MP5Rig(bool withAccelerometer = true, double shownWidth = 8200 * 0.328125)
       : ClipRig(registerSmgClips, "stage_MP5", withAccelerometer) {
     gun->setUp();
     gun->setWidth(shownWidth);
