@@ -92,6 +92,17 @@ TEST(DisplayTree, GeometryWidthRotationAndCoordinates) {
   s->setRotation(90);
   EXPECT_NEAR(s->width(), 20, 1e-9);
   EXPECT_NEAR(s->height(), 40, 1e-9);
+  // Quarter turns too many for any integer stay exact (no cast: the sanitizer build
+  // catches one that overflows), and read back as the turn they are.
+  struct Turn {
+    double deg, width;
+  } turns[] = {{1e300, 40}, {-1e300, 40}, {90 * 0x1p64, 40}, {-0x1p70, 40}, {360e6 + 270, 20}, {-90, 20}};
+  for (auto t : turns) {
+    s->setRotation(t.deg);
+    EXPECT_NEAR(s->width(), t.width, 1e-9) << t.deg;
+    EXPECT_NEAR(s->height(), 60 - t.width, 1e-9) << t.deg;
+  }
+  s->setRotation(90);
 
   // Local and global conversions through a rotated, scaled parent.
   auto inner = named("inner");
