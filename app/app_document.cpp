@@ -30,14 +30,19 @@ platform::SymbolDef defaultDocumentSymbol() {
   return def;
 }
 
-platform::Rect shownBounds(const DisplayObject& o, const DisplayObject* space) {
-  platform::Rect r;
-  if (!o.visible || o.alpha <= 0) return r;
-  auto own = o.contentBounds();
-  if (!own.empty) r.include(o.transformTo(space).applyToRect(own));
-  if (auto* c = const_cast<DisplayObject&>(o).asContainer())
-    for (const auto& k : c->children()) r.include(shownBounds(*k, space));
-  return r;
+void fitByWhatItShows(DisplayObject& o, const DisplayObject& space, const platform::Rect& box,
+                      const DisplayObject* scaleOf) {
+  // A part hidden, transparent or outside its mask takes no room.
+  auto b = platform::visibleBounds(o, &space);
+  auto s = scaleOf ? platform::visibleBounds(*scaleOf, scaleOf->parent()) : b;
+  if (b.empty || b.w <= 0 || b.h <= 0 || s.empty || s.w <= 0 || s.h <= 0) return;
+  double k = std::min(box.w / s.w, box.h / s.h);
+  // Set from the placed scale of the one measured, so fitting again changes nothing.
+  o.scaleX = (scaleOf ? scaleOf->scaleX : o.scaleX) * k;
+  o.scaleY = (scaleOf ? scaleOf->scaleY : o.scaleY) * k;
+  b = platform::visibleBounds(o, &space);
+  o.x += box.x + box.w / 2 - (b.x + b.w / 2);
+  o.y += box.y + box.h / 2 - (b.y + b.h / 2);
 }
 
 namespace {

@@ -190,9 +190,12 @@ class AppDocument : public platform::MovieClip, public weapons::WeaponDocument {
   bool perspectiveSet_ = false;
 };
 
-// What is drawn and shown of o, in space's units: hidden parts (staging positions,
-// spare rounds) do not count when a drawing is fitted into a place.
-platform::Rect shownBounds(const platform::DisplayObject& o, const platform::DisplayObject* space);
+// Scales o (keeping its proportions) and moves it so that what it shows, in space's
+// units, fills box one way and is centred in it. With scaleOf, o takes the scale
+// that fits what scaleOf shows in its parent's units, from scaleOf's own scale.
+// Nothing changes when o shows nothing.
+void fitByWhatItShows(platform::DisplayObject& o, const platform::DisplayObject& space, const platform::Rect& box,
+                      const platform::DisplayObject* scaleOf = nullptr);
 
 // The symbol of the document when no drawing provides one: 30 labelled, empty frames.
 platform::SymbolDef defaultDocumentSymbol();

@@ -6,6 +6,7 @@
 #include "platform/base/log.hpp"
 #include "platform/store/default_read.hpp"
 #include "store_keys.hpp"
+#include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::app {
 
@@ -31,7 +32,10 @@ std::shared_ptr<SelectionScreen> SelectionScreen::build(AppDocument& doc) {
   return s;
 }
 
-SelectionScreen::~SelectionScreen() { killAllEventsOfWeaponSelectScreen(); }
+SelectionScreen::~SelectionScreen() {
+  killAllEventsOfWeaponSelectScreen();
+  dropWeaponArt();
+}
 
 void SelectionScreen::bindParts() {
   auto& d = doc_;
@@ -269,7 +273,6 @@ void SelectionScreen::toggleActiveTarvelSizeTab() {
   dressWeaponImg();
 }
 
-
 void SelectionScreen::dressWeaponImg() {
   auto img = weaponImg();
   if (!img) return;
@@ -279,26 +282,56 @@ void SelectionScreen::dressWeaponImg() {
   auto def = screen ? doc_.runtime().symbols.findShared(std::string(screen->clipClass)) : nullptr;
   auto simple = img->getChildByName("simpleArt");
   auto old = img->getChildByName("weaponArt");
-  if (old && (!def || std::static_pointer_cast<MovieClip>(old)->symbol() != def.get())) {
-    old->removeFromParent();
+  // The clip shown last stays while this picture shows the same weapon.
+  bool keep = old && def && old == weaponArt_.lock() && old->asMovieClip() &&
+              old->asMovieClip()->symbol() == def.get();
+  if (!keep) {
+    dropWeaponArt();
+    if (old) old->removeFromParent();
     old = nullptr;
   }
   if (simple) simple->visible = !def;
+  // A short length keeps the scale of its full one, so it looks as much shorter as it is.
+  if (simple && !def) {
+    auto full = shortShown ? fullLengthPicture(*img) : nullptr;
+    auto fullArt = full ? full->getChildByName("simpleArt") : nullptr;
+    fitByWhatItShows(*simple, *img, kPictureBand, fullArt.get());
+  }
   if (!def || old) return;
-  // The weapon's own drawing, still and untouchable, fitted where the simple one stood.
-  auto art = std::make_shared<MovieClip>(doc_.runtime(), def);
+  // The weapon's own clip, made and set up as its screen makes it, so it shows the
+  // weapon at rest (no flash, smoke, loader or loose round); still and untouchable.
+  const PartFactory* factory = doc_.registry().clip(screen->clipClass);
+  std::shared_ptr<DisplayObject> art = factory && factory->create ? factory->create() : nullptr;
+  if (!art) art = std::make_shared<MovieClip>(doc_.runtime(), def);
   art->name = "weaponArt";
-  art->stop();
   art->mouseEnabled = false;
-  art->mouseChildren = false;
+  if (auto* c = art->asContainer()) c->mouseChildren = false;
   img->addChild(art);
-  auto b = shownBounds(*art, img.get());
-  if (b.empty || b.w <= 0 || b.h <= 0) return;
-  double k = std::min(540.0 / b.w, 250.0 / b.h);
-  art->scaleX = art->scaleY = k;
-  b = shownBounds(*art, img.get());
-  art->x -= b.x + b.w / 2;
-  art->y -= b.y + b.h / 2 - 10;
+  if (factory && factory->setUp) factory->setUp(*art);
+  if (auto* clip = art->asMovieClip()) clip->stop();
+  // A set-up clip may still hold the round or case of its chamber in view; the
+  // picture shows the weapon empty.
+  if (auto* w = dynamic_cast<weapons::WeaponClip*>(art.get()); w && w->mc_ChamberRound)
+    w->mc_ChamberRound->visible = false;
+  weaponArt_ = art;
+  weaponArtFactory_ = factory;
+  fitByWhatItShows(*art, *img, kPictureBand);
+}
+
+SelectionScreen::Clip SelectionScreen::fullLengthPicture(const MovieClip& img) const {
+  auto def = img.symbol() ? doc_.runtime().symbols.findShared(img.symbol()->name) : nullptr;
+  if (!def) return nullptr;
+  auto full = std::make_shared<MovieClip>(doc_.runtime(), def);
+  full->gotoAndStop("full");
+  return full;
+}
+
+void SelectionScreen::dropWeaponArt() {
+  auto art = weaponArt_.lock();
+  if (art && weaponArtFactory_ && weaponArtFactory_->cleanup) weaponArtFactory_->cleanup(*art);
+  if (art) art->removeFromParent();
+  weaponArt_.reset();
+  weaponArtFactory_ = nullptr;
 }
 
 void SelectionScreen::toggleWeaponSizeTabVisibility() {

@@ -59,6 +59,8 @@ class SelectionScreen : public ScreenController, public std::enable_shared_from_
   void toggleWeaponSizeTabVisibility();
   // Shows the weapon's own drawing in place of the simple picture once it exists.
   void dressWeaponImg();
+  // Where every weapon's picture is fitted by what it shows, in the picture's units.
+  static constexpr platform::Rect kPictureBand{-270, -115, 540, 250, false};
   void fl_selectFullSizeTarvel();
   void fl_selectShortSizeTarvel();
   void checkForGunNameHint();
@@ -93,7 +95,14 @@ class SelectionScreen : public ScreenController, public std::enable_shared_from_
   template <class E = platform::Event, class F>
   void on(const Obj& target, const char* type, const std::string& name, F fn);
 
+  // A copy of the picture img showing its full length.
+  Clip fullLengthPicture(const platform::MovieClip& img) const;
+  // Cleans up the weapon's clip shown as the picture and takes it away.
+  void dropWeaponArt();
+
   AppDocument& doc_;
+  std::weak_ptr<platform::DisplayObject> weaponArt_;
+  const PartFactory* weaponArtFactory_ = nullptr;
   // Everything the screen starts; its callbacks may use the screen directly.
   platform::OwnerScope scope_{this, &doc_.runtime().tweens};
   platform::OwnerScope::Tweens tw() { return scope_.tweens(); }

@@ -35,17 +35,9 @@ StandInScreen::~StandInScreen() = default;
 void StandInScreen::setUp() {
   auto& rt = doc_.runtime();
   auto clip = doc_.slot(std::string(row_.clipSlot));
-  // A plain centred layout: the whole clip inside 880 x 420 around the stage centre.
+  // A plain centred layout: the whole clip inside 820 x 380 around the stage centre.
   if (clip) {
-    auto b = shownBounds(*clip, &doc_);
-    if (!b.empty && b.w > 0 && b.h > 0) {
-      double s = std::min(820.0 / b.w, 380.0 / b.h);
-      clip->scaleX *= s;
-      clip->scaleY *= s;
-      b = shownBounds(*clip, &doc_);
-      clip->x += 512 - (b.x + b.w / 2);
-      clip->y += 300 - (b.y + b.h / 2);
-    }
+    fitByWhatItShows(*clip, doc_, platform::Rect::of(512 - 410, 300 - 190, 820, 380));
     // The weapon's recoil returns to where it now stands, as on a weapon screen.
     if (auto* w = dynamic_cast<weapons::WeaponClip*>(clip.get())) w->updateTarvelStageX();
   }

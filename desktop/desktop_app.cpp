@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 
 #include "app/app.hpp"
 #include "desktop_accelerometer.hpp"
@@ -309,6 +310,8 @@ int DesktopHost::run() {
   so.accelerometer = accel_;
   so.backgroundStoreWrites = true;
   services_ = std::make_unique<platform::Services>(std::move(so));
+  // Without its drawings the app has nothing to show: it stops before the window does.
+  if (auto fault = services_->drawingFault(); !fault.empty()) throw std::runtime_error(fault);
   auto& clock = services_->runtime.clock;
   accel_->bind(clock);
   host_->orientation = services_->device.orientation();
@@ -320,6 +323,7 @@ int DesktopHost::run() {
 
   updateMapping();
   app_ = std::make_unique<app::App>(*services_);
+  SDL_ShowWindow(win_.window);
 
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   const Uint64 start = SDL_GetPerformanceCounter();
@@ -367,7 +371,7 @@ int runDesktop(const DesktopOptions& options) {
   {
     SdlWindow w;
     w.window = SDL_CreateWindow("tarvels", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWindowWidth,
-                                kWindowHeight, SDL_WINDOW_RESIZABLE);
+                                kWindowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);  // shown once the app is built
     if (!w.window) {
       std::fprintf(stderr, "tarvels: cannot open the window: %s\n", SDL_GetError());
     } else {

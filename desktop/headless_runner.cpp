@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 
 #include "app/app.hpp"
 #include "platform/device/recording_device_host.hpp"
@@ -36,6 +37,7 @@ HeadlessRunner::HeadlessRunner(RunnerOptions options, std::ostream& out)
     so.dataDir = options_.dataDir.empty() ? tempData_ : options_.dataDir;
     // Left empty, every backend is the recording one.
     services_ = std::make_unique<platform::Services>(std::move(so));
+    if (auto fault = services_->drawingFault(); !fault.empty()) throw std::runtime_error(fault);
     auto& clock = services_->runtime.clock;
     static_cast<platform::RecordingTorch&>(*services_->torch).setHasTorch(options_.hasTorch);
     static_cast<platform::ScriptedAccelerometer&>(*services_->accelerometer)
@@ -186,9 +188,16 @@ std::optional<std::string> HeadlessRunner::shot(const std::string& file) {
 
 int runScriptFile(const std::filesystem::path& script, const RunnerOptions& options, std::ostream& out,
                   std::ostream& err) {
+  // Only a regular file is read: a FIFO with no writer would block the run for ever,
+  // and a device may never end. The check opens nothing, so it cannot block itself.
   std::error_code ec;
-  if (std::filesystem::is_directory(script, ec)) {
+  const auto st = std::filesystem::status(script, ec);
+  if (std::filesystem::is_directory(st)) {
     err << "tarvels: the script " << script.string() << " is a folder\n";
+    return 1;
+  }
+  if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+    err << "tarvels: the script " << script.string() << " is not a regular file\n";
     return 1;
   }
   std::ifstream in(script, std::ios::binary);

@@ -125,20 +125,7 @@ void appendShapePath(cairo_t* cr, const ShapeDef& s) {
   }
 }
 
-namespace {
-bool shows(const Paint& p) {
-  switch (p.kind) {
-    case Paint::Kind::None: return false;
-    case Paint::Kind::Solid: return p.color.a > 0;
-    default:
-      for (const auto& stop : p.stops)
-        if (stop.color.a > 0) return true;
-      return false;
-  }
-}
-}  // namespace
-
-bool paints(const ShapeDef& s) { return shows(s.fill) || (s.stroke.width > 0 && shows(s.stroke.paint)); }
+bool paints(const ShapeDef& s) { return s.paints(); }
 
 void drawShape(cairo_t* cr, const ShapeDef& s) {
   if (!paints(s)) return;

@@ -34,6 +34,14 @@ bool withinReach(const Rect& r) {
   return std::abs(r.x) < kFar && std::abs(r.y) < kFar && std::abs(r.right()) < kFar && std::abs(r.bottom()) < kFar;
 }
 
+// Text drawn taller than this (in pixels) is larger than any screen.
+constexpr double kTallestText = 4096;
+
+bool textTooTall(const DisplayObject& o, const Matrix& pose) {
+  const auto* t = o.asTextField();
+  return t && !(t->format.size * std::sqrt(std::abs(pose.determinant())) <= kTallestText);
+}
+
 cairo_matrix_t toCairo(const Matrix& m) {
   cairo_matrix_t c;
   cairo_matrix_init(&c, m.a, m.b, m.c, m.d, m.tx, m.ty);
@@ -1014,6 +1022,13 @@ struct Renderer::Impl {
       e.owner = owner;
     }
     e.lastUsed = frame;
+    // Text drawn taller than any screen is skipped: no font can be made for it.
+    if (textTooTall(o, pose)) {
+      if (!e.outOfReach) trace("renderer: the text of " + describe(o) + " would be drawn taller than any screen; not drawn");
+      e.outOfReach = true;
+      drop(e.own);
+      return;
+    }
     const ShapeList* shapes = ownShapes(o);
     const void* list = shapes ? shapes->sharedKey() : nullptr;
     Picture* p = nullptr;

@@ -12,19 +12,27 @@ using platform::SettingsStore;
 
 namespace {
 
-// Layout members must be finite and positive; far beyond the stage is not a layout.
+// Layout members must be finite and positive, and within what the screen can show:
+// a weapon placed up to a few stages away, sized from a fraction of the stage to a few
+// stages (the largest preset is under four). Anything else is no layout a user made.
 constexpr double kLayoutMin = std::numeric_limits<double>::min();
-constexpr double kLayoutMax = 1e6;
+constexpr double kPlaceStages = 4;
+constexpr double kSizeStagesMin = 1.0 / 16;
+constexpr double kSizeStagesMax = 8;
 
 int readCode(const SettingsStore& store, std::string_view key, int def, int max = 2) {
   return static_cast<int>(platform::readInt(store, key, def, 1, max));
 }
 
 ZoomLayout readLayout(const SettingsStore& store, const std::array<std::string_view, 5>& families,
-                      const std::string& tag, const ZoomLayout& preset) {
+                      const std::string& tag, const ZoomLayout& preset, double stageWidth) {
   std::array<double, 5> v{};
   for (std::size_t i = 0; i < families.size(); ++i) {
-    auto got = platform::findSetNumber(store, keys::perWeapon(families[i], tag), kLayoutMin, kLayoutMax);
+    // Members 0..2 place the weapon, 3 and 4 size it (ZoomLayout order).
+    const bool size = i >= 3;
+    const double lo = size ? kSizeStagesMin * stageWidth : kLayoutMin;
+    const double hi = (size ? kSizeStagesMax : kPlaceStages) * stageWidth;
+    auto got = platform::findSetNumber(store, keys::perWeapon(families[i], tag), lo, hi);
     if (!got) return preset;  // the group is read as a whole
     v[i] = *got;
   }
@@ -40,8 +48,8 @@ ScreenSettings loadScreenSettings(const SettingsStore& store, const WeaponMenuCo
   s.dimGear = readCode(store, keys::kDimGear, 2);
   s.leftyFlip = readCode(store, keys::kLeftyFlip, 2);
   s.rotate180 = readCode(store, keys::kRotate180, 1, 4);
-  s.tight = readLayout(store, keys::kTightFamilies, row.weaponTag, row.tight.layout(stageWidth));
-  s.wide = readLayout(store, keys::kWideFamilies, row.weaponTag, row.wide.layout(stageWidth));
+  s.tight = readLayout(store, keys::kTightFamilies, row.weaponTag, row.tight.layout(stageWidth), stageWidth);
+  s.wide = readLayout(store, keys::kWideFamilies, row.weaponTag, row.wide.layout(stageWidth), stageWidth);
 
   constexpr double big = 1e6;
   auto wx = platform::findSetNumber(store, keys::perWeapon(keys::kWarningSymbolX, row.weaponTag), -big, big);

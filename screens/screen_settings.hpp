@@ -24,7 +24,8 @@ struct ScreenSettings {
 
 // Reads every setting of the screen, with the default rule: a missing, falsy,
 // out-of-range or wrongly kinded value takes its default. A layout group falls
-// back to its preset as a whole when any member is not finite and positive.
+// back to its preset as a whole when any member is not finite and positive, or
+// places or sizes the weapon beyond what the screen can show.
 ScreenSettings loadScreenSettings(const platform::SettingsStore& store, const WeaponMenuConfig& row,
                                   double stageWidth, double defaultWarningY);
 

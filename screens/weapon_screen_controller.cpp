@@ -303,8 +303,14 @@ void WeaponScreenController::UpdateCheckboxes() {
   if (s.leftyFlip == keys::kOff || s.leftyFlip == keys::kOn) {
     left_ = s.leftyFlip == keys::kOn;
     if ((gun.scaleX < 0) != left_) gun.scaleX = -gun.scaleX;
+    // Each text part turns about its own middle, so it keeps its place on the weapon.
     for (const auto& path : row_.mirroredTextParts)
-      if (auto p = gun.findByPath(path); p && (p->scaleX < 0) != left_) p->scaleX = -p->scaleX;
+      if (auto p = gun.findByPath(path); p && (p->scaleX < 0) != left_) {
+        auto* space = p->parent();
+        double before = p->getBounds(space).x;
+        p->scaleX = -p->scaleX;
+        p->x += before - p->getBounds(space).x;
+      }
     double col = left_ ? row_.buttonColumnLeft : row_.buttonColumnRight;
     for (auto* o : {&gearSettings_, &zoomIn_Btn_, &zoomOut_Btn_, &qdGame_})
       if (*o) (*o)->x = col;

@@ -68,6 +68,38 @@ Rect DisplayObject::getBounds(const DisplayObject* space) const {
   return transformTo(space).applyToRect(localBounds());
 }
 
+namespace {
+// Below this product of alphas the renderer draws nothing.
+constexpr double kUnseenAlpha = 0.5 / 255;
+// Below this a drawing is not seen though drawn: touch areas are painted at 1 / 255.
+constexpr double kFaintAlpha = 4.0 / 255;
+
+Rect intersection(const Rect& a, const Rect& b) {
+  if (!a.intersects(b)) return {};
+  double x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+  return Rect::of(x, y, std::min(a.right(), b.right()) - x, std::min(a.bottom(), b.bottom()) - y);
+}
+
+Rect visibleIn(const DisplayObject& o, const DisplayObject* space, double alpha) {
+  alpha *= std::clamp(o.alpha, 0.0, 1.0);
+  if (!o.visible || o.isMask() || alpha <= kUnseenAlpha) return {};
+  Rect r;
+  Matrix toSpace = o.transformTo(space);
+  if (const auto* t = o.asTextField()) {
+    if (!t->text().empty()) r.include(toSpace.applyToRect(Rect::of(0, 0, t->boxWidth, t->boxHeight)));
+  } else if (const auto* shapes = o.ownShapes()) {
+    for (const auto& s : shapes->get())
+      if (alpha * s.strongestAlpha() >= kFaintAlpha) r.include(toSpace.applyToRect(s.bounds()));
+  }
+  if (const auto* c = o.asContainer())
+    for (const auto& k : c->children()) r.include(visibleIn(*k, space, alpha));
+  if (auto m = o.mask(); m && m.get() != &o) r = intersection(r, m->getBounds(space));
+  return r;
+}
+}  // namespace
+
+Rect visibleBounds(const DisplayObject& o, const DisplayObject* space) { return visibleIn(o, space, 1); }
+
 double DisplayObject::width() const {
   Rect b = localBounds();
   if (b.empty) return 0;

@@ -175,6 +175,13 @@ class DisplayObject : public EventDispatcher, public PropertyTarget {
   std::uint64_t drawVersion_ = 1;
 };
 
+// What a viewer sees of o, in space's units (nullptr: the root's), by the
+// renderer's rules: objects shown (visible, not fully transparent down from o),
+// shapes whose paint is more than faint where they stand (4 / 255 of alpha) and
+// fields that hold text, each cut to its mask's box; masks themselves never count. A drawing fitted into a place by this reading is fitted
+// by what it shows: hidden parts, touch areas and mask windows take no room.
+Rect visibleBounds(const DisplayObject& o, const DisplayObject* space);
+
 // A drawing with no children.
 class Shape : public DisplayObject {
  public:

@@ -58,12 +58,14 @@ struct Matrix {
     if (deg == 0) return {};
     double q = deg / 90.0;
     if (q == std::floor(q)) {
-      switch (((static_cast<long long>(q) % 4) + 4) % 4) {
-        case 1: return {0, 1, -1, 0, 0, 0};
-        case 2: return {-1, 0, 0, -1, 0, 0};
-        case 3: return {0, -1, 1, 0, 0, 0};
-        default: return {};
-      }
+      // The turn count modulo 4 taken in floating point: any whole q, however large
+      // (every double above 2^53 is whole), gives an exact 0..3 with no integer cast.
+      double turns = std::fmod(q, 4.0);
+      if (turns < 0) turns += 4.0;
+      if (turns == 1) return {0, 1, -1, 0, 0, 0};
+      if (turns == 2) return {-1, 0, 0, -1, 0, 0};
+      if (turns == 3) return {0, -1, 1, 0, 0, 0};
+      if (turns == 0) return {};
     }
     double r = deg * M_PI / 180.0, cs = std::cos(r), sn = std::sin(r);
     return {cs, sn, -sn, cs, 0, 0};

@@ -140,6 +140,18 @@ std::vector<std::vector<Point>> ShapeDef::outlines() const {
   return out;
 }
 
+double Paint::strongestAlpha() const {
+  switch (kind) {
+    case Kind::None: return 0;
+    case Kind::Solid: return color.a;
+    default: {
+      double a = 0;
+      for (const auto& stop : stops) a = std::max(a, stop.color.a);
+      return a;
+    }
+  }
+}
+
 Rect ShapeDef::bounds() const {
   Rect r;
   for (const auto& poly : outlines())

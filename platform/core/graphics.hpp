@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -37,6 +38,10 @@ struct Paint {
     return p;
   }
   bool visible() const { return kind != Kind::None; }
+  // True when it colours some pixel: a solid colour or a stop not fully transparent.
+  bool shows() const { return strongestAlpha() > 0; }
+  // The alpha of its most opaque colour (0 for no paint).
+  double strongestAlpha() const;
 };
 
 struct StrokeStyle {
@@ -68,6 +73,13 @@ struct ShapeDef {
   std::vector<std::vector<Point>> outlines() const;
   // Bounds including half the stroke width.
   Rect bounds() const;
+  // False when the shape leaves every pixel as it is (no paint, or fully transparent):
+  // a touch area, say.
+  bool paints() const { return fill.shows() || (stroke.width > 0 && stroke.paint.shows()); }
+  // The alpha of its most opaque paint.
+  double strongestAlpha() const {
+    return std::max(fill.strongestAlpha(), stroke.width > 0 ? stroke.paint.strongestAlpha() : 0.0);
+  }
   // True when p lies on the fill (by its rule) or within half the stroke width of the outline.
   // Boxes and ellipses are tested here, inline: hit tests run through whole scenes.
   bool contains(Point p) const {

@@ -67,18 +67,46 @@ void Services::loadAssets() {
   auto symbolDir = assetDir_ / "symbols";
   if (std::filesystem::is_directory(symbolDir)) {
     auto result = loadSymbolFolder(symbolDir, runtime.symbols, &runtime.classes);
+    drawingErrors_ = result.errors;
     for (const auto& e : result.errors) loadErrors_.push_back(e);
     if (!result.ok()) trace("drawings: " + result.message());
   }
   auto soundDir = assetDir_ / "sounds";
   if (std::filesystem::is_directory(soundDir)) {
+    std::vector<RecipeError> errors;
     try {
-      sounds.loadFolder(soundDir);
-    } catch (const std::exception& e) {
+      errors = sounds.loadFolder(soundDir);
+    } catch (const RecipeError& e) {
+      errors.push_back(e);
+    }
+    // Each on its own line: the sound it costs plays silence, every other one plays.
+    for (const auto& e : errors) {
       loadErrors_.push_back(e.what());
       trace(std::string("sound recipes: ") + e.what());
     }
   }
+}
+
+std::string Services::drawingFault() const {
+  if (drawingErrors_.empty()) return {};
+  // An error reads "file: entry, entry: fault" (no entry for a fault of the whole file).
+  const std::string& e = drawingErrors_.front();
+  std::string file = e, entry, fault;
+  if (auto a = e.find(": "); a != std::string::npos) {
+    file = e.substr(0, a);
+    fault = e.substr(a + 2);
+    if (fault.rfind("symbol ", 0) == 0) {
+      if (auto b = fault.find(": "); b != std::string::npos) {
+        entry = fault.substr(0, b);
+        fault = fault.substr(b + 2);
+      }
+    }
+  }
+  std::string s = "a drawing cannot be loaded, so the app cannot start:\n  file:  " + escapeForLog(file);
+  if (!entry.empty()) s += "\n  entry: " + escapeForLog(entry);
+  if (!fault.empty()) s += "\n  fault: " + escapeForLog(fault);
+  if (drawingErrors_.size() > 1) s += "\n  (and " + std::to_string(drawingErrors_.size() - 1) + " more faults)";
+  return s;
 }
 
 std::unique_ptr<SettingsStore> Services::openScratchStore() const {

@@ -68,6 +68,11 @@ class Services {
 
   // Problems found while loading drawings and sounds (file and entry named).
   const std::vector<std::string>& loadErrors() const { return loadErrors_; }
+  // Without its drawings no screen can be built, so a host stops before it shows
+  // anything: this is the first fault of the drawings said plainly for a person, on
+  // lines of its own (file, entry, fault); empty when they loaded. A bad sound
+  // recipe costs only its sound and is not here.
+  std::string drawingFault() const;
 
  private:
   void loadAssets();
@@ -78,6 +83,7 @@ class Services {
   std::filesystem::path assetDir_;
   std::filesystem::path dataDir_;
   std::vector<std::string> loadErrors_;
+  std::vector<std::string> drawingErrors_;
   mutable std::vector<std::filesystem::path> scratchFolders_;
 };
 

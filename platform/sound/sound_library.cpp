@@ -24,7 +24,7 @@ UnknownSoundError::UnknownSoundError(std::vector<std::string> names)
 SoundLibrary::SoundLibrary(Scheduler& clock, AudioBackend& backend)
     : out_(std::make_shared<SoundOutput>(SoundOutput{clock, backend})) {}
 
-void SoundLibrary::loadFolder(const std::filesystem::path& folder) {
+std::vector<RecipeError> SoundLibrary::loadFolder(const std::filesystem::path& folder) {
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec))
     throw RecipeError(folder.string(), "", "is not a folder");
@@ -34,14 +34,19 @@ void SoundLibrary::loadFolder(const std::filesystem::path& folder) {
   if (ec) throw RecipeError(folder.string(), "", "cannot be listed: " + ec.message());
   std::sort(files.begin(), files.end());
   std::vector<Source> sources;
+  std::vector<RecipeError> errors;
   for (const auto& f : files) {
     std::ifstream in(f, std::ios::binary);
-    if (!in) throw RecipeError(f.string(), "", "cannot be read");
+    if (!in) {
+      errors.emplace_back(f.string(), "", "cannot be read");
+      continue;
+    }
     std::ostringstream ss;
     ss << in.rdbuf();
     sources.push_back({ss.str(), f.string()});
   }
-  load(sources);
+  load(sources, &errors);
+  return errors;
 }
 
 void SoundLibrary::loadFile(const std::filesystem::path& file) {
@@ -56,16 +61,21 @@ void SoundLibrary::loadText(std::string_view json, const std::string& sourceName
   load({{std::string(json), sourceName}});
 }
 
-void SoundLibrary::load(const std::vector<Source>& sources) {
+void SoundLibrary::load(const std::vector<Source>& sources, std::vector<RecipeError>* each) {
   // Parse and check everything first, so a fault leaves the library unchanged.
   std::vector<SoundRecipe> recipes;
   std::map<std::string, std::string, std::less<>> newFiles;
   for (const auto& s : sources) {
-    for (auto& r : parseRecipes(s.text, s.name)) {
+    for (auto& r : each ? parseEachRecipe(s.text, s.name, *each) : parseRecipes(s.text, s.name)) {
       std::string prior;
       if (auto a = fileOf_.find(r.name); a != fileOf_.end()) prior = a->second;
       else if (auto b = newFiles.find(r.name); b != newFiles.end()) prior = b->second;
-      if (!prior.empty()) throw RecipeError(s.name, r.name, "is already defined in " + prior);
+      if (!prior.empty()) {
+        RecipeError twice(s.name, r.name, "is already defined in " + prior);
+        if (!each) throw twice;
+        each->push_back(std::move(twice));
+        continue;
+      }
       newFiles.emplace(r.name, s.name);
       recipes.push_back(std::move(r));
     }

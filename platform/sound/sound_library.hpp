@@ -30,9 +30,12 @@ class SoundLibrary {
   SoundLibrary(const SoundLibrary&) = delete;
   SoundLibrary& operator=(const SoundLibrary&) = delete;
 
-  // Each load is all or nothing: on a RecipeError (bad file, bad entry, a name
-  // defined twice, also across files) the library keeps what it had.
-  void loadFolder(const std::filesystem::path& folder);  // every *.json, in name order
+  // Every *.json of the folder, in name order, each sound on its own: a bad file or
+  // entry, or a name defined twice (also across files), costs that sound (all of a file
+  // that cannot be read), and its RecipeError is returned; every good sound is loaded.
+  // Throws RecipeError only when the folder itself cannot be listed.
+  std::vector<RecipeError> loadFolder(const std::filesystem::path& folder);
+  // Each of these loads is all or nothing: on a RecipeError the library keeps what it had.
   void loadFile(const std::filesystem::path& file);
   void loadText(std::string_view json, const std::string& sourceName);
 
@@ -49,7 +52,8 @@ class SoundLibrary {
     std::string text;
     std::string name;
   };
-  void load(const std::vector<Source>& sources);
+  // With `each`, a bad sound is left out and its error kept there; without, all or nothing.
+  void load(const std::vector<Source>& sources, std::vector<RecipeError>* each = nullptr);
 
   std::shared_ptr<SoundOutput> out_;
   std::map<std::string, std::shared_ptr<const SoundData>, std::less<>> sounds_;

@@ -307,7 +307,9 @@ struct DuplicateGuard {
 
 }  // namespace
 
-std::vector<SoundRecipe> parseRecipes(std::string_view text, const std::string& file) {
+namespace {
+// With `each`, a bad sound is left out and its error kept; without, the first throws.
+std::vector<SoundRecipe> parse(std::string_view text, const std::string& file, std::vector<RecipeError>* each) {
   json doc;
   DuplicateGuard guard{{}, file};
   try {
@@ -329,15 +331,35 @@ std::vector<SoundRecipe> parseRecipes(std::string_view text, const std::string& 
   std::vector<SoundRecipe> out;
   for (auto it = sounds->begin(); it != sounds->end(); ++it) {
     const std::string& name = it.key();
-    if (!validName(name))
-      throw RecipeError(file, name, "name must be a letter or '_' then letters, digits, '_' (64 at most)");
     try {
-      out.push_back(Parser(file, name).sound(*it));
-    } catch (const json::exception& e) {  // a check missed: still this sound's fault
-      throw RecipeError(file, name, jsonErrorText(e.what()));
+      if (!validName(name))
+        throw RecipeError(file, name, "name must be a letter or '_' then letters, digits, '_' (64 at most)");
+      try {
+        out.push_back(Parser(file, name).sound(*it));
+      } catch (const json::exception& e) {  // a check missed: still this sound's fault
+        throw RecipeError(file, name, jsonErrorText(e.what()));
+      }
+    } catch (const RecipeError& e) {
+      if (!each) throw;
+      each->push_back(e);
     }
   }
   return out;
+}
+}  // namespace
+
+std::vector<SoundRecipe> parseRecipes(std::string_view text, const std::string& file) {
+  return parse(text, file, nullptr);
+}
+
+std::vector<SoundRecipe> parseEachRecipe(std::string_view text, const std::string& file,
+                                         std::vector<RecipeError>& errors) {
+  try {
+    return parse(text, file, &errors);
+  } catch (const RecipeError& e) {  // the document as a whole: no sound of it can be trusted
+    errors.push_back(e);
+    return {};
+  }
 }
 
 }  // namespace tarvels::platform

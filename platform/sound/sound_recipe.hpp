@@ -74,5 +74,9 @@ struct SoundRecipe {
 // Parses one recipe file strictly: unknown or repeated fields, wrong types,
 // values out of range and bad names are errors naming file and sound.
 std::vector<SoundRecipe> parseRecipes(std::string_view json, const std::string& file);
+// Each sound on its own: a bad one is left out with its error in `errors`; a document
+// that cannot be read as a whole gives no sound and one error.
+std::vector<SoundRecipe> parseEachRecipe(std::string_view json, const std::string& file,
+                                         std::vector<RecipeError>& errors);
 
 }  // namespace tarvels::platform

@@ -108,10 +108,22 @@ const Json& expectObject(const Json& v, const Where& w, const std::string& what)
   return v;
 }
 
+// No drawing needs a coordinate, size or angle beyond this (the largest real one is
+// under 2000); past it the drawing lies out of any picture, and the matrices made
+// from it lose the exactness that bounds and touches rely on.
+constexpr double kDrawableMax = 1e5;
+// A part scaled more than this either way is beyond the stage at any real size.
+constexpr double kScaleMax = 100;
+
 double number(const Json& v, const Where& w, const std::string& key) {
   if (!v.is_number()) fail(w, q(key) + " must be a number, not " + typeOf(v));
   double d = v.get<double>();
   if (!std::isfinite(d)) fail(w, q(key) + " must be finite");
+  if (std::abs(d) > kDrawableMax) {
+    std::ostringstream s;
+    s << q(key) << " is " << d << ", beyond what can be drawn (-" << kDrawableMax << ".." << kDrawableMax << ")";
+    fail(w, s.str());
+  }
   return d;
 }
 
@@ -298,6 +310,14 @@ ShapeDef shape(const Json& v, const Where& w) {
     auto p = parseSvgPath(d, &err);
     if (!p) fail(w, "bad path data: " + err);
     if (p->empty()) fail(w, "empty path data");
+    // Relative steps add up: the points as drawn must be drawable too.
+    for (const auto& c : *p)
+      for (double x : c.v)
+        if (std::abs(x) > kDrawableMax) {
+          std::ostringstream m;
+          m << "path data reaches " << x << ", beyond what can be drawn (-" << kDrawableMax << ".." << kDrawableMax << ")";
+          fail(w, m.str());
+        }
     s.kind = ShapeDef::Kind::Path;
     s.path = std::move(*p);
   }
@@ -462,9 +482,9 @@ ChildDecl child(const Json& v, const Where& w, const ParsedSymbol* spanOf) {
   if (v.contains("rotation")) d.rotation = number(v["rotation"], w, "rotation");
   if (v.contains("scale") && (v.contains("scaleX") || v.contains("scaleY")))
     fail(w, "give 'scale' or 'scaleX'/'scaleY', not both");
-  if (v.contains("scale")) d.scaleX = d.scaleY = number(v["scale"], w, "scale");
-  if (v.contains("scaleX")) d.scaleX = number(v["scaleX"], w, "scaleX");
-  if (v.contains("scaleY")) d.scaleY = number(v["scaleY"], w, "scaleY");
+  if (v.contains("scale")) d.scaleX = d.scaleY = numberIn(v["scale"], w, "scale", -kScaleMax, kScaleMax);
+  if (v.contains("scaleX")) d.scaleX = numberIn(v["scaleX"], w, "scaleX", -kScaleMax, kScaleMax);
+  if (v.contains("scaleY")) d.scaleY = numberIn(v["scaleY"], w, "scaleY", -kScaleMax, kScaleMax);
   if (v.contains("alpha")) d.alpha = numberIn(v["alpha"], w, "alpha", 0, 1);
   if (v.contains("visible")) d.visible = boolean(v["visible"], w, "visible");
   if (v.contains("brightness")) d.brightness = numberIn(v["brightness"], w, "brightness", -1, 1);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "render/surface.hpp"
@@ -63,15 +67,23 @@ TEST_F(RunnerTest, AStepThatCannotRunGivesItsLine) {
 }
 
 TEST_F(RunnerTest, AScriptThatIsNoScriptFailsWithTheReason) {
+  // A FIFO nobody writes to would block the read for ever; a device may never end.
+  const fs::path fifo = dir / "fifo.script";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path longLine = dir / "long.script";
+  std::ofstream(longLine) << std::string(5000, 'w') << "\n";
   const std::pair<fs::path, const char*> cases[] = {
       {dir, "is a folder"},
-      {"/dev/zero", "line 1: the line is longer than"},
+      {fifo, "is not a regular file"},
+      {"/dev/zero", "is not a regular file"},
+      {longLine, "line 1: the line is longer than"},
       {dir / "missing.script", "cannot read the script"},
   };
   for (const auto& [script, reason] : cases) {
     std::ostringstream events, errors;
     EXPECT_EQ(runScriptFile(script, options, events, errors), 1) << script;
     EXPECT_NE(errors.str().find(reason), std::string::npos) << script << ": " << errors.str();
+    EXPECT_EQ(events.str(), "") << script;
   }
 }
 
@@ -106,6 +118,104 @@ TEST_F(RunnerTest, QuittingEndsTheRun) {
 TEST_F(RunnerTest, LogLinesAreEventsOfTheirOwnKind) {
   ASSERT_EQ(run("key HOME\n"), std::nullopt);
   EXPECT_TRUE(printed("0 log home button pressed")) << out.str();
+}
+
+}  // namespace
+}  // namespace tarvels::desktop
+
+namespace tarvels::desktop {
+namespace {
+
+// The app's own assets copied, with one file changed by `edit` (text replaced).
+struct AssetEdit {
+  std::string file;  // under the asset folder
+  std::string from, to;
+};
+
+// What a user sees when the app meets one bad file: the exit status, a bound on the
+// time it takes to say so, and what stands on standard error and among the events.
+struct BadFileCase {
+  const char* what;
+  std::vector<AssetEdit> edits;
+  const char* script;                  // run from a regular file unless fifo
+  bool fifo;
+  int status;
+  double seconds;                      // wall-clock bound, on a busy machine
+  std::vector<std::string> stderrHas;  // each on a line of its own where it begins with two spaces
+  std::vector<std::string> eventsHave;
+  std::vector<std::string> eventsLack;
+};
+
+TEST_F(RunnerTest, EachBadFileIsSaidPlainlyWithinItsBound) {
+  const std::string pistol = std::string(TARVELS_ASSET_DIR) + "/../tests/desktop/pistol.script";
+  std::ifstream pin(pistol);
+  const std::string pistolText(std::istreambuf_iterator<char>(pin), {});
+  const std::vector<BadFileCase> cases = {
+      {"a drawing turned 1e300 degrees",
+       {{"symbols/app_document.json", R"({ "name": "homeSelectTarvel", "symbol": "home_SelectButton", "x": 40, "y": 150 })",
+         R"({ "name": "homeSelectTarvel", "symbol": "home_SelectButton", "x": 40, "y": 150, "rotation": 1e300 })"}},
+       "wait 3000\n", false, 1, 5,
+       {"tarvels: a drawing cannot be loaded, so the app cannot start:\n", "\n  file:  ",
+        "app_document.json\n", "\n  entry: symbol '", "child 'homeSelectTarvel'\n",
+        "\n  fault: 'rotation' is 1e+300, beyond what can be drawn"},
+       {},
+       {" screen "}},
+      {"a drawing with a word for a number",
+       {{"symbols/app_document.json", R"({ "name": "homeBkgd", "symbol": "app_Background", "alpha": 0.0 })",
+         R"({ "name": "homeBkgd", "symbol": "app_Background", "alpha": "none" })"}},
+       "wait 3000\n", false, 1, 5,
+       {"\n  entry: symbol '", "child 'homeBkgd'\n", "\n  fault: 'alpha' must be a number, not a string"},
+       {},
+       {" screen "}},
+      {"a broken drawing file",
+       {{"symbols/app_document.json", "{", "{{"}},
+       "wait 3000\n", false, 1, 5,
+       {"app_document.json\n", "\n  fault: parse error"},
+       {},
+       {" screen "}},
+      {"one bad sound recipe",
+       {{"sounds/pistol_1911.json", R"({"kind": "clack", "pitchHz": 700, "lengthMs": 45, "gain": 0.7})",
+         R"({"kind": "clack", "pitchHz": 700, "lengthMs": 0, "gain": 0.7})"}},
+       pistolText.c_str(), false, 0, 60,
+       {},
+       {" log sound recipes: ", "pistol_1911.json: sound 'SlideBack1911': ", " sound PistolMagSlideIn\n",
+        " sound SlideForward1911\n", " sound M9Shot\n", " screen weapon01\n"},
+       {" sound SlideBack1911\n"}},
+      {"a script that is a FIFO with no writer", {}, "", true, 1, 5, {"is not a regular file"}, {}, {" screen "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path assets = dir / "assets";
+    fs::remove_all(assets);
+    fs::copy(TARVELS_ASSET_DIR, assets, fs::copy_options::recursive);
+    for (const auto& e : c.edits) {
+      std::ifstream in(assets / e.file);
+      std::string text(std::istreambuf_iterator<char>(in), {});
+      auto at = text.find(e.from);
+      ASSERT_NE(at, std::string::npos) << e.file << ": " << e.from;
+      text.replace(at, e.from.size(), e.to);
+      std::ofstream(assets / e.file, std::ios::trunc) << text;
+    }
+    const fs::path script = dir / "case.script";
+    fs::remove(script);
+    if (c.fifo)
+      ASSERT_EQ(::mkfifo(script.c_str(), 0600), 0);
+    else
+      std::ofstream(script) << c.script;
+    RunnerOptions o = options;
+    o.assetDir = assets;
+    fs::remove_all(o.dataDir);
+    std::ostringstream events, errors;
+    const auto start = std::chrono::steady_clock::now();
+    const int status = runScriptFile(script, o, events, errors);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(status, c.status) << errors.str();
+    EXPECT_LT(took, c.seconds);
+    const std::string err = "\n" + errors.str(), ev = "\n" + events.str();
+    for (const auto& s : c.stderrHas) EXPECT_NE(err.find(s), std::string::npos) << s << "\nin:" << err;
+    for (const auto& s : c.eventsHave) EXPECT_NE(ev.find(s), std::string::npos) << s << "\nin:" << ev.substr(0, 3000);
+    for (const auto& s : c.eventsLack) EXPECT_EQ(ev.find(s), std::string::npos) << s << "\nin:" << ev.substr(0, 3000);
+  }
 }
 
 }  // namespace

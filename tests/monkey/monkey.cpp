@@ -469,6 +469,21 @@ std::string scriptOf(const std::vector<Step>& steps) {
   return out;
 }
 
+std::string seedReport(const SeedResult& r, const std::set<std::string>& all) {
+  std::string missed;
+  std::size_t found = 0;
+  for (const auto& name : all) {
+    if (r.screens.count(name)) ++found;
+    else missed += " " + name;
+  }
+  std::string line = "seed " + std::to_string(r.seed) + ": " + std::to_string(r.events) + " events, " +
+                     std::to_string(found) + " of " + std::to_string(all.size()) + " screens";
+  if (!missed.empty()) line += ", not reached:" + missed;
+  if (r.restarts) line += ", " + std::to_string(r.restarts) + " restarts after quitting";
+  if (r.failed) line += ", FAILED: " + r.failure;
+  return line;
+}
+
 std::set<std::string> everyScreen(HeadlessRunner& runner) {
   std::set<std::string> out{std::string(app::kHome), std::string(app::kWeaponSelect), std::string(app::kTutorials)};
   const auto& rt = runner.services().runtime;

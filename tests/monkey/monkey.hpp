@@ -41,6 +41,10 @@ struct SeedResult {
   std::vector<Step> stream;       // the steps of the run that failed, the failing one last
 };
 
+// One seed's line of a report: its steps, the screens reached of `all`, those it did
+// not reach by name (so a loss of coverage shows which screen), restarts, a failure.
+std::string seedReport(const SeedResult& r, const std::set<std::string>& all);
+
 // Plays seeded random streams on copies of a started app: each run is a child
 // process forked from `runner`, which must not have run any step, so a crash,
 // a sanitizer report or a hang is caught, and every run starts the same.

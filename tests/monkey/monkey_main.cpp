@@ -1,6 +1,6 @@
 // Long monkey runs: tarvels_monkey SEEDS EVENTS [--first-seed N] [--out DIR] [--every-screen] [--keep]
-// Plays SEEDS seeded streams of EVENTS steps on the app; reports the screens
-// reached and, for a failure, writes a short script that repeats it.
+// Plays SEEDS seeded streams of EVENTS steps on the app; reports for each seed the
+// screens it did not reach, and, for a failure, writes a short script that repeats it.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -65,9 +65,7 @@ int main(int argc, char** argv) {
     auto r = m.play(static_cast<std::uint64_t>(s));
     total += r.events;
     reached.insert(r.screens.begin(), r.screens.end());
-    std::cout << "seed " << s << ": " << r.events << " events, " << r.screens.size() << " screens"
-              << (r.restarts ? ", " + std::to_string(r.restarts) + " restarts after quitting" : "")
-              << (r.failed ? ", FAILED: " + r.failure : "") << std::endl;
+    std::cout << monkey::seedReport(r, all) << std::endl;
     if (keep) std::ofstream(out / ("monkey-seed-" + std::to_string(s) + "-all.script")) << monkey::scriptOf(r.stream);
     if (!r.failed) continue;
     ++failures;

@@ -61,6 +61,36 @@ TEST(MonkeyScreens, TheListComesFromTheScreenTableAndWhatExists) {
   for (const auto& name : all) EXPECT_NE(app::frameOfScreenLabel(name), 0) << name;
 }
 
+// A short run cannot reach every screen: its line names those it missed.
+TEST(MonkeyScreens, EachSeedNamesTheScreensItDidNotReach) {
+  std::ostringstream events;
+  desktop::HeadlessRunner runner(runnerOptions(), events);
+  const auto all = everyScreen(runner);
+  MonkeyOptions o;
+  o.events = 40;
+  Monkey m(runner, o);
+  auto r = m.play(3);
+  ASSERT_FALSE(r.failed) << r.failure;
+  const std::string line = seedReport(r, all);
+  EXPECT_EQ(line.rfind("seed 3: " + std::to_string(r.events) + " events, " + std::to_string(r.screens.size()) +
+                           " of " + std::to_string(all.size()) + " screens",
+                       0),
+            0u)
+      << line;
+  ASSERT_LT(r.screens.size(), all.size()) << line;
+  const auto at = line.find(", not reached: ");
+  ASSERT_NE(at, std::string::npos) << line;
+  std::istringstream named(line.substr(at + 15));
+  std::set<std::string> missed, expected;
+  for (std::string w; named >> w;) missed.insert(w);
+  for (const auto& name : all)
+    if (!r.screens.count(name)) expected.insert(name);
+  EXPECT_EQ(missed, expected) << line;
+  // A seed that reached them all says nothing is missing.
+  r.screens = all;
+  EXPECT_EQ(seedReport(r, all).find("not reached"), std::string::npos);
+}
+
 // A clip that exists only here: it dies on its hundredth touch event.
 void plantFault(desktop::HeadlessRunner& runner) {
   auto clip = std::make_shared<platform::Sprite>();

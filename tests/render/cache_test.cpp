@@ -295,20 +295,29 @@ TEST(RenderCache, HugeDrawingsAreDrawnDirectly) {
   EXPECT_TRUE(near(rgba(s, 50, 50), 255, 0, 0));
 }
 
-TEST(RenderCache, ADrawingOutOfReachIsSkippedAndLoggedOnce) {
+namespace {
+// Renders the stage twice into `s`, with a red square at (20, 20) beside what it
+// holds; returns the log lines of both renders.
+std::vector<std::string> renderTwiceBesideASquare(Runtime& rt, Renderer& r, Surface& s) {
   std::vector<std::string> lines;
   auto old = setLogSink([&](const std::string& l) { lines.push_back(l); });
+  rt.stage->addChild(shapeOf({rect(0, 0, 10, 10, kRed)}, 20, 20));
+  r.render(*rt.stage, s, Matrix{});
+  r.render(*rt.stage, s, Matrix{});
+  setLogSink(old);
+  return lines;
+}
+}  // namespace
+
+TEST(RenderCache, ADrawingOutOfReachIsSkippedAndLoggedOnce) {
   Runtime rt;
   auto far = shapeOf({rect(1e300, 0, 10, 10, kRed)});
   far->name = "farAway";
   rt.stage->addChild(far);
   rt.stage->addChild(shapeOf({rect(-1e200, 0, 2e200, 10, kBlue)}));
-  rt.stage->addChild(shapeOf({rect(0, 0, 10, 10, kRed)}, 20, 20));
   Renderer r;
   Surface s(100, 100);
-  r.render(*rt.stage, s, Matrix{});
-  r.render(*rt.stage, s, Matrix{});
-  setLogSink(old);
+  auto lines = renderTwiceBesideASquare(rt, r, s);
   ASSERT_EQ(lines.size(), 2u);  // one line each, not one a frame
   EXPECT_NE(lines[0].find("'farAway'"), std::string::npos) << lines[0];
   EXPECT_TRUE(near(rgba(s, 25, 25), 255, 0, 0));  // the rest is drawn as usual
@@ -317,6 +326,31 @@ TEST(RenderCache, ADrawingOutOfReachIsSkippedAndLoggedOnce) {
   far->touchDrawing();
   r.render(*rt.stage, s, Matrix{});
   EXPECT_TRUE(near(rgba(s, 55, 55), 0, 0, 255));
+}
+
+// Text scaled to a size no font can take (a stored layout far beyond the stage) draws
+// nothing, once logged, while the rest of the stage is drawn.
+TEST(RenderCache, TextTallerThanAnyScreenIsSkippedAndLoggedOnce) {
+  Runtime rt;
+  auto holder = std::make_shared<Sprite>();
+  auto caption = std::make_shared<TextField>();
+  caption->name = "caption";
+  caption->format.size = 40;
+  caption->boxWidth = 0.05;
+  caption->boxHeight = 0.05;
+  caption->setText("W");
+  caption->format.color = kRed;
+  holder->addChild(caption);
+  holder->scaleX = holder->scaleY = 2000;  // 80 000 px tall glyphs in a 100 px box
+  rt.stage->addChild(holder);
+  Renderer r;
+  Surface s(100, 100);
+  auto lines = renderTwiceBesideASquare(rt, r, s);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("'caption'"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("taller than any screen"), std::string::npos) << lines[0];
+  EXPECT_TRUE(near(rgba(s, 25, 25), 255, 0, 0));
+  for (int x : {5, 60, 95}) EXPECT_FALSE(near(rgba(s, x, 60), 255, 0, 0)) << x << ": " << str(rgba(s, x, 60));
 }
 
 namespace {

@@ -76,12 +76,24 @@ TEST_F(StoreTest, LayoutGroupIsReadWholeOrNotAtAll) {
   // A weapon saved at the left edge (x 0) takes the whole preset, size included.
   setGroup(0, 700, 200, 1000, 1200);
   EXPECT_EQ(loadScreenSettings(*store, pistolRow(), 1024, 540).tight, preset);
-  // Values that are not finite and positive never size the weapon.
-  for (double bad : {-5.0, 0.0, std::numeric_limits<double>::infinity(),
-                     std::numeric_limits<double>::quiet_NaN(), 1e9}) {
+  // Values that are not finite and positive, or beyond what the screen can show (a
+  // weapon scaled out of sight, or a point size no font can take), never place or size it.
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  for (double bad : {-5.0, 0.0, inf, nan, 1e9, 1e6, 8192.5, 63.0}) {
     setGroup(300, 700, 200, bad, 1200);
-    EXPECT_EQ(loadScreenSettings(*store, pistolRow(), 1024, 540).tight, preset) << bad;
+    EXPECT_EQ(loadScreenSettings(*store, pistolRow(), 1024, 540).tight, preset) << "width " << bad;
+    setGroup(300, 700, 200, 1000, bad);
+    EXPECT_EQ(loadScreenSettings(*store, pistolRow(), 1024, 540).tight, preset) << "height " << bad;
   }
+  for (double bad : {-5.0, inf, nan, 1e6, 4096.5}) {
+    setGroup(bad, 700, 200, 1000, 1200);
+    EXPECT_EQ(loadScreenSettings(*store, pistolRow(), 1024, 540).tight, preset) << "x " << bad;
+    setGroup(300, 700, bad, 1000, 1200);
+    EXPECT_EQ(loadScreenSettings(*store, pistolRow(), 1024, 540).tight, preset) << "y " << bad;
+  }
+  // The edges of what can be shown are kept.
+  setGroup(4096, 1, 4096, 64, 8192);
+  EXPECT_EQ(loadScreenSettings(*store, pistolRow(), 1024, 540).tight, (ZoomLayout{4096, 1, 4096, 64, 8192}));
   // The wide group is untouched by the tight keys.
   EXPECT_EQ(loadScreenSettings(*store, pistolRow(), 1024, 540).wide.x, 600.35);
 }

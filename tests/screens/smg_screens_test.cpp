@@ -424,6 +424,29 @@ TEST(SmgScreenRows, ZeroXTakesTheWholePreset) {
   }
 }
 
+// A layout stored at the top of what a number may hold scaled the weapon out of sight,
+// leaving only the background: it reads as the preset, so the weapon stands on the stage.
+TEST_F(SmgScreenTest, AStoredLayoutBeyondTheStageOpensAtThePreset) {
+  for (const auto& f : built()) {
+    const auto& row = *f.row;
+    SCOPED_TRACE(row.label);
+    for (const char* fam : {"tightWidth", "tightHeight", "wideWidth", "wideHeight", "tightZoomX", "wideZoomY"}) {
+      SCOPED_TRACE(fam);
+      auto clip = open(row, [&](platform::SettingsStore& s) {
+        for (const auto* family : {"tightZoomX", "tightZoomFlippedX", "tightZoomY", "tightWidth", "tightHeight",
+                                   "wideZoomX", "wideZoomFlippedX", "wideZoomY", "wideWidth", "wideHeight"})
+          s.setNumber(family + row.weaponTag + "Data", 300.0);
+        s.setNumber(fam + row.weaponTag + "Data", 1e6);
+      });
+      at(300);
+      const auto b = clip->getBounds(h.runtime().stage.get());
+      EXPECT_LT(b.w, 4 * 1024.0);
+      EXPECT_GT(b.right(), 0);
+      EXPECT_LT(b.x, 1024);
+    }
+  }
+}
+
 TEST_F(SmgScreenTest, PanelStateIsStoredAtOnceAndOutsideSaveAndCancel) {
   for (const auto& f : built()) {
     const auto& row = *f.row;

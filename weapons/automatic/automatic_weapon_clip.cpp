@@ -475,7 +475,11 @@ void AutomaticWeaponClip::fl_StopFire() {
   triggerLetGo();
 }
 
-void AutomaticWeaponClip::fl_endSelectorTouch(const TouchEvent&) { triggerLetGo(); }
+void AutomaticWeaponClip::fl_endSelectorTouch(const TouchEvent& e) {
+  // A lift returns the trigger, but not while another finger still holds it pulled.
+  if (trigger.held() && !trigger.heldBy(e.touchPointID)) return;
+  triggerLetGo();
+}
 
 bool AutomaticWeaponClip::cycleTheBolt() {
   if (bulletCount <= 0 || boltReleaseEngaged || !liveRoundChambered() || !actionHomeToFire() || !repeatCycle)

@@ -30,7 +30,8 @@ void TriggerHold::bind(std::shared_ptr<platform::DisplayObject> area, Touches to
   std::vector<const char*> ends{TE::TOUCH_END, TE::TOUCH_OUT};
   if (touches.endsOnRollOut) ends.push_back(TE::TOUCH_ROLL_OUT);
   for (const char* type : ends)
-    scope_.listen(area, type, "fl_StopFire", [this, onStop] {
+    scope_.listen<platform::TouchEvent>(area, type, "fl_StopFire", [this, onStop](platform::TouchEvent& e) {
+      if (hold_.held() && !hold_.heldBy(e.touchPointID)) return;
       hold_.forget();
       onStop();
     });

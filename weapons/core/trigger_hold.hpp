@@ -14,7 +14,8 @@ class WeaponClip;
 // A trigger pressed on its touch area and held by that finger: the press
 // reaches the clip once, and so does its end, whether the finger lifts on the
 // area, slides off it, lifts anywhere else on the stage or is let go by
-// release() (the menu, hiding, leaving).
+// release() (the menu, hiding, leaving). Another finger ending or passing over
+// the area leaves a held trigger pulled.
 class TriggerHold {
  public:
   explicit TriggerHold(WeaponClip& clip);
@@ -40,6 +41,7 @@ class TriggerHold {
   // The trigger is let go by the clip's own steps; no end follows.
   void forget() { hold_.forget(); }
   bool held() const { return hold_.held(); }
+  bool heldBy(int touchPointID) const { return hold_.heldBy(touchPointID); }
 
  private:
   WeaponClip& clip_;

@@ -114,6 +114,7 @@ const WeaponRow kM9{
     .statusX = 496,
     .status = StatusRule::Pistol,
     .start = StartAction::UnloadMagazine,
+    .mirroredTextParts = {"mc_ChargingHandle.mc_Slide.engraving"},
     .effects = &kM9Effects,
 };
 
@@ -151,6 +152,7 @@ const WeaponRow kDeagle{
     .statusX = 748,
     .status = StatusRule::PistolSlideTolerance,
     .start = StartAction::UnloadMagazine,
+    .mirroredTextParts = {"mc_ChargingHandle.mc_Slide.engraving", "mc_LowerFrame01.caliberMark"},
     .effects = &kDeagleEffects,
 };
 
@@ -198,6 +200,7 @@ const WeaponRow kGlock23{
     .statusX = 515,
     .status = StatusRule::Glock23,
     .start = StartAction::UnloadMagazine,
+    .mirroredTextParts = {"mc_ChargingHandle.mc_Slide.engraving"},
     .effects = &kGlock23Effects,
 };
 

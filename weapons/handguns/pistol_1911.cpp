@@ -56,6 +56,10 @@ void Pistol1911::setUp() {
   magazine.seeThroughOutAlpha = g.seeThroughOutAlpha;
   magazine.seeThroughInDelay = g.seeThroughInDelay;
   cockingHandleInitialRotation = mc_CockingHandle->rotation();
+  // The hammer answers through its touch area; where its drawing overlaps the
+  // slide's rear, a finger there takes the slide.
+  mc_CockingHandle->mouseEnabled = false;
+  mc_CockingHandle->mouseChildren = false;
   setUpLight();
 
   setUpControls(mc_ChargingHandle, soundNames, {{"safe", mc_hitbox_Safe}, {"semi", mc_hitbox_Semi}, {"auto", mc_hitbox_Auto}});

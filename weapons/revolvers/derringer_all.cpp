@@ -154,11 +154,16 @@ void DerringerAll::setUp() {
           [](DerringerAll& d, const TouchEvent& e) { d.fl_FingerMovesUpOrDownHammer(e); });
   listen(mc_hitbox_Safety, TE::TOUCH_BEGIN, "toggleSafety",
                  [](DerringerAll& d, platform::Event&) { d.toggleSafety(); });
-  listen(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "pullTrigger",
-                 [](DerringerAll& d, platform::Event&) { d.pullTrigger(); });
+  listen(mc_hitbox_Trigger, TE::TOUCH_BEGIN, "pullTrigger", [](DerringerAll& d, TouchEvent& e) {
+    d.triggerFinger_ = e.touchPointID;
+    d.pullTrigger();
+  });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT})
-    listen(mc_hitbox_Trigger, type, "releaseTrigger",
-                   [](DerringerAll& d, platform::Event&) { d.releaseTrigger(); });
+    listen(mc_hitbox_Trigger, type, "releaseTrigger", [](DerringerAll& d, TouchEvent& e) {
+      if (d.triggerFinger_ && *d.triggerFinger_ != e.touchPointID) return;
+      d.triggerFinger_.reset();
+      d.releaseTrigger();
+    });
 
   if (auto src = accelerometerSource(); src && src->isSupported()) {
     auto& clock = runtime().clock;
@@ -471,14 +476,14 @@ void DerringerAll::setChamberRoundInvisible() {
 
 void DerringerAll::tweenStageWeaponDown() {
   auto s = slot();
-  if (!s || s.get() == this) return;
+  if (!s) return;
   if (!stageGunY) stageGunY = s->y;
   tweens().to(s, 0.5, {{"y", *stageGunY + s->height() / 10}});
 }
 
 void DerringerAll::tweenStageWeaponUp() {
   auto s = slot();
-  if (!s || s.get() == this) return;
+  if (!s) return;
   if (!stageGunY) stageGunY = s->y;
   tweens().to(s, 0.5, {{"y", *stageGunY}});
 }

@@ -156,6 +156,8 @@ class DerringerAll : public WeaponClip {
   // The block's movement in progress is an opening (else a closing).
   bool barrelOpening_ = false;
   bool cleanedUp_ = false;
+  // The finger pulling the trigger: only its own lift or roll-out lets the trigger go.
+  std::optional<int> triggerFinger_;
 };
 
 }  // namespace tarvels::weapons

@@ -90,7 +90,9 @@ void RevolverAll::monitorLiveCylinderEvents() {
   double rodX = revolver_EjectorRod->x;
   if (roundsNotEjected)
     for (auto& r : bulletArray) r->x = initialBulletX + (rodX - kEjectorRestX);
-  if (rodX < kEjectPointX) {
+  // Only an open cylinder throws its rounds out: the rod still on its way home
+  // after a closing must not offer the loader beside the closed cylinder.
+  if (rodX < kEjectPointX && cylinderIsOpen) {
     roundsNotEjected = false;
     ejectRounds();
   }
@@ -179,6 +181,8 @@ void RevolverAll::hideAllSLRounds() {
 
 void RevolverAll::TweenSLOffStage() {
   setSpeedLoaderTouchable(false);
+  // An offer still waiting out its delay would start later and bring the loader back.
+  tweens().killTweensOf(revolver_Speed_All.get());
   TweenOptions o;
   o.ease = Ease::CubicOut;
   if (!autoReload) {

@@ -37,6 +37,7 @@ const WeaponRow kRevolver{
     .statusX = 700,
     .status = StatusRule::Revolver,
     .start = StartAction::None,
+    .mirroredTextParts = {"revolver_Speed_All.revolver_Speed_Btn_All"},
     .effects = &kRevolverEffects,
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,17 @@ TEST(DisplayTree, GeometryWidthRotationAndCoordinates) {
   s->setRotation(90);
   EXPECT_NEAR(s->width(), 20, 1e-9);
   EXPECT_NEAR(s->height(), 40, 1e-9);
+  // Quarter turns too many for any integer stay exact (no cast: the sanitizer build
+  // catches one that overflows), and read back as the turn they are.
+  struct Turn {
+    double deg, width;
+  } turns[] = {{1e300, 40}, {-1e300, 40}, {90 * 0x1p64, 40}, {-0x1p70, 40}, {360e6 + 270, 20}, {-90, 20}};
+  for (auto t : turns) {
+    s->setRotation(t.deg);
+    EXPECT_NEAR(s->width(), t.width, 1e-9) << t.deg;
+    EXPECT_NEAR(s->height(), 60 - t.width, 1e-9) << t.deg;
+  }
+  s->setRotation(90);
 
   // Local and global conversions through a rotated, scaled parent.
   auto inner = named("inner");
@@ -401,6 +413,73 @@ TEST(DisplayTree, StageEventsAndMasksAsData) {
   EXPECT_EQ(child->mask(), m);
   // The mask is not part of the masked container's bounds.
   EXPECT_DOUBLE_EQ(s->width(), 10);
+}
+
+// What a viewer sees of a weapon-like drawing: a 100 x 40 body and, around it,
+// one part of each kind that must take no room when the drawing is fitted.
+TEST(DisplayTree, VisibleBoundsCountOnlyWhatIsSeen) {
+  struct Case {
+    const char* what;
+    std::function<void(Sprite& art)> add;
+    Rect seen;
+  };
+  auto faint = [](double alpha) {
+    auto s = named("area");
+    ShapeDef area = box(-500, -500, 50, 50);
+    area.fill = Paint::solid({1, 1, 1, alpha});
+    s->graphics = std::vector<ShapeDef>{area};
+    return s;
+  };
+  const Rect body = Rect::of(0, 0, 100, 40);
+  std::vector<Case> cases = {
+      {"nothing else", [](Sprite&) {}, body},
+      {"a hidden part", [](Sprite& a) { a.addChild(boxSprite("p", 300, 0, 10, 10))->visible = false; }, body},
+      {"a part at alpha 0", [](Sprite& a) { a.addChild(boxSprite("p", 300, 0, 10, 10))->alpha = 0; }, body},
+      {"a part within a hidden one",
+       [](Sprite& a) {
+         auto holder = a.addChild(boxSprite("h", 0, 0, 10, 10));
+         holder->visible = false;
+         holder->asContainer()->addChild(boxSprite("p", 300, 0, 10, 10));
+       },
+       body},
+      {"a fully transparent touch area", [&](Sprite& a) { a.addChild(faint(0)); }, body},
+      {"a touch area drawn at 1 / 255", [&](Sprite& a) { a.addChild(faint(1.0 / 255)); }, body},
+      {"a mask's large window",
+       [](Sprite& a) {
+         auto window = a.addChild(boxSprite("window", -3000, -1000, 6000, 700));
+         auto round = a.addChild(boxSprite("round", 20, 10, 30, 10));
+         round->setMask(window);
+       },
+       body},
+      {"a part cut by its mask",
+       [](Sprite& a) {
+         auto window = a.addChild(boxSprite("window", 90, 0, 40, 40));
+         auto barrel = a.addChild(boxSprite("barrel", 50, 10, 200, 10));
+         barrel->setMask(window);
+       },
+       Rect::of(0, 0, 130, 40)},
+      {"an empty text field", [](Sprite& a) { a.addChild(std::make_shared<TextField>())->x = 400; }, body},
+      {"a shown part beyond the body", [](Sprite& a) { a.addChild(boxSprite("p", 150, -10, 10, 10)); },
+       Rect::of(0, -10, 160, 50)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Runtime rt;
+    auto holder = named("holder");
+    auto art = boxSprite("art", 10, 20, 100, 40);
+    holder->addChild(art);
+    c.add(*art);
+    Rect r = visibleBounds(*art, holder.get());
+    ASSERT_FALSE(r.empty);
+    EXPECT_DOUBLE_EQ(r.x, c.seen.x + 10);
+    EXPECT_DOUBLE_EQ(r.y, c.seen.y + 20);
+    EXPECT_DOUBLE_EQ(r.w, c.seen.w);
+    EXPECT_DOUBLE_EQ(r.h, c.seen.h);
+  }
+  // Hidden or transparent as a whole, a drawing shows nothing.
+  auto art = boxSprite("art", 0, 0, 10, 10);
+  art->alpha = 0;
+  EXPECT_TRUE(visibleBounds(*art, nullptr).empty);
 }
 
 namespace tarvels::platform::testing {

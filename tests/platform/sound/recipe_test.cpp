@@ -112,20 +112,27 @@ TEST_F(LibraryLoad, NameDefinedInTwoFilesIsRefusedAndLeavesLibraryUnchanged) {
   EXPECT_EQ(lib.names(), std::vector<std::string>{"Tick"});
 }
 
-TEST_F(LibraryLoad, BadFileInFolderIsNamedAndNothingIsLoaded) {
+// One bad recipe costs one sound: each loads or fails on its own, its error naming
+// file and entry, and every good sound of the folder is there.
+TEST_F(LibraryLoad, EachRecipeInAFolderLoadsOrFailsOnItsOwn) {
   auto dir = std::filesystem::temp_directory_path() / ("tarvels_sound_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "a.json") << R"({"sounds": {"Tick": {"kind": "click"}}})";
-  std::ofstream(dir / "b.json") << R"({"sounds": {"Bad": {"kind": "click", "lengthMs": 0}}})";
+  std::ofstream(dir / "b.json") << R"({"sounds": {"Bad": {"kind": "click", "lengthMs": 0}, "Good": {"kind": "tone"},
+                                                "Tick": {"kind": "clack"}, "bad name": {"kind": "tone"}}})";
+  std::ofstream(dir / "c.json") << R"({"sounds": {"Lost": {"kind": "tone"}}, )";  // cut short: none of it
+  std::ofstream(dir / "d.json") << R"({"sounds": {"Last": {"kind": "ping"}}})";
   std::ofstream(dir / "notes.txt") << "not a recipe";
-  try {
-    lib.loadFolder(dir);
-    FAIL();
-  } catch (const RecipeError& e) {
-    EXPECT_EQ(e.file(), (dir / "b.json").string());
-    EXPECT_EQ(e.entry(), "Bad");
-  }
-  EXPECT_FALSE(lib.has("Tick"));
+  auto errors = lib.loadFolder(dir);
+  EXPECT_EQ(lib.names(), (std::vector<std::string>{"Good", "Last", "Tick"}));
+  const std::string b = (dir / "b.json").string(), c = (dir / "c.json").string();
+  std::vector<std::pair<std::string, std::string>> named;
+  for (const auto& e : errors) named.emplace_back(e.file(), e.entry());
+  EXPECT_EQ(named, (std::vector<std::pair<std::string, std::string>>{{b, "Bad"}, {b, "bad name"}, {b, "Tick"}, {c, ""}}));
+  ASSERT_EQ(errors.size(), 4u);
+  EXPECT_NE(std::string(errors[0].what()).find(b + ": sound 'Bad': "), std::string::npos) << errors[0].what();
+  EXPECT_NE(std::string(errors[2].what()).find("already defined in " + (dir / "a.json").string()), std::string::npos)
+      << errors[2].what();
   std::filesystem::remove_all(dir);
   EXPECT_THROW(lib.loadFolder(dir), RecipeError);
 }

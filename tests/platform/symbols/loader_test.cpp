@@ -290,6 +290,15 @@ TEST(SymbolLoader, ErrorsNameTheFileAndTheEntry) {
       {"symbol written twice in a file", wrap(R"("Box": {}, "Box": {})"), {"bad.json: key 'Box' is written twice in symbols"}},
       {"broken JSON", "{\"symbols\": {\n  \"Box\": {,}\n}}", {"bad.json: parse error at line 2"}},
       {"not an object", "[1, 2]", {"bad.json: the document must be an object"}},
+      // Finite, but beyond what can be drawn: refused where it is written.
+      {"rotation beyond what can be drawn", wrap(dot + R"("Box": {"children": [{"name": "d", "symbol": "Dot", "rotation": 1e300}]})"),
+       {"bad.json: symbol 'Box', child 'd': 'rotation' is 1e+300, beyond what can be drawn"}},
+      {"point beyond what can be drawn", wrap(R"("Box": {"shapes": [{"polygon": [0, 0, 1, 0, 0, -2e5], "fill": "#000"}]})"),
+       {"bad.json: symbol 'Box'", "'polygon[5]' is -200000, beyond what can be drawn"}},
+      {"scale beyond the stage", wrap(dot + R"("Box": {"children": [{"name": "d", "symbol": "Dot", "scaleX": 1000}]})"),
+       {"child 'd': 'scaleX' is 1000, out of range -100..100"}},
+      {"relative path steps adding up beyond", wrap(R"("Box": {"shapes": [{"path": "M0 0 l90000 0 l90000 0", "fill": "#000"}]})"),
+       {"symbol 'Box'", "path data reaches 180000, beyond what can be drawn"}},
       {"number too large for a double", wrap(R"("Box": {"shapes": [{"rect": [0, 0, 1e999, 1], "fill": "#000000"}]})"),
        {"bad.json: symbols.Box.shapes[0].rect[2]", "1e999"}},
       // Far too deep for the stack of a Debug build: refused while reading.

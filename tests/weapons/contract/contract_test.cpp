@@ -191,6 +191,173 @@ TEST_F(WeaponContract, EveryTouchAreaTakesATouchAtItsDrawnCentre) {
   }
 }
 
+// The handgun areas not yet enlarged to a fingertip, by clip class. An area
+// leaves this list when its drawing makes room for it; one that has grown
+// to size while still listed fails, so the list only shrinks.
+const std::vector<std::pair<std::string_view, std::string_view>> kNotYetAFingertip = {
+    {"pistol1911All_1p4", "flashlightButton1911"}, {"pistol1911All_1p4", "mc_hitbox_Reload"},
+    {"pistol1911All_1p4", "mc_hitbox_BoltRelease"}, {"pistol1911All_1p4", "mc_hitbox_Safe"},
+    {"pistol1911All_1p4", "mc_hitbox_Semi"}, {"pistol1911All_1p4", "mc_hitbox_Auto"},
+    {"kim1911_All", "acc_Flashlight01_All.hitbox_Light_Switch"}, {"kim1911_All", "mc_hitbox_Reload"},
+    {"kim1911_All", "mc_hitbox_BoltRelease"}, {"kim1911_All", "mc_hitbox_Safe"},
+    {"kim1911_All", "mc_hitbox_Semi"}, {"kim1911_All", "mc_hitbox_Auto"},
+    {"M9_All", "mc_hitbox_Reload"}, {"M9_All", "mc_hitbox_BoltRelease"},
+    {"M9_All", "mc_ChargingHandle.mc_hitbox_Safe"}, {"M9_All", "mc_ChargingHandle.mc_hitbox_Semi"},
+    {"Deagle_All", "mc_hitbox_Reload"}, {"Deagle_All", "mc_hitbox_BoltRelease"},
+    {"Deagle_All", "mc_ChargingHandle.mc_hitbox_Safe"}, {"Deagle_All", "mc_ChargingHandle.mc_hitbox_Semi"},
+    {"Glock23_All", "mc_hitbox_Reload"}, {"Glock23_All", "mc_hitbox_BoltRelease"},
+    {"Glock23_All", "mc_ChargingHandle.mc_hitbox_Semi"}, {"Glock23_All", "mc_ChargingHandle.mc_hitbox_Auto"},
+    {"revolverAll", "revolver_ReloadButton"}, {"revolverAll", "revolver_ArmAndCylinder.revolver_EjectorRod"},
+    {"derringer_All", "mc_hitbox_Lever"}, {"derringer_All", "mc_hitbox_Safety"},
+    {"derringer_All", "mc_Barrels.mc_Ejector_Rod"},
+};
+
+// A finger's width around the centre of each listed area, at the zoom the
+// screen opens with, reaches that area: it is big enough for a fingertip and
+// no other control is laid over it.
+TEST_F(WeaponContract, EveryTouchAreaTakesAFingertipAtTheOpeningZoom) {
+  constexpr double kFinger = 40;
+  start();
+  for (const auto* w : screenWeapons(h->runtime())) {
+    SCOPED_TRACE(str(w->clipClass));
+    auto clip = enter(*w);
+    ASSERT_TRUE(clip);
+    for (const auto& a : w->controls.touchAreas) {
+      auto area = part(*clip, a.area);
+      ASSERT_TRUE(area);
+      auto b = area->getBounds(nullptr);
+      std::vector<std::string> faults;
+      if (std::min(b.w, b.h) < kFinger)
+        faults.push_back(testing::PrintToString(b.w) + " x " + testing::PrintToString(b.h) + " stage units");
+      auto c = centre(*area);
+      for (double fx : {-0.5, 0.0, 0.5})
+        for (double fy : {-0.5, 0.0, 0.5}) {
+          // Just inside the fingertip's square, so areas that meet edge to edge pass.
+          Point p{c.x + fx * (kFinger - 2), c.y + fy * (kFinger - 2)};
+          auto target = h->stage().touchTarget(p.x, p.y);
+          if (!within(target.get(), area.get()))
+            faults.push_back("a touch at " + testing::PrintToString(p.x) + ", " + testing::PrintToString(p.y) +
+                             " reaches " + (target ? target->name : "nothing"));
+        }
+      bool listed = std::any_of(kNotYetAFingertip.begin(), kNotYetAFingertip.end(),
+                                [&](const auto& e) { return e.first == w->clipClass && e.second == a.area; });
+      if (listed)
+        EXPECT_FALSE(faults.empty()) << a.area << " now takes a fingertip: take it off the list";
+      else
+        EXPECT_EQ(faults, std::vector<std::string>{}) << a.area;
+    }
+  }
+}
+
+// The trigger's drawing stays pulled while its own finger holds it, whatever
+// another finger does meanwhile: a tap beside the weapon, or a finger that
+// began elsewhere sliding onto the trigger and lifting there.
+TEST_F(WeaponContract, TriggerStaysPulledWhileItsOwnFingerIsDown) {
+  start();
+  for (const auto* w : screenWeapons(h->runtime())) {
+    const auto& c = w->controls;
+    std::string_view drawingPath;
+    for (const auto& a : c.touchAreas)
+      if (a.area == c.trigger) drawingPath = a.drawing;
+    if (drawingPath.empty()) continue;
+    for (bool ontoTrigger : {false, true}) {
+      SCOPED_TRACE(testing::Message() << w->clipClass << (ontoTrigger ? ", a finger slid onto the trigger" : ", a tap elsewhere"));
+      auto clip = enter(*w, armed(*w));
+      ASSERT_TRUE(clip);
+      ready(*clip, c);
+      selectLastMode(*clip, c);
+      auto trigger = part(*clip, c.trigger);
+      auto drawing = part(*clip, drawingPath);
+      ASSERT_TRUE(trigger && drawing);
+      auto rest = drawing->localMatrix();
+      auto at = centre(*trigger);
+      h->touchDown(1, at.x, at.y);
+      h->advance(400);
+      auto pulled = drawing->localMatrix();
+      if (pulled.a == rest.a && pulled.b == rest.b && pulled.tx == rest.tx) {
+        // Only a safe the row gives no swipe for keeps the trigger from moving.
+        EXPECT_EQ(clip->firingMode, "safe") << "the press draws no pull";
+        h->touchUp(1, at.x, at.y);
+        continue;
+      }
+      h->advance(100);
+      auto later = drawing->localMatrix();
+      // A double action's trigger runs back by itself: there is no hold to keep.
+      if (later.b != pulled.b || later.tx != pulled.tx) {
+        h->touchUp(1, at.x, at.y);
+        continue;
+      }
+      // Beside the weapon, below the stage's middle: the stage's own background.
+      Point elsewhere{512, 590};
+      h->touchDown(2, elsewhere.x, elsewhere.y);
+      h->advance(50);
+      if (ontoTrigger) {
+        h->touchMove(2, at.x + 3, at.y + 3);
+        h->advance(50);
+      }
+      Point lift = ontoTrigger ? Point{at.x + 3, at.y + 3} : elsewhere;
+      h->touchUp(2, lift.x, lift.y);
+      // Frame by frame: a burst's next shot must not hide a trigger drawn at rest between shots.
+      int letGoAt = -1;
+      for (int ms = 16; ms <= 400 && letGoAt < 0; ms += 16) {
+        h->advance(16);
+        auto held = drawing->localMatrix();
+        if (held.b != pulled.b || held.tx != pulled.tx) letGoAt = ms;
+      }
+      EXPECT_EQ(letGoAt, -1) << "drawn let go " << letGoAt << " ms after the other finger's lift";
+      h->touchUp(1, at.x, at.y);
+      h->advance(600);
+    }
+  }
+}
+
+// Every text drawn on a weapon reads the right way round in both hands, and
+// stays where it is drawn on the weapon: the left hand mirrors the weapon,
+// never its lettering.
+TEST_F(WeaponContract, TextOnTheWeaponReadsTheRightWayInBothHands) {
+  struct Text {
+    std::string path;
+    bool mirrored;
+    platform::Rect onWeapon;
+  };
+  auto texts = [](WeaponClip& clip) {
+    std::vector<Text> out;
+    std::function<void(DisplayObject&, const std::string&)> walk = [&](DisplayObject& o, const std::string& path) {
+      if (o.asTextField()) {
+        auto m = o.transformTo(nullptr);
+        out.push_back({path, m.a * m.d - m.b * m.c < 0, o.getBounds(&clip)});
+      }
+      if (auto* c = o.asContainer()) {
+        int i = 0;
+        for (const auto& k : c->children()) walk(*k, path + "/" + (k->name.empty() ? std::to_string(i) : k->name)), ++i;
+      }
+    };
+    walk(clip, "");
+    return out;
+  };
+  start();
+  for (const auto* w : screenWeapons(h->runtime())) {
+    SCOPED_TRACE(str(w->clipClass));
+    auto right = enter(*w);
+    ASSERT_TRUE(right);
+    auto rightTexts = texts(*right);
+    right.reset();  // the clip dies with its app, before the next one starts
+    auto left = enter(*w, [](platform::SettingsStore& st) { st.setInt(str(screens::keys::kLeftyFlip), screens::keys::kOn); });
+    ASSERT_TRUE(left);
+    ASSERT_LT(left->scaleX, 0) << "the left hand mirrors the weapon";
+    auto leftTexts = texts(*left);
+    ASSERT_EQ(leftTexts.size(), rightTexts.size());
+    for (std::size_t i = 0; i < leftTexts.size(); ++i) {
+      const auto &l = leftTexts[i], &r = rightTexts[i];
+      EXPECT_FALSE(r.mirrored) << r.path << " is drawn mirrored in the right hand";
+      EXPECT_FALSE(l.mirrored) << l.path << " is drawn mirrored in the left hand";
+      // A shadow laid a few units off its lettering may change sides with the hand.
+      EXPECT_NEAR(l.onWeapon.x, r.onWeapon.x, 4) << l.path << " moves on the weapon";
+      EXPECT_NEAR(l.onWeapon.y, r.onWeapon.y, 0.5) << l.path << " moves on the weapon";
+    }
+  }
+}
+
 // The handle is taken anywhere on its drawing that no other control covers,
 // and a full stroke from there feeds one round, also when the finger passes
 // over another control on the way.

@@ -305,6 +305,23 @@ TEST(DerringerFiring, PullWithTheLeverOpenMovesOnlyTheTrigger) {
   EXPECT_DOUBLE_EQ(t.d().mc_Trigger->rotation(), 0);
 }
 
+TEST(DerringerFiring, TheTriggerStaysPulledWhileItsOwnFingerIsDown) {
+  Derringer t;
+  t.loadAndLock();
+  t.down(3, *t.d().mc_hitbox_Trigger, 0, 40);  // held
+  t.h.advance(300);
+  ASSERT_DOUBLE_EQ(t.d().mc_Trigger->rotation(), DerringerAll::kTriggerPulled);
+  // Another finger begun off the weapon slides onto the trigger and lifts there.
+  t.h.touchDown(4, 2, 2);
+  t.move(4, *t.d().mc_hitbox_Trigger, 5, 45);
+  t.up(4, *t.d().mc_hitbox_Trigger, 5, 45);
+  t.h.advance(300);
+  EXPECT_DOUBLE_EQ(t.d().mc_Trigger->rotation(), DerringerAll::kTriggerPulled);
+  t.h.touchUp(3);
+  t.h.advance(300);
+  EXPECT_DOUBLE_EQ(t.d().mc_Trigger->rotation(), 0);
+}
+
 TEST(DerringerFiring, UnlimitedAmmoFiresEveryTime) {
   Derringer t;
   t.loadAndLock();
