@@ -195,20 +195,17 @@ TEST_F(WeaponContract, EveryTouchAreaTakesATouchAtItsDrawnCentre) {
 // leaves this list when its drawing makes room for it; one that has grown
 // to size while still listed fails, so the list only shrinks.
 const std::vector<std::pair<std::string_view, std::string_view>> kNotYetAFingertip = {
-    {"pistol1911All_1p4", "flashlightButton1911"}, {"pistol1911All_1p4", "mc_hitbox_Reload"},
     {"pistol1911All_1p4", "mc_hitbox_BoltRelease"}, {"pistol1911All_1p4", "mc_hitbox_Safe"},
     {"pistol1911All_1p4", "mc_hitbox_Semi"}, {"pistol1911All_1p4", "mc_hitbox_Auto"},
-    {"kim1911_All", "acc_Flashlight01_All.hitbox_Light_Switch"}, {"kim1911_All", "mc_hitbox_Reload"},
     {"kim1911_All", "mc_hitbox_BoltRelease"}, {"kim1911_All", "mc_hitbox_Safe"},
     {"kim1911_All", "mc_hitbox_Semi"}, {"kim1911_All", "mc_hitbox_Auto"},
-    {"M9_All", "mc_hitbox_Reload"}, {"M9_All", "mc_hitbox_BoltRelease"},
+    {"M9_All", "mc_hitbox_BoltRelease"},
     {"M9_All", "mc_ChargingHandle.mc_hitbox_Safe"}, {"M9_All", "mc_ChargingHandle.mc_hitbox_Semi"},
-    {"Deagle_All", "mc_hitbox_Reload"}, {"Deagle_All", "mc_hitbox_BoltRelease"},
+    {"Deagle_All", "mc_hitbox_BoltRelease"},
     {"Deagle_All", "mc_ChargingHandle.mc_hitbox_Safe"}, {"Deagle_All", "mc_ChargingHandle.mc_hitbox_Semi"},
-    {"Glock23_All", "mc_hitbox_Reload"}, {"Glock23_All", "mc_hitbox_BoltRelease"},
+    {"Glock23_All", "mc_hitbox_BoltRelease"},
     {"Glock23_All", "mc_ChargingHandle.mc_hitbox_Semi"}, {"Glock23_All", "mc_ChargingHandle.mc_hitbox_Auto"},
     {"revolverAll", "revolver_ReloadButton"}, {"revolverAll", "revolver_ArmAndCylinder.revolver_EjectorRod"},
-    {"derringer_All", "mc_hitbox_Lever"}, {"derringer_All", "mc_hitbox_Safety"},
     {"derringer_All", "mc_Barrels.mc_Ejector_Rod"},
 };
 
