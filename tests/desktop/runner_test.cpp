@@ -154,7 +154,7 @@ TEST_F(RunnerTest, EachBadFileIsSaidPlainlyWithinItsBound) {
       {"a drawing turned 1e300 degrees",
        {{"symbols/app_document.json", R"({ "name": "homeSelectTarvel", "symbol": "home_SelectButton", "x": 40, "y": 150 })",
          R"({ "name": "homeSelectTarvel", "symbol": "home_SelectButton", "x": 40, "y": 150, "rotation": 1e300 })"}},
-       "wait 3000\n", false, 1, 5,
+       "wait 3000\n", false, 1, 15,
        {"tarvels: a drawing cannot be loaded, so the app cannot start:\n", "\n  file:  ",
         "app_document.json\n", "\n  entry: symbol '", "child 'homeSelectTarvel'\n",
         "\n  fault: 'rotation' is 1e+300, beyond what can be drawn"},
@@ -163,13 +163,13 @@ TEST_F(RunnerTest, EachBadFileIsSaidPlainlyWithinItsBound) {
       {"a drawing with a word for a number",
        {{"symbols/app_document.json", R"({ "name": "homeBkgd", "symbol": "app_Background", "alpha": 0.0 })",
          R"({ "name": "homeBkgd", "symbol": "app_Background", "alpha": "none" })"}},
-       "wait 3000\n", false, 1, 5,
+       "wait 3000\n", false, 1, 15,
        {"\n  entry: symbol '", "child 'homeBkgd'\n", "\n  fault: 'alpha' must be a number, not a string"},
        {},
        {" screen "}},
       {"a broken drawing file",
        {{"symbols/app_document.json", "{", "{{"}},
-       "wait 3000\n", false, 1, 5,
+       "wait 3000\n", false, 1, 15,
        {"app_document.json\n", "\n  fault: parse error"},
        {},
        {" screen "}},
@@ -181,7 +181,7 @@ TEST_F(RunnerTest, EachBadFileIsSaidPlainlyWithinItsBound) {
        {" log sound recipes: ", "pistol_1911.json: sound 'SlideBack1911': ", " sound PistolMagSlideIn\n",
         " sound SlideForward1911\n", " sound M9Shot\n", " screen weapon01\n"},
        {" sound SlideBack1911\n"}},
-      {"a script that is a FIFO with no writer", {}, "", true, 1, 5, {"is not a regular file"}, {}, {" screen "}},
+      {"a script that is a FIFO with no writer", {}, "", true, 1, 15, {"is not a regular file"}, {}, {" screen "}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -40,7 +39,9 @@ std::string hugeValidStore(std::size_t bytes) {
 
 }  // namespace
 
-TEST(StoreBounds, AFileTooLargeOrTooDeepIsMovedAsideByteForByteAndQuickly) {
+// How long such a file takes to refuse is measured in bench/store_bench.cpp and
+// bounded, for the whole program, by tests/desktop/bad_store_test.cpp.
+TEST(StoreBounds, AFileTooLargeOrTooDeepIsMovedAsideByteForByte) {
   struct Case {
     const char* what;
     std::string contents;
@@ -57,10 +58,7 @@ TEST(StoreBounds, AFileTooLargeOrTooDeepIsMovedAsideByteForByteAndQuickly) {
     const fs::path file = dir.path() / "tarvels.json";
     writeFile(file, c.contents);
     LogCapture log;
-    const auto start = std::chrono::steady_clock::now();
     SettingsStore s(dir.path(), "tarvels");
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::milliseconds(500)) << c.what;
     EXPECT_EQ(s.size(), 0u) << c.what;
     ASSERT_EQ(log.lines.size(), 1u) << c.what;
     EXPECT_TRUE(has(log.lines[0], c.reason)) << log.lines[0].substr(0, 300);
