@@ -204,7 +204,7 @@ const std::vector<std::pair<std::string_view, std::string_view>> kNotYetAFingert
     // Its drawn magazine release lies a few units below the slide stop.
     {"Glock23_All", "mc_hitbox_BoltRelease"},
     {"Glock23_All", "mc_ChargingHandle.mc_hitbox_Semi"}, {"Glock23_All", "mc_ChargingHandle.mc_hitbox_Auto"},
-    {"revolverAll", "revolver_ReloadButton"}, {"revolverAll", "revolver_ArmAndCylinder.revolver_EjectorRod"},
+    {"revolverAll", "revolver_ArmAndCylinder.revolver_EjectorRod"},
     {"derringer_All", "mc_Barrels.mc_Ejector_Rod"},
 };
 
