@@ -1,0 +1,11 @@
+#pragma once
+#include <span>
+
+#include "weapons/core/weapon_row.hpp"
+
+namespace tarvels::weapons {
+
+// The rifles' and machine guns' rows (M4, AK, M249, M700 and their short variants), each the only place its weapon's facts are written.
+std::span<const WeaponRow* const> rifleRows();
+
+}  // namespace tarvels::weapons
