@@ -105,6 +105,9 @@ class WeaponClip : public platform::MovieClip {
   virtual void updateTarvelStageX() {}
   virtual void updateTarvelStageY() {}
   virtual void updateLeftFlipState() {}
+  // The steadier of the two recoils applies: by default while a grip holds the
+  // weapon; a folding stock or a rest decides it on other weapons.
+  virtual bool steadierRecoil() const { return holdingGrip; }
   virtual void stopBarrelSmokeAnimation() {}
   // What a part that kicks its host (the under-barrel launcher) reads of the
   // clip's recoil: the slot it moves (null: the clip has no recoil), its rest x

@@ -112,8 +112,9 @@ void FiringEffects::updateLeftFlipState() {
   // must not change the kick.
   double shown = drawnWidth_ * std::abs(slot->scaleX);
   const auto& r = profile_.recoil;
-  double divisor = clip_->holdingGrip ? r.divisorGrip : r.divisorNoGrip;
-  double rotation = clip_->holdingGrip ? r.rotationGrip : r.rotationNoGrip;
+  const bool steady = clip_->steadierRecoil();
+  double divisor = steady ? r.divisorGrip : r.divisorNoGrip;
+  double rotation = steady ? r.rotationGrip : r.rotationNoGrip;
   recoilDistance = divisor != 0 ? shown / divisor * recoilDirection : 0;
   recoilRotation = rotation * recoilDirection;
 }

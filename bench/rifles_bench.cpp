@@ -1,0 +1,122 @@
+// The rifles in a held burst with smoke on, drawn every tick at 1024 x 600 as
+// the window draws (see screen_scene.hpp for what each run reports). Until
+// their screens stand, each weapon is placed on the stage as a screen opens
+// it: the whole rifle in view at a quarter of its drawn size, its magazine
+// kept full, no jams, a round racked by the handle's whole stroke and the
+// selector slid from "safe" to "auto" by a finger. The frame budget is 4 ms
+// on one core.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "screen_scene.hpp"
+#include "weapons/core/weapon_clip.hpp"
+#include "weapons/rifles/register_rifles.hpp"
+
+namespace {
+
+using namespace tarvels;
+using namespace tarvels::bench;
+
+struct RifleScene {
+  platform::Harness h;
+  render::Renderer renderer{[] {
+    render::RenderOptions o;
+    o.skipUnchanged = true;  // as the window draws
+    return o;
+  }()};
+  render::Surface picture{1024, 600};
+  render::ScreenMapping mapping{1024, 600};
+  std::shared_ptr<weapons::WeaponClip> gun;
+  std::string slot;
+
+  RifleScene(const std::string& clipClass, double x, double y) {
+    weapons::registerRifleClips(h.runtime().classes);
+    gun = std::dynamic_pointer_cast<weapons::WeaponClip>(h.runtime().classes.create(clipClass));
+    if (!gun) throw std::runtime_error("no clip " + clipClass);
+    gun->name = slot = "stage_Rifle";
+    h.stage().addChildAt(gun, 0);
+    gun->setUp();
+    gun->scaleX = gun->scaleY = 0.25;
+    gun->x = x;
+    gun->y = y;
+    gun->updateTarvelStageX();
+    gun->simulateSmokeEffects = true;
+    gun->simulateJams = false;
+    gun->magazineCapacity = 100000;
+    gun->bulletCount = 0;
+    gun->unloadMagazine();
+    h.advance(600);
+    h.tap(slot + ".mc_hitbox_Reload");
+    h.advance(600);
+    rack();
+    h.slide(3, slot + ".mc_hitbox_Safe", slot + ".mc_hitbox_Auto", 200);
+    h.advance(400);
+    h.clearRecords();
+  }
+  // Twelve frames along the handle's stroke, as a finger draws it.
+  void rack() {
+    auto from = *h.input().centreOf(slot + ".mc_hitbox_ChargingHandle");
+    double stroke = gun->localToGlobal({gun->chargingHandleOpen - 20, 0}).x -
+                    gun->localToGlobal({gun->chargingHandleClosed, 0}).x;
+    h.touchDown(2, from.x, from.y);
+    for (int i = 1; i <= 12; ++i) {
+      h.touchMove(2, from.x + stroke * i / 12, from.y);
+      h.advance(16);
+    }
+    h.touchUp(2, from.x + stroke, from.y);
+    h.advance(600);
+  }
+  Figures run(int frames) {
+    Figures f;
+    auto at = *h.input().centreOf(slot + ".mc_hitbox_Trigger");
+    h.touchDown(5, at.x, at.y);
+    for (int i = 0; i < frames; ++i) {
+      auto t0 = Clock::now();
+      h.advanceFrames(1);
+      f.logic.push_back(since(t0));
+      t0 = Clock::now();
+      double cpu0 = threadMicros();
+      renderer.render(h.stage(), picture, mapping);
+      benchmark::DoNotOptimize(picture.data());
+      f.draw.push_back(since(t0));
+      f.drawCpu.push_back(threadMicros() - cpu0);
+      const auto& st = renderer.stats();
+      f.rasterised += st.rasterised;
+      f.resampled += st.resampled;
+      f.nearest += st.nearest;
+      f.direct += st.direct;
+      f.composedShare += static_cast<double>(st.damage.width()) * st.damage.height() /
+                         (static_cast<double>(picture.width()) * picture.height());
+      f.cacheMB = std::max(f.cacheMB, static_cast<double>(st.cacheBytes) / 1048576.0);
+    }
+    h.touchUp(5);
+    return f;
+  }
+};
+
+// Three seconds of fire: the trigger held throughout.
+void heldRifleBurst(benchmark::State& state, const char* clipClass, const char* shotSound) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    RifleScene s(clipClass, 560, 330);
+    state.ResumeTiming();
+    auto f = s.run(180);
+    state.PauseTiming();
+    f.report(state);
+    auto played = s.h.soundsPlayed();
+    state.counters["shots"] = static_cast<double>(std::count(played.begin(), played.end(), shotSound));
+    state.ResumeTiming();
+  }
+}
+
+void BM_M4HeldBurst(benchmark::State& state) { heldRifleBurst(state, "m4_All", "m4_Fire"); }
+void BM_M4ShortHeldBurst(benchmark::State& state) { heldRifleBurst(state, "m4_All_short", "m4_Fire"); }
+BENCHMARK(BM_M4HeldBurst)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_M4ShortHeldBurst)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
