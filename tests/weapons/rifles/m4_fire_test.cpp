@@ -224,6 +224,39 @@ TEST(M4Magazine, TheChamberedRoundStillFiresWhileTheMagazineFalls) {
   EXPECT_EQ(g.bulletCount, 0);
 }
 
+// The M4's panel is asked at every trigger touch whether a grip holds the
+// weapon, and the kick of that very press follows its answer; the short M4 has
+// no panel to ask.
+TEST(M4Trigger, EveryPressAsksThePanelAboutTheGrip) {
+  struct Panel : platform::Sprite, GripCheckingPanel {
+    std::weak_ptr<WeaponClip> weapon;
+    bool held = false;
+    int asked = 0;
+    void checkForStageHoldingGrip() override {
+      ++asked;
+      if (auto w = weapon.lock()) {
+        w->holdingGrip = held;
+        w->updateLeftFlipState();
+      }
+    }
+  };
+  M4RigFull r;
+  auto& g = *r.gun;
+  auto panel = std::make_shared<Panel>();
+  panel->weapon = r.gun;
+  r.doc->slots["acc_M4_Menu_All"] = panel;
+  r.ready("semi");
+  const double width = g.effects.drawnWidth() * 0.25;
+  for (bool held : {true, false}) {
+    panel->held = held;
+    r.press();
+    EXPECT_NEAR(g.effects.recoilDistance, width / (held ? 140 : 80), 1e-9);
+    r.release();
+    r.advance(300);
+  }
+  EXPECT_EQ(panel->asked, 2);
+}
+
 // ---------------------------------------------------------------- effects
 
 // The kick is the drawn width at the slot's scale over the divisor, mirrored
