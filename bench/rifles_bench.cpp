@@ -73,25 +73,7 @@ struct RifleScene {
     Figures f;
     auto at = *h.input().centreOf(slot + ".mc_hitbox_Trigger");
     h.touchDown(5, at.x, at.y);
-    for (int i = 0; i < frames; ++i) {
-      auto t0 = Clock::now();
-      h.advanceFrames(1);
-      f.logic.push_back(since(t0));
-      t0 = Clock::now();
-      double cpu0 = threadMicros();
-      renderer.render(h.stage(), picture, mapping);
-      benchmark::DoNotOptimize(picture.data());
-      f.draw.push_back(since(t0));
-      f.drawCpu.push_back(threadMicros() - cpu0);
-      const auto& st = renderer.stats();
-      f.rasterised += st.rasterised;
-      f.resampled += st.resampled;
-      f.nearest += st.nearest;
-      f.direct += st.direct;
-      f.composedShare += static_cast<double>(st.damage.width()) * st.damage.height() /
-                         (static_cast<double>(picture.width()) * picture.height());
-      f.cacheMB = std::max(f.cacheMB, static_cast<double>(st.cacheBytes) / 1048576.0);
-    }
+    for (int i = 0; i < frames; ++i) tickAndDraw(h, renderer, picture, mapping, f);
     h.touchUp(5);
     return f;
   }

@@ -73,13 +73,6 @@ TEST(M4Drawing, EverySoundItNamesExists) {
 // A drawing whose bolt or chamber round the mechanism cannot work is refused
 // when the clip is made, naming the part.
 TEST(M4Drawing, ADrawingOutsideTheRulesIsRefusedAtLoad) {
-  auto withX = [](std::string text, const std::string& owner, const std::string& part, const std::string& x) {
-    auto at = text.find("\"" + owner + "\": {");
-    at = text.find("\"name\": \"" + part + "\"", at);
-    at = text.find("\"x\": ", at) + 5;
-    text.replace(at, text.find_first_of(",}", at) - at, x);
-    return text;
-  };
   struct Case {
     const char* part;
     const char* x;
@@ -100,7 +93,7 @@ TEST(M4Drawing, ADrawingOutsideTheRulesIsRefusedAtLoad) {
       registerRifleClips(h.runtime().classes);
       auto sources = weaponSymbolSources();
       auto& text = weaponSourceText(sources, "weapons_m4.json");
-      text = withX(text, symbol, c.part, c.x);
+      text = withPartX(text, c.part, c.x, "\"" + std::string(symbol) + "\": {");
       auto loaded = platform::loadSymbolSources(sources, h.runtime().symbols, &h.runtime().classes);
       ASSERT_TRUE(loaded.ok()) << loaded.message();
       EXPECT_EQ(h.runtime().classes.create(clip) != nullptr, c.accepted);

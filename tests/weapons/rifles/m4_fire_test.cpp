@@ -6,6 +6,7 @@
 #include <set>
 
 #include "m4_rig.hpp"
+#include "tests/weapons/support/grip_panel.hpp"
 
 namespace tarvels::weapons::test {
 namespace {
@@ -120,10 +121,7 @@ void jamAndFree(double freeAt) {
   Rig r;
   auto& g = *r.gun;
   r.ready("semi");
-  r.jamNextShot();
-  r.press();
-  r.advance(200);
-  r.release();
+  r.jamOnce();
   EXPECT_TRUE(g.rifleIsJammed);
   EXPECT_DOUBLE_EQ(g.jamPerecentage, 5);
   EXPECT_EQ(r.sounds(), (Sounds{"m4_Fire", "m4_Gun_Jam"}));
@@ -169,10 +167,7 @@ TEST(M4Jam, LettingTheHandleGoSendsTheBoltHomeOnTheStuckCase) {
   M4RigFull r;
   auto& g = *r.gun;
   r.ready("semi");
-  r.jamNextShot();
-  r.press();
-  r.advance(200);
-  r.release();
+  r.jamOnce();
   ASSERT_TRUE(g.rifleIsJammed);
   r.tapOn(*g.mc_hitbox_Dejam);
   r.advance(500);
@@ -190,10 +185,7 @@ TEST(M4Magazine, AJammedWeaponDroppedAndReloadedKeepsItsFullMagazine) {
   M4RigFull r;
   auto& g = *r.gun;
   r.ready("semi");
-  r.jamNextShot();
-  r.press();
-  r.advance(200);
-  r.release();
+  r.jamOnce();
   ASSERT_TRUE(g.rifleIsJammed);
   r.dropMagazine();
   EXPECT_EQ(g.bulletCount, 1) << "the stuck case is counted until thrown";
@@ -228,21 +220,9 @@ TEST(M4Magazine, TheChamberedRoundStillFiresWhileTheMagazineFalls) {
 // weapon, and the kick of that very press follows its answer; the short M4 has
 // no panel to ask.
 TEST(M4Trigger, EveryPressAsksThePanelAboutTheGrip) {
-  struct Panel : platform::Sprite, GripCheckingPanel {
-    std::weak_ptr<WeaponClip> weapon;
-    bool held = false;
-    int asked = 0;
-    void checkForStageHoldingGrip() override {
-      ++asked;
-      if (auto w = weapon.lock()) {
-        w->holdingGrip = held;
-        w->updateLeftFlipState();
-      }
-    }
-  };
   M4RigFull r;
   auto& g = *r.gun;
-  auto panel = std::make_shared<Panel>();
+  auto panel = std::make_shared<FakeGripPanel>();
   panel->weapon = r.gun;
   r.doc->slots["acc_M4_Menu_All"] = panel;
   r.ready("semi");

@@ -100,6 +100,20 @@ struct M4Rig : ClipRig<Clip, M4Rig<Clip>> {
   }
   // The next shot jams: the flash and the puff take their draws before the roll.
   void jamNextShot() { this->random.push({0.5, 0.5, kJamDraw}); }
+  // One press that jams, let go.
+  void jamOnce() {
+    jamNextShot();
+    this->press();
+    advance(200);
+    this->release();
+  }
+  // An empty magazine seated and the handle's whole pull: the catch holds the bolt open.
+  void heldOpenOnAnEmptyMagazine() {
+    screenStart(0);
+    seatMagazine();
+    fullPull();
+    this->letGo();
+  }
   bool heldOpen() const {
     return gun->boltReleaseEngaged && gun->mc_BoltRelease->currentFrameLabel() == "BoltReleaseOpen";
   }

@@ -172,10 +172,7 @@ TEST(M4Catch, AHandleLetGoAtTheBackFreesAHandLockedBolt) {
 TEST(M4Catch, WithNoMagazineAFullPullFreesAHeldBolt) {
   M4RigFull r;
   auto& g = *r.gun;
-  r.screenStart(0);
-  r.seatMagazine();
-  r.fullPull();  // the empty magazine holds it
-  r.letGo();
+  r.heldOpenOnAnEmptyMagazine();
   ASSERT_TRUE(r.heldOpen());
   r.dropMagazine();
   r.fullPull();
@@ -187,9 +184,7 @@ TEST(M4Catch, WithNoMagazineAFullPullFreesAHeldBolt) {
 TEST(M4Dejammer, ItSendsAHeldBoltHomeEvenEmpty) {
   M4RigFull r;
   auto& g = *r.gun;
-  r.screenStart(0);
-  r.seatMagazine();
-  r.fullStroke();
+  r.heldOpenOnAnEmptyMagazine();
   ASSERT_TRUE(r.heldOpen());
   r.clear();
   r.tapOn(*g.mc_hitbox_Dejam);
