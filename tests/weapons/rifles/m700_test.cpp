@@ -477,6 +477,81 @@ TEST(M700Cycle, TheFlashStepsOneStillFramePerShot) {
   EXPECT_EQ(g.mc_FireBurst->alpha, 0) << "faded at the recoil's turn";
 }
 
+// With the handle down a sideways move leaves it; a move that slides the
+// raised bolt 10 or more steps no frame, however far up or down it goes.
+TEST(M700Cycle, HandleStepsOnlyOnMovesThatLeaveTheBoltStill) {
+  M700Rig r;
+  auto& g = *r.gun;
+  r.ready();
+  r.takeHandle();
+  r.moveHand(-80, 0, 8);
+  EXPECT_EQ(g.mc_ChargingHandle->x, g.chargingHandleClosed);
+  EXPECT_EQ(g.mc_ChargingHandle->currentFrame(), 1);
+  r.turnHandle(true);
+  ASSERT_EQ(handleLabel(g), "boltHandleUp");
+  r.moveHand(0, -1, 1);  // the first event that finds the handle raised takes hold of it
+  ASSERT_TRUE(g.canDragBolt);
+  r.moveHand(-12, 6, 1);
+  EXPECT_EQ(handleLabel(g), "boltHandleUp") << "the bolt slid 12: no step";
+  r.moveHand(0, 6, 1);
+  EXPECT_EQ(g.mc_ChargingHandle->currentFrame(), 9) << "a still bolt 12 short of closed steps down";
+  r.liftHand();
+}
+
+// A forward stroke with the magazine out feeds nothing: the live round worked
+// out is lost, and the bolt closes dry on an empty chamber.
+TEST(M700Cycle, AForwardStrokeWithTheMagazineOutFeedsNothing) {
+  M700Rig r;
+  auto& g = *r.gun;
+  r.ready();
+  auto at = centre(*g.mc_hitbox_Reload);
+  r.h.touchDown(2, at.x, at.y);
+  r.h.touchMove(2, at.x + 40, at.y);
+  r.h.touchUp(2, at.x + 40, at.y);
+  r.advance(500);
+  ASSERT_FALSE(g.magazineInGun);
+  EXPECT_EQ(g.bulletCount, 1);
+  r.clear();
+  r.workBolt();
+  EXPECT_EQ(g.bulletCount, 0);
+  EXPECT_FALSE(r.roundChambered());
+  EXPECT_EQ(count(r.sounds(), "m700_Bolt_Push_Forward_Dry"), 1);
+  EXPECT_FALSE(g.chamberReady());
+}
+
+// Smoke off: no puff, chamber smoke, trail or barrel smoke; the flash, the
+// case, its landing and the recoil remain.
+TEST(M700Cycle, SmokeFollowsItsSetting) {
+  for (bool smoke : {true, false}) {
+    SCOPED_TRACE(smoke ? "smoke on" : "smoke off");
+    M700Rig r;
+    auto& g = *r.gun;
+    r.ready();
+    g.simulateSmokeEffects = smoke;
+    r.pressTrigger();
+    EXPECT_EQ(r.childrenOf("muzzleSmoke_PuffRight"), smoke ? 1 : 0);
+    EXPECT_GT(g.mc_FireBurst->alpha, 0) << "the flash shows";
+    EXPECT_NE(g.x, 542) << "the recoil";
+    r.releaseOnTrigger();
+    r.advance(1500);
+    EXPECT_EQ(g.mc_BarrelSmoke->visible, smoke);
+    r.clear();
+    r.takeHandle();
+    r.turnHandle(true);
+    r.boltBack();
+    r.advance(30);
+    EXPECT_EQ(r.childrenOf("bullet300"), 1);
+    EXPECT_EQ(r.childrenOf("m4_SmokeEffect") > 0, smoke);
+    EXPECT_EQ(r.childrenOf("bullet_Smoke_Dot") > 0, smoke);
+    r.liftHand();
+    r.advance(1500);
+    auto heard = r.sounds();
+    EXPECT_EQ(count(heard, "NineMM_Shell_Bounce_01") + count(heard, "NineMM_Shell_Bounce_02") +
+                  count(heard, "NineMM_Shell_Bounce_03"),
+              1);
+  }
+}
+
 // ---------------------------------------------------------------- held controls and cleanup
 
 // A second finger that ends on the handle lets it go no more than one beside
