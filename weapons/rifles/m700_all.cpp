@@ -218,13 +218,8 @@ void M700All::killAllEventMonitorsM700() {
 
 void M700All::releaseHeldControls() {
   selector.release();
-  if (trigger.held()) {
-    trigger.forget();
-    fl_StopFire();
-  }
-  if (handleFinger_ || handleDragFinger_) {
-    endHandleDrag();
-  }
+  trigger.release();
+  if (handleFinger_ || handleDragFinger_) endHandleDrag();
   initialMagReleaseX.reset();
   initialMagReleaseY.reset();
   initialMagFingerLocation.reset();

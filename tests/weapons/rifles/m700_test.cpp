@@ -552,6 +552,31 @@ TEST(M700Cycle, SmokeFollowsItsSetting) {
   }
 }
 
+// What the screen's status icons read: the handle's label, the bolt's x and
+// whether a live round stands locked, ready to fire (the shot's test without
+// the count and the trigger).
+TEST(M700Status, FactsFollowTheChamberAndTheHandle) {
+  M700Rig r;
+  auto& g = *r.gun;
+  auto facts = [&] { return *g.statusFacts().boltAction; };
+  r.screenStart();
+  EXPECT_EQ(facts().handleLabel, "boltHandleUp");
+  EXPECT_DOUBLE_EQ(facts().boltX, g.boltOpenX);
+  EXPECT_FALSE(facts().chambered);
+  r.seatMagazine();
+  r.closeBolt();
+  EXPECT_EQ(facts().handleLabel, "boltHandleDown");
+  EXPECT_DOUBLE_EQ(facts().boltX, g.boltClosedX);
+  EXPECT_TRUE(facts().chambered);
+  r.toSemi();
+  r.fire();
+  EXPECT_FALSE(facts().chambered) << "a fired case";
+  r.takeHandle();
+  r.turnHandle(true, 4);
+  EXPECT_EQ(facts().handleLabel, "boltHandleTransition");
+  r.liftHand();
+}
+
 // ---------------------------------------------------------------- held controls and cleanup
 
 // A second finger that ends on the handle lets it go no more than one beside
