@@ -783,6 +783,19 @@ TEST_F(SmgScreenTest, TheMP5StockIsTakenBetweenItsRodsAndPullsOutOnTheStage) {
     auto pulled = slide->getBounds(&h.stage());
     EXPECT_GE(pulled.x, 0);
     EXPECT_LE(pulled.right(), kStageW);
+    h.advance(20);
+    // Pulled out, the gap between its forward rods takes the touch that pushes it back in.
+    auto forward = slide->localToGlobal({400, -5});
+    EXPECT_TRUE(within(h.stage().touchTarget(forward.x, forward.y).get(), slide.get()));
+    h.touchDown(4, forward.x, forward.y);
+    for (int i = 1; i <= 12; ++i) {
+      h.touchMove(4, forward.x + (from.x - to.x) * i / 12, forward.y);
+      h.advance(16);
+    }
+    h.touchUp(4, forward.x + from.x - to.x, forward.y);
+    h.advance(100);
+    // The finger pushes until the receiver's rear meets it.
+    EXPECT_GT(slide->x, closed - 475 + 50) << "pushed homeward from between its rods";
   }
 }
 
