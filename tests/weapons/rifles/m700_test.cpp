@@ -3,6 +3,7 @@
 // sounds, positions, counts and steady-shot calls each step must give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -48,6 +49,8 @@ TEST(M700Magazine, ReleaseSwipeDropsOnlyBeyondThirtyWithinItsBand) {
     r.h.advanceTo(t0 + 101);
     EXPECT_DOUBLE_EQ(g.mc_Magazine_All->y, 4.8) << "knocked loose in 0.1 s";
     EXPECT_NEAR(g.mc_MagRelease->rotation(), -20 * 0.6, 4) << "the release turning";
+    r.h.advanceTo(t0 + 301);
+    EXPECT_DOUBLE_EQ(g.mc_MagRelease->rotation(), -20) << "the release turned in 0.3 s";
     r.h.advanceTo(t0 + 401);
     EXPECT_DOUBLE_EQ(g.mc_Magazine_All->y, 198.5) << "fallen 0.3 s later";
     EXPECT_FALSE(g.magazineInGun);
@@ -263,6 +266,16 @@ TEST(M700Cycle, OneHandCycleFromTheScreensStart) {
   EXPECT_GE(r.childrenOf("m4_SmokeEffect"), 1) << "a fired case leaves chamber smoke";
   r.advance(60);
   EXPECT_GE(r.childrenOf("bullet_Smoke_Dot"), 1) << "and trails smoke";
+  // Racked by hand: its peak is the racked throw's (-400 .. -470 at the draw 0.5), not the fired one's (-500).
+  double peak = 0;
+  for (int i = 0; i < 20; ++i) {
+    for (const auto& c : g.children())
+      if (auto* mc = c->asMovieClip(); mc && mc != g.mc_ChamberRound.get() && mc->symbol() &&
+                                       mc->symbol()->name == "bullet300")
+        peak = std::min(peak, mc->y);
+    r.advance(16);
+  }
+  EXPECT_NEAR(peak, -435, 3);
   r.liftHand();
   r.advance(1200);
   EXPECT_EQ(r.childrenOf("bullet300"), 0) << "landed and gone";
