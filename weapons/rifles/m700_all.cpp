@@ -187,7 +187,7 @@ void M700All::setUp() {
   listen(mc_Magazine_All, TE::TOUCH_MOVE, "fl_FingerMovesUpOnMagazine",
          [](M700All& c, TouchEvent& e) { c.fl_FingerMovesUpOnMagazine(e); });
   accelerometer.create(runtime().clock, accelerometerSource(), scope_.guard<>([this] {
-    // The reference of an unset slow reading counts as 0.
+    // A shake seats a magazine that lies out, while the setting allows it.
     if (accelerometer.shaken() && !magazineInGun && !magazineIsAnimating && useAccelerometer) reloadMagazine();
   }));
   platform::DisplayObject* top = root();
@@ -223,10 +223,6 @@ void M700All::releaseHeldControls() {
   initialMagReleaseX.reset();
   initialMagReleaseY.reset();
   initialMagFingerLocation.reset();
-}
-
-WeaponClip::RecoilPose M700All::recoilPose() {
-  return {effects.recoilTarget(), effects.stageGunX, effects.recoilDistance, effects.recoilRotation};
 }
 
 // ---------------------------------------------------------------- status

@@ -82,7 +82,6 @@ class M700All : public WeaponClip {
   void updateLeftFlipState() override { effects.updateLeftFlipState(); }
   void stopBarrelSmokeAnimation() override { effects.stopBarrelSmokeAnimation(); }
   void forwardRecoil() override { effects.forwardRecoil(); }
-  RecoilPose recoilPose() override;
   void releaseHeldControls() override;
   StatusFacts statusFacts() const override;
 
