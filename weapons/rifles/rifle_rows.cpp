@@ -2,6 +2,7 @@
 
 #include "m4_all.hpp"
 #include "m4_all_short.hpp"
+#include "m700_all.hpp"
 #include "weapons/automatic/automatic_constants.hpp"
 #include "weapons/effects/effect_profile.hpp"
 
@@ -130,6 +131,10 @@ const WeaponRow kM4{
     .statusOverlay = "warningSymbolsM4",
     .options = flickerOptions(),
     .normalCapacity = kM4Rounds,
+    // A quarter of its drawn size: every control a fingertip wide, the stock
+    // and the launcher on the stage in either hand.
+    .tight = {490, 300, 4682 * 0.25, 1175 * 0.25},
+    .wide = {490, 300, 4682 * 0.25, 1175 * 0.25},
     .effects = &kM4Effects,
     .family = kM4Constants,
 };
@@ -150,11 +155,50 @@ const WeaponRow kM4Short{
     .statusOverlay = "warningSymbolsM4",
     .options = flickerOptions(),
     .normalCapacity = kM4Rounds,
+    .tight = {500, 300, 2768.4 * 0.35, 1162.3 * 0.35},
+    .wide = {500, 300, 2768.4 * 0.3, 1162.3 * 0.3},
     .effects = &kM4ShortEffects,
     .family = kM4ShortConstants,
 };
 
-const WeaponRow* const kRows[] = {&kM4, &kM4Short};
+// ---------------------------------------------------------------- M700
+
+// Its recoil is always the steadier one; the flash steps one still frame a shot.
+const EffectProfile kM700Effects{
+    .puffs = {{2340.9, -60, 1756.4, 843.1, 300}},
+    .recoil = {0.04, 0.2, 90, 90, -1.2, -1.2},
+    .caseFlight = CaseFlight::TwoPhase,
+    .caseClip = "bullet300",
+    .fired = throwOf(0.2, -400, -600, 276.3, 516, -240, 2),
+    .racked = throwOf(0.15, -400, -470, 250, 350, -190, 3),
+    .start = {50, -20, 0},
+    .trailFactor = 1,
+    .chamberSmoke = PortSmoke{.x = -273.05, .y = 62.9, .stacking = SmokeStacking::AtBolt, .time = 0.6},
+    .torch = TorchRule::SingleShot,
+    .flashSteps = true,
+};
+
+const WeaponRow kM700{
+    .clipClass = M700All::kClassName,
+    .weapon = "M700",
+    .weaponTag = "M700",
+    .clipSlot = "stage_M700",
+    .cleanup = "killAllEventMonitorsM700",
+    .make = clipFactoryOf<M700All>(),
+    .controls = {.touchAreas = {{"mc_hitbox_Charging_Handle", "mc_ChargingHandle"}, {"mc_hitbox_Reload"},
+                                {"mc_hitbox_Trigger", "mc_Trigger"}, {"mc_hitbox_Safe"}, {"mc_hitbox_Semi"}},
+                 .trigger = "mc_hitbox_Trigger",
+                 .reload = "mc_hitbox_Reload",
+                 .selector = {{"safe", "mc_hitbox_Safe"}, {"semi", "mc_hitbox_Semi"}}},
+    .normalCapacity = 5,
+    .tight = {542, 340, 4560.3, 1892.7},
+    .wide = {356, 200, 1293.9, 537},
+    .buttonColumnRight = 967.5,
+    .buttonColumnLeft = 56.5,
+    .effects = &kM700Effects,
+};
+
+const WeaponRow* const kRows[] = {&kM4, &kM4Short, &kM700};
 
 }  // namespace
 
