@@ -15,7 +15,7 @@ namespace {
 using platform::MovieClip;
 using tutorials::TutorialStepClip;
 
-constexpr int kM9 = 4;  // carousel positions
+constexpr int kDerringer = 1, kM9 = 4;  // carousel positions
 const char* const kM9Labels[] = {"01", "02", "02b", "02c", "03", "04", "05", "06", "06b"};
 
 class Tutorials : public AppTest {
@@ -200,6 +200,44 @@ TEST_F(Tutorials, EveryStepPlaysSilentlyAndLeavesNothing) {
   ASSERT_EQ(label(), "weaponSelect");
   h->advance(3000);
   EXPECT_EQ(h->runtime().tweens.tweenCount() + h->runtime().tweens.delayedCallCount(), 0u);
+}
+
+// The lever turns by 195 degrees from where the pose puts it, so it ends at
+// -195 (read back as 165) when opening and at 0 when closing, every pass.
+TEST_F(Tutorials, TheDerringerLeverTurnsByItsWholeSwingEachWay) {
+  open(kDerringer);
+  h->advance(1500);
+  auto lever = [&] { return part("mc_Lever_All")->rotation(); };
+  next();
+  ASSERT_EQ(step()->step().label, "02");
+  for (int pass = 0; pass < 2; ++pass) {
+    toFrame(60);
+    EXPECT_NEAR(lever(), 165, 1e-9);
+    toFrame(1);
+  }
+  next(5);
+  ASSERT_EQ(step()->step().label, "07");
+  for (int pass = 0; pass < 2; ++pass) {
+    toFrame(40);
+    EXPECT_LT(lever(), 0) << "turning back the way it opened, not the short way round through 90";
+    toFrame(60);
+    EXPECT_NEAR(lever(), 0, 1e-9);
+    toFrame(1);
+  }
+}
+
+// Step 04 shows two reloads in one loop: the rounds symbol follows them.
+TEST_F(Tutorials, TheDerringerReloadStepLightsItsSymbolWithEachFreshRound) {
+  open(kDerringer);
+  h->advance(1500);
+  next(3);
+  ASSERT_EQ(step()->step().label, "04");
+  toFrame(1);
+  for (auto [from, to, on] : {std::tuple{1, 44, 1}, {45, 89, 2}, {90, 138, 1}, {139, 160, 2}})
+    for (int f = from; f <= to; f += (to - from) / 4 + 1) {
+      toFrame(f);
+      EXPECT_EQ(symbol(2), on) << "frame " << f;
+    }
 }
 
 }  // namespace
