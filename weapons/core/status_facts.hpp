@@ -40,10 +40,17 @@ struct ShotgunView {
   bool chambered() const { return !gunHasFired && !portOpen && shellIsHorizontal && shellInMechanism == 1; }
 };
 
+// The hand grenade: spoon squeezed, pin out, armed, and the seconds left.
+struct GrenadeView {
+  bool spoonDown = false, pinPulled = false, timerIsActive = false;
+  int secondsLeft = 0;
+};
+
 struct StatusFacts {
   std::optional<RevolverView> revolver{};
   std::optional<DerringerView> derringer{};
   std::optional<ShotgunView> shotgun{};
+  std::optional<GrenadeView> grenade{};
 };
 
 }  // namespace tarvels::weapons

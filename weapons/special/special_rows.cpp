@@ -1,5 +1,6 @@
 #include "special_rows.hpp"
 
+#include "grenade_all.hpp"
 #include "shottypump_all.hpp"
 #include "weapons/effects/effect_profile.hpp"
 
@@ -44,7 +45,22 @@ const WeaponRow kShotgun{
     .effects = &kShotgunEffects,
 };
 
-const WeaponRow* const kRows[] = {&kShotgun};
+// No firing effects: the blast and its half-second torch are the clip's own.
+const WeaponRow kGrenade{
+    .clipClass = GrenadeAll::kClassName,
+    .weapon = "hand grenade",
+    .weaponTag = "Grenade",
+    .clipSlot = "stage_grenade",
+    .cleanup = "killAllEventMonitorsGrenade",
+    .make = clipFactoryOf<GrenadeAll>(),
+    // Letting go of the spoon is what sets the grenade off.
+    .controls = {.touchAreas = {{"grenade_Spoon"}, {"grenade_Pin"}}, .trigger = "grenade_Spoon"},
+    .builder = "grenadeMenuBuild",
+    .settingsMenu = "settings_Menu_All_Grenade",
+    .statusOverlay = "warningSymbolsGrenade",
+};
+
+const WeaponRow* const kRows[] = {&kShotgun, &kGrenade};
 
 }  // namespace
 
