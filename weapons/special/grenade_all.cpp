@@ -50,6 +50,7 @@ void GrenadeAll::setUp() {
     o->mouseEnabled = false;
     o->mouseChildren = false;
   }
+  drawBlastAhead();
   countdownTimer = scope_.every(1000, 0, "fl_CountDownTimerHandler", [this] { countdownTick(); });
   resetSpoonAndPin();
 
@@ -68,6 +69,30 @@ void GrenadeAll::setUp() {
   });
   listen(grenade_Restart, TE::TOUCH_BEGIN, "resetSpoonAndPin",
          [](GrenadeAll& g, platform::Event&) { g.resetSpoonAndPin(); });
+}
+
+void GrenadeAll::drawBlastAhead() {
+  // Each frame of the blast is a large picture of its own: hidden copies on
+  // every frame let the renderer draw them while the grenade waits, so the
+  // blast itself drops no frame.
+  if (!blastAhead_.empty()) return;
+  const auto* symbol = grenade_Explosion->symbol();
+  if (!symbol) return;
+  for (int f = 1; f <= grenade_Explosion->totalFrames(); ++f) {
+    auto copy = std::dynamic_pointer_cast<MovieClip>(runtime().classes.create(symbol->name));
+    if (!copy) return;
+    copy->visible = false;
+    copy->drawAhead = true;
+    copy->mouseEnabled = false;
+    copy->mouseChildren = false;
+    copy->x = grenade_Explosion->x;
+    copy->y = grenade_Explosion->y;
+    copy->scaleX = grenade_Explosion->scaleX;
+    copy->scaleY = grenade_Explosion->scaleY;
+    copy->gotoAndStop(f);
+    addChildAt(copy, getChildIndex(grenade_Explosion.get()));
+    blastAhead_.push_back(std::move(copy));
+  }
 }
 
 void GrenadeAll::killAllEventMonitorsGrenade() {

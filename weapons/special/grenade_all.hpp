@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/timer.hpp"
 #include "weapons/core/weapon_clip.hpp"
@@ -61,6 +62,8 @@ class GrenadeAll : public WeaponClip {
   void showCount();
   void explode();
   void torchOff();
+  void drawBlastAhead();
+  std::vector<std::shared_ptr<platform::MovieClip>> blastAhead_;
   std::optional<int> spoonFinger_;
   // A finger let go of by releaseHeldControls: its lift no longer reaches the spoon.
   std::optional<int> letGoFinger_;
