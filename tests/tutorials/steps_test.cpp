@@ -8,6 +8,7 @@
 #include "tests/app/app_fixture.hpp"
 #include "tutorials/tutorial_step_clip.hpp"
 #include "weapons/core/weapon_clip.hpp"
+#include "weapons/revolvers/revolver_all.hpp"
 
 namespace tarvels::app::testing {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 using platform::MovieClip;
 using tutorials::TutorialStepClip;
 
-constexpr int kM9 = 4;  // carousel positions
+constexpr int kDerringer = 1, kM9 = 4, kRevolver = 7;  // carousel positions
 const char* const kM9Labels[] = {"01", "02", "02b", "02c", "03", "04", "05", "06", "06b"};
 
 class Tutorials : public AppTest {
@@ -200,6 +201,90 @@ TEST_F(Tutorials, EveryStepPlaysSilentlyAndLeavesNothing) {
   ASSERT_EQ(label(), "weaponSelect");
   h->advance(3000);
   EXPECT_EQ(h->runtime().tweens.tweenCount() + h->runtime().tweens.delayedCallCount(), 0u);
+}
+
+// The lever turns by 195 degrees from where the pose puts it, so it ends at
+// -195 (read back as 165) when opening and at 0 when closing, every pass.
+TEST_F(Tutorials, TheDerringerLeverTurnsByItsWholeSwingEachWay) {
+  open(kDerringer);
+  h->advance(1500);
+  auto lever = [&] { return part("mc_Lever_All")->rotation(); };
+  next();
+  ASSERT_EQ(step()->step().label, "02");
+  for (int pass = 0; pass < 2; ++pass) {
+    toFrame(60);
+    EXPECT_NEAR(lever(), 165, 1e-9);
+    toFrame(1);
+  }
+  next(5);
+  ASSERT_EQ(step()->step().label, "07");
+  for (int pass = 0; pass < 2; ++pass) {
+    toFrame(40);
+    EXPECT_LT(lever(), 0) << "turning back the way it opened, not the short way round through 90";
+    toFrame(60);
+    EXPECT_NEAR(lever(), 0, 1e-9);
+    toFrame(1);
+  }
+}
+
+// Step 04 shows two reloads in one loop: the rounds symbol follows them.
+TEST_F(Tutorials, TheDerringerReloadStepLightsItsSymbolWithEachFreshRound) {
+  open(kDerringer);
+  h->advance(1500);
+  next(3);
+  ASSERT_EQ(step()->step().label, "04");
+  toFrame(1);
+  for (auto [from, to, on] : {std::tuple{1, 44, 1}, {45, 89, 2}, {90, 138, 1}, {139, 160, 2}})
+    for (int f = from; f <= to; f += (to - from) / 4 + 1) {
+      toFrame(f);
+      EXPECT_EQ(symbol(2), on) << "frame " << f;
+    }
+}
+
+// The last revolver step jumps from its frame 90 back to 55: after its first
+// pass it never shows its first frame's pose again, and each repeat ends with
+// hammer and trigger at rest.
+TEST_F(Tutorials, TheRevolverKeepsFiringWithoutPosingAgain) {
+  open(kRevolver);
+  h->advance(1500);
+  next(8);
+  ASSERT_EQ(step()->step().label, "07");
+  auto& r = dynamic_cast<weapons::RevolverAll&>(*step()->puppet);
+  auto hammer = part("revolver_Hammer");
+  toFrame(89);
+  for (int i = 0; i < 3 * 36; ++i) {
+    h->advance(1000.0 / 30);
+    ASSERT_GE(step()->currentFrame(), 55) << "after " << i << " frames";
+    EXPECT_EQ(symbol(1), 2);
+  }
+  toFrame(80);
+  EXPECT_NEAR(hammer->rotation(), r.initialHammerRotation, 1e-9) << "each repeat ends at rest";
+}
+
+// The loader's button shows one round from frame 29 and six from 52; the
+// rounds hidden as it goes back show again at the next pass.
+TEST_F(Tutorials, TheSpeedLoaderStepShowsOneRoundThenSix) {
+  open(kRevolver);
+  h->advance(1500);
+  next(2);
+  ASSERT_EQ(step()->step().label, "03");
+  auto shown = [&] {
+    int n = 0;
+    for (int i = 1; i <= 6; ++i) n += part("revolver_Speed_All.revolver_SL_Bullet_0" + std::to_string(i))->visible;
+    return n;
+  };
+  toFrame(20);
+  EXPECT_EQ(shown(), 6);
+  toFrame(40);
+  EXPECT_EQ(shown(), 1);
+  toFrame(60);
+  EXPECT_EQ(shown(), 6);
+  toFrame(110);
+  EXPECT_EQ(shown(), 0);
+  EXPECT_EQ(symbol(2), 2);
+  toFrame(2);
+  EXPECT_EQ(shown(), 6);
+  EXPECT_EQ(symbol(2), 1);
 }
 
 }  // namespace
