@@ -176,31 +176,38 @@ TEST_F(Tutorials, MovingOnEndsWhatTheStepStarted) {
   EXPECT_DOUBLE_EQ(part("mc_Magazine_All")->y, 851.4);
 }
 
-// Every step played through twice: no sound, torch, store write or error
-// line, and nothing left running once the browser is left.
+// Every step of every handgun set played through twice: no sound, torch,
+// store write or error line, and nothing left running once the browser is left.
 TEST_F(Tutorials, EveryStepPlaysSilentlyAndLeavesNothing) {
-  open(kM9);
-  h->advance(1500);
-  auto sounds = soundsStarted();
-  auto logged = h->log().size();
-  std::vector<std::string> writes;
-  store().setObserver({.changed = [&](std::string_view k, const platform::StoreValue*) { writes.emplace_back(k); },
-                       .flushed = {}});
-  for (std::size_t i = 0; i < std::size(kM9Labels); ++i) {
-    SCOPED_TRACE(kM9Labels[i]);
-    h->advance(2 * 1000.0 * step()->totalFrames() / 30);
-    if (i + 1 < std::size(kM9Labels)) next();
+  for (int pos = 1; pos <= 7; ++pos) {
+    SCOPED_TRACE("carousel position " + std::to_string(pos));
+    restart();
+    open(pos);
+    h->advance(1500);
+    auto sounds = soundsStarted();
+    auto logged = h->log().size();
+    std::vector<std::string> writes;
+    store().setObserver({.changed = [&](std::string_view k, const platform::StoreValue*) { writes.emplace_back(k); },
+                         .flushed = {}});
+    auto& set = *tut().tutorialVisualAll;
+    ASSERT_GT(set.totalFrames(), 1) << "a real set, not the stand-in";
+    for (int i = 1; i <= set.totalFrames(); ++i) {
+      ASSERT_TRUE(step());
+      SCOPED_TRACE(step()->step().label);
+      h->advance(2 * 1000.0 * step()->totalFrames() / 30);
+      if (i < set.totalFrames()) next();
+    }
+    store().setObserver({});
+    EXPECT_EQ(soundsStarted(), sounds);
+    EXPECT_EQ(h->torch().entriesOf(platform::RecordingTorch::Call::SetTorch).size(), 0u);
+    EXPECT_EQ(writes, std::vector<std::string>{});
+    EXPECT_EQ(h->log().size(), logged) << h->log().back();
+    h->tap("tutorialBack");
+    h->advance(1000);
+    ASSERT_EQ(label(), "weaponSelect");
+    h->advance(3000);
+    EXPECT_EQ(h->runtime().tweens.tweenCount() + h->runtime().tweens.delayedCallCount(), 0u);
   }
-  store().setObserver({});
-  EXPECT_EQ(soundsStarted(), sounds);
-  EXPECT_EQ(h->torch().entriesOf(platform::RecordingTorch::Call::SetTorch).size(), 0u);
-  EXPECT_EQ(writes, std::vector<std::string>{});
-  EXPECT_EQ(h->log().size(), logged) << h->log().back();
-  h->tap("tutorialBack");
-  h->advance(1000);
-  ASSERT_EQ(label(), "weaponSelect");
-  h->advance(3000);
-  EXPECT_EQ(h->runtime().tweens.tweenCount() + h->runtime().tweens.delayedCallCount(), 0u);
 }
 
 // The lever turns by 195 degrees from where the pose puts it, so it ends at
