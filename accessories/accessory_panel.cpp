@@ -114,16 +114,17 @@ double AccessoryPanel::sideBoardOutX(const DisplayObject& board) const {
   return leftyFlip ? d : -d;
 }
 
-void AccessoryPanel::slideBoardOut(const std::shared_ptr<DisplayObject>& board, double seconds) {
+void AccessoryPanel::slideBoardOut(const std::shared_ptr<DisplayObject>& board, std::function<void()> out) {
   if (std::find(boardsOut_.begin(), boardsOut_.end(), board) == boardsOut_.end()) boardsOut_.push_back(board);
   board->visible = true;
-  scope_.tweens().to(board, seconds, {{"x", sideBoardOutX(*board)}, {"alpha", 1}});
+  scope_.tweens().to(board, 1, {{"x", sideBoardOutX(*board)}, {"alpha", 1}}, {.onComplete = std::move(out)});
 }
 
-void AccessoryPanel::slideBoardBack(const std::shared_ptr<DisplayObject>& board, std::function<void()> hidden) {
+void AccessoryPanel::slideBoardBack(const std::shared_ptr<DisplayObject>& board, std::function<void()> hidden,
+                                    double delay) {
   std::erase(boardsOut_, board);
   scope_.tweens().to(board, 1, {{"x", 0}, {"alpha", 0}},
-                     {.onComplete = [board, hidden = std::move(hidden)] {
+                     {.delay = delay, .onComplete = [board, hidden = std::move(hidden)] {
                         board->visible = false;
                         if (hidden) hidden();
                       }});
@@ -180,7 +181,7 @@ void AccessoryPanel::toggleFitted(Fitted& s) {
     const bool fit = s.code == 2;
     if (!initialSetUp) playSound(fit ? (s.row->screws ? kScrewOn : kSlideOn) : (s.row->screws ? kScrewOff : kSlideOff));
     s.animating = true;
-    s.part->visible = true;
+    if (fit) s.part->visible = true;
     platform::TweenProps to{{"x", fit ? s.equipedX : s.stagingX}};
     if (fades) to.emplace_back("alpha", fit ? 1.0 : 0.0);
     scope_.tweens().to(s.part, 1, std::move(to),

@@ -130,8 +130,10 @@ class AccessoryPanel : public platform::MovieClip,
   // The reading rule of every panel key: 1..max, anything else reads 1.
   int readCode(const std::string& key, int max) const;
   std::string readStoredText(const std::string& key) const;
-  void slideBoardOut(const std::shared_ptr<platform::DisplayObject>& board, double seconds = 1);
-  void slideBoardBack(const std::shared_ptr<platform::DisplayObject>& board, std::function<void()> hidden = {});
+  // A side board's 1 s slides out beside the board and back to rest (then hidden).
+  void slideBoardOut(const std::shared_ptr<platform::DisplayObject>& board, std::function<void()> out = {});
+  void slideBoardBack(const std::shared_ptr<platform::DisplayObject>& board, std::function<void()> hidden = {},
+                      double delay = 0);
   void boardAtRest(const std::shared_ptr<platform::DisplayObject>& board);
   weapons::WeaponClip* clip() const;
   screens::ScreenHost& host() const { return *host_; }

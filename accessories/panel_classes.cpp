@@ -2,6 +2,7 @@
 
 #include "glock23_panel.hpp"
 #include "kimber1911_panel.hpp"
+#include "mp5_panel.hpp"
 
 namespace tarvels::accessories {
 
@@ -13,7 +14,7 @@ PanelClass classOf() {
 }  // namespace
 
 const std::vector<PanelClass>& panelClasses() {
-  static const std::vector<PanelClass> classes = {classOf<Glock23Panel>(), classOf<Kimber1911Panel>()};
+  static const std::vector<PanelClass> classes = {classOf<Glock23Panel>(), classOf<Kimber1911Panel>(), classOf<MP5Panel>()};
   return classes;
 }
 
