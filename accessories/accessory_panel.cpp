@@ -39,6 +39,9 @@ AccessoryPanel::AccessoryPanel(platform::Runtime& rt, const PanelRows& rows)
     }
     fitted_.push_back(std::move(s));
   }
+  // The side boards' widths as drawn, before any select frame moves.
+  for (const auto& c : children())
+    if (c->name.starts_with("acc_ColorBoxes_") || c->name.starts_with("acc_Readout")) sideBoardOutX(*c);
 }
 
 AccessoryPanel::~AccessoryPanel() = default;
@@ -109,8 +112,11 @@ void AccessoryPanel::killPending(platform::TweenEngine& engine) { engine.killAll
 
 // ---------------------------------------------------------------- side boards
 
+// Measured once as drawn, so a select frame moved onto an end swatch does not shift the board.
 double AccessoryPanel::sideBoardOutX(const DisplayObject& board) const {
-  double d = (acc_Bkgd ? acc_Bkgd->width() : 0) / 2 + board.width() / 2;
+  auto [it, fresh] = boardWidths_.try_emplace(&board, 0.0);
+  if (fresh) it->second = board.width();
+  double d = (acc_Bkgd ? acc_Bkgd->width() : 0) / 2 + it->second / 2;
   return leftyFlip ? d : -d;
 }
 

@@ -152,6 +152,7 @@ class AccessoryPanel : public platform::MovieClip,
   std::vector<Fitted> fitted_;
   std::vector<Choice> choices_;
   std::vector<std::shared_ptr<platform::DisplayObject>> boardsOut_;
+  mutable std::map<const platform::DisplayObject*, double> boardWidths_;
 };
 
 }  // namespace tarvels::accessories
