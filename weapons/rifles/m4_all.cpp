@@ -1,8 +1,6 @@
 #include "m4_all.hpp"
 
 #include "weapons/parts/accessory_widget.hpp"
-#include "weapons/parts/fold_widgets.hpp"
-#include "weapons/parts/grip_widget.hpp"
 
 namespace tarvels::weapons {
 
@@ -13,13 +11,10 @@ namespace {
 const char* kStockSqueezeSound = "m4_FS_Squeeze";
 const char* kStockReleaseSound = "m4_FS_Release";
 
-// A widget slot may hold a widget of any kind, one without touch handling of
-// its own, or nothing: each step is made only where the slot's class has it.
-template <class F>
-void forWidget(platform::DisplayObject* slot, F f) {
-  if (auto* w = dynamic_cast<AccessoryWidget*>(slot)) f(*w);
-  else if (auto* g = dynamic_cast<GripWidget*>(slot)) f(*g);
-  else if (auto* fw = dynamic_cast<FoldingWidget*>(slot)) f(*fw);
+// A widget slot may hold a widget, a part without touch handling of its own,
+// or nothing: only a widget is set up and cleaned up.
+AccessoryWidget* widgetIn(const std::shared_ptr<platform::DisplayObject>& slot) {
+  return dynamic_cast<AccessoryWidget*>(slot.get());
 }
 }  // namespace
 
@@ -39,8 +34,8 @@ M4All::M4All(platform::Runtime& rt, const WeaponRow& row) : M4Rifle(rt, kSymbol,
 void M4All::setUpOwnParts() {
   // The launcher and the widgets are set up before the rifle's own steps.
   acc_GrenadeLauncher->setUp();
-  for (auto* w : {acc_Buis_Rear.get(), acc_Bipod.get(), acc_Flashlight01_All.get(), acc_Grip.get()})
-    forWidget(w, [](auto& widget) { widget.setUp(); });
+  for (const auto* slot : {&acc_Buis_Rear, &acc_Bipod, &acc_Flashlight01_All, &acc_Grip})
+    if (auto* w = widgetIn(*slot)) w->setUp();
   M4Rifle::setUpOwnParts();
   sounds.create({kStockSqueezeSound, kStockReleaseSound});
   for (auto* c : {acc_Optics_All.get(), acc_Suppressor.get()}) {
@@ -60,8 +55,8 @@ void M4All::setUpOwnParts() {
 
 void M4All::cleanUpOwn() {
   acc_GrenadeLauncher->killAllEventMonitorsAccessory();
-  for (auto* w : {acc_Buis_Rear.get(), acc_Bipod.get(), acc_Flashlight01_All.get(), acc_Grip.get()})
-    forWidget(w, [](auto& widget) { widget.killAllEventMonitorsAccessory(); });
+  for (const auto* slot : {&acc_Buis_Rear, &acc_Bipod, &acc_Flashlight01_All, &acc_Grip})
+    if (auto* w = widgetIn(*slot)) w->killAllEventMonitorsAccessory();
 }
 
 void M4All::releaseHeldControls() {

@@ -349,6 +349,9 @@ TEST(M4Cleanup, AfterCleanupNothingReachesTheClip) {
     r.loaded();
     // A light with no touch handling of its own, and a slot left empty.
     auto plainLight = std::make_shared<platform::MovieClip>(r.h.runtime(), "acc_Flashlight01_All_594");
+    plainLight->name = "acc_Flashlight01_All";
+    g.removeChild(g.acc_Flashlight01_All.get());
+    g.addChild(plainLight);
     g.acc_Flashlight01_All = plainLight;
     g.removeChild(g.acc_Grip.get());
     g.acc_Grip = nullptr;
