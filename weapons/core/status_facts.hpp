@@ -25,9 +25,16 @@ struct DerringerView {
   bool bottomLoaded() const { return bottomLabel == "pistol1911_Full" && !bottomRoundStaging; }
 };
 
+// The belt-fed guns: the bolt's place against its catch and the heat gauge's reading.
+struct BeltFedView {
+  double boltX = 0, boltOpenX = 0;
+  double heatCounter = 0;
+};
+
 struct StatusFacts {
   std::optional<RevolverView> revolver{};
   std::optional<DerringerView> derringer{};
+  std::optional<BeltFedView> beltFed{};
 };
 
 }  // namespace tarvels::weapons

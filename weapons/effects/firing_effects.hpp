@@ -47,6 +47,7 @@ class FiringEffects {
                                          "NineMM_Shell_Bounce_03"};
   std::string roundEjectSound = "m4_RoundEject";
   double dropTime = 0.4;  // flight time of the next dropped case (CaseFlight::DropDown)
+  double linkTime = 0.4;  // flight time of the next thrown belt link
   double drawnWidth() const { return drawnWidth_; }
 
   // ---- recoil
@@ -93,6 +94,9 @@ class FiringEffects {
   void landCase(const std::shared_ptr<FlyingCase>& c);
   void throwCase(const std::shared_ptr<FlyingCase>& c, bool strokeOnSlide);
   void dropCase(const std::shared_ptr<FlyingCase>& c);
+  void throwLink();
+  // Where a dropped case or its trail goes: beneath the profile's part, else behind all.
+  int dropIndex() const;
   platform::CallKey key(const char* name) const { return {this, name}; }
   // The clip's tweens, owned by the clip: only used once attached.
   platform::OwnerScope::Tweens tweens() const;
