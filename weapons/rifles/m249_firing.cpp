@@ -131,6 +131,10 @@ void M249All::endOfCycle() {
     mc_ChamberRound->gotoAndStop("pistol1911_Full");
     if (firingMode == "auto" && repeatCycle) cycleTheBolt();
     else if (enableCameraFlash && firingMode == "auto") effects.turnOffFlash();
+  } else if (bulletCount <= 0 && !rifleIsJammed && enableCameraFlash) {
+    // The last cartridge's cycle ends the burst: the torch must not stay lit
+    // until the trigger is next pulled on the empty gun.
+    effects.turnOffFlashForMode();
   }
   shutOffTimer();
 }

@@ -292,3 +292,92 @@ TEST(M249Effects, TheCaseDropsBeneathTheDustCoverAndItsLinkAboveIt) {
 
 }  // namespace
 }  // namespace tarvels::weapons::test
+
+namespace tarvels::weapons::test {
+namespace {
+
+TEST(M249Torch, LitThroughABurstOutWhenItEnds) {
+  struct Case {
+    const char* name;
+    int rounds;
+    bool flicker;
+    double holdMs;
+    std::vector<std::string> steps;
+  };
+  // Let go mid-belt the torch goes out at once at the burst's last cycle; at
+  // the end of the belt 0.1 s after the empty release; the flicker flash puts
+  // it out at every recoil return.
+  const Case cases[] = {{"trigger let go", 100, false, 200, {"on", "on", "on", "off"}},
+                        {"belt ended", 2, false, 600, {"on", "on", "off"}},
+                        {"flicker", 100, true, 200, {"on", "off", "on", "off", "on", "off", "off"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    M249Rig r;
+    cocked(r, c.rounds);
+    r.gun->simulateOverHeating = false;
+    r.gun->enableCameraFlash = true;
+    r.gun->enableFlashPulsate = c.flicker;
+    r.doc->torch.clear();
+    r.press();
+    r.advance(c.holdMs);
+    r.lift(5);
+    r.advance(500);
+    EXPECT_EQ(r.doc->torchSteps(), c.steps);
+  }
+}
+
+TEST(M249Held, ReleasingHeldControlsLetsGoOfTriggerHandleAndCover) {
+  M249Rig r;
+  cocked(r, 100);
+  auto& g = *r.gun;
+  g.simulateOverHeating = false;
+  r.press();
+  r.advance(100);
+  g.releaseHeldControls();
+  int shots = count(r.sounds(), "m249_Fire");
+  r.advance(300);
+  EXPECT_FALSE(g.repeatCycle);
+  EXPECT_LE(count(r.sounds(), "m249_Fire"), shots + 1);  // a cycle under way ends its stroke
+  r.lift(5);
+  // The cover, taken and let go by the menu, no longer follows the finger.
+  M249Rig c;
+  c.screenStart();
+  c.takeCover();
+  c.turnCoverTo(50);
+  c.gun->releaseHeldControls();
+  c.turnCoverTo(80);
+  EXPECT_NEAR(c.gun->mc_Receiver_Cover_All->rotation(), 50, 1e-6);
+  // A handle mid-pull goes home with its bolt.
+  M249Rig h;
+  h.loadBelt();
+  h.toAuto();
+  auto p = h.at(h.gun->mc_ChargingHandle->x, h.gun->mc_ChargingHandle->y);
+  h.h.touchDown(3, p.x, p.y);
+  h.h.touchMove(3, p.x - 60, p.y);
+  h.advance(50);
+  h.gun->releaseHeldControls();
+  h.advance(300);
+  EXPECT_EQ(h.gun->mc_ChargingHandle->x, h.gun->chargingHandleClosed);
+  EXPECT_EQ(h.gun->mc_Bolt->x, h.gun->boltClosedX);
+}
+
+TEST(M249Effects, OnlyTheFullGunTracesItsTrailPuffsWhichStartATenthLate) {
+  for (bool shortGun : {false, true}) {
+    M249Rig r(shortGun);
+    cocked(r, 2);
+    r.gun->simulateOverHeating = false;
+    r.press();
+    // The first case drops at the end of the first cycle; its trail starts 0.1 s on.
+    int first = -1;
+    for (int t = 0; t < 400 && first < 0; t += 4) {
+      r.advance(4);
+      if (r.gun->effects.bulletSmokesStage > 0) first = t;
+    }
+    EXPECT_GE(first, 83 + 100 - 20) << shortGun;
+    EXPECT_LE(first, 83 + 100 + 20) << shortGun;
+    EXPECT_EQ(r.h.logged("bulletSmokesStage at add = "), !shortGun);
+  }
+}
+
+}  // namespace
+}  // namespace tarvels::weapons::test
