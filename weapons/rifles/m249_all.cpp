@@ -409,6 +409,9 @@ void M249All::setCoverRotationToZero() {
   mc_Receiver_Cover_All->setRotation(0);
   hitbox_CoverButton->visible = true;
   mc_hitbox_ChargingHandle->visible = true;
+  // The trigger hidden while the cover was open comes back with the cover shut,
+  // also when the finger that shut it lifted off the gun.
+  if (magazineInGun) mc_hitbox_Trigger->visible = true;
 }
 
 void M249All::tweenCoverShut() {

@@ -106,6 +106,8 @@ void M249All::resetMagazineStatus() {
   beltSoundTimer->start();
   updateBeltLinkY();
   magazineInGun = true;
+  // A box raised by a shake sees no lift that would show the trigger again.
+  if (!coverOpen) mc_hitbox_Trigger->visible = true;
   if (autoReload) animateBelt();
 }
 

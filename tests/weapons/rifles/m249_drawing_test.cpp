@@ -72,6 +72,37 @@ TEST(M249Drawing, FixedPointsMeetTheDrawnParts) {
   }
 }
 
+bool within(const platform::DisplayObject* o, const platform::DisplayObject* ancestor) {
+  for (; o; o = o->parent())
+    if (o == ancestor) return true;
+  return false;
+}
+
+TEST(M249Drawing, EveryTouchAreaOfTheRowIsReachedAtItsDrawnPlaceInEitherHand) {
+  for (bool shortGun : {false, true})
+    for (double hand : {1.0, -1.0}) {
+      SCOPED_TRACE(std::string(shortGun ? "short" : "full") + (hand > 0 ? " right" : " left"));
+      M249Rig r(shortGun);
+      if (hand < 0) {
+        r.gun->scaleX = -M249Rig::kScale;
+        r.gun->x = 460;
+      }
+      r.loadBelt();
+      auto& g = *r.gun;
+      for (const auto& a : weaponRow(g.symbol()->name)->controls.touchAreas) {
+        auto area = g.findByPath(std::string(a.area));
+        ASSERT_TRUE(area) << a.area;
+        auto b = area->getBounds(nullptr);
+        auto hit = r.h.stage().touchTarget(b.x + b.w / 2, b.y + b.h / 2);
+        EXPECT_TRUE(within(hit.get(), area.get())) << a.area << " is under " << hit->name;
+        if (a.drawing.empty()) continue;
+        auto d = g.findByPath(std::string(a.drawing))->getBounds(nullptr);
+        EXPECT_TRUE(b.x < d.x + d.w && d.x < b.x + b.w && b.y < d.y + d.h && d.y < b.y + b.h)
+            << a.area << " lies off " << a.drawing;
+      }
+    }
+}
+
 // Pictures of the gun at the screen's start, loaded and cocked, mid-burst and
 // hot, written where TARVELS_SCREENSHOT_DIR points.
 TEST(M249Drawing, Pictures) {

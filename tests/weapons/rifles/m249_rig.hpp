@@ -99,10 +99,11 @@ struct M249Rig {
   }
   // The hinge in stage units, and a point r from it at the cover angle deg.
   platform::Point hinge() const { return at(gun->mc_Receiver_Cover_All->x, gun->mc_Receiver_Cover_All->y); }
+  // The cover reaches back from its hinge: to the right of it on a mirrored gun.
   platform::Point aroundHinge(double deg, double r = 200) const {
     auto g = hinge();
-    double a = deg * 3.14159265358979323846 / 180;
-    return {g.x - r * std::cos(a), g.y - r * std::sin(a)};
+    double a = deg * 3.14159265358979323846 / 180, side = gun->scaleX < 0 ? -1 : 1;
+    return {g.x - side * r * std::cos(a), g.y - r * std::sin(a)};
   }
   // A finger down on the open cover's rear, turned to deg; it stays down.
   void takeCover(int id = 6) {

@@ -216,6 +216,22 @@ TEST(M249Cover, OnlyTheFingerThatTookTheCoverTurnsItAndItsLiftAnywhereEndsTheDra
   EXPECT_NEAR(cover.rotation(), 50, 1e-6);
 }
 
+TEST(M249Cover, ACoverShutByAFingerLiftedOffTheGunGivesTheTriggerBack) {
+  M249Rig r;
+  r.screenStart();
+  r.swipeBox(-80);
+  r.dragBeltTo(40);
+  r.advance(800);
+  auto& g = *r.gun;
+  EXPECT_FALSE(g.mc_hitbox_Trigger->visible);  // hidden at every lift while the cover is open
+  r.takeCover();
+  r.turnCoverTo(10);
+  r.turnCoverTo(2);
+  r.h.touchUp(6, 5, 5);
+  r.advance(50);
+  EXPECT_TRUE(g.mc_hitbox_Trigger->visible);
+}
+
 TEST(M249Cover, MirroredTheCoverTakesTheMirroredAngle) {
   M249Rig r;
   r.gun->scaleX = -M249Rig::kScale;
