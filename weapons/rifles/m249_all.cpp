@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <functional>
-#include <stdexcept>
 #include <numbers>
+#include <stdexcept>
 
 #include "m249_sounds.hpp"
 #include "platform/core/runtime.hpp"
@@ -140,8 +140,10 @@ void M249All::setUp() {
                .onLetGo = whileAlive(&M249All::fl_DragChargingHandleEnd),
                .onTick = whileAlive(&M249All::updateControls)});
   listen(mc_DustCoverAll, TE::TOUCH_BEGIN, "fl_ToggleCloseOpenDustCover", [](M249All& c, platform::Event&) {
-    if (c.dustCoverOpen) c.closeDustCover();
-    else c.openDustCover();
+    if (c.dustCoverOpen)
+      c.closeDustCover();
+    else
+      c.openDustCover();
   });
   listen(hitbox_CoverButton, TE::TOUCH_BEGIN, "fl_PopOpenReceiverCover",
          [](M249All& c, platform::Event&) { c.fl_PopOpenReceiverCover(); });
@@ -169,8 +171,8 @@ void M249All::setUp() {
   listen(mc_hitbox_Fire_Selector, TE::TOUCH_TAP, "fl_ToggleSafety",
          [](M249All& c, platform::Event&) { c.fl_ToggleSafety(); });
   listen(self(), TE::TOUCH_END, "fl_endSelectorTouch", [](M249All& c, TouchEvent& e) { c.fl_endSelectorTouch(e); });
-  trigger.bind(mc_hitbox_Trigger, {.onPull = [this](const TouchEvent& e) { fl_FireTheGun(e); },
-                                   .onStop = [this] { fl_StopFire(); }});
+  trigger.bind(mc_hitbox_Trigger,
+               {.onPull = [this](const TouchEvent& e) { fl_FireTheGun(e); }, .onStop = [this] { fl_StopFire(); }});
   overHeatResetTimer = scope_.every(50, 0, "reduceOverHeatVariables", [this] { reduceOverHeatVariables(); });
   if (build.bipodAndCarryHandle) {
     listen(mc_hitbox_Bipod, TE::TOUCH_TAP, "fl_FlipSight", [](M249All& c, platform::Event&) { c.fl_FlipSight(); });
@@ -190,9 +192,7 @@ void M249All::setUp() {
 }
 
 void M249All::checkDrawing() const {
-  auto fault = [this](const std::string& what) {
-    throw std::runtime_error(symbol()->name + ": " + what);
-  };
+  auto fault = [this](const std::string& what) { throw std::runtime_error(symbol()->name + ": " + what); };
   const double handle = mc_ChargingHandle->x, open = handle + kHandleTravel, bolt = mc_Bolt->x;
   // A finger leaving the handle's area along the stroke would lose the handle.
   auto area = mc_hitbox_ChargingHandle->getBounds(this);
@@ -391,7 +391,8 @@ void M249All::flipOpenReceiverCover() {
   scope_.tweens().to(mc_Receiver_Cover_All, 2, {{"rotation", angle}}, {.ease = Ease::BounceOut});
   mc_Receiver_Cover_All->mouseChildren = false;
   playOnMain(MS::receiverCoverOpenSound);
-  scope_.later(0.5, [this] { setCoverOpenTrue(); }, scope_.key("setCoverOpenTrue"));
+  scope_.later(
+      0.5, [this] { setCoverOpenTrue(); }, scope_.key("setCoverOpenTrue"));
   monitorBoltActivity();
 }
 
@@ -402,7 +403,8 @@ void M249All::lockReceiverCover() {
   mc_Receiver_Cover_All->mouseChildren = true;
   monitorBoltActivity();
   disarmSensors();
-  scope_.later(0.01, [this] { setCoverRotationToZero(); }, scope_.key("setCoverRotationToZero"));
+  scope_.later(
+      0.01, [this] { setCoverRotationToZero(); }, scope_.key("setCoverRotationToZero"));
 }
 
 void M249All::setCoverRotationToZero() {

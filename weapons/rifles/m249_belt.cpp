@@ -27,8 +27,7 @@ void M249All::fl_DragBeltBegin(const TouchEvent& e) {
   if (beltTouch_ && *beltTouch_ != e.touchPointID) return;
   beltTouch_ = e.touchPointID;
   beltDragged_ = true;
-  mc_MagazineRound->startTouchDrag(e.touchPointID, false,
-                                   platform::Rect::of(beltInitialX, beltStagingY, 0, -600));
+  mc_MagazineRound->startTouchDrag(e.touchPointID, false, platform::Rect::of(beltInitialX, beltStagingY, 0, -600));
 }
 
 void M249All::fl_DragBeltEnd(const TouchEvent& e) {
@@ -67,7 +66,8 @@ void M249All::unloadMagazine() {
   }
   // The belt's cartridges are lost; a live one in the chamber stays, and so does
   // a case stuck in a jam, which clearing it will count out.
-  const bool liveInChamber = mc_ChamberRound->y == chamberBulletY && mc_ChamberRound->currentFrameLabel() == "pistol1911_Full";
+  const bool liveInChamber =
+      mc_ChamberRound->y == chamberBulletY && mc_ChamberRound->currentFrameLabel() == "pistol1911_Full";
   bulletCount = bulletCount >= 1 && (liveInChamber || rifleIsJammed) ? 1 : 0;
   if (bulletCount >= 1) mc_MagazineRound->alpha = 1;
 }
@@ -86,14 +86,17 @@ void M249All::refillMagazine() {
   beltSoundTimer->start();
   playOnMain(MS::bulletDragMultiple);
   if (!rifleIsJammed) mc_ChamberRound->gotoAndStop("pistol1911_Full");
-  if (autoReload) scope_.later(0.5, [this] { reloadMagazine(); }, scope_.key("reloadMagazine"));
+  if (autoReload)
+    scope_.later(
+        0.5, [this] { reloadMagazine(); }, scope_.key("reloadMagazine"));
   magazineInGun = false;
 }
 
 void M249All::reloadMagazine() {
   beltSoundTimer->stop();
   playOnMain(MS::magInsertSound);
-  scope_.tweens().to(mc_Magazine_All, 0.5, {{"y", magazineInitialY}}, {.onComplete = [this] { resetMagazineStatus(); }});
+  scope_.tweens().to(mc_Magazine_All, 0.5, {{"y", magazineInitialY}},
+                     {.onComplete = [this] { resetMagazineStatus(); }});
   scope_.tweens().to(mc_BeltMask, 0.5, {{"y", beltMaskInitialY}});
   // The waiting belt is drawn half transparent while the box hangs on the gun.
   scope_.tweens().to(mc_MagazineRound, 0.5, {{"y", beltInitialPeepY}, {"alpha", 0.5}});
@@ -129,9 +132,12 @@ void M249All::lockMagazine() {
   // With a loaded gun the handle's area lies over the latch where they overlap.
   int latch = getChildIndex(hitbox_CoverButton.get()), handle = getChildIndex(mc_hitbox_ChargingHandle.get());
   if (latch > handle) setChildIndex(hitbox_CoverButton, handle);
-  scope_.later(0.5, [this] { beltSoundTimer->stop(); }, scope_.key("stopBeltSound"));
+  scope_.later(
+      0.5, [this] { beltSoundTimer->stop(); }, scope_.key("stopBeltSound"));
   playOnMain(MS::bulletBeltLock);
-  if (autoReload) scope_.later(0.5, [this] { tweenCoverShut(); }, scope_.key("tweenCoverShut"));
+  if (autoReload)
+    scope_.later(
+        0.5, [this] { tweenCoverShut(); }, scope_.key("tweenCoverShut"));
 }
 
 void M249All::hideBeltToBack() {

@@ -118,7 +118,8 @@ void M249All::openBolt() {
     scope_.tweens().to(mc_Bolt, kEmptyClose, {{"x", boltClosedX}}, {.onComplete = [this] { endOfCycle(); }});
     // The clip's own call: the cleanup cancels it with everything else it started.
     scope_.cancel("myFunctionToStartLater");
-    scope_.later(kShutOffDelay, [this] { shutOffTimer(); }, scope_.key("myFunctionToStartLater"));
+    scope_.later(
+        kShutOffDelay, [this] { shutOffTimer(); }, scope_.key("myFunctionToStartLater"));
   }
   // The end of the belt has gone into the gun.
   if (bulletCount <= 1 && beltSentToBack) mc_MagazineRound->alpha = 0;
@@ -129,8 +130,10 @@ void M249All::endOfCycle() {
   monitorBoltActivity();
   if (bulletCount > 0 && !rifleIsJammed) {
     mc_ChamberRound->gotoAndStop("pistol1911_Full");
-    if (firingMode == "auto" && repeatCycle) cycleTheBolt();
-    else if (enableCameraFlash && firingMode == "auto") effects.turnOffFlash();
+    if (firingMode == "auto" && repeatCycle)
+      cycleTheBolt();
+    else if (enableCameraFlash && firingMode == "auto")
+      effects.turnOffFlash();
   } else if (bulletCount <= 0 && !rifleIsJammed && enableCameraFlash) {
     // The last cartridge's cycle ends the burst: the torch must not stay lit
     // until the trigger is next pulled on the empty gun.

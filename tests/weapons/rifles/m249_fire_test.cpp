@@ -124,51 +124,58 @@ TEST(M249Jam, AJamEndsWhenTheHandleIsWorkedEvenWithNothingInTheChamber) {
 }
 
 TEST(M249Heat, ALongBurstSmokesFromItsEleventhStrokeAndOverheatsAtTheFiftyFirst) {
-  M249Rig r;
-  cocked(r, 500);
-  auto& g = *r.gun;
-  // The hand-guard smoke behind every part, at its fixed place.
-  auto heatSmokes = [&g] {
-    std::vector<std::shared_ptr<platform::MovieClip>> v;
-    for (const auto& c : g.children())
-      if (auto mc = std::dynamic_pointer_cast<platform::MovieClip>(c);
-          mc && mc->symbol() && mc->symbol()->name == "m4_SmokeEffect" && mc->x == 545 && mc->y == 41)
-        v.push_back(mc);
-    return v;
+  struct Case {
+    bool shortGun;
+    double x, y;  // where each gun's hand guard smokes
   };
-  r.press();
-  std::set<std::shared_ptr<platform::MovieClip>> seen;
-  int firstAt = 0;
-  double lastAlpha = 0;
-  while (!g.rifleIsJammed && r.now() < 10000) {
-    r.advance(1);
-    for (auto& s : heatSmokes())
-      if (seen.insert(s).second) {
-        if (!firstAt) firstAt = count(r.sounds(), "m249_Fire");
-        double a = s->part<platform::MovieClip>("mc_ChamberSmokeChild")->alpha;
-        EXPECT_GE(a, lastAlpha - 1e-9);
-        lastAlpha = a;
-      }
+  for (const Case c : {Case{false, 545, 41}, Case{true, 365, 44}}) {
+    SCOPED_TRACE(c.shortGun ? "short" : "full");
+    M249Rig r(c.shortGun);
+    cocked(r, 500);
+    auto& g = *r.gun;
+    // The hand-guard smoke behind every part, at its fixed place.
+    auto heatSmokes = [&g, c] {
+      std::vector<std::shared_ptr<platform::MovieClip>> v;
+      for (const auto& k : g.children())
+        if (auto mc = std::dynamic_pointer_cast<platform::MovieClip>(k);
+            mc && mc->symbol() && mc->symbol()->name == "m4_SmokeEffect" && mc->x == c.x && mc->y == c.y)
+          v.push_back(mc);
+      return v;
+    };
+    r.press();
+    std::set<std::shared_ptr<platform::MovieClip>> seen;
+    int firstAt = 0;
+    double lastAlpha = 0;
+    while (!g.rifleIsJammed && r.now() < 10000) {
+      r.advance(1);
+      for (auto& s : heatSmokes())
+        if (seen.insert(s).second) {
+          if (!firstAt) firstAt = count(r.sounds(), "m249_Fire");
+          double a = s->part<platform::MovieClip>("mc_ChamberSmokeChild")->alpha;
+          EXPECT_GE(a, lastAlpha - 1e-9);
+          lastAlpha = a;
+        }
+    }
+    EXPECT_EQ(firstAt, 11);
+    EXPECT_EQ(seen.size(), 41u);  // strokes 11 to 51, the overheating one too
+    EXPECT_NEAR(lastAlpha, 0.7, 0.051);
+    EXPECT_EQ(count(r.sounds(), "m249_Fire"), 51);
+    EXPECT_EQ(count(r.sounds(), "m249_OverHeat"), 1);
+    EXPECT_EQ(g.heatCounter, 51);
+    // Cooling, one step per 50 ms from the release, down to one below the floor.
+    r.lift(5);
+    r.advance(50 * 10 + 5);
+    EXPECT_EQ(g.heatCounter, 41);
+    r.advance(50 * 60);
+    EXPECT_EQ(g.heatCounter, 0);
+    EXPECT_FALSE(g.overHeatResetTimer->running());
+    // A release that starts cooling from 0 leaves the heat one step below it.
+    r.press();
+    r.lift(5);
+    r.advance(500);
+    EXPECT_EQ(g.heatCounter, -1);
+    EXPECT_FALSE(g.overHeatResetTimer->running());
   }
-  EXPECT_EQ(firstAt, 11);
-  EXPECT_EQ(seen.size(), 41u);  // strokes 11 to 51, the overheating one too
-  EXPECT_NEAR(lastAlpha, 0.7, 0.051);
-  EXPECT_EQ(count(r.sounds(), "m249_Fire"), 51);
-  EXPECT_EQ(count(r.sounds(), "m249_OverHeat"), 1);
-  EXPECT_EQ(g.heatCounter, 51);
-  // Cooling, one step per 50 ms from the release, down to one below the floor.
-  r.lift(5);
-  r.advance(50 * 10 + 5);
-  EXPECT_EQ(g.heatCounter, 41);
-  r.advance(50 * 60);
-  EXPECT_EQ(g.heatCounter, 0);
-  EXPECT_FALSE(g.overHeatResetTimer->running());
-  // A release that starts cooling from 0 leaves the heat one step below it.
-  r.press();
-  r.lift(5);
-  r.advance(500);
-  EXPECT_EQ(g.heatCounter, -1);
-  EXPECT_FALSE(g.overHeatResetTimer->running());
 }
 
 TEST(M249Heat, WithSmokeOffTheOverheatPuffsFiveTimes) {
@@ -266,6 +273,13 @@ TEST(M249Full, TheBipodSteadiesTheRecoilFromTheTapThatUnfoldsIt) {
   EXPECT_FALSE(g.holdingGrip);
   EXPECT_EQ(count(r.sounds(), "m249_Bipod_UnFold"), 1);
   EXPECT_EQ(count(r.sounds(), "m249_Bipod_Fold"), 1);
+  // The carry handle goes up and down at each touch.
+  r.tapOn(*g.mc_Carry_Handle);
+  EXPECT_FALSE(g.carryHandleDown);
+  r.advance(200);
+  r.tapOn(*g.mc_Carry_Handle);
+  EXPECT_TRUE(g.carryHandleDown);
+  EXPECT_EQ(count(r.sounds(), "m249_Carry_Handle_Fold"), 2);
 }
 
 TEST(M249Effects, TheCaseDropsBeneathTheDustCoverAndItsLinkAboveIt) {

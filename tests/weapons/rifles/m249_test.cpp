@@ -127,9 +127,12 @@ TEST(M249Loading, AutomaticReloadRunsOffOnePressOfTheLatch) {
   };
   const double up = g.magazineInitialY, down = g.magazineStagingY;
   // Box down 0-0.5 s, up 1.0-1.5, belt in 1.65-2.15, cover shut 2.65-3.3.
-  const Step steps[] = {{0.52, down, -1, -1, false},  {1.0, down, -1, -1, false},
-                        {1.52, up, g.beltInitialPeepY, -1, false}, {1.64, up, g.beltInitialPeepY, -1, false},
-                        {2.17, up, 55, -1, true},                  {2.64, up, 55, 65, true},
+  const Step steps[] = {{0.52, down, -1, -1, false},
+                        {1.0, down, -1, -1, false},
+                        {1.52, up, g.beltInitialPeepY, -1, false},
+                        {1.64, up, g.beltInitialPeepY, -1, false},
+                        {2.17, up, 55, -1, true},
+                        {2.64, up, 55, 65, true},
                         {3.32, up, 55, 0, true}};
   double before = -1;
   for (const auto& s : steps) {
@@ -264,7 +267,12 @@ TEST(M249Handle, OnSafeAForwardHandleStaysAndAFullPullOffSafeCocksTheBolt) {
   EXPECT_FALSE(g.boltLinked());
   EXPECT_NEAR(g.mc_ChargingHandle->x, g.chargingHandleOpen, 1e-6);  // stays where it was let go
   EXPECT_EQ(count(r.sounds(), "m249_Charging_Handle_Back"), 1);
+  EXPECT_EQ(g.statusFacts().beltFed->boltX, M249All::kBoltOpenX);  // the bolt-open icon's reading
+  // The bolt opened the dust cover on its way back; only a touch shuts it.
   EXPECT_TRUE(g.dustCoverOpen);
+  r.tapOn(*g.mc_DustCoverAll);
+  EXPECT_FALSE(g.dustCoverOpen);
+  EXPECT_EQ(count(r.sounds(), "m4_DustCover_Close"), 1);
 }
 
 TEST(M249Handle, AHandleLetGoHalfwayTakesTheBoltHomeWithIt) {
