@@ -71,15 +71,7 @@ void heldBurst(benchmark::State& state, bool shortGun) {
     h.touchDown(5, area.x + area.w / 2, area.y + area.h / 2);
     for (int i = 0; i < 180; ++i) {
       gun->heatCounter = 20;  // hot, but short of the overheat
-      auto t0 = Clock::now();
-      h.advanceFrames(1);
-      f.logic.push_back(since(t0));
-      t0 = Clock::now();
-      double cpu0 = threadMicros();
-      renderer.render(h.stage(), picture, mapping);
-      benchmark::DoNotOptimize(picture.data());
-      f.draw.push_back(since(t0));
-      f.drawCpu.push_back(threadMicros() - cpu0);
+      tickAndDraw(h, renderer, picture, mapping, f);
     }
     state.PauseTiming();
     f.report(state);

@@ -69,6 +69,20 @@ struct Figures {
   }
 };
 
+// One tick of h, then the window's picture drawn; both timed into f.
+inline void tickAndDraw(platform::Harness& h, render::Renderer& renderer, render::Surface& picture,
+                        const render::ScreenMapping& mapping, Figures& f) {
+  auto t0 = Clock::now();
+  h.advanceFrames(1);
+  f.logic.push_back(since(t0));
+  t0 = Clock::now();
+  double cpu0 = threadMicros();
+  renderer.render(h.stage(), picture, mapping);
+  benchmark::DoNotOptimize(picture.data());
+  f.draw.push_back(since(t0));
+  f.drawCpu.push_back(threadMicros() - cpu0);
+}
+
 // How a finger moves a weapon's selector to where it fires most.
 enum class Selector {
   SlideSafeToAuto,  // along the lever from "Safe" to "Auto"
@@ -217,15 +231,7 @@ struct Scene {
     Figures f;
     for (int i = 0; i < frames; ++i) {
       if (act) act(i);
-      auto t0 = Clock::now();
-      h.advanceFrames(1);
-      f.logic.push_back(since(t0));
-      t0 = Clock::now();
-      double cpu0 = threadMicros();
-      renderer.render(h.stage(), picture, mapping);
-      benchmark::DoNotOptimize(picture.data());
-      f.draw.push_back(since(t0));
-      f.drawCpu.push_back(threadMicros() - cpu0);
+      tickAndDraw(h, renderer, picture, mapping, f);
       const auto& st = renderer.stats();
       f.rasterised += st.rasterised;
       f.resampled += st.resampled;
