@@ -69,7 +69,7 @@ struct Figures {
   }
 };
 
-// One tick of h, then the window's picture drawn; both timed into f.
+// One tick of h, then the window's picture drawn; both timed into f with the renderer's figures.
 inline void tickAndDraw(platform::Harness& h, render::Renderer& renderer, render::Surface& picture,
                         const render::ScreenMapping& mapping, Figures& f) {
   auto t0 = Clock::now();
@@ -81,6 +81,14 @@ inline void tickAndDraw(platform::Harness& h, render::Renderer& renderer, render
   benchmark::DoNotOptimize(picture.data());
   f.draw.push_back(since(t0));
   f.drawCpu.push_back(threadMicros() - cpu0);
+  const auto& st = renderer.stats();
+  f.rasterised += st.rasterised;
+  f.resampled += st.resampled;
+  f.nearest += st.nearest;
+  f.direct += st.direct;
+  f.composedShare += static_cast<double>(st.damage.width()) * st.damage.height() /
+                     (static_cast<double>(picture.width()) * picture.height());
+  f.cacheMB = std::max(f.cacheMB, static_cast<double>(st.cacheBytes) / 1048576.0);
 }
 
 // How a finger moves a weapon's selector to where it fires most.
@@ -232,14 +240,6 @@ struct Scene {
     for (int i = 0; i < frames; ++i) {
       if (act) act(i);
       tickAndDraw(h, renderer, picture, mapping, f);
-      const auto& st = renderer.stats();
-      f.rasterised += st.rasterised;
-      f.resampled += st.resampled;
-      f.nearest += st.nearest;
-      f.direct += st.direct;
-      f.composedShare += static_cast<double>(st.damage.width()) * st.damage.height() /
-                         (static_cast<double>(picture.width()) * picture.height());
-      f.cacheMB = std::max(f.cacheMB, static_cast<double>(st.cacheBytes) / 1048576.0);
     }
     return f;
   }
