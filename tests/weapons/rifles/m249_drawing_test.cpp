@@ -64,10 +64,10 @@ TEST(M249Drawing, FixedPointsMeetTheDrawnParts) {
     double beltTop = M249All::kBeltSnapMinY - 200;
     EXPECT_GT(beltTop, cover.y);
     EXPECT_LT(beltTop, tray.y + tray.h);
-    // Every touch area is a fingertip across at a zoom of 0.35.
+    // Every touch area is a fingertip across at a zoom of 0.3, the whole gun 1000 wide.
     for (const auto& area : weaponRow(g.symbol()->name)->controls.touchAreas) {
       auto b = g.findByPath(std::string(area.area))->getBounds(&g);
-      EXPECT_GE(std::min(b.w, b.h) * 0.35, 40) << area.area;
+      EXPECT_GE(std::min(b.w, b.h) * 0.3, 40) << area.area;
     }
   }
 }
