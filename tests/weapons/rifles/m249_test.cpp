@@ -235,6 +235,19 @@ TEST(M249Cover, ACoverShutByAFingerLiftedOffTheGunGivesTheTriggerBack) {
   EXPECT_TRUE(g.mc_hitbox_Trigger->visible);
 }
 
+TEST(M249Cover, ABoxTouchEndsACoverDragOnTheFullGunOnly) {
+  for (bool shortGun : {false, true}) {
+    M249Rig r(shortGun);
+    r.screenStart();
+    r.takeCover();
+    r.turnCoverTo(50);
+    auto box = r.at(r.gun->mc_Magazine_All->x - 160, r.gun->mc_Magazine_All->y);
+    r.h.touchDown(4, box.x, box.y);
+    r.turnCoverTo(70);
+    EXPECT_NEAR(r.gun->mc_Receiver_Cover_All->rotation(), shortGun ? 70 : 50, 1e-6) << shortGun;
+  }
+}
+
 TEST(M249Cover, MirroredTheCoverTakesTheMirroredAngle) {
   M249Rig r;
   r.gun->scaleX = -M249Rig::kScale;
