@@ -42,6 +42,7 @@ void M249All::fl_FireTheGun(const TouchEvent& e) {
 void M249All::fl_StopFire() {
   stroke.boltTimer->stop();
   repeatCycle = false;
+  mc_hitbox_Trigger->setWidth(triggerHitboxInitialWidth);
   mc_MagazineRound->gotoAndStop(1);
   stroke.canPlayBoltSounds = false;
   scope_.tweens().to(mc_Trigger, 0.1, {{"rotation", 0}});
@@ -54,9 +55,12 @@ void M249All::fl_endSelectorTouch(const TouchEvent& e) {
     stroke.boltTimer->stop();
   }
   mc_hitbox_Trigger->visible = !coverOpen && magazineInGun;
-  mc_hitbox_Trigger->setWidth(triggerHitboxInitialWidth);
   mc_hitbox_ChargingHandle->visible = true;
-  scope_.tweens().to(mc_Trigger, 0.1, {{"rotation", 0}});
+  // A trigger still held by its own finger stays pulled, its area wide.
+  if (!trigger.held()) {
+    mc_hitbox_Trigger->setWidth(triggerHitboxInitialWidth);
+    scope_.tweens().to(mc_Trigger, 0.1, {{"rotation", 0}});
+  }
   // Any lift ends a box swipe: the next one starts with a touch on the box.
   initialMagFingerLocation.reset();
 }

@@ -66,7 +66,7 @@ const M249Build kM249ShortBuild{.bipodAndCarryHandle = false,
 
 std::vector<TouchAreaPart> m249Areas(bool full) {
   std::vector<TouchAreaPart> a = {{"mc_hitbox_ChargingHandle", "mc_ChargingHandle"},
-                                  {"hitbox_CoverButton", "mc_Receiver_Cover_All"},
+                                  {"hitbox_CoverButton"},
                                   {"mc_hitbox_Fire_Selector", "mc_FireSelector"},
                                   {"mc_hitbox_Trigger", "mc_Trigger"},
                                   {"mc_Magazine_All"},
@@ -99,6 +99,11 @@ const WeaponRow kM249{
     .cleanup = "killAllEventMonitorsM249",
     .make = clipFactoryOf<M249All>(),
     .controls = m249Controls(true),
+    .normalCapacity = 200,
+    // Until the screen comes: the whole gun 0.3 of its drawing, the stock clear of the stage's edge.
+    .zoomTightAtStart = false,
+    .tight = {330, 300, 930.45, 231},
+    .wide = {330, 300, 930.45, 231},
     .effects = &kM249Effects,
     .family = kM249Build,
 };
@@ -111,6 +116,10 @@ const WeaponRow kM249Short{
     .cleanup = "killAllEventMonitorsM249",
     .make = clipFactoryOf<M249All>(),
     .controls = m249Controls(false),
+    .normalCapacity = 200,
+    .zoomTightAtStart = false,
+    .tight = {380, 300, 750.45, 240},
+    .wide = {380, 300, 750.45, 240},
     .effects = &kM249ShortEffects,
     .family = kM249ShortBuild,
 };

@@ -395,3 +395,27 @@ TEST(M249Effects, OnlyTheFullGunTracesItsTrailPuffsWhichStartATenthLate) {
 
 }  // namespace
 }  // namespace tarvels::weapons::test
+
+namespace tarvels::weapons::test {
+namespace {
+
+TEST(M249Trigger, ThePressedTriggerIsThreeTimesWideUntilItsOwnFingerLetsGo) {
+  M249Rig r;
+  cocked(r, 100);
+  auto& g = *r.gun;
+  g.simulateOverHeating = false;
+  const double w = g.triggerHitboxInitialWidth;
+  r.press();
+  r.advance(50);
+  EXPECT_DOUBLE_EQ(g.mc_hitbox_Trigger->width(), 3 * w);
+  r.tapOn(*g.mc_DustCoverAll, 8);  // another finger's lift on the gun leaves it
+  EXPECT_DOUBLE_EQ(g.mc_hitbox_Trigger->width(), 3 * w);
+  EXPECT_TRUE(g.repeatCycle);
+  r.h.touchUp(5, 2, 2);  // its own finger lifted off the gun
+  r.advance(50);
+  EXPECT_DOUBLE_EQ(g.mc_hitbox_Trigger->width(), w);
+  EXPECT_FALSE(g.repeatCycle);
+}
+
+}  // namespace
+}  // namespace tarvels::weapons::test
