@@ -69,7 +69,7 @@ struct Figures {
   }
 };
 
-// One tick of the harness and the window's picture of it, timed into f.
+// One tick of h, then the window's picture drawn; both timed into f with the renderer's figures.
 inline void tickAndDraw(platform::Harness& h, render::Renderer& renderer, render::Surface& picture,
                         const render::ScreenMapping& mapping, Figures& f) {
   auto t0 = Clock::now();
