@@ -25,9 +25,26 @@ struct DerringerView {
   bool bottomLoaded() const { return bottomLabel == "pistol1911_Full" && !bottomRoundStaging; }
 };
 
+// Icons 01 to 04: off safe, rocket and charge merged, rocket in the tube, hammer cocked.
+struct Rpg7View {
+  std::string firingMode = "safe";
+  bool rocketAndChargeMerged = false, rocketInChamber = false, isCocked = false;
+};
+// Icons 01 to 04: safety on, arrow lying in the track (at its loaded y, wholly
+// opaque), arrow locked, bow drawn; and which view the screen's Save and game
+// start look at.
+struct CrossbowView {
+  bool safetyOn = false, arrowInTrack = false, isChambered = false, isCocked = false;
+  bool sideView = false;
+  bool topViewShown = false;      // the top view shown at alpha 1
+  bool profileViewShown = false;  // the profile view shown
+};
+
 struct StatusFacts {
   std::optional<RevolverView> revolver{};
   std::optional<DerringerView> derringer{};
+  std::optional<Rpg7View> rpg7{};
+  std::optional<CrossbowView> crossbow{};
 };
 
 }  // namespace tarvels::weapons
