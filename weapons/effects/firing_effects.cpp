@@ -240,7 +240,7 @@ void FiringEffects::placeMuzzlePuff(platform::MovieClip& puff, const MuzzlePuff&
 // ---------------------------------------------------------------- torch
 
 void FiringEffects::turnOnFlash() {
-  if (!clip_ || !clip_->enableCameraFlash) return;
+  if (!clip_ || !clip_->enableCameraFlash || profile_.torch == TorchRule::None) return;
   if (auto* doc = clip_->document()) doc->turnOnFlash();
 }
 

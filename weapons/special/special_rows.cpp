@@ -1,5 +1,6 @@
 #include "special_rows.hpp"
 
+#include "crossbow_all.hpp"
 #include "rpg7_all.hpp"
 #include "weapons/effects/effect_profile.hpp"
 
@@ -28,7 +29,25 @@ const WeaponRow kRpg7{
     .effects = &kRpg7Effects,
 };
 
-const WeaponRow* const kRows[] = {&kRpg7};
+// No flash, smoke or torch: only the kick, eased in and springing back.
+const EffectProfile kCrossbowEffects{
+    .recoil = {0.2, 0.3, 60, 60, -1, -1, platform::Ease::QuadIn, platform::Ease::BackOut},
+    .torch = TorchRule::None,
+};
+
+const WeaponRow kCrossbow{
+    .clipClass = CrossbowAll::kClassName,
+    .weapon = "crossbow",
+    .weaponTag = "Crossbow",
+    .clipSlot = "stage_Crossbow",
+    .cleanup = "killAllEventMonitors",
+    .make = clipFactoryOf<CrossbowAll>(),
+    .controls = {.touchAreas = {{"mc_Top_View.mc_hitbox_ChargingHandle", "mc_Top_View.mc_Bow"}}},
+    .fps = 30,
+    .effects = &kCrossbowEffects,
+};
+
+const WeaponRow* const kRows[] = {&kRpg7, &kCrossbow};
 
 }  // namespace
 
