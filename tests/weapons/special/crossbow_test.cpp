@@ -197,7 +197,12 @@ TEST(CrossbowArrow, LocksAt80ByAMoveAnd100ByTheMonitor) {
     EXPECT_EQ(t.played("crossbow_ArrowLockInPlace"), c.pushTo <= 80 || c.locks);
     if (!c.lift) t.h.touchUp(5);
     t.h.advance(250);
+    auto facts = *t.c().statusFacts().crossbow;
+    EXPECT_EQ(facts.isChambered, c.locks);
+    EXPECT_TRUE(facts.isCocked && facts.safetyOn);
     if (c.locks) {
+      // Settled at the track's y; the icon waits for the grab's fade to end.
+      EXPECT_EQ(facts.arrowInTrack, !c.lift);
       EXPECT_NEAR(t.arrow().x, t.c().arrowTopLoadedX, 1e-9);
       EXPECT_TRUE(t.c().sideView);
       EXPECT_TRUE(t.c().mc_Profile_View->visible);
