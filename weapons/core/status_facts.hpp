@@ -40,11 +40,20 @@ struct CrossbowView {
   bool profileViewShown = false;  // the profile view shown
 };
 
+// A bolt worked by hand (the M700): the handle's frame label, the bolt's x
+// and whether a live round stands locked in the chamber, ready to fire.
+struct BoltActionView {
+  std::string handleLabel;  // "boltHandleDown", "boltHandleTransition", "boltHandleUp"
+  double boltX = 0;
+  bool chambered = false;
+};
+
 struct StatusFacts {
   std::optional<RevolverView> revolver{};
   std::optional<DerringerView> derringer{};
   std::optional<Rpg7View> rpg7{};
   std::optional<CrossbowView> crossbow{};
+  std::optional<BoltActionView> boltAction{};
 };
 
 }  // namespace tarvels::weapons

@@ -110,6 +110,8 @@ struct EffectProfile {
   // A flash of this alpha plays from its frame "first" to its own end; the
   // recoil's turn leaves it alone (the RPG-7's rear blast).
   std::optional<double> flashAlpha{};
+  // The flash is a row of still frames: each shot shows the next, "last" is followed by "first".
+  bool flashSteps = false;
   // A suppressed shot hides the barrel smoke but leaves a start already scheduled.
   bool suppressedKeepsSmokeStart = false;
 };

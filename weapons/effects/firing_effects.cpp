@@ -144,7 +144,9 @@ void FiringEffects::shot(std::size_t puffIndex, double puffDx) {
       fireBurst_->gotoAndPlay("first");
       fireBurst_->alpha = *profile_.flashAlpha;
     } else {
-      fireBurst_->play();
+      if (!profile_.flashSteps) fireBurst_->play();
+      else if (fireBurst_->currentFrameLabel() == "last") fireBurst_->gotoAndStop("first");
+      else fireBurst_->nextFrame();
       fireBurst_->alpha = 1 - 0.65 * rnd();
     }
     fireBurst_->visible = true;
