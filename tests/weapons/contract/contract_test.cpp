@@ -514,7 +514,7 @@ class WeaponCleanup : public ::testing::Test {
  protected:
   WeaponCleanup() {
     app::addModuleRows(registry, h.services());
-    // Families whose screens are still to come register here.
+    // The special weapons have no screens yet: their clips are made here.
     registerSpecialClips(h.runtime().classes);
   }
   std::vector<const WeaponRow*> builtRows() {
