@@ -17,8 +17,8 @@ class DocumentScreenHost : public screens::ScreenHost {
     return doc_.slot(name);
   }
   void emptySlot(const std::string& name) override { doc_.emptySlot(name); }
-  // No companion module is built yet: every screen runs without one.
-  std::shared_ptr<screens::Companion> companion(const std::string&) override { return nullptr; }
+  // Whatever companion the slot holds, panel or game; null when it holds none.
+  std::shared_ptr<screens::Companion> companion(const std::string& slot) override;
   bool torchSupported() const override { return doc_.cameraFlashIsSupported; }
   bool cameraHeld() const override { return doc_.cameraAccessNeeded; }
   void setCameraHeld(bool held) override { doc_.cameraAccessNeeded = held; }
