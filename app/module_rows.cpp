@@ -2,6 +2,7 @@
 #include "platform/services/services.hpp"
 #include "app_document.hpp"
 #include "document_screen_host.hpp"
+#include "games/fof_game_all.hpp"
 #include "screen_registry.hpp"
 #include "screen_table.hpp"
 #include "screens/weapon_screens.hpp"
@@ -29,6 +30,24 @@ PartFactory weaponClipRow(platform::Services& services, std::string className) {
       },
   };
 }
+// A game row: made with the app's runtime, handed the screen's view of the
+// document and the device before its set-up, torn down by its cleanup.
+template <class G>
+PartFactory gameRow(platform::Services& services) {
+  return {
+      [&services] { return std::make_shared<G>(services.runtime); },
+      [&services](platform::DisplayObject& o) {
+        auto* game = dynamic_cast<games::Game*>(&o);
+        auto* doc = dynamic_cast<AppDocument*>(o.parent());
+        if (!game || !doc) return;
+        game->attach({&doc->screenHost(), &services.device, services.accelerometer});
+        game->setUp();
+      },
+      [](platform::DisplayObject& o) {
+        if (auto* game = dynamic_cast<games::Game*>(&o)) game->cleanup();
+      },
+  };
+}
 }  // namespace
 
 // Each link, accessory, game and tutorial module adds its rows here as it
@@ -42,6 +61,7 @@ void addModuleRows(ScreenRegistry& registry, platform::Services& services) {
     if (row->hasScreen())
       registry.addBuilder(row->label, [row](AppDocument& d) { screens::buildWeaponScreen(d.screenHost(), *row); });
   }
+  registry.addCompanion(games::FoFGameAll::kClassName, gameRow<games::FoFGameAll>(services));
 }
 
 }  // namespace tarvels::app
