@@ -165,6 +165,11 @@ std::optional<std::string> HeadlessRunner::runStep(const Step& s) {
     case Kind::Background: device.deactivate(); break;
     case Kind::Foreground: device.activate(); break;
     case Kind::Shot: return shot(s.file);
+    case Kind::Type:
+      // As the keyboard types: into the field that has the focus, if any.
+      if (auto* f = dynamic_cast<platform::TextField*>(services_->runtime.stage->focus().get())) f->typeText(s.text);
+      break;
+    case Kind::KeyboardClose: device.softKeyboardClosed(); break;
   }
   return std::nullopt;
 }

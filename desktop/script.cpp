@@ -109,6 +109,8 @@ const std::map<std::string_view, Form>& forms() {
       {"background", {Kind::Background, 0, "background"}},
       {"foreground", {Kind::Foreground, 0, "foreground"}},
       {"shot", {Kind::Shot, 1, "shot FILE.png"}},
+      {"type", {Kind::Type, 1, "type TEXT"}},
+      {"keyboard", {Kind::KeyboardClose, 1, "keyboard close"}},
   };
   return f;
 }
@@ -164,6 +166,14 @@ Step parseLine(const std::vector<std::string_view>& t) {
     case Kind::Shot:
       if (auto why = shotNameError(t[1])) throw BadLine{*why};
       s.file = std::string(t[1]);
+      break;
+    case Kind::Type:
+      for (char c : t[1])
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) throw BadLine{"text holds a control character"};
+      s.text = std::string(t[1]);
+      break;
+    case Kind::KeyboardClose:
+      if (t[1] != "close") throw BadLine{"expected keyboard close, got " + quoted(t[1])};
       break;
     case Kind::Shake:
     case Kind::Background:

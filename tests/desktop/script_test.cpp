@@ -27,9 +27,11 @@ TEST(Script, ParsesEveryStepWithItsLineNumber) {
       "tilt 0.5 -0.25 1\n"
       "background\n"
       "foreground\n"
-      "\tshot home.png\r\n");
+      "\tshot home.png\r\n"
+      "type 12345\n"
+      "keyboard close\n");
   ASSERT_FALSE(p.error) << p.error->message();
-  ASSERT_EQ(p.steps.size(), 13u);
+  ASSERT_EQ(p.steps.size(), 15u);
   const auto& s = p.steps;
   EXPECT_EQ(s[0].kind, Kind::Wait);
   EXPECT_EQ(s[0].line, 2);
@@ -59,6 +61,9 @@ TEST(Script, ParsesEveryStepWithItsLineNumber) {
   EXPECT_EQ(s[11].kind, Kind::Foreground);
   EXPECT_EQ(s[12].file, "home.png");
   EXPECT_EQ(s[12].line, 15);
+  EXPECT_EQ(s[13].kind, Kind::Type);
+  EXPECT_EQ(s[13].text, "12345");
+  EXPECT_EQ(s[14].kind, Kind::KeyboardClose);
 }
 
 TEST(Script, ADownAtANamedPartKeepsThePathForTheRun) {
@@ -119,6 +124,11 @@ TEST(Script, ABadLineGivesItsNumberAndReason) {
       {"tilt 1 2", "expected tilt X Y Z"},
       {"background 1", "expected background"},
       {"shot", "expected shot FILE.png"},
+      {"type", "expected type TEXT"},
+      {"type 1 2", "expected type TEXT"},
+      {"type a\x01", "control character"},
+      {"keyboard", "expected keyboard close"},
+      {"keyboard open", "expected keyboard close"},
       {"shot ../escape.png", "without folders"},
       {"shot /tmp/x.png", "without folders"},
       {"shot dir\\x.png", "without folders"},
