@@ -35,6 +35,39 @@ void BM_1911FiveShotsASecondWithSmoke(benchmark::State& state) {
 }
 BENCHMARK(BM_1911FiveShotsASecondWithSmoke)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
+// The Desert Eagle in a shoot/don't-shoot run: an easy game chosen, a danger card
+// coming in, shot a half second later and going out with its damage.
+void BM_DeagleGameCardShot(benchmark::State& state) {
+  measure(
+      state,
+      [](Scene& s) {
+        s.openWeapon(kDeagle);
+        s.h.runtime().random.setSource([] { return 0.5; });  // danger cards, a 3.5 s wait
+        s.h.tap("FoF_Game_All.FoF_Main_Controls.FoF_Btn_Play_All");
+        s.h.advance(600);
+        s.h.tap("FoF_Game_All.FoF_Screen_Difficulty.FoF_Btn_Easy_All");
+        s.h.advance(5300);  // the card comes 0.2 s into the measure
+      },
+      120, [](Scene& s, int i) { s.trigger(i, 42, 0, 48); });
+}
+BENCHMARK(BM_DeagleGameCardShot)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// The end of a ten-card game: the results card and the bonus cards coming out.
+void BM_DeagleGameResultParade(benchmark::State& state) {
+  measure(
+      state,
+      [](Scene& s) {
+        s.openWeapon(kDeagle);
+        s.h.runtime().random.setSource([] { return 0.9; });  // peaceful cards: a perfect run
+        s.h.tap("FoF_Game_All.FoF_Main_Controls.FoF_Btn_Play_All");
+        s.h.advance(600);
+        s.h.tap("FoF_Game_All.FoF_Screen_Difficulty.FoF_Btn_Easy_All");
+        s.h.advance(2000 + 10 * 3300 - 200);  // 0.2 s before the last card's window closes
+      },
+      240);
+}
+BENCHMARK(BM_DeagleGameResultParade)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
 void BM_HomeEntrance(benchmark::State& state) {
   measure(state, [](Scene& s) { s.h.advanceTo(2400); }, 180);
 }

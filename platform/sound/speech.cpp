@@ -86,15 +86,11 @@ constexpr std::size_t kMostKept = 256;
 
 bool speechBuiltIn() { return true; }
 
-std::vector<double> speak(const SoundPart& part) {
-  std::lock_guard<std::mutex> hold(speechLock());
-  for (const auto& k : spokenParts())
-    if (k.text == part.text && k.voice == part.voice && k.rate == part.rate && k.pitch == part.pitch)
-      return k.samples;
-  auto keep = [&part](std::vector<double> samples) {
-    if (spokenParts().size() < kMostKept) spokenParts().push_back({part.text, part.voice, part.rate, part.pitch, samples});
-    return samples;
-  };
+namespace {
+
+// Under the lock; keep(samples) says what to do with what was spoken.
+template <class Keep>
+std::vector<double> speakLocked(const SoundPart& part, Keep keep) {
   const int rate = startedRate();
   if (rate == 0) return {};
   if (espeak_SetVoiceByName(part.voice.c_str()) != EE_OK) {
@@ -118,9 +114,29 @@ std::vector<double> speak(const SoundPart& part) {
   return keep(resample(spoken, rate));
 }
 
+}  // namespace
+
+std::vector<double> speak(const SoundPart& part) {
+  std::lock_guard<std::mutex> hold(speechLock());
+  for (const auto& k : spokenParts())
+    if (k.text == part.text && k.voice == part.voice && k.rate == part.rate && k.pitch == part.pitch)
+      return k.samples;
+  return speakLocked(part, [&part](std::vector<double> samples) {
+    if (spokenParts().size() < kMostKept) spokenParts().push_back({part.text, part.voice, part.rate, part.pitch, samples});
+    return samples;
+  });
+}
+
+std::vector<double> speakAfresh(const SoundPart& part) {
+  std::lock_guard<std::mutex> hold(speechLock());
+  return speakLocked(part, [](std::vector<double> samples) { return samples; });
+}
+
 #else
 
 bool speechBuiltIn() { return false; }
+
+std::vector<double> speakAfresh(const SoundPart&) { return {}; }
 
 std::vector<double> speak(const SoundPart& part) {
   static std::once_flag told;

@@ -13,6 +13,9 @@ namespace tarvels::platform {
 // the same lock and the first one starts it.
 std::vector<double> speak(const SoundPart& part);
 
+// The same without keeping or reusing what was spoken, for measuring the synthesiser.
+std::vector<double> speakAfresh(const SoundPart& part);
+
 // Whether this build speaks at all (the synthesiser was found when it was built).
 bool speechBuiltIn();
 
