@@ -46,7 +46,10 @@ void BM_DeagleGameCardShot(benchmark::State& state) {
         s.h.tap("FoF_Game_All.FoF_Main_Controls.FoF_Btn_Play_All");
         s.h.advance(600);
         s.h.tap("FoF_Game_All.FoF_Screen_Difficulty.FoF_Btn_Easy_All");
-        s.h.advance(5300);  // the card comes 0.2 s into the measure
+        // Drawn for the last half second as the window draws (the screen's
+        // pictures are made by then); the card comes 0.2 s into the measure.
+        s.h.advance(4800);
+        s.run(30);
       },
       120, [](Scene& s, int i) { s.trigger(i, 42, 0, 48); });
 }
@@ -62,7 +65,10 @@ void BM_DeagleGameResultParade(benchmark::State& state) {
         s.h.tap("FoF_Game_All.FoF_Main_Controls.FoF_Btn_Play_All");
         s.h.advance(600);
         s.h.tap("FoF_Game_All.FoF_Screen_Difficulty.FoF_Btn_Easy_All");
-        s.h.advance(2000 + 10 * 3300 - 200);  // 0.2 s before the last card's window closes
+        // The run drawn as the window draws for its last card; the measure
+        // starts 0.2 s before that card's window closes.
+        s.h.advance(2000 + 9 * 3300);
+        s.run(3100 / (1000.0 / 60));
       },
       240);
 }
