@@ -231,5 +231,41 @@ TEST_F(FoFMenus, LeavingMidRunEndsEverythingOfTheGame) {
   EXPECT_FALSE(doc().slot("FoF_Game_All"));
 }
 
+// Everything the game shows, in either hand, lies on the stage and clear of the
+// screen's own buttons, and every button of it is a fingertip across.
+TEST_F(FoFMenus, GameStandsOnTheStageInBothHands) {
+  for (bool lefty : {false, true}) {
+    SCOPED_TRACE(lefty ? "left hand" : "right hand");
+    enter([lefty](platform::SettingsStore& st) {
+      st.setInt(keys::kChallengeCount, 10);
+      if (lefty) st.setInt("leftyFlipData", 1);
+    });
+    random.rest = 0.9;
+    play("Easy");
+    ASSERT_TRUE(until([&] { return part("FoF_Card_QuickResults")->visible; }, 40000));
+    h->advance(4000);
+    tapGame("FoF_Card_QuickResults.FoF_Btn_Scores");
+    h->advance(600);
+    auto right = h->find("gear_Settings")->getBounds(nullptr);
+    for (const char* p : {"FoF_Main_Controls", "FoF_Screen_Scoreboard", "FoF_Card_QuickResults",
+                          "FoF_Card_LifeTime_Scores_All", "FoF_Bonus_01", "FoF_Bonus_04"}) {
+      SCOPED_TRACE(p);
+      auto o = part(p);
+      ASSERT_TRUE(o->visible);
+      auto b = o->getBounds(nullptr);
+      EXPECT_GE(b.x, 0);
+      EXPECT_GE(b.y, 0);
+      EXPECT_LE(b.x + b.w, 1024);
+      EXPECT_LE(b.y + b.h, 600);
+      EXPECT_TRUE(b.x + b.w <= right.x || b.x >= right.x + right.w) << "clear of the screen's buttons";
+    }
+    for (const char* b : {"FoF_Main_Controls.FoF_Btn_Stop_All", "FoF_Main_Controls.FoF_Btn_Voice_All",
+                          "FoF_Card_QuickResults.FoF_Btn_Retry", "FoF_Card_LifeTime_Scores_All.FoF_Btn_Clear_LT_Scores"}) {
+      auto r = part(b)->getBounds(nullptr);
+      EXPECT_GE(std::min(r.w, r.h), 40) << b;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarvels::games::testing
