@@ -186,6 +186,33 @@ TEST_F(FoFRun, EmptiedJustBeforeAPeacefulLastCardEarnsNoReloadBonus) {
   EXPECT_FALSE(part("FoF_Bonus_02")->visible);
 }
 
+// A jam on Hard: its clock runs from the jam to the stuck case thrown out, the
+// voice says so half a second in, and a quick clearing earns its bonus.
+TEST_F(FoFRun, JamClockRunsUntilTheCaseIsThrownOut) {
+  enterWith(3);
+  loadAndRack();
+  play("Hard");
+  nextCard(false);
+  h->audio().clear();
+  random.push({0.5, 0.5, 0.2});  // the next wait, the flash, a jam roll of round(6 - 1.2) = 5
+  hitAfter(300);
+  ASSERT_TRUE(gun->rifleIsJammed);
+  ASSERT_TRUE(until([&] { return game->jamCounterStarted; }, 100));
+  double jammed = game->jamStartTime;
+  h->advance(550);
+  auto voice = timesOf("JamVoice");
+  ASSERT_EQ(voice.size(), 1u);
+  EXPECT_NEAR(voice[0] - jammed * 1000, 500, 20);
+  rack();
+  EXPECT_FALSE(gun->rifleIsJammed);
+  EXPECT_FALSE(game->jamCounterStarted);
+  EXPECT_EQ(game->numberOfJams, 1);
+  EXPECT_GT(game->jamTotal, 0.5);
+  EXPECT_LE(game->jamTotal, 0.75);
+  EXPECT_EQ(game->bonusTotals[2], 0.5);
+  EXPECT_EQ(text("FoF_Screen_Scoreboard.jamReadout_txt"), shortest(game->jamTotal));
+}
+
 // The magazine dropped during a run: with a round chambered the clock starts
 // when the drop ends; with the chamber empty at once, as an emptied pistol's.
 TEST_F(FoFRun, MagazineDroppedStartsTheReloadClock) {
