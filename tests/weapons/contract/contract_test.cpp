@@ -17,6 +17,7 @@
 #include "tests/weapons/support/weapon_rig.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/core/weapon_registry.hpp"
+#include "weapons/special/register_special.hpp"
 
 namespace tarvels::weapons::test {
 namespace {
@@ -511,7 +512,11 @@ std::shared_ptr<WeaponClip> placeClip(platform::Harness& h, const WeaponRow& w, 
 // Every weapon whose class is registered, on a bare harness (no screens).
 class WeaponCleanup : public ::testing::Test {
  protected:
-  WeaponCleanup() { app::addModuleRows(registry, h.services()); }
+  WeaponCleanup() {
+    app::addModuleRows(registry, h.services());
+    // The special weapons have no screens yet: their clips are made here.
+    registerSpecialClips(h.runtime().classes);
+  }
   std::vector<const WeaponRow*> builtRows() {
     std::vector<const WeaponRow*> out;
     for (const auto* row : weaponRows())
