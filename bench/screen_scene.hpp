@@ -117,13 +117,15 @@ struct Scene {
   render::ScreenMapping mapping{1024, 600};
   const WeaponScreen* screen = nullptr;
 
-  Scene() {
+  // prepare: further settings, written before the app starts.
+  explicit Scene(const std::function<void(platform::SettingsStore&)>& prepare = {}) {
     auto store = h.services().openStore("tarvels");
     for (std::string tag : {"Pistol", "Glock23", "DeagleV2", "MP9", "P90", "MP5", "SMG", "AUG"}) {
       store->setInt("smokeEffects" + tag + "Data", 1);
       store->setInt("simulateJams" + tag + "Data", 2);
       store->setInt("unlimitedAmmo" + tag + "Data", 1);
     }
+    if (prepare) prepare(*store);
     store->flush();
     app = std::make_unique<app::App>(h.services());
   }
@@ -256,10 +258,11 @@ struct Scene {
 // One run of a scene an iteration: the set-up untimed, then `frames` ticks drawn
 // with act(scene, i) before tick i; the shots of the scene's weapon are counted.
 inline void measure(benchmark::State& state, const std::function<void(Scene&)>& setUp, int frames,
-                    const std::function<void(Scene&, int)>& act = {}) {
+                    const std::function<void(Scene&, int)>& act = {},
+                    const std::function<void(platform::SettingsStore&)>& prepare = {}) {
   for (auto _ : state) {
     state.PauseTiming();
-    Scene s;
+    Scene s(prepare);
     setUp(s);
     state.ResumeTiming();
     auto f = s.run(frames, [&](int i) {

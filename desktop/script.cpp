@@ -129,6 +129,13 @@ Step parseLine(const std::vector<std::string_view>& t) {
     s.path = pathOf(t[2]);
     return s;
   }
+  // "type TEXT" takes the rest of the line as the text typed.
+  if (form.kind == Kind::Type && t.size() > 1) {
+    Step s;
+    s.kind = Kind::Type;
+    for (std::size_t i = 1; i < t.size(); ++i) s.text += (i > 1 ? " " : "") + std::string(t[i]);
+    return s;
+  }
   if (t.size() - 1 != form.args)
     throw BadLine{"expected " + std::string(form.usage) + ", got " + std::to_string(t.size() - 1) +
                   " argument" + (t.size() == 2 ? "" : "s")};
@@ -167,17 +174,13 @@ Step parseLine(const std::vector<std::string_view>& t) {
       if (auto why = shotNameError(t[1])) throw BadLine{*why};
       s.file = std::string(t[1]);
       break;
-    case Kind::Type:
-      for (char c : t[1])
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) throw BadLine{"text holds a control character"};
-      s.text = std::string(t[1]);
-      break;
     case Kind::KeyboardClose:
-      if (t[1] != "close") throw BadLine{"expected keyboard close, got " + quoted(t[1])};
+      if (t[1] != "close") throw BadLine{"expected keyboard close, got keyboard " + quoted(t[1])};
       break;
     case Kind::Shake:
     case Kind::Background:
-    case Kind::Foreground: break;
+    case Kind::Foreground:
+    case Kind::Type: break;
   }
   return s;
 }

@@ -27,11 +27,9 @@ TEST(Script, ParsesEveryStepWithItsLineNumber) {
       "tilt 0.5 -0.25 1\n"
       "background\n"
       "foreground\n"
-      "\tshot home.png\r\n"
-      "type 12345\n"
-      "keyboard close\n");
+      "\tshot home.png\r\n");
   ASSERT_FALSE(p.error) << p.error->message();
-  ASSERT_EQ(p.steps.size(), 15u);
+  ASSERT_EQ(p.steps.size(), 13u);
   const auto& s = p.steps;
   EXPECT_EQ(s[0].kind, Kind::Wait);
   EXPECT_EQ(s[0].line, 2);
@@ -61,9 +59,17 @@ TEST(Script, ParsesEveryStepWithItsLineNumber) {
   EXPECT_EQ(s[11].kind, Kind::Foreground);
   EXPECT_EQ(s[12].file, "home.png");
   EXPECT_EQ(s[12].line, 15);
-  EXPECT_EQ(s[13].kind, Kind::Type);
-  EXPECT_EQ(s[13].text, "12345");
-  EXPECT_EQ(s[14].kind, Kind::KeyboardClose);
+}
+
+// Typing takes the rest of the line, its words joined by one space.
+TEST(Script, TypeTakesTheRestOfTheLine) {
+  auto p = parseScript("type TARVELS   one\ntype x\nkeyboard close\n");
+  ASSERT_FALSE(p.error) << p.error->message();
+  ASSERT_EQ(p.steps.size(), 3u);
+  EXPECT_EQ(p.steps[0].kind, Step::Kind::Type);
+  EXPECT_EQ(p.steps[0].text, "TARVELS one");
+  EXPECT_EQ(p.steps[1].text, "x");
+  EXPECT_EQ(p.steps[2].kind, Step::Kind::KeyboardClose);
 }
 
 TEST(Script, ADownAtANamedPartKeepsThePathForTheRun) {
@@ -124,11 +130,6 @@ TEST(Script, ABadLineGivesItsNumberAndReason) {
       {"tilt 1 2", "expected tilt X Y Z"},
       {"background 1", "expected background"},
       {"shot", "expected shot FILE.png"},
-      {"type", "expected type TEXT"},
-      {"type 1 2", "expected type TEXT"},
-      {"type a\x01", "control character"},
-      {"keyboard", "expected keyboard close"},
-      {"keyboard open", "expected keyboard close"},
       {"shot ../escape.png", "without folders"},
       {"shot /tmp/x.png", "without folders"},
       {"shot dir\\x.png", "without folders"},
@@ -138,6 +139,10 @@ TEST(Script, ABadLineGivesItsNumberAndReason) {
       {"shot a\x01.png", "control character"},
       {"tilt 1e400 0 1", "X is not a number: '1e400'"},
       {"wait 1e999999999999", "MS is not a number"},
+      {"type", "expected type TEXT, got 0 arguments"},
+      {"keyboard", "expected keyboard close, got 0 arguments"},
+      {"keyboard open", "expected keyboard close, got keyboard 'open'"},
+      {"keyboard close now", "expected keyboard close, got 2 arguments"},
   };
   for (const auto& c : cases) {
     // The bad line is the third: the count is of lines, comments and blanks included.
