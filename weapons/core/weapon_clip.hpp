@@ -50,6 +50,9 @@ class WeaponClip : public platform::MovieClip {
   double bulletCount = 0;
   bool autoReload = false;
   bool simulateJams = true;
+  // N of the jam roll where the clip's odds can be set (the Desert Eagle's;
+  // the shoot/don't-shoot game writes it); 0 where they are fixed.
+  double jamFrequency = 0;
   bool enableCameraFlash = false;
   bool enableFlashPulsate = false;
   bool simulateSmokeEffects = true;
