@@ -1,6 +1,7 @@
 #include "platform/core/runtime.hpp"
 #include "platform/services/services.hpp"
 #include "app_document.hpp"
+#include "link/mollrake_example.hpp"
 #include "document_screen_host.hpp"
 #include "screen_registry.hpp"
 #include "screen_table.hpp"
@@ -42,6 +43,25 @@ void addModuleRows(ScreenRegistry& registry, platform::Services& services) {
     if (row->hasScreen())
       registry.addBuilder(row->label, [row](AppDocument& d) { screens::buildWeaponScreen(d.screenHost(), *row); });
   }
+  registry.setLinkFactory([&services] {
+    auto c = std::make_shared<link::MollrakeExample>(services.runtime.clock, *services.peerNetwork);
+    std::weak_ptr<link::MollrakeExample> w = c;
+    LinkController l;
+    l.object = c;
+    l.pointAt = [w](const std::shared_ptr<platform::DisplayObject>& clip, const std::string& slot) {
+      if (auto c = w.lock()) c->pointAt(std::dynamic_pointer_cast<weapons::WeaponClip>(clip), slot);
+    };
+    l.send = [w](weapons::LinkCommand cmd) {
+      if (auto c = w.lock()) c->send(cmd);
+    };
+    l.screenLeft = [w] {
+      if (auto c = w.lock()) c->screenLeft();
+    };
+    l.observe = [w](platform::PeerObserver o) {
+      if (auto c = w.lock()) c->setObserver(std::move(o));
+    };
+    return l;
+  });
 }
 
 }  // namespace tarvels::app
