@@ -1,3 +1,4 @@
+#include "accessories/panel_classes.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/services/services.hpp"
 #include "app_document.hpp"
@@ -5,7 +6,9 @@
 #include "document_screen_host.hpp"
 #include "screen_registry.hpp"
 #include "screen_table.hpp"
+#include "platform/base/log.hpp"
 #include "screens/weapon_screens.hpp"
+#include "tutorials/tutorial_loader.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/core/weapon_registry.hpp"
 #include "weapons/families/register_weapon_families.hpp"
@@ -30,6 +33,25 @@ PartFactory weaponClipRow(platform::Services& services, std::string className) {
       },
   };
 }
+
+// The document a companion stands in, once the frame has placed it.
+AppDocument* documentOf(platform::DisplayObject& o) {
+  for (auto* p = o.parent(); p; p = p->parent())
+    if (auto* doc = dynamic_cast<AppDocument*>(p)) return doc;
+  return nullptr;
+}
+
+// An accessory panel row: made by class, set up with the screens' view of its
+// document after the clip, and its listeners taken away at the shell's teardown.
+PartFactory panelRow(platform::Services& services, const accessories::PanelClass& cls) {
+  return {
+      [&services, &cls] { return std::static_pointer_cast<platform::DisplayObject>(cls.make(services.runtime)); },
+      [](platform::DisplayObject& o) {
+        if (auto* doc = documentOf(o)) static_cast<accessories::AccessoryPanel&>(o).setUp(doc->screenHost());
+      },
+      [](platform::DisplayObject& o) { static_cast<accessories::AccessoryPanel&>(o).killAllEventsOfAccys(); },
+  };
+}
 }  // namespace
 
 // Each link, accessory, game and tutorial module adds its rows here as it
@@ -37,6 +59,7 @@ PartFactory weaponClipRow(platform::Services& services, std::string className) {
 // its screen, built from the row.
 void addModuleRows(ScreenRegistry& registry, platform::Services& services) {
   weapons::registerWeaponFamilies(services.runtime.classes);
+  for (const auto& cls : accessories::panelClasses()) registry.addCompanion(cls.className, panelRow(services, cls));
   for (const auto* row : weapons::weaponRows()) {
     if (!row->make) continue;
     registry.addClip(row->clipClass, weaponClipRow(services, row->clipClass));
@@ -62,6 +85,9 @@ void addModuleRows(ScreenRegistry& registry, platform::Services& services) {
     };
     return l;
   });
+  // The demonstrations animate the weapon classes, so they load after them.
+  if (auto folder = services.assetDir() / "tutorials"; !services.assetDir().empty() && std::filesystem::is_directory(folder))
+    for (const auto& e : tutorials::loadTutorialFolder(folder, services.runtime).errors) platform::trace("tutorials: " + e);
 }
 
 }  // namespace tarvels::app

@@ -112,6 +112,8 @@ const std::map<std::string_view, Form>& forms() {
       {"foreground", {Kind::Foreground, 0, "foreground"}},
       {"shot", {Kind::Shot, 1, "shot FILE.png"}},
       {"await", {Kind::Await, 3, "await link KIND [ACTION] MS"}},
+      {"type", {Kind::Type, 1, "type TEXT"}},
+      {"keyboard", {Kind::KeyboardClose, 1, "keyboard close"}},
   };
   return f;
 }
@@ -142,6 +144,13 @@ Step parseLine(const std::vector<std::string_view>& t) {
     s.path = std::string(t[2]);
     if (t.size() == 5) s.file = std::string(t[3]);
     s.ms = duration(t.back(), "MS");
+    return s;
+  }
+  // "type TEXT" takes the rest of the line as the text typed.
+  if (form.kind == Kind::Type && t.size() > 1) {
+    Step s;
+    s.kind = Kind::Type;
+    for (std::size_t i = 1; i < t.size(); ++i) s.text += (i > 1 ? " " : "") + std::string(t[i]);
     return s;
   }
   if (t.size() - 1 != form.args)
@@ -182,10 +191,14 @@ Step parseLine(const std::vector<std::string_view>& t) {
       if (auto why = shotNameError(t[1])) throw BadLine{*why};
       s.file = std::string(t[1]);
       break;
+    case Kind::KeyboardClose:
+      if (t[1] != "close") throw BadLine{"expected keyboard close, got keyboard " + quoted(t[1])};
+      break;
     case Kind::Await:
     case Kind::Shake:
     case Kind::Background:
-    case Kind::Foreground: break;
+    case Kind::Foreground:
+    case Kind::Type: break;
   }
   return s;
 }

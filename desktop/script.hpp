@@ -21,19 +21,21 @@ namespace tarvels::desktop {
 //   key BACK|MENU|SEARCH|HOME   key
 //   tilt X Y Z                  x, y, z
 //   shot FILE.png               file
+//   type TEXT                   text (the rest of the line, its words joined by one space)
+//   keyboard close              (the soft keyboard closes, as by its own key)
 //   shake, background, foreground
 //   await link KIND [ACTION] MS path (KIND: connect, neighbor+, neighbor-, send,
 //                               receive, drop), file (ACTION, or empty), ms: the
 //                               run goes at the real clock's pace until the
 //                               link's next such line, and fails after MS
 struct Step {
-  enum class Kind { Wait, Down, Move, Up, Tap, Drag, Slide, Key, Shake, Tilt, Background, Foreground, Shot, Await };
+  enum class Kind { Wait, Down, Move, Up, Tap, Drag, Slide, Key, Shake, Tilt, Background, Foreground, Shot, Type, KeyboardClose, Await };
   Kind kind = Kind::Wait;
   int line = 0;  // 1-based, in the script file
   int id = 0;
   double x = 0, y = 0, z = 0;
   double ms = 0;
-  std::string path, path2, file;
+  std::string path, path2, file, text;
   platform::Key key = platform::Key::Other;
 };
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "weapons/core/weapon_row.hpp"
+#include "platform/base/log.hpp"
 #include "platform/core/runtime.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/core/weapon_document.hpp"
@@ -332,8 +333,8 @@ void FiringEffects::ejectShell(bool handStroke, bool strokeOnSlide) {
   auto fc = std::make_shared<FlyingCase>();
   fc->mc = makeClip(clip_->runtime(), profile_.caseClip);
   auto& mc = fc->mc;
-  // A dropped case falls behind every part.
-  if (drop) clip.addChildAt(mc, 0);
+  // A dropped case falls behind every part, or beneath the one its profile names.
+  if (drop) clip.addChildAt(mc, dropIndex());
   else clip.addChild(mc);
   std::string label = clip.mc_ChamberRound ? clip.mc_ChamberRound->currentFrameLabel() : "";
   if (!label.empty()) mc->gotoAndStop(label);
@@ -355,11 +356,43 @@ void FiringEffects::ejectShell(bool handStroke, bool strokeOnSlide) {
       addTrailPuff(fc);
     makeChamberSmoke();
   }
+  if (profile_.link) throwLink();
   clip.jamPerecentage = 0;
   clip.rifleIsJammed = false;
 }
 
 void FiringEffects::throwCase(const std::shared_ptr<FlyingCase>& fc, bool strokeOnSlide) {
+  WeaponClip& clip = *clip_;
+  flyCase(fc, [this, &clip, strokeOnSlide](platform::MovieClip& mc) {
+    // The case takes the chamber round's height first, so its start offset counts in that height.
+    sizeLikeChamberRound(clip, mc);
+    const CaseStart& s = (!strokeOnSlide && profile_.startOffSlide) ? *profile_.startOffSlide : profile_.start;
+    mc.x = clip.chamberBulletX + s.dx;
+    mc.y = clip.chamberBulletY + s.dy - s.caseHeights * mc.height();
+    if (s.turnFrom != 0 || s.turnTo != 0) mc.setRotation(s.turnTo + rnd() * (s.turnFrom - s.turnTo));
+  });
+}
+
+void FiringEffects::throwShellFrom(double x, double y, const std::string& label, bool spent) {
+  if (!clip_ || profile_.caseFlight != CaseFlight::TwoPhase) return;
+  WeaponClip& clip = *clip_;
+  auto fc = std::make_shared<FlyingCase>();
+  fc->mc = makeClip(clip.runtime(), profile_.caseClip);
+  clip.addChild(fc->mc);
+  if (!label.empty()) fc->mc->gotoAndStop(label);
+  flyCase(fc, [&clip, x, y](platform::MovieClip& mc) {
+    sizeLikeChamberRound(clip, mc);
+    mc.x = x;
+    mc.y = y;
+  });
+  if (spent && clip.simulateSmokeEffects) {
+    addTrailPuff(fc);
+    makeChamberSmoke();
+  }
+}
+
+void FiringEffects::flyCase(const std::shared_ptr<FlyingCase>& fc,
+                            const std::function<void(platform::MovieClip&)>& place) {
   WeaponClip& clip = *clip_;
   auto& mc = fc->mc;
   const ShellThrowProfile& p = clip.manualEject ? profile_.racked : profile_.fired;
@@ -369,13 +402,7 @@ void FiringEffects::throwCase(const std::shared_ptr<FlyingCase>& fc, bool stroke
   double peakY = p.minY + r3 * (p.maxY - p.minY);
   double rise = peakY / p.minY * p.ejectSpeedUp;
   double step = peakX - clip.chamberBulletX;
-
-  // The case takes the chamber round's height first, so its start offset counts in that height.
-  sizeLikeChamberRound(clip, *mc);
-  const CaseStart& s = (!strokeOnSlide && profile_.startOffSlide) ? *profile_.startOffSlide : profile_.start;
-  mc->x = clip.chamberBulletX + s.dx;
-  mc->y = clip.chamberBulletY + s.dy - s.caseHeights * mc->height();
-  if (s.turnFrom != 0 || s.turnTo != 0) mc->setRotation(s.turnTo + rnd() * (s.turnFrom - s.turnTo));
+  place(*mc);
 
   Timeline up;
   up.to(mc, rise, {{"y", peakY}, {"alpha", 0.8}}, 0, Ease::SineOut);
@@ -412,6 +439,36 @@ void FiringEffects::dropCase(const std::shared_ptr<FlyingCase>& fc) {
   tweens().to(mc, dropTime, {{"x", x}, {"y", y}, {"rotation", r}, {"alpha", 0}}, o);
 }
 
+int FiringEffects::dropIndex() const {
+  if (profile_.dropBeneath.empty()) return 0;
+  auto part = clip_->getChildByName(std::string(profile_.dropBeneath));
+  return part ? clip_->getChildIndex(part.get()) : 0;
+}
+
+void FiringEffects::throwLink() {
+  const BeltLink& l = *profile_.link;
+  auto link = makeClip(clip_->runtime(), l.clip);
+  clip_->addChild(link);
+  // Directly above the part the case went beneath, read again now the case stands there.
+  clip_->setChildIndex(link, std::min(dropIndex() + 1, clip_->numChildren() - 1));
+  link->x = l.x;
+  link->y = l.y;
+  if (l.width > 0) {
+    link->setWidth(l.width);
+    link->scaleY = link->scaleX;
+  }
+  double x = l.xFrom + rnd() * (l.xTo - l.xFrom);
+  double y = l.yFrom + rnd() * (l.yTo - l.yFrom);
+  double r = l.rotationFrom + rnd() * (l.rotationTo - l.rotationFrom);
+  TweenOptions o;
+  o.ease = Ease::CircIn;
+  std::weak_ptr<platform::MovieClip> wl = link;
+  o.onComplete = [this, wl] {
+    if (auto p = wl.lock(); p && clip_->parent()) clip_->removeChild(p.get());
+  };
+  tweens().to(link, linkTime, {{"x", x}, {"y", y}, {"rotation", r}, {"alpha", 0}}, o);
+}
+
 void FiringEffects::landCase(const std::shared_ptr<FlyingCase>& c) {
   c->flying = false;
   if (clip_->parent()) clip_->removeChild(c->mc.get());
@@ -422,7 +479,8 @@ void FiringEffects::addTrailPuff(const std::shared_ptr<FlyingCase>& c) {
   if (!clip_->parent() || !c->flying) return;
   auto dot = makeClip(clip_->runtime(), "bullet_Smoke_Dot");
   ++bulletSmokesStage;
-  if (profile_.caseFlight == CaseFlight::DropDown) clip_->addChildAt(dot, 0);
+  if (profile_.traceTrailPuffs) platform::trace("bulletSmokesStage at add = " + std::to_string(bulletSmokesStage));
+  if (profile_.caseFlight == CaseFlight::DropDown) clip_->addChildAt(dot, dropIndex());
   else clip_->addChild(dot);
   dot->x = c->mc->x;
   dot->y = c->mc->y;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ class FiringEffects {
                                          "NineMM_Shell_Bounce_03"};
   std::string roundEjectSound = "m4_RoundEject";
   double dropTime = 0.4;  // flight time of the next dropped case (CaseFlight::DropDown)
+  double linkTime = 0.4;  // flight time of the next thrown belt link
   double drawnWidth() const { return drawnWidth_; }
 
   // ---- recoil
@@ -79,6 +81,10 @@ class FiringEffects {
   // racked profile, trails smoke from a fired case and clears a jam.
   // handStroke plays the round-eject sound; strokeOnSlide picks the Glock's start.
   void ejectShell(bool handStroke, bool strokeOnSlide = true);
+  // Throws a case of the profile's kind from (x, y) of the clip, unturned and
+  // showing frame `label`; a spent one trails smoke and puffs at the port. For
+  // a clip whose shell is a part of its own and that keeps no round count.
+  void throwShellFrom(double x, double y, const std::string& label, bool spent);
   void makeChamberSmoke();
 
   // Cleanup: stops the barrel smoke and schedules nothing further; a pending
@@ -92,7 +98,12 @@ class FiringEffects {
   void addTrailPuff(const std::shared_ptr<FlyingCase>& c);
   void landCase(const std::shared_ptr<FlyingCase>& c);
   void throwCase(const std::shared_ptr<FlyingCase>& c, bool strokeOnSlide);
+  // Draws the flight, lets place put the case at its start, then flies it.
+  void flyCase(const std::shared_ptr<FlyingCase>& c, const std::function<void(platform::MovieClip&)>& place);
   void dropCase(const std::shared_ptr<FlyingCase>& c);
+  void throwLink();
+  // Where a dropped case or its trail goes: beneath the profile's part, else behind all.
+  int dropIndex() const;
   platform::CallKey key(const char* name) const { return {this, name}; }
   // The clip's tweens, owned by the clip: only used once attached.
   platform::OwnerScope::Tweens tweens() const;

@@ -17,6 +17,7 @@
 #include "tests/weapons/support/weapon_rig.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/core/weapon_registry.hpp"
+#include "weapons/special/register_special.hpp"
 
 namespace tarvels::weapons::test {
 namespace {
@@ -199,11 +200,6 @@ const std::vector<std::pair<std::string_view, std::string_view>> kNotYetAFingert
     {"pistol1911All_1p4", "mc_hitbox_Semi"}, {"pistol1911All_1p4", "mc_hitbox_Auto"},
     {"kim1911_All", "mc_hitbox_BoltRelease"}, {"kim1911_All", "mc_hitbox_Safe"},
     {"kim1911_All", "mc_hitbox_Semi"}, {"kim1911_All", "mc_hitbox_Auto"},
-    // Its drawn magazine release lies a few units below the slide stop.
-    {"Glock23_All", "mc_hitbox_BoltRelease"},
-    {"Glock23_All", "mc_ChargingHandle.mc_hitbox_Semi"}, {"Glock23_All", "mc_ChargingHandle.mc_hitbox_Auto"},
-    {"revolverAll", "revolver_ArmAndCylinder.revolver_EjectorRod"},
-    {"derringer_All", "mc_Barrels.mc_Ejector_Rod"},
 };
 
 // A finger's width around the centre of each listed area, at the zoom the
@@ -511,7 +507,11 @@ std::shared_ptr<WeaponClip> placeClip(platform::Harness& h, const WeaponRow& w, 
 // Every weapon whose class is registered, on a bare harness (no screens).
 class WeaponCleanup : public ::testing::Test {
  protected:
-  WeaponCleanup() { app::addModuleRows(registry, h.services()); }
+  WeaponCleanup() {
+    app::addModuleRows(registry, h.services());
+    // The special weapons have no screens yet: their clips are made here.
+    registerSpecialClips(h.runtime().classes);
+  }
   std::vector<const WeaponRow*> builtRows() {
     std::vector<const WeaponRow*> out;
     for (const auto* row : weaponRows())
