@@ -2,6 +2,7 @@
 #include "platform/core/runtime.hpp"
 #include "platform/services/services.hpp"
 #include "app_document.hpp"
+#include "link/mollrake_example.hpp"
 #include "document_screen_host.hpp"
 #include "games/fof_game_all.hpp"
 #include "screen_registry.hpp"
@@ -86,6 +87,25 @@ void addModuleRows(ScreenRegistry& registry, platform::Services& services) {
       registry.addBuilder(row->label, [row](AppDocument& d) { screens::buildWeaponScreen(d.screenHost(), *row); });
   }
   registry.addCompanion(games::FoFGameAll::kClassName, gameRow<games::FoFGameAll>(services));
+  registry.setLinkFactory([&services] {
+    auto c = std::make_shared<link::MollrakeExample>(services.runtime.clock, *services.peerNetwork);
+    std::weak_ptr<link::MollrakeExample> w = c;
+    LinkController l;
+    l.object = c;
+    l.pointAt = [w](const std::shared_ptr<platform::DisplayObject>& clip, const std::string& slot) {
+      if (auto c = w.lock()) c->pointAt(std::dynamic_pointer_cast<weapons::WeaponClip>(clip), slot);
+    };
+    l.send = [w](weapons::LinkCommand cmd) {
+      if (auto c = w.lock()) c->send(cmd);
+    };
+    l.screenLeft = [w] {
+      if (auto c = w.lock()) c->screenLeft();
+    };
+    l.observe = [w](platform::PeerObserver o) {
+      if (auto c = w.lock()) c->setObserver(std::move(o));
+    };
+    return l;
+  });
   // The demonstrations animate the weapon classes, so they load after them.
   if (auto folder = services.assetDir() / "tutorials"; !services.assetDir().empty() && std::filesystem::is_directory(folder))
     for (const auto& e : tutorials::loadTutorialFolder(folder, services.runtime).errors) platform::trace("tutorials: " + e);

@@ -16,6 +16,7 @@
 namespace tarvels::weapons {
 
 class WeaponDocument;
+enum class LinkCommand;
 struct WeaponRow;
 
 namespace detail {
@@ -140,6 +141,10 @@ class WeaponClip : public platform::MovieClip {
   // The screen's start unloads the weapon: the chamber round, where the clip
   // has one, waits at its staging place showing its case.
   virtual void stageChamberRoundForStart();
+  // A command a linked device posted, for the clip of the screen shown: the
+  // clip does what its own control does (beginFiring() for "M134FIRE", ...),
+  // without posting it on. A clip that takes no commands ignores it.
+  virtual void receiveLinkCommand(LinkCommand) {}
 
   // The document object this clip works with: an explicit one, else the nearest
   // ancestor that is one; null when there is none (a clip on a bare stage).
