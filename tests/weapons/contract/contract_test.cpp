@@ -17,6 +17,7 @@
 #include "tests/weapons/support/weapon_rig.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/core/weapon_registry.hpp"
+#include "weapons/rifles/register_rifles.hpp"
 
 namespace tarvels::weapons::test {
 namespace {
@@ -510,10 +511,14 @@ std::shared_ptr<WeaponClip> placeClip(platform::Harness& h, const WeaponRow& w, 
   return clip;
 }
 
-// Every weapon whose class is registered, on a bare harness (no screens).
+// Every weapon whose class is registered, on a bare harness (no screens); the
+// rifles, whose screens are still to come, are registered here.
 class WeaponCleanup : public ::testing::Test {
  protected:
-  WeaponCleanup() { app::addModuleRows(registry, h.services()); }
+  WeaponCleanup() {
+    app::addModuleRows(registry, h.services());
+    registerRifleClips(h.runtime().classes);
+  }
   std::vector<const WeaponRow*> builtRows() {
     std::vector<const WeaponRow*> out;
     for (const auto* row : weaponRows())
