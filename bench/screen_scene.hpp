@@ -69,6 +69,34 @@ struct Figures {
   }
 };
 
+// Runs `frames` ticks of h, drawing the stage after each as the window draws
+// it; act(i) before tick i gives the touches.
+inline Figures runFrames(platform::Harness& h, render::Renderer& renderer, render::Surface& picture,
+                         const render::ScreenMapping& mapping, int frames, const std::function<void(int)>& act = {}) {
+  Figures f;
+  for (int i = 0; i < frames; ++i) {
+    if (act) act(i);
+    auto t0 = Clock::now();
+    h.advanceFrames(1);
+    f.logic.push_back(since(t0));
+    t0 = Clock::now();
+    double cpu0 = threadMicros();
+    renderer.render(h.stage(), picture, mapping);
+    benchmark::DoNotOptimize(picture.data());
+    f.draw.push_back(since(t0));
+    f.drawCpu.push_back(threadMicros() - cpu0);
+    const auto& st = renderer.stats();
+    f.rasterised += st.rasterised;
+    f.resampled += st.resampled;
+    f.nearest += st.nearest;
+    f.direct += st.direct;
+    f.composedShare += static_cast<double>(st.damage.width()) * st.damage.height() /
+                       (static_cast<double>(picture.width()) * picture.height());
+    f.cacheMB = std::max(f.cacheMB, static_cast<double>(st.cacheBytes) / 1048576.0);
+  }
+  return f;
+}
+
 // How a finger moves a weapon's selector to where it fires most.
 enum class Selector {
   SlideSafeToAuto,  // along the lever from "Safe" to "Auto"
@@ -214,28 +242,7 @@ struct Scene {
 
   // Runs `frames` ticks, drawing each; act(i) before tick i gives the touches.
   Figures run(int frames, const std::function<void(int)>& act = {}) {
-    Figures f;
-    for (int i = 0; i < frames; ++i) {
-      if (act) act(i);
-      auto t0 = Clock::now();
-      h.advanceFrames(1);
-      f.logic.push_back(since(t0));
-      t0 = Clock::now();
-      double cpu0 = threadMicros();
-      renderer.render(h.stage(), picture, mapping);
-      benchmark::DoNotOptimize(picture.data());
-      f.draw.push_back(since(t0));
-      f.drawCpu.push_back(threadMicros() - cpu0);
-      const auto& st = renderer.stats();
-      f.rasterised += st.rasterised;
-      f.resampled += st.resampled;
-      f.nearest += st.nearest;
-      f.direct += st.direct;
-      f.composedShare += static_cast<double>(st.damage.width()) * st.damage.height() /
-                         (static_cast<double>(picture.width()) * picture.height());
-      f.cacheMB = std::max(f.cacheMB, static_cast<double>(st.cacheBytes) / 1048576.0);
-    }
-    return f;
+    return runFrames(h, renderer, picture, mapping, frames, act);
   }
   void press(int id, const std::string& path) {
     auto c = h.input().centreOf(path);
