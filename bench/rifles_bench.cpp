@@ -24,11 +24,7 @@ const Rifle kAK{weapons::AKSAll::kClassName, "stage_AK", "ak_Fire", 2400, 560, 3
 
 struct RifleScene {
   platform::Harness h;
-  render::Renderer renderer{[] {
-    render::RenderOptions o;
-    o.skipUnchanged = true;  // as the window draws
-    return o;
-  }()};
+  render::Renderer renderer{windowDrawing()};
   render::Surface picture{1024, 600};
   render::ScreenMapping mapping{1024, 600};
   std::shared_ptr<weapons::WeaponClip> gun;

@@ -69,6 +69,13 @@ struct Figures {
   }
 };
 
+// The renderer's options as the window draws: unchanged frames are not composed again.
+inline render::RenderOptions windowDrawing() {
+  render::RenderOptions o;
+  o.skipUnchanged = true;
+  return o;
+}
+
 // Runs `frames` ticks of h, drawing the stage after each as the window draws
 // it; act(i) before tick i gives the touches.
 inline Figures runFrames(platform::Harness& h, render::Renderer& renderer, render::Surface& picture,
@@ -133,11 +140,7 @@ inline const WeaponScreen kAUG{13, "stage_AUG", "AUG_Fire", "mc_hitbox_ChargingH
 struct Scene {
   platform::Harness h;
   std::unique_ptr<app::App> app;
-  render::Renderer renderer{[] {
-    render::RenderOptions o;
-    o.skipUnchanged = true;  // as the window draws
-    return o;
-  }()};
+  render::Renderer renderer{windowDrawing()};
   render::Surface picture{1024, 600};
   render::ScreenMapping mapping{1024, 600};
   const WeaponScreen* screen = nullptr;

@@ -107,12 +107,10 @@ TEST(AKDrawing, Pictures) {
   r.tapStockFold();
   r.advance(1600);
   shot("folded");
-  r.random.rest = 245.0 / 250;
   r.seatMagazine();
   r.select("semi");
   r.fullStroke();
-  r.press();
-  r.advance(300);
+  r.jamAtPress();
   shot("jammed");
 }
 

@@ -73,6 +73,14 @@ struct AKRigOf : ClipRig<Clip, AKRigOf<Clip>> {
     advance(300);
   }
   void tapStockFold() { tapOn(*gun->mc_hitbox_StockFold, 8); }
+  // A press whose shot jams (round(250 - 250 r) = 5), then the finger lifts.
+  void jamAtPress() {
+    this->random.rest = 245.0 / 250;
+    this->press();
+    advance(300);
+    this->release();
+    this->random.rest = 0.5;
+  }
 };
 
 using AKRig = AKRigOf<AKSAll>;

@@ -11,7 +11,6 @@ namespace tarvels::weapons::test {
 namespace {
 
 using Sounds = std::vector<std::string>;
-constexpr double kJamDraw = 245.0 / 250;  // round(250 - 250 r) = 5: every shot jams
 
 TEST(AK, SetUpOpensOnSafeWithItsGeometry) {
   AKRig r;
@@ -128,18 +127,11 @@ TEST(AKScenario, HandleSafetyAndTrigger) {
         {"ak_ChargingHandleGrab", "m4_RoundEject", "ak_Bolt_Back", "m4_ChargingHandle_Release", "ak_Bolt_Forward"},
         {"pistol1911_Spent"}}},
       {"a jam sounds the shot and the jam, not the dry click, and stops 130 short",
-       [](AKRig& r) {
-         r.random.rest = kJamDraw;
-         r.press();
-         r.advance(300);
-       },
+       [](AKRig& r) { r.jamAtPress(); },
        {30, "pistol1911_Spent", false, 130, {"ak_Fire", "m4_Gun_Jam"}}},
       {"a press on the jammed rifle clicks dry",
        [](AKRig& r) {
-         r.random.rest = kJamDraw;
-         r.press();
-         r.advance(300);
-         r.release();
+         r.jamAtPress();
          r.clear();
          r.press(6);
          r.advance(300);
@@ -147,12 +139,8 @@ TEST(AKScenario, HandleSafetyAndTrigger) {
        {30, "pistol1911_Spent", false, 130, {"ak_Dry_Fire"}}},
       {"a full pull throws the stuck case out without smoke and clears the jam",
        [](AKRig& r) {
-         r.random.rest = kJamDraw;
-         r.press();
-         r.advance(300);
-         r.release();
+         r.jamAtPress();
          r.clear();
-         r.random.rest = 0.5;
          r.fullStroke();
        },
        {29, "pistol1911_Full", true, 0,
@@ -290,14 +278,7 @@ TEST(AKMagazine, ADropKeepsWhatTheChamberHolds) {
          r.select("semi");
        },
        1, 31, 30, "pistol1911_Spent"},
-      {"jammed",
-       [](AKRig& r) {
-         r.random.rest = kJamDraw;
-         r.press();
-         r.advance(300);
-         r.release();
-         r.random.rest = 0.5;
-       },
+      {"jammed", [](AKRig& r) { r.jamAtPress(); },
        1, 31, 30, "pistol1911_Spent"},
       {"nothing left: every round worked out by hand",
        [](AKRig& r) {
@@ -330,12 +311,8 @@ TEST(AKMagazine, JammedDroppedAndReloadedFiresAWholeMagazine) {
   AKRig r;
   auto& g = *r.gun;
   r.ready("auto");
-  r.random.rest = kJamDraw;
-  r.press();
-  r.advance(300);
-  r.release();
+  r.jamAtPress();
   ASSERT_TRUE(g.rifleIsJammed);
-  r.random.rest = 0.5;
   g.simulateJams = false;
   r.tapOn(*g.mc_hitbox_Reload, 9);
   r.advance(600);
