@@ -243,6 +243,50 @@ TEST(AKFire, SemiFiresOncePerPressAndSafeMidBurstPutsTheTorchOut) {
   EXPECT_FALSE(r.doc->torch.back().on) << "a burst ended by safe leaves no torch lit";
 }
 
+// When the torch goes out, by mode and flicker, for a trigger held 0.5 s on
+// a rifle with 30 rounds: the torch calls in order with their times from the press.
+TEST(AKFire, TheTorchFollowsTheBurstOrEveryShot) {
+  struct Case {
+    const char* mode;
+    bool flicker;
+    std::vector<std::pair<std::string, double>> calls;  // "on"/"off", seconds after the press
+  };
+  const double f = 1 / 60.0;
+  const Case cases[] = {
+      // Lit through the burst; out at the recoil's return once the finger is up,
+      // and as the last cycle ends without a next shot.
+      {"auto", false,
+       {{"on", 0}, {"on", 0.1}, {"on", 0.2}, {"on", 0.3}, {"on", 0.4}, {"on", 0.5}, {"off", 0.5 + 3 * f}, {"off", 0.6}}},
+      // Out at every recoil return (at once on "auto"), lit again by the next shot.
+      {"auto", true, {{"on", 0}, {"off", 3 * f}, {"on", 0.1}, {"off", 0.1 + 3 * f}, {"on", 0.2}, {"off", 0.2 + 3 * f},
+                      {"on", 0.3}, {"off", 0.3 + 3 * f}, {"on", 0.4}, {"off", 0.4 + 3 * f}, {"on", 0.5},
+                      {"off", 0.5 + 3 * f}, {"off", 0.6}}},
+      // One shot: 0.1 s after the recoil's return and after the end of the cycle.
+      {"semi", false, {{"on", 0}, {"off", 3 * f + 0.1}, {"off", 6 * f + 0.1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << (c.flicker ? " with flicker" : ""));
+    AKRig r;
+    auto& g = *r.gun;
+    r.ready(c.mode);
+    g.enableCameraFlash = true;
+    g.enableFlashPulsate = c.flicker;
+    r.h.advanceFrames(1);
+    const double t0 = r.now() / 1000;
+    r.press();
+    r.advance(500);
+    r.release();
+    r.advance(500);
+    std::vector<std::pair<std::string, double>> seen;
+    for (const auto& t : r.doc->torch) seen.push_back({t.on ? "on" : "off", t.ms / 1000 - t0});
+    ASSERT_EQ(seen.size(), c.calls.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      EXPECT_EQ(seen[i].first, c.calls[i].first) << i;
+      EXPECT_NEAR(seen[i].second, c.calls[i].second, f / 2 + 1e-9) << i;
+    }
+  }
+}
+
 TEST(AKFire, ATriggerLiftedElsewhereOnTheRifleEndsTheBurst) {
   AKRig r;
   r.ready("auto");
