@@ -118,6 +118,9 @@ TEST_F(HandgunScreens, RevolverLoaderLeavesWithTheClosingCylinder) {
     h->touchUp(1);
     h->advance(2000);
     ASSERT_TRUE(drawn(*r.revolver_Speed_All));
+    auto offered = platform::visibleBounds(*r.revolver_Speed_All, nullptr);
+    EXPECT_GE(offered.x, 0) << "the offered loader lies whole on the stage";
+    EXPECT_LE(offered.x + offered.w, h->stage().stageWidth);
     h->clearRecords();
     tapAt(centre(*r.revolver_Speed_Body));
     h->advance(600);

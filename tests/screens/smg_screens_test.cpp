@@ -90,7 +90,7 @@ std::vector<Facts> facts() {
        404, 273, 1655.65, 515, 965.5, 58.5, 30, 435},
       {&p90Row(), "P90_Mag_Out", "mc_hitbox_ChargingHandle", turnSelector, true,
        "removing all accys p90 children", "removing all p90 children", true,
-       435, 370, 2138, 847, 965.5, 58.5, 50, 63},
+       435, 370, 2138, 847, 965.5, 58.5, 50, 343},
       {&mp5Row(), "MP5_Mag_Out", "mc_hitbox_ChargingHandle", slideSelector, false,
        "removing all accys mp5 children", "removing all mp5 children", true,
        480, 342, 1932.4, 515, 965.5, 58.5, 30, 300},
@@ -710,8 +710,8 @@ TEST_F(SmgScreenTest, ADroppedMagazineIsSwipedInWhereItLies) {
     double dx, dy;  // the swipe, as the weapon faces
     std::vector<bool> otherZoom;
   };
-  // The P90's tight zoom shows only the front of the weapon, where no dropped magazine lies.
-  for (const auto& [row, dx, dy, zooms] : {Case{&smgRow(), 0, -60, {false, true}}, Case{&p90Row(), 60, 0, {false}}}) {
+  for (const auto& [row, dx, dy, zooms] :
+       {Case{&smgRow(), 0, -60, {false, true}}, Case{&p90Row(), 60, 0, {false, true}}}) {
     if (!h.runtime().classes.hasClass(row->clipClass)) continue;
     for (bool lefty : {false, true}) {
       for (bool otherZoom : zooms) {
@@ -783,6 +783,19 @@ TEST_F(SmgScreenTest, TheMP5StockIsTakenBetweenItsRodsAndPullsOutOnTheStage) {
     auto pulled = slide->getBounds(&h.stage());
     EXPECT_GE(pulled.x, 0);
     EXPECT_LE(pulled.right(), kStageW);
+    h.advance(20);
+    // Pulled out, the gap between its forward rods takes the touch that pushes it back in.
+    auto forward = slide->localToGlobal({400, -5});
+    EXPECT_TRUE(within(h.stage().touchTarget(forward.x, forward.y).get(), slide.get()));
+    h.touchDown(4, forward.x, forward.y);
+    for (int i = 1; i <= 12; ++i) {
+      h.touchMove(4, forward.x + (from.x - to.x) * i / 12, forward.y);
+      h.advance(16);
+    }
+    h.touchUp(4, forward.x + from.x - to.x, forward.y);
+    h.advance(100);
+    // The finger pushes until the receiver's rear meets it.
+    EXPECT_GT(slide->x, closed - 475 + 50) << "pushed homeward from between its rods";
   }
 }
 

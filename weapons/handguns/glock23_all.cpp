@@ -77,25 +77,6 @@ void Glock23All::setUpOwnParts() {
   barrelToSlideOffset = chargingHandleClosed - barrelInitialX;
   barrelSmokeInitialX = mc_BarrelSmoke->x;
   smokeToBarrelOffset = barrelInitialX - barrelSmokeInitialX;
-
-  // Each stop's area stands where the lever turns to; around the stop the lever
-  // is not at, the slide is bare. A finger coming down there takes the slide, not
-  // the selector (registered before the selector's, so its gesture never begins).
-  for (const auto& [mode, area] : selectorPositions())
-    listen(area, platform::TouchEvents::TOUCH_BEGIN, "fl_BareStopTakesTheSlide",
-           [mode = mode](Glock23All& g, platform::TouchEvent& e) {
-             if (g.firingMode == mode) return;
-             e.stopImmediatePropagation();
-             platform::TouchEvent grab(platform::TouchEvents::TOUCH_BEGIN, true);
-             grab.touchPointID = e.touchPointID;
-             grab.isPrimaryTouchPoint = e.isPrimaryTouchPoint;
-             grab.stageX = e.stageX;
-             grab.stageY = e.stageY;
-             auto local = e.localIn(*g.mc_Slide_Hitbox);
-             grab.localX = local.x;
-             grab.localY = local.y;
-             g.mc_Slide_Hitbox->dispatchEvent(grab);
-           });
 }
 
 void Glock23All::cleanUpOwn() {

@@ -15,6 +15,7 @@ constexpr const char* kDragEnds[] = {TE::TOUCH_END, TE::TOUCH_OUT};
 MP5StockCol::MP5StockCol(platform::Runtime& rt) : platform::MovieClip(rt, kClassName) {
   mc_Stock_All = part<platform::MovieClip>("mc_Stock_All");
   mc_Stock_Cap = part("mc_Stock_Cap");
+  mc_Stock_Reach_ = part("mc_Stock_All.mc_Stock_Reach");
   // The stock is placed by its holder's frame, not by code that could set it
   // up; it does so itself once it stands in the tree. The listener is its own.
   scope_.listen(*this, platform::DisplayEvents::ADDED, "setUp", [this](platform::Event& e) {
@@ -35,6 +36,7 @@ void MP5StockCol::setUp() {
   mc_Stock_Cap->mouseEnabled = false;
   if (auto* c = mc_Stock_Cap->asContainer()) c->mouseChildren = false;
 
+  scope_.listen(*this, platform::DisplayEvents::ENTER_FRAME, "fitReach", [this] { fitReach(); });
   scope_.listen<platform::TouchEvent>(mc_Stock_All, TE::TOUCH_BEGIN, "fl_DragStockBegin",
                                       [this](platform::TouchEvent& e) { fl_DragStockBegin(e.touchPointID); });
   for (const char* type : kDragEnds)
@@ -42,8 +44,15 @@ void MP5StockCol::setUp() {
                                         [this](platform::TouchEvent& e) { fl_DragStockEnd(e.touchPointID); });
 }
 
+void MP5StockCol::fitReach() {
+  double out = stockDragClosed - mc_Stock_All->x;
+  mc_Stock_Reach_->visible = out > 0;
+  if (out > 0) mc_Stock_Reach_->scaleX = out / 100;
+}
+
 void MP5StockCol::stopTakingTouches() {
   // The stock's drag listeners go; a stock not placed yet still sets itself up when it is.
+  scope_.unlisten(*this, platform::DisplayEvents::ENTER_FRAME, "fitReach");
   scope_.unlisten(mc_Stock_All, TE::TOUCH_BEGIN, "fl_DragStockBegin");
   for (const char* type : kDragEnds) scope_.unlisten(mc_Stock_All, type, "fl_DragStockEnd");
   if (dragTouch_) mc_Stock_All->stopTouchDrag(*dragTouch_);

@@ -34,7 +34,10 @@ class MP5StockCol : public platform::MovieClip {
 
  private:
   void setUp();
+  // The touch shape between the rods grows with the stroke, so the drawn gap takes the touch.
+  void fitReach();
   bool setUp_ = false;
+  std::shared_ptr<platform::DisplayObject> mc_Stock_Reach_;
   std::optional<int> dragTouch_;
   ClipSounds sounds_{*this};
   platform::OwnerScope scope_{this};

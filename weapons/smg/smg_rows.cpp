@@ -316,7 +316,7 @@ const WeaponRow kP90{
     .zoomTightAtStart = false,
     // Higher than at first drawn, so that left-handed the selector and trigger
     // stand above the status row, which keeps its place for either hand.
-    .tight = {63, 300, 3690.9, 2418.65},
+    .tight = {343, 300, 3690.9, 2418.65},
     .wide = {435, 370, 2138, 1401.05},
     .buttonColumnRight = 965.5,
     .buttonColumnLeft = 58.5,

@@ -200,8 +200,6 @@ const std::vector<std::pair<std::string_view, std::string_view>> kNotYetAFingert
     {"pistol1911All_1p4", "mc_hitbox_Semi"}, {"pistol1911All_1p4", "mc_hitbox_Auto"},
     {"kim1911_All", "mc_hitbox_BoltRelease"}, {"kim1911_All", "mc_hitbox_Safe"},
     {"kim1911_All", "mc_hitbox_Semi"}, {"kim1911_All", "mc_hitbox_Auto"},
-    {"M9_All", "mc_ChargingHandle.mc_hitbox_Safe"}, {"M9_All", "mc_ChargingHandle.mc_hitbox_Semi"},
-    {"Deagle_All", "mc_ChargingHandle.mc_hitbox_Safe"}, {"Deagle_All", "mc_ChargingHandle.mc_hitbox_Semi"},
     // Its drawn magazine release lies a few units below the slide stop.
     {"Glock23_All", "mc_hitbox_BoltRelease"},
     {"Glock23_All", "mc_ChargingHandle.mc_hitbox_Semi"}, {"Glock23_All", "mc_ChargingHandle.mc_hitbox_Auto"},
