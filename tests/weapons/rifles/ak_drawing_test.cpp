@@ -4,6 +4,7 @@
 
 #include "ak_rig.hpp"
 #include "render/renderer.hpp"
+#include "weapons/rifles/rifle_rows.hpp"
 
 namespace tarvels::weapons::test {
 namespace {
@@ -24,14 +25,20 @@ void checkRelations() {
   auto s = g.mc_hitbox_Safe->getBounds(&g), a = g.mc_hitbox_Auto->getBounds(&g), m = g.mc_hitbox_Semi->getBounds(&g);
   EXPECT_FALSE(s.intersects(a));
   EXPECT_FALSE(a.intersects(m));
-  // Every control takes a touch at its centre, the handle on its knob.
-  for (auto* o : {g.mc_hitbox_Trigger.get(), g.mc_hitbox_Reload.get(), g.mc_hitbox_Safe.get(),
-                  g.mc_hitbox_Auto.get(), g.mc_hitbox_Semi.get(), g.mc_hitbox_StockFold.get(),
-                  static_cast<platform::DisplayObject*>(g.mc_ChargingHandle.get())}) {
+  // Every control its row names takes a touch at its centre, the handle on its knob.
+  const auto& controls = (Rig::kShort ? akShortRow() : akRow()).controls;
+  ASSERT_FALSE(controls.touchAreas.empty());
+  for (const auto& a : controls.touchAreas) {
+    auto o = g.findByPath(std::string(a.area));
+    ASSERT_TRUE(o) << a.area;
     auto c = centre(*o);
     auto t = r.h.stage().touchTarget(c.x, c.y);
-    EXPECT_EQ(t.get(), o) << o->name << " reached " << (t ? t->name : "nothing");
+    EXPECT_EQ(t.get(), o.get()) << a.area << " reached " << (t ? t->name : "nothing");
+    if (!a.drawing.empty()) {
+      EXPECT_TRUE(g.findByPath(std::string(a.drawing))) << a.drawing;
+    }
   }
+  for (const auto& stop : controls.selector) EXPECT_TRUE(g.findByPath(std::string(stop.area))) << stop.area;
   auto knob = r.at(g.chargingHandleClosed + 55, g.mc_ChargingHandle->y - 55);
   EXPECT_EQ(r.h.stage().touchTarget(knob.x, knob.y).get(), g.mc_ChargingHandle.get());
   // Every sound it names exists.

@@ -601,6 +601,43 @@ TEST(AKShort, DiffersFromTheAKOnlyWhereItsRowAndRulesSay) {
   EXPECT_NEAR(puff->x, 1197, 1e-6);
 }
 
+// A press on the jammed rifle: the AK runs its monitor before the test, which
+// carries the stuck case back onto the bolt; the short AK tests first and
+// leaves the case where the jam put it. Neither fires or turns its trigger.
+TEST(AKShort, APressOnAJammedRifleMovesNothingOnTheShortAK) {
+  auto pressJammed = [](auto& r) {
+    r.ready("semi");
+    r.jamAtPress();
+    r.clear();
+    const double x = r.gun->mc_ChamberRound->x;
+    r.press();
+    r.advance(300);
+    EXPECT_EQ(r.sounds(), Sounds{"ak_Dry_Fire"});
+    EXPECT_DOUBLE_EQ(r.gun->mc_Trigger->rotation(), 0);
+    return r.gun->mc_ChamberRound->x - x;
+  };
+  AKRig ak;
+  AKShortRig shortAk;
+  EXPECT_DOUBLE_EQ(pressJammed(shortAk), 0);
+  const double moved = pressJammed(ak);
+  EXPECT_DOUBLE_EQ(moved, ak.gun->mc_Bolt->x + 130 - (ak.gun->chamberBulletX + 170));
+}
+
+// The short AK sets up with no slot or document, as the tutorials place it.
+TEST(AKShort, SetsUpAndCleansUpWithNoSlot) {
+  platform::Harness h;
+  registerRifleClips(h.runtime().classes);
+  loadWeaponAssets(h);
+  auto clip = std::dynamic_pointer_cast<AKSAllShort>(h.runtime().classes.create(AKSAllShort::kClassName));
+  ASSERT_TRUE(clip);
+  h.stage().addChild(clip);
+  clip->setUp();
+  EXPECT_DOUBLE_EQ(clip->effects.stageGunX, 0);
+  clip->killAllEventMonitorsAKS();
+  clip->killAllEventMonitorsAKS();
+  EXPECT_EQ(h.runtime().tweens.countOf(clip->owner()), 0u);
+}
+
 // On the AK a press that cannot fire still stops the handle's timer; the
 // short AK tests first and leaves a held handle's timer running.
 TEST(AKShort, APressWhileTheHandleIsHeldBackStopsTheTimerOnlyOnTheAK) {
