@@ -32,6 +32,7 @@ AKSAll::AKSAll(platform::Runtime& rt, const WeaponRow& row, const std::string& s
   mc_Stock_Arm = part<platform::MovieClip>("mc_Stock_All.mc_Stock_Arm");
   mc_Stock_Arm_Flipped = part<platform::MovieClip>("mc_Stock_All.mc_Stock_Arm_Flipped");
   mc_hitbox_StockFold = part("mc_hitbox_StockFold");
+  // Parts drawn only, with no behaviour: the drawing must still have them.
   for (const char* drawn : {"mc_Folding_Stock_Button", "mc_PistolGrip", "mc_TriggerGuard"}) part(drawn);
 
   const auto& k = constants;
