@@ -73,6 +73,12 @@ struct AKRigOf : ClipRig<Clip, AKRigOf<Clip>> {
     advance(300);
   }
   void tapStockFold() { tapOn(*gun->mc_hitbox_StockFold, 8); }
+  // A press on "semi" and a swipe to "safe" while the shot's carrier runs back; the finger lifts.
+  void safeInTheRearwardStroke() {
+    this->press();
+    this->select("safe");
+    this->release();
+  }
   // A press whose shot jams (round(250 - 250 r) = 5), then the finger lifts.
   void jamAtPress() {
     this->random.rest = 245.0 / 250;

@@ -97,17 +97,11 @@ TEST(AKScenario, HandleSafetyAndTrigger) {
        },
        {29, "pistol1911_Full", true, 0, {"ak_Fire"}, {"pistol1911_Spent"}}},
       {"safe reached in the rearward stroke leaves the fired case standing",
-       [](AKRig& r) {
-         r.press();
-         r.select("safe");
-         r.release();
-       },
+       [](AKRig& r) { r.safeInTheRearwardStroke(); },
        {30, "pistol1911_Spent", false, 0, {"ak_Fire", "ak_Fire_Selector"}}},
       {"that case fires nothing on a later press",
        [](AKRig& r) {
-         r.press();
-         r.select("safe");
-         r.release();
+         r.safeInTheRearwardStroke();
          r.select("semi");
          r.clear();
          r.press();
@@ -116,9 +110,7 @@ TEST(AKScenario, HandleSafetyAndTrigger) {
        {30, "pistol1911_Spent", false, 0, {}}},
       {"the next pull off safe throws that case out and feeds a round",
        [](AKRig& r) {
-         r.press();
-         r.select("safe");
-         r.release();
+         r.safeInTheRearwardStroke();
          r.select("semi");
          r.clear();
          r.fullStroke();
@@ -316,9 +308,7 @@ TEST(AKMagazine, ADropKeepsWhatTheChamberHolds) {
       {"the handle held a little back", [](AKRig& r) { r.pull(100); }, 1, 31, 30},
       {"a fired case left standing by safe in the rearward stroke",
        [](AKRig& r) {
-         r.press();
-         r.select("safe");
-         r.release();
+         r.safeInTheRearwardStroke();
          r.select("semi");
        },
        1, 31, 30, "pistol1911_Spent"},
