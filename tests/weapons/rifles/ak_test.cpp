@@ -279,18 +279,23 @@ TEST(AKFire, TheTorchFollowsTheBurstOrEveryShot) {
   }
 }
 
-TEST(AKFire, ATriggerLiftedElsewhereOnTheRifleEndsTheBurst) {
-  AKRig r;
-  r.ready("auto");
-  r.press();
-  r.advance(150);
-  auto c = centre(*r.gun->mc_hitbox_Reload);
-  r.h.touchMove(5, c.x, c.y);
-  r.h.touchUp(5, c.x, c.y);
-  r.advance(1000);
-  int shots = count(r.sounds(), "ak_Fire");
-  EXPECT_GE(shots, 2);
-  EXPECT_LE(shots, 3);
+// The trigger's finger lifted elsewhere on the rifle, or slid off the trigger
+// and held down, ends the burst after the running cycle.
+TEST(AKFire, ATriggerFingerLiftedOrSlidOffEndsTheBurst) {
+  for (bool lifts : {true, false}) {
+    SCOPED_TRACE(lifts ? "lifted on the magazine release" : "slid off and held");
+    AKRig r;
+    r.ready("auto");
+    r.press();
+    r.advance(150);
+    auto c = centre(*r.gun->mc_hitbox_Reload);
+    r.h.touchMove(5, c.x, c.y);
+    if (lifts) r.h.touchUp(5, c.x, c.y);
+    r.advance(1000);
+    int shots = count(r.sounds(), "ak_Fire");
+    EXPECT_GE(shots, 2);
+    EXPECT_LE(shots, 3);
+  }
 }
 
 // What a drop leaves counted: what the chamber holds stays, a live round or a
