@@ -4,7 +4,9 @@
 #include "document_screen_host.hpp"
 #include "screen_registry.hpp"
 #include "screen_table.hpp"
+#include "platform/base/log.hpp"
 #include "screens/weapon_screens.hpp"
+#include "tutorials/tutorial_loader.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/core/weapon_registry.hpp"
 #include "weapons/families/register_weapon_families.hpp"
@@ -42,6 +44,9 @@ void addModuleRows(ScreenRegistry& registry, platform::Services& services) {
     if (row->hasScreen())
       registry.addBuilder(row->label, [row](AppDocument& d) { screens::buildWeaponScreen(d.screenHost(), *row); });
   }
+  // The demonstrations animate the weapon classes, so they load after them.
+  if (auto folder = services.assetDir() / "tutorials"; !services.assetDir().empty() && std::filesystem::is_directory(folder))
+    for (const auto& e : tutorials::loadTutorialFolder(folder, services.runtime).errors) platform::trace("tutorials: " + e);
 }
 
 }  // namespace tarvels::app

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+
+#include "json_document.hpp"
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -56,37 +58,6 @@ struct Where {
 
 std::string q(const std::string& s) { return "'" + s + "'"; }
 
-std::size_t editDistance(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diag = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      std::size_t up = row[j];
-      bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                  std::tolower(static_cast<unsigned char>(b[j - 1]));
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (same ? 0 : 1)});
-      diag = up;
-    }
-  }
-  return row[b.size()];
-}
-
-// " (did you mean 'x'?)" for a near miss among the known words, else "".
-std::string suggestion(const std::string& word, const std::vector<std::string>& known) {
-  std::string best;
-  std::size_t bestD = 3;
-  for (const auto& k : known) {
-    std::size_t d = editDistance(word, k);
-    if (d < bestD && d < std::max<std::size_t>(k.size(), 2)) {
-      bestD = d;
-      best = k;
-    }
-  }
-  return best.empty() ? "" : " (did you mean " + q(best) + "?)";
-}
-
 std::string typeOf(const Json& v) {
   if (v.is_number()) return "a number";
   if (v.is_string()) return "a string";
@@ -99,7 +70,7 @@ std::string typeOf(const Json& v) {
 void checkKeys(const Json& obj, const std::vector<std::string>& allowed, const Where& w) {
   for (auto it = obj.begin(); it != obj.end(); ++it) {
     if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
-      fail(w, "unknown key " + q(it.key()) + suggestion(it.key(), allowed));
+      fail(w, "unknown key " + q(it.key()) + nearMiss(it.key(), allowed));
   }
 }
 
@@ -440,7 +411,7 @@ std::set<int> frameRange(const Json& v, const ParsedSymbol& sym, const Where& w)
     if (!ok) {
       std::vector<std::string> labels;
       for (auto& [l, f] : sym.labels) labels.push_back(l);
-      fail(w, "'frames' " + q(s) + " is neither a frame range nor a label of this symbol" + suggestion(s, labels));
+      fail(w, "'frames' " + q(s) + " is neither a frame range nor a label of this symbol" + nearMiss(s, labels));
     }
     if (a < 1 || b > n || a > b)
       fail(w, "'frames' " + q(s) + " is outside frames 1.." + std::to_string(n) + " or backwards");
@@ -578,66 +549,12 @@ ParsedSymbol symbol(const std::string& name, const Json& v, const Where& w) {
 
 // ------------------------------------------------------------------ documents
 
-// Parses JSON (comments allowed) and refuses a key written twice in one object,
-// which the JSON library would otherwise keep silently as the last one.
 Json parseDocument(const std::string& text, const std::string& file) {
-  struct Level {
-    bool object;
-    std::set<std::string> keys;
-    std::string key;
-    long index = -1;
-  };
-  std::vector<Level> stack;
-  std::string duplicate;
-  auto pathOf = [&] {
-    std::string p;
-    for (const auto& l : stack) {
-      if (!l.object && l.index >= 0) p += "[" + std::to_string(l.index) + "]";
-      if (l.object && !l.key.empty() && &l != &stack.back()) p += (p.empty() ? "" : ".") + l.key;
-    }
-    return p.empty() ? std::string("the top level") : p;
-  };
-  auto step = [&] {
-    if (!stack.empty() && !stack.back().object) ++stack.back().index;
-  };
-  Json::parser_callback_t cb = [&](int, Json::parse_event_t ev, Json& parsed) {
-    switch (ev) {
-      case Json::parse_event_t::object_start:
-      case Json::parse_event_t::array_start:
-        // Refused while reading, so no deep tree is ever built.
-        if (stack.size() >= kMaxJsonNesting) throw LoadError(file + ": " + pathOf() + " is " + jsonNestingError());
-        step();
-        stack.push_back({ev == Json::parse_event_t::object_start, {}, {}, -1});
-        break;
-      case Json::parse_event_t::object_end:
-      case Json::parse_event_t::array_end:
-        if (!stack.empty()) stack.pop_back();
-        break;
-      case Json::parse_event_t::key: {
-        auto& top = stack.back();
-        std::string k = parsed.get<std::string>();
-        top.key = k;
-        if (!top.keys.insert(k).second && duplicate.empty())
-          duplicate = "key " + q(k) + " is written twice in " + pathOf();
-        break;
-      }
-      case Json::parse_event_t::value:
-        step();
-        break;
-    }
-    return true;
-  };
-  Json doc;
   try {
-    doc = Json::parse(text, cb, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    throw LoadError(file + ": " + jsonErrorText(e.what()));
-  } catch (const Json::exception& e) {  // a number out of range ("1e999"): where it stands
-    step();                             // the refused value was never counted
-    throw LoadError(file + ": " + pathOf() + ": " + jsonErrorText(e.what()));
+    return parseJsonDocument(text, file);
+  } catch (const JsonDocumentError& e) {
+    throw LoadError(e.what());
   }
-  if (!duplicate.empty()) throw LoadError(file + ": " + duplicate);
-  return doc;
 }
 
 void parseSource(const SymbolSource& src, std::vector<ParsedSymbol>& out, std::vector<std::string>& errors) {
@@ -757,7 +674,7 @@ SymbolLoadResult loadSymbolSources(const std::vector<SymbolSource>& sources, Sym
       bool isClass = classes && classes->hasClass(target);
       if (frames == 0 && !isClass) {
         result.errors.push_back(c->where.say("no symbol or class named " + q(target) +
-                                             suggestion(target, knownNames)));
+                                             nearMiss(target, knownNames)));
         continue;
       }
       if (!c->startLabel.empty()) {
@@ -766,7 +683,7 @@ SymbolLoadResult loadSymbolSources(const std::vector<SymbolSource>& sources, Sym
           std::vector<std::string> ls;
           for (auto& [l, f] : *labels) ls.push_back(l);
           result.errors.push_back(c->where.say("'startFrame' " + q(c->startLabel) + " is no label of " +
-                                               q(target) + suggestion(c->startLabel, ls)));
+                                               q(target) + nearMiss(c->startLabel, ls)));
         } else {
           resolvedStart[c] = it->second;
         }

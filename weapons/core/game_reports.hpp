@@ -2,8 +2,8 @@
 
 namespace tarvels::weapons {
 
-// The two reaction games as the weapons that report shots to them see them. A
-// game object held in the document's slot (FoF_Game_All, QD_Game_All)
+// The games as the weapons that report shots to them see them. A game object
+// held in the document's slot (FoF_Game_All, QD_Game_All, steadyShot_All)
 // implements one; an empty slot, or an object that is not such a game, gets
 // no report.
 class ShootDontShootGame {
@@ -18,6 +18,17 @@ class QuickDrawGame {
   virtual ~QuickDrawGame() = default;
   int QDGameActive = 1;  // 2 while the game is shown and active
   virtual void traceTimerResults() = 0;
+};
+
+// The steady-aim target game beside the M700: arming puts its dot at the
+// target's centre and lets the device's motion move it; a shot grades the dot's
+// distance from the centre and returns the game to rest.
+class SteadyShotGame {
+ public:
+  virtual ~SteadyShotGame() = default;
+  int steadyShotGameActive = 2;  // EquipCode: 2 shown and taking part, 1 hidden
+  virtual void speedUpHYBGameAccelRate() = 0;
+  virtual void markBulletHole() = 0;
 };
 
 }  // namespace tarvels::weapons

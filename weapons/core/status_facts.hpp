@@ -25,9 +25,18 @@ struct DerringerView {
   bool bottomLoaded() const { return bottomLabel == "pistol1911_Full" && !bottomRoundStaging; }
 };
 
+// A bolt worked by hand (the M700): the handle's frame label, the bolt's x
+// and whether a live round stands locked in the chamber, ready to fire.
+struct BoltActionView {
+  std::string handleLabel;  // "boltHandleDown", "boltHandleTransition", "boltHandleUp"
+  double boltX = 0;
+  bool chambered = false;
+};
+
 struct StatusFacts {
   std::optional<RevolverView> revolver{};
   std::optional<DerringerView> derringer{};
+  std::optional<BoltActionView> boltAction{};
 };
 
 }  // namespace tarvels::weapons

@@ -14,6 +14,7 @@ WeaponClip::WeaponClip(platform::Runtime& rt, const std::string& symbolName) : p
 WeaponClip::~WeaponClip() = default;
 
 WeaponDocument* WeaponClip::document() const {
+  if (noDocument_) return nullptr;
   if (auto d = explicitDocument_.lock()) return d.get();
   return findWeaponDocument(*this);
 }

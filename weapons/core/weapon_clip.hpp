@@ -145,6 +145,8 @@ class WeaponClip : public platform::MovieClip {
   // ancestor that is one; null when there is none (a clip on a bare stage).
   WeaponDocument* document() const;
   void setDocument(std::weak_ptr<WeaponDocument> doc) { explicitDocument_ = std::move(doc); }
+  // The clip works with no document, whatever its ancestors are (a tutorial's puppet).
+  void setNoDocument() { noDocument_ = true; }
 
   // Plays a sound on the main channel.
   void playOnMain(const std::string& sound);
@@ -205,6 +207,7 @@ class WeaponClip : public platform::MovieClip {
  private:
   std::shared_ptr<const platform::AccelerometerSource> accelerometer_;
   std::weak_ptr<WeaponDocument> explicitDocument_;
+  bool noDocument_ = false;
 };
 
 }  // namespace tarvels::weapons

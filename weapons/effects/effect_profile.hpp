@@ -102,6 +102,8 @@ struct EffectProfile {
   TorchRule torch = TorchRule::SingleShot;
   // The revolver hides its flash at the turning point instead of fading it.
   bool flashHidesAtTurn = false;
+  // The flash is a row of still frames: each shot shows the next, "last" is followed by "first".
+  bool flashSteps = false;
   // A suppressed shot hides the barrel smoke but leaves a start already scheduled.
   bool suppressedKeepsSmokeStart = false;
 };

@@ -143,7 +143,9 @@ void FiringEffects::shot(std::size_t puffIndex) {
                          key("turnOffFlash"));
   if (clip_->simulateSmokeEffects && !suppressed) addMuzzlePuff(puffIndex);
   if (fireBurst_ && !suppressed) {
-    fireBurst_->play();
+    if (!profile_.flashSteps) fireBurst_->play();
+    else if (fireBurst_->currentFrameLabel() == "last") fireBurst_->gotoAndStop("first");
+    else fireBurst_->nextFrame();
     fireBurst_->alpha = 1 - 0.65 * rnd();
     fireBurst_->visible = true;
   }

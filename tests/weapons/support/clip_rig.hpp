@@ -33,7 +33,11 @@ struct ClipRig {
     doc = std::make_shared<TestDocument>(h.runtime().clock);
     h.stage().addChild(doc);
     gun = std::dynamic_pointer_cast<Clip>(h.runtime().classes.create(Clip::kClassName));
-    if (!gun) throw std::runtime_error("weapon not created");
+    if (!gun) {
+      std::string why;
+      for (const auto& line : h.log()) why += "\n" + line;
+      throw std::runtime_error("weapon not created" + why);
+    }
     gun->setAccelerometerSource(accel);
     doc->addChildAt(gun, 0);
     doc->slots[slot] = gun;
