@@ -17,7 +17,7 @@
 #include "tests/weapons/support/weapon_rig.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/core/weapon_registry.hpp"
-#include "weapons/rifles/register_rifles.hpp"
+#include "weapons/special/register_special.hpp"
 
 namespace tarvels::weapons::test {
 namespace {
@@ -509,13 +509,13 @@ std::shared_ptr<WeaponClip> placeClip(platform::Harness& h, const WeaponRow& w, 
   return clip;
 }
 
-// Every weapon whose class is registered, on a bare harness (no screens); the
-// rifles, whose screens are still to come, are registered here.
+// Every weapon whose class is registered, on a bare harness (no screens).
 class WeaponCleanup : public ::testing::Test {
  protected:
   WeaponCleanup() {
     app::addModuleRows(registry, h.services());
-    registerRifleClips(h.runtime().classes);
+    // The special weapons have no screens yet: their clips are made here.
+    registerSpecialClips(h.runtime().classes);
   }
   std::vector<const WeaponRow*> builtRows() {
     std::vector<const WeaponRow*> out;
