@@ -13,6 +13,8 @@
 #include "desktop/frame_pacer.hpp"
 #include "platform/sound/voice_mixer.hpp"
 #include "screen_scene.hpp"
+#include "tutorials/tutorial_loader.hpp"
+#include "weapons/families/register_weapon_families.hpp"
 
 namespace {
 
@@ -52,6 +54,37 @@ void BM_CarouselSliding(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_CarouselSliding)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// The busiest handgun demonstration: the revolver firing double action over
+// and over (its last step repeats its frames 55 to 90), at the tutorial
+// screen's 30 frames a second.
+void BM_TutorialRevolverFiring(benchmark::State& state) {
+  measure(state, [](Scene& s) {
+    s.toSelection(6);
+    s.h.tap("viewTutorial");
+    s.h.advance(1600);
+    for (int i = 0; i < 8; ++i) s.h.tap("tutorialRightArrow");
+    s.h.advance(3000);
+  }, 180);
+}
+BENCHMARK(BM_TutorialRevolverFiring)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// What the demonstration sets add to the start: reading, checking and
+// registering every set once the drawings and weapon classes are in.
+void BM_TutorialLoad(benchmark::State& state) {
+  platform::Harness h;
+  weapons::registerWeaponFamilies(h.runtime().classes);
+  for (auto _ : state) {
+    state.PauseTiming();
+    platform::Runtime rt;
+    rt.symbols = h.runtime().symbols;
+    weapons::registerWeaponFamilies(rt.classes);
+    state.ResumeTiming();
+    auto r = tutorials::loadTutorialFolder(std::filesystem::path(TARVELS_ASSET_DIR) / "tutorials", rt);
+    if (!r.ok()) state.SkipWithError(r.errors.front().c_str());
+  }
+}
+BENCHMARK(BM_TutorialLoad)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 
 void BM_IdleWeaponScreen(benchmark::State& state) {
   measure(state, [](Scene& s) {

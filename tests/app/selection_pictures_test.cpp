@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 
 #include "app/screen_table.hpp"
@@ -124,6 +125,8 @@ TEST_F(SelectionPicturesTest, EveryPictureFillsTheSameBandByWhatItShows) {
 // case or round of a chamber in view, and it takes no touch.
 TEST_F(SelectionPicturesTest, EveryBuiltWeaponIsPicturedAtRest) {
   const std::vector<std::string> neverAtRest = {"FireBurst", "Smoke", "Speed_All", "ChamberRound", "Shell"};
+  // The pump shotgun carries its spare shells on its stock, and its shell guide is a part of the action.
+  const std::vector<std::string> shownAtRest = {"shottypump_ShellGroup", "shottypump_ShellGuide"};
   int built = 0;
   walkEveryPicture([&](const Shown& s) {
     SCOPED_TRACE(s.label);
@@ -134,8 +137,12 @@ TEST_F(SelectionPicturesTest, EveryBuiltWeaponIsPicturedAtRest) {
     if (!art) return;
     ++built;
     EXPECT_FALSE(art->mouseEnabled);
-    for (const auto& part : seenParts(*art))
+    for (const auto& part : seenParts(*art)) {
+      if (std::any_of(shownAtRest.begin(), shownAtRest.end(),
+                      [&](const std::string& p) { return part.find(p) != std::string::npos; }))
+        continue;
       for (const auto& name : neverAtRest) EXPECT_EQ(part.find(name), std::string::npos) << part;
+    }
   });
   EXPECT_GE(built, 12);  // the handguns and the submachine guns
 }

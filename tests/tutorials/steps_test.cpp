@@ -8,6 +8,7 @@
 #include "tests/app/app_fixture.hpp"
 #include "tutorials/tutorial_step_clip.hpp"
 #include "weapons/core/weapon_clip.hpp"
+#include "weapons/revolvers/revolver_all.hpp"
 
 namespace tarvels::app::testing {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 using platform::MovieClip;
 using tutorials::TutorialStepClip;
 
-constexpr int kM9 = 4;  // carousel positions
+constexpr int kDerringer = 1, kM9 = 4, kRevolver = 7;  // carousel positions
 const char* const kM9Labels[] = {"01", "02", "02b", "02c", "03", "04", "05", "06", "06b"};
 
 class Tutorials : public AppTest {
@@ -109,17 +110,68 @@ TEST_F(Tutorials, TheShotTurnsTheSlideShortOfItsRear) {
   EXPECT_DOUBLE_EQ(trigger->rotation(), 35);
 }
 
-TEST_F(Tutorials, TheOpenSlideStepIsStill) {
-  open(kM9);
+// Every pistol's step 05 is a still picture: the slide held open, nothing moving at any pass.
+TEST_F(Tutorials, EveryOpenSlideStepIsStill) {
+  struct Case {
+    int pos;
+    const char *slide, *stop;
+  };
+  for (auto [pos, slidePath, stopPath] :
+       {Case{2, "pistol1911Slide", "pistol1911SlideLock"}, Case{3, "mc_ChargingHandle", "mc_BoltRelease"},
+        Case{4, "mc_ChargingHandle", "mc_BoltRelease"}, Case{5, "mc_ChargingHandle", "mc_BoltRelease"},
+        Case{6, "mc_ChargingHandle", "mc_BoltRelease"}}) {
+    SCOPED_TRACE("carousel position " + std::to_string(pos));
+    restart();
+    open(pos);
+    h->advance(1500);
+    while (step()->step().label != "05") next();
+    auto slide = part(slidePath);
+    auto stop = std::dynamic_pointer_cast<MovieClip>(part(stopPath));
+    toFrame(2);
+    double x = slide->x;
+    int held = stop->currentFrame();
+    for (int f : {10, 20, 30, 1, 15}) {
+      toFrame(f);
+      EXPECT_DOUBLE_EQ(slide->x, x) << "frame " << f;
+      EXPECT_EQ(stop->currentFrame(), held);
+    }
+  }
+}
+
+// The settings demonstration over the 1911: both boxes unticked at each pass,
+// Hints ticked from frame 28, Dim from 53, the second tab from 94.
+TEST_F(Tutorials, TheSettingsStepTicksItsBoxesThenTurnsTheTab) {
+  open(2);
   h->advance(1500);
-  next(6);
-  ASSERT_EQ(step()->step().label, "05");
-  auto slide = part("mc_ChargingHandle");
-  auto stop = std::dynamic_pointer_cast<MovieClip>(part("mc_BoltRelease"));
-  for (int f : {2, 10, 20, 30, 1, 15}) {
-    toFrame(f);
-    EXPECT_DOUBLE_EQ(slide->x, -460);
-    EXPECT_EQ(stop->currentFrameLabel(), "BoltReleaseOpen");
+  while (step()->step().label != "11") next();
+  auto frameOf = [&](const std::string& p) {
+    return std::dynamic_pointer_cast<MovieClip>(step()->findByPath("popUpMenuTutorial." + p))->currentFrame();
+  };
+  auto page2 = step()->findByPath("popUpMenuTutorial.settings_tab_Options_02");
+  for (int pass = 0; pass < 2; ++pass) {
+    toFrame(27);
+    EXPECT_EQ(frameOf("settings_tab_Options_01.settings_btn_Hints"), 1);
+    toFrame(28);
+    EXPECT_EQ(frameOf("settings_tab_Options_01.settings_btn_Hints"), 2);
+    EXPECT_EQ(frameOf("settings_tab_Options_01.settings_btn_Dim"), 1);
+    toFrame(53);
+    EXPECT_EQ(frameOf("settings_tab_Options_01.settings_btn_Dim"), 2);
+    EXPECT_FALSE(page2->visible);
+    toFrame(94);
+    EXPECT_TRUE(page2->visible);
+    toFrame(1);
+    EXPECT_FALSE(page2->visible);
+  }
+}
+
+// A stored weapon the carousel has no place for opens the derringer's set.
+TEST_F(Tutorials, AStoredWeaponOutOfRangeOpensTheDerringer) {
+  for (int stored : {0, 23, -4}) {
+    SCOPED_TRACE(stored);
+    restart();
+    open(stored);
+    EXPECT_EQ(tut().mcNameTutorial, "tutorial_Visuals_Derringer");
+    ASSERT_TRUE(step());
   }
 }
 
@@ -175,31 +227,122 @@ TEST_F(Tutorials, MovingOnEndsWhatTheStepStarted) {
   EXPECT_DOUBLE_EQ(part("mc_Magazine_All")->y, 851.4);
 }
 
-// Every step played through twice: no sound, torch, store write or error
-// line, and nothing left running once the browser is left.
+// Every step of every handgun set played through twice: no sound, torch,
+// store write or error line, and nothing left running once the browser is left.
 TEST_F(Tutorials, EveryStepPlaysSilentlyAndLeavesNothing) {
-  open(kM9);
-  h->advance(1500);
-  auto sounds = soundsStarted();
-  auto logged = h->log().size();
-  std::vector<std::string> writes;
-  store().setObserver({.changed = [&](std::string_view k, const platform::StoreValue*) { writes.emplace_back(k); },
-                       .flushed = {}});
-  for (std::size_t i = 0; i < std::size(kM9Labels); ++i) {
-    SCOPED_TRACE(kM9Labels[i]);
-    h->advance(2 * 1000.0 * step()->totalFrames() / 30);
-    if (i + 1 < std::size(kM9Labels)) next();
+  for (int pos = 1; pos <= 7; ++pos) {
+    SCOPED_TRACE("carousel position " + std::to_string(pos));
+    restart();
+    open(pos);
+    h->advance(1500);
+    auto sounds = soundsStarted();
+    auto logged = h->log().size();
+    std::vector<std::string> writes;
+    store().setObserver({.changed = [&](std::string_view k, const platform::StoreValue*) { writes.emplace_back(k); },
+                         .flushed = {}});
+    auto& set = *tut().tutorialVisualAll;
+    ASSERT_GT(set.totalFrames(), 1) << "a real set, not the stand-in";
+    for (int i = 1; i <= set.totalFrames(); ++i) {
+      ASSERT_TRUE(step());
+      SCOPED_TRACE(step()->step().label);
+      h->advance(2 * 1000.0 * step()->totalFrames() / 30);
+      if (i < set.totalFrames()) next();
+    }
+    store().setObserver({});
+    EXPECT_EQ(soundsStarted(), sounds);
+    EXPECT_EQ(h->torch().entriesOf(platform::RecordingTorch::Call::SetTorch).size(), 0u);
+    EXPECT_EQ(writes, std::vector<std::string>{});
+    EXPECT_EQ(h->log().size(), logged) << h->log().back();
+    h->tap("tutorialBack");
+    h->advance(1000);
+    ASSERT_EQ(label(), "weaponSelect");
+    h->advance(3000);
+    EXPECT_EQ(h->runtime().tweens.tweenCount() + h->runtime().tweens.delayedCallCount(), 0u);
   }
-  store().setObserver({});
-  EXPECT_EQ(soundsStarted(), sounds);
-  EXPECT_EQ(h->torch().entriesOf(platform::RecordingTorch::Call::SetTorch).size(), 0u);
-  EXPECT_EQ(writes, std::vector<std::string>{});
-  EXPECT_EQ(h->log().size(), logged) << h->log().back();
-  h->tap("tutorialBack");
-  h->advance(1000);
-  ASSERT_EQ(label(), "weaponSelect");
-  h->advance(3000);
-  EXPECT_EQ(h->runtime().tweens.tweenCount() + h->runtime().tweens.delayedCallCount(), 0u);
+}
+
+// The lever turns by 195 degrees from where the pose puts it, so it ends at
+// -195 (read back as 165) when opening and at 0 when closing, every pass.
+TEST_F(Tutorials, TheDerringerLeverTurnsByItsWholeSwingEachWay) {
+  open(kDerringer);
+  h->advance(1500);
+  auto lever = [&] { return part("mc_Lever_All")->rotation(); };
+  next();
+  ASSERT_EQ(step()->step().label, "02");
+  for (int pass = 0; pass < 2; ++pass) {
+    toFrame(60);
+    EXPECT_NEAR(lever(), 165, 1e-9);
+    toFrame(1);
+  }
+  next(5);
+  ASSERT_EQ(step()->step().label, "07");
+  for (int pass = 0; pass < 2; ++pass) {
+    toFrame(40);
+    EXPECT_LT(lever(), 0) << "turning back the way it opened, not the short way round through 90";
+    toFrame(60);
+    EXPECT_NEAR(lever(), 0, 1e-9);
+    toFrame(1);
+  }
+}
+
+// Step 04 shows two reloads in one loop: the rounds symbol follows them.
+TEST_F(Tutorials, TheDerringerReloadStepLightsItsSymbolWithEachFreshRound) {
+  open(kDerringer);
+  h->advance(1500);
+  next(3);
+  ASSERT_EQ(step()->step().label, "04");
+  toFrame(1);
+  for (auto [from, to, on] : {std::tuple{1, 44, 1}, {45, 89, 2}, {90, 138, 1}, {139, 160, 2}})
+    for (int f = from; f <= to; f += (to - from) / 4 + 1) {
+      toFrame(f);
+      EXPECT_EQ(symbol(2), on) << "frame " << f;
+    }
+}
+
+// The last revolver step jumps from its frame 90 back to 55: after its first
+// pass it never shows its first frame's pose again, and each repeat ends with
+// hammer and trigger at rest.
+TEST_F(Tutorials, TheRevolverKeepsFiringWithoutPosingAgain) {
+  open(kRevolver);
+  h->advance(1500);
+  next(8);
+  ASSERT_EQ(step()->step().label, "07");
+  auto& r = dynamic_cast<weapons::RevolverAll&>(*step()->puppet);
+  auto hammer = part("revolver_Hammer");
+  toFrame(89);
+  for (int i = 0; i < 3 * 36; ++i) {
+    h->advance(1000.0 / 30);
+    ASSERT_GE(step()->currentFrame(), 55) << "after " << i << " frames";
+    EXPECT_EQ(symbol(1), 2);
+  }
+  toFrame(80);
+  EXPECT_NEAR(hammer->rotation(), r.initialHammerRotation, 1e-9) << "each repeat ends at rest";
+}
+
+// The loader's button shows one round from frame 29 and six from 52; the
+// rounds hidden as it goes back show again at the next pass.
+TEST_F(Tutorials, TheSpeedLoaderStepShowsOneRoundThenSix) {
+  open(kRevolver);
+  h->advance(1500);
+  next(2);
+  ASSERT_EQ(step()->step().label, "03");
+  auto shown = [&] {
+    int n = 0;
+    for (int i = 1; i <= 6; ++i) n += part("revolver_Speed_All.revolver_SL_Bullet_0" + std::to_string(i))->visible;
+    return n;
+  };
+  toFrame(20);
+  EXPECT_EQ(shown(), 6);
+  toFrame(40);
+  EXPECT_EQ(shown(), 1);
+  toFrame(60);
+  EXPECT_EQ(shown(), 6);
+  toFrame(110);
+  EXPECT_EQ(shown(), 0);
+  EXPECT_EQ(symbol(2), 2);
+  toFrame(2);
+  EXPECT_EQ(shown(), 6);
+  EXPECT_EQ(symbol(2), 1);
 }
 
 }  // namespace

@@ -33,10 +33,33 @@ struct BoltActionView {
   bool chambered = false;
 };
 
+// The pump shotgun: its safety, the shells on hand and in the mechanism, the
+// stock (unfolded is unlimited) and where the pump stands.
+struct ShotgunView {
+  bool safetyOn = true;
+  int stockShellsInGun = 0;       // shellArray: stock shells taken in and not shown again
+  double shellInMechanism = 0;    // permanentShell's alpha: 1 present, 0 none
+  bool gunHasFired = false;       // the chambered shell is spent
+  int shellsInTube = 0;
+  bool portOpen = false, shellIsHorizontal = false;
+  bool stockIsFolded = false, stockIsAnimating = false;
+  double pumpX = 0, actionClosedX = 0;
+  // A live shell lies in the chamber line with the port shut.
+  bool chambered() const { return !gunHasFired && !portOpen && shellIsHorizontal && shellInMechanism == 1; }
+};
+
+// The hand grenade: spoon squeezed, pin out, armed, and the seconds left.
+struct GrenadeView {
+  bool spoonDown = false, pinPulled = false, timerIsActive = false;
+  int secondsLeft = 0;
+};
+
 struct StatusFacts {
   std::optional<RevolverView> revolver{};
   std::optional<DerringerView> derringer{};
   std::optional<BoltActionView> boltAction{};
+  std::optional<ShotgunView> shotgun{};
+  std::optional<GrenadeView> grenade{};
 };
 
 }  // namespace tarvels::weapons

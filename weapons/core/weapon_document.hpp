@@ -23,6 +23,10 @@ class WeaponDocument {
   virtual double bulletsSpawnedLimit() const { return 4; }
   virtual double smokePuffsShellsLimit() const { return 10; }
 
+  // The hand grenade's fuse in whole seconds (the document's delayTimeGrenade),
+  // which the grenade screen writes; read at every reset and at arming.
+  virtual int delayTimeGrenade() const { return 5; }
+
   // The object held in a named slot ("stage_Pistol", "acc_Menu_Kim1911_All", ...),
   // or null. A weapon's own slot holds the weapon; the recoil moves that object.
   virtual std::shared_ptr<platform::DisplayObject> slotObject(const std::string& slot) const = 0;

@@ -365,6 +365,37 @@ void FiringEffects::ejectShell(bool handStroke, bool strokeOnSlide) {
 
 void FiringEffects::throwCase(const std::shared_ptr<FlyingCase>& fc, bool strokeOnSlide) {
   WeaponClip& clip = *clip_;
+  flyCase(fc, [this, &clip, strokeOnSlide](platform::MovieClip& mc) {
+    // The case takes the chamber round's height first, so its start offset counts in that height.
+    sizeLikeChamberRound(clip, mc);
+    const CaseStart& s = (!strokeOnSlide && profile_.startOffSlide) ? *profile_.startOffSlide : profile_.start;
+    mc.x = clip.chamberBulletX + s.dx;
+    mc.y = clip.chamberBulletY + s.dy - s.caseHeights * mc.height();
+    if (s.turnFrom != 0 || s.turnTo != 0) mc.setRotation(s.turnTo + rnd() * (s.turnFrom - s.turnTo));
+  });
+}
+
+void FiringEffects::throwShellFrom(double x, double y, const std::string& label, bool spent) {
+  if (!clip_ || profile_.caseFlight != CaseFlight::TwoPhase) return;
+  WeaponClip& clip = *clip_;
+  auto fc = std::make_shared<FlyingCase>();
+  fc->mc = makeClip(clip.runtime(), profile_.caseClip);
+  clip.addChild(fc->mc);
+  if (!label.empty()) fc->mc->gotoAndStop(label);
+  flyCase(fc, [&clip, x, y](platform::MovieClip& mc) {
+    sizeLikeChamberRound(clip, mc);
+    mc.x = x;
+    mc.y = y;
+  });
+  if (spent && clip.simulateSmokeEffects) {
+    addTrailPuff(fc);
+    makeChamberSmoke();
+  }
+}
+
+void FiringEffects::flyCase(const std::shared_ptr<FlyingCase>& fc,
+                            const std::function<void(platform::MovieClip&)>& place) {
+  WeaponClip& clip = *clip_;
   auto& mc = fc->mc;
   const ShellThrowProfile& p = clip.manualEject ? profile_.racked : profile_.fired;
   double r1 = rnd(), r2 = rnd(), r3 = rnd();
@@ -373,13 +404,7 @@ void FiringEffects::throwCase(const std::shared_ptr<FlyingCase>& fc, bool stroke
   double peakY = p.minY + r3 * (p.maxY - p.minY);
   double rise = peakY / p.minY * p.ejectSpeedUp;
   double step = peakX - clip.chamberBulletX;
-
-  // The case takes the chamber round's height first, so its start offset counts in that height.
-  sizeLikeChamberRound(clip, *mc);
-  const CaseStart& s = (!strokeOnSlide && profile_.startOffSlide) ? *profile_.startOffSlide : profile_.start;
-  mc->x = clip.chamberBulletX + s.dx;
-  mc->y = clip.chamberBulletY + s.dy - s.caseHeights * mc->height();
-  if (s.turnFrom != 0 || s.turnTo != 0) mc->setRotation(s.turnTo + rnd() * (s.turnFrom - s.turnTo));
+  place(*mc);
 
   Timeline up;
   up.to(mc, rise, {{"y", peakY}, {"alpha", 0.8}}, 0, Ease::SineOut);

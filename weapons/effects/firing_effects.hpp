@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,10 @@ class FiringEffects {
   // racked profile, trails smoke from a fired case and clears a jam.
   // handStroke plays the round-eject sound; strokeOnSlide picks the Glock's start.
   void ejectShell(bool handStroke, bool strokeOnSlide = true);
+  // Throws a case of the profile's kind from (x, y) of the clip, unturned and
+  // showing frame `label`; a spent one trails smoke and puffs at the port. For
+  // a clip whose shell is a part of its own and that keeps no round count.
+  void throwShellFrom(double x, double y, const std::string& label, bool spent);
   void makeChamberSmoke();
 
   // Cleanup: stops the barrel smoke and schedules nothing further; a pending
@@ -96,6 +101,8 @@ class FiringEffects {
   void addTrailPuff(const std::shared_ptr<FlyingCase>& c);
   void landCase(const std::shared_ptr<FlyingCase>& c);
   void throwCase(const std::shared_ptr<FlyingCase>& c, bool strokeOnSlide);
+  // Draws the flight, lets place put the case at its start, then flies it.
+  void flyCase(const std::shared_ptr<FlyingCase>& c, const std::function<void(platform::MovieClip&)>& place);
   void dropCase(const std::shared_ptr<FlyingCase>& c);
   platform::CallKey key(const char* name) const { return {this, name}; }
   // The clip's tweens, owned by the clip: only used once attached.

@@ -33,6 +33,7 @@ class TestDocument : public platform::Sprite, public WeaponDocument {
   explicit TestDocument(platform::Scheduler& clock) : clock_(clock) {}
   void turnOnFlash() override { torch.push_back({true, clock_.now() / 1000.0}); }
   void turnOffFlash() override { torch.push_back({false, clock_.now() / 1000.0}); }
+  int delayTimeGrenade() const override { return fuse; }
   std::shared_ptr<platform::DisplayObject> slotObject(const std::string& slot) const override {
     auto it = slots.find(slot);
     return it == slots.end() ? nullptr : it->second.lock();
@@ -44,6 +45,7 @@ class TestDocument : public platform::Sprite, public WeaponDocument {
     return steps;
   }
   std::vector<TorchCall> torch;
+  int fuse = 5;  // the grenade's fuse, as the document holds it
   std::map<std::string, std::weak_ptr<platform::DisplayObject>> slots;
 
  private:
