@@ -315,11 +315,12 @@ void SelectionScreen::dressWeaponImg() {
     w->mc_ChamberRound->visible = false;
   weaponArt_ = art;
   weaponArtFactory_ = factory;
-  // A short length drawn in its own right takes the scale of its full one's drawing too.
-  std::shared_ptr<DisplayObject> fullArt;
-  const WeaponScreenRow* fullScreen = shortShown ? weaponScreenByLabel(row.label) : nullptr;
-  if (auto fullDef = fullScreen ? doc_.runtime().symbols.findShared(std::string(fullScreen->clipClass)) : nullptr)
-    fullArt = std::make_shared<MovieClip>(doc_.runtime(), fullDef);
+  // A short length keeps the scale its full length's drawing takes.
+  std::shared_ptr<MovieClip> fullArt;
+  if (shortShown)
+    if (const WeaponScreenRow* fullScreen = weaponScreenByLabel(row.label))
+      if (auto fullDef = doc_.runtime().symbols.findShared(std::string(fullScreen->clipClass)))
+        fullArt = std::make_shared<MovieClip>(doc_.runtime(), fullDef);
   fitByWhatItShows(*art, *img, kPictureBand, fullArt.get());
 }
 

@@ -24,7 +24,11 @@ const Rifle kAK{weapons::AKSAll::kClassName, "stage_AK", "ak_Fire", 2400, 560, 3
 
 struct RifleScene {
   platform::Harness h;
-  render::Renderer renderer{windowDrawing()};
+  render::Renderer renderer{[] {
+    render::RenderOptions o;
+    o.skipUnchanged = true;  // as the window draws
+    return o;
+  }()};
   render::Surface picture{1024, 600};
   render::ScreenMapping mapping{1024, 600};
   std::shared_ptr<weapons::WeaponClip> gun;
@@ -81,10 +85,12 @@ void fire(benchmark::State& state, const Rifle& r, int releaseEvery) {
     state.PauseTiming();
     RifleScene s(r);
     state.ResumeTiming();
-    auto f = runFrames(s.h, s.renderer, s.picture, s.mapping, 180, [&](int i) {
+    Figures f;
+    for (int i = 0; i < 180; ++i) {
       if (releaseEvery > 0) s.trigger(i % 60, 0, releaseEvery);
       else s.trigger(i, 0, -1);
-    });
+      tickAndDraw(s.h, s.renderer, s.picture, s.mapping, f);
+    }
     state.PauseTiming();
     f.report(state);
     auto played = s.h.soundsPlayed();

@@ -69,39 +69,26 @@ struct Figures {
   }
 };
 
-// The renderer's options as the window draws: unchanged frames are not composed again.
-inline render::RenderOptions windowDrawing() {
-  render::RenderOptions o;
-  o.skipUnchanged = true;
-  return o;
-}
-
-// Runs `frames` ticks of h, drawing the stage after each as the window draws
-// it; act(i) before tick i gives the touches.
-inline Figures runFrames(platform::Harness& h, render::Renderer& renderer, render::Surface& picture,
-                         const render::ScreenMapping& mapping, int frames, const std::function<void(int)>& act = {}) {
-  Figures f;
-  for (int i = 0; i < frames; ++i) {
-    if (act) act(i);
-    auto t0 = Clock::now();
-    h.advanceFrames(1);
-    f.logic.push_back(since(t0));
-    t0 = Clock::now();
-    double cpu0 = threadMicros();
-    renderer.render(h.stage(), picture, mapping);
-    benchmark::DoNotOptimize(picture.data());
-    f.draw.push_back(since(t0));
-    f.drawCpu.push_back(threadMicros() - cpu0);
-    const auto& st = renderer.stats();
-    f.rasterised += st.rasterised;
-    f.resampled += st.resampled;
-    f.nearest += st.nearest;
-    f.direct += st.direct;
-    f.composedShare += static_cast<double>(st.damage.width()) * st.damage.height() /
-                       (static_cast<double>(picture.width()) * picture.height());
-    f.cacheMB = std::max(f.cacheMB, static_cast<double>(st.cacheBytes) / 1048576.0);
-  }
-  return f;
+// One tick of h, then the window's picture drawn; both timed into f with the renderer's figures.
+inline void tickAndDraw(platform::Harness& h, render::Renderer& renderer, render::Surface& picture,
+                        const render::ScreenMapping& mapping, Figures& f) {
+  auto t0 = Clock::now();
+  h.advanceFrames(1);
+  f.logic.push_back(since(t0));
+  t0 = Clock::now();
+  double cpu0 = threadMicros();
+  renderer.render(h.stage(), picture, mapping);
+  benchmark::DoNotOptimize(picture.data());
+  f.draw.push_back(since(t0));
+  f.drawCpu.push_back(threadMicros() - cpu0);
+  const auto& st = renderer.stats();
+  f.rasterised += st.rasterised;
+  f.resampled += st.resampled;
+  f.nearest += st.nearest;
+  f.direct += st.direct;
+  f.composedShare += static_cast<double>(st.damage.width()) * st.damage.height() /
+                     (static_cast<double>(picture.width()) * picture.height());
+  f.cacheMB = std::max(f.cacheMB, static_cast<double>(st.cacheBytes) / 1048576.0);
 }
 
 // How a finger moves a weapon's selector to where it fires most.
@@ -140,18 +127,24 @@ inline const WeaponScreen kAUG{13, "stage_AUG", "AUG_Fire", "mc_hitbox_ChargingH
 struct Scene {
   platform::Harness h;
   std::unique_ptr<app::App> app;
-  render::Renderer renderer{windowDrawing()};
+  render::Renderer renderer{[] {
+    render::RenderOptions o;
+    o.skipUnchanged = true;  // as the window draws
+    return o;
+  }()};
   render::Surface picture{1024, 600};
   render::ScreenMapping mapping{1024, 600};
   const WeaponScreen* screen = nullptr;
 
-  Scene() {
+  // prepare: further settings, written before the app starts.
+  explicit Scene(const std::function<void(platform::SettingsStore&)>& prepare = {}) {
     auto store = h.services().openStore("tarvels");
     for (std::string tag : {"Pistol", "Glock23", "MP9", "P90", "MP5", "SMG", "AUG"}) {
       store->setInt("smokeEffects" + tag + "Data", 1);
       store->setInt("simulateJams" + tag + "Data", 2);
       store->setInt("unlimitedAmmo" + tag + "Data", 1);
     }
+    if (prepare) prepare(*store);
     store->flush();
     app = std::make_unique<app::App>(h.services());
   }
@@ -245,7 +238,12 @@ struct Scene {
 
   // Runs `frames` ticks, drawing each; act(i) before tick i gives the touches.
   Figures run(int frames, const std::function<void(int)>& act = {}) {
-    return runFrames(h, renderer, picture, mapping, frames, act);
+    Figures f;
+    for (int i = 0; i < frames; ++i) {
+      if (act) act(i);
+      tickAndDraw(h, renderer, picture, mapping, f);
+    }
+    return f;
   }
   void press(int id, const std::string& path) {
     auto c = h.input().centreOf(path);
@@ -260,10 +258,11 @@ struct Scene {
 // One run of a scene an iteration: the set-up untimed, then `frames` ticks drawn
 // with act(scene, i) before tick i; the shots of the scene's weapon are counted.
 inline void measure(benchmark::State& state, const std::function<void(Scene&)>& setUp, int frames,
-                    const std::function<void(Scene&, int)>& act = {}) {
+                    const std::function<void(Scene&, int)>& act = {},
+                    const std::function<void(platform::SettingsStore&)>& prepare = {}) {
   for (auto _ : state) {
     state.PauseTiming();
-    Scene s;
+    Scene s(prepare);
     setUp(s);
     state.ResumeTiming();
     auto f = s.run(frames, [&](int i) {

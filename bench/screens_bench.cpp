@@ -24,6 +24,34 @@ using namespace tarvels::bench;
 void BM_Glock23HeldAutoWithSmoke(benchmark::State& state) { heldBurst(state, kGlock23); }
 BENCHMARK(BM_Glock23HeldAutoWithSmoke)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
+// The MP5 with every accessory fitted, its light on, in bursts; its optic taken
+// off and fitted again, so a swatch board slides back and out during the fire.
+void BM_MP5FullyFittedBurstsWithABoardSliding(benchmark::State& state) {
+  static const WeaponScreen suppressed = [] {
+    WeaponScreen w = kMP5;
+    w.shotSound = "MP5_Fire_Suppressed";
+    return w;
+  }();
+  measure(
+      state,
+      [](Scene& s) {
+        s.openWeapon(suppressed);
+        s.h.tap("stage_MP5.acc_Flashlight.acc_Flashlight01_All.hitbox_Light_Switch");
+      },
+      180,
+      [](Scene& s, int i) {
+        s.trigger(i % 60, 0, 18, 45);
+        if (i == 10 || i == 80) s.h.tap("acc_MP5_Menu_All.acc_Btn_Optic");
+      },
+      [](platform::SettingsStore& st) {
+        for (const char* k : {"forendEquipedMP5Data", "suppressorEquipedMP5Data", "light01EquipedMP5Data",
+                              "opticEquipedMP5Data", "gripEquipedMP5Data"})
+          st.setInt(k, 2);
+        st.setInt("opticColorEquipedMP5Data", 4);
+      });
+}
+BENCHMARK(BM_MP5FullyFittedBurstsWithABoardSliding)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
 void BM_Glock23AutoWithSmoke(benchmark::State& state) {
   // Bursts of half a second with a quarter second between.
   measure(state, [](Scene& s) { s.openWeapon(kGlock23); }, 180,
