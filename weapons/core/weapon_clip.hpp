@@ -110,6 +110,9 @@ class WeaponClip : public platform::MovieClip {
   virtual void updateTarvelStageY() {}
   virtual void updateLeftFlipState() {}
   virtual void stopBarrelSmokeAnimation() {}
+  // The chamber may show the next round live (after a stroke, or as a magazine
+  // arrives or leaves): not while a stuck or fired case still stands in it.
+  virtual bool chamberShowsNextRound() const { return !rifleIsJammed; }
   // What a part that kicks its host (the under-barrel launcher) reads of the
   // clip's recoil: the slot it moves (null: the clip has no recoil), its rest x
   // and the signed kick, which carries the left-hand mirror.

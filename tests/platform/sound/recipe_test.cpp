@@ -93,7 +93,8 @@ class LibraryLoad : public ::testing::Test {
 };
 
 TEST_F(LibraryLoad, AssetFolderLoadsTheStarterSet) {
-  lib.loadFolder(std::filesystem::path(TARVELS_ASSET_DIR) / "sounds");
+  // Every recipe shipped loads: none is broken or defined in two files.
+  for (const auto& e : lib.loadFolder(std::filesystem::path(TARVELS_ASSET_DIR) / "sounds")) ADD_FAILURE() << e.what();
   EXPECT_NO_THROW(lib.validate({"Shot1911", "SlideBack1911", "SlideForward1911", "MagIn1911", "MagOut1911",
                                 "DryFire1911", "NineMM_Shell_Bounce_01", "NineMM_Shell_Bounce_02",
                                 "NineMM_Shell_Bounce_03", "Beep"}));
