@@ -161,6 +161,8 @@ const WeaponRow kM4Short{
     .wide = {500, 300, 2768.4 * 0.3, 1162.3 * 0.3},
     .effects = &kM4ShortEffects,
     .family = kM4ShortConstants,
+};
+
 // ---------------------------------------------------------------- AK and short AK
 
 constexpr int kAkRounds = 30;
