@@ -23,21 +23,7 @@ struct LoadFault : std::runtime_error {
 };
 
 // Where an entry stands: "file: set 'S', step '01' (Class), frame 40, action 2".
-struct Where {
-  std::string file;
-  std::vector<std::string> parts;
-  Where operator/(std::string part) const {
-    Where w = *this;
-    w.parts.push_back(std::move(part));
-    return w;
-  }
-  std::string say(const std::string& what) const {
-    std::string s = file + ": ";
-    for (const auto& p : parts) s += p + ", ";
-    if (!parts.empty()) s.resize(s.size() - 2), s += ": ";
-    return s + what;
-  }
-};
+using Where = platform::JsonWhere;
 [[noreturn]] void fail(const Where& w, const std::string& what) { throw LoadFault(w.say(what)); }
 std::string q(const std::string& s) { return "'" + s + "'"; }
 

@@ -37,22 +37,7 @@ struct LoadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Where an entry stands, for messages: "file: symbol 'S', frame 2, child 'c', shape 1".
-struct Where {
-  std::string file;
-  std::vector<std::string> parts;
-
-  Where operator/(std::string part) const {
-    Where w = *this;
-    w.parts.push_back(std::move(part));
-    return w;
-  }
-  std::string say(const std::string& what) const {
-    std::string s = file + ": ";
-    for (std::size_t i = 0; i < parts.size(); ++i) s += parts[i] + (i + 1 < parts.size() ? ", " : ": ");
-    return s + what;
-  }
-};
+using Where = JsonWhere;
 
 [[noreturn]] void fail(const Where& w, const std::string& what) { throw LoadError(w.say(what)); }
 
