@@ -17,8 +17,10 @@ class DocumentScreenHost : public screens::ScreenHost {
     return doc_.slot(name);
   }
   void emptySlot(const std::string& name) override { doc_.emptySlot(name); }
-  // No companion module is built yet: every screen runs without one.
-  std::shared_ptr<screens::Companion> companion(const std::string&) override { return nullptr; }
+  // The companion the frame made into that slot (a panel or a game), or null.
+  std::shared_ptr<screens::Companion> companion(const std::string& name) override {
+    return std::dynamic_pointer_cast<screens::Companion>(doc_.slot(name));
+  }
   bool torchSupported() const override { return doc_.cameraFlashIsSupported; }
   bool cameraHeld() const override { return doc_.cameraAccessNeeded; }
   void setCameraHeld(bool held) override { doc_.cameraAccessNeeded = held; }

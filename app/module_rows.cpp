@@ -1,3 +1,4 @@
+#include "accessories/panel_classes.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/services/services.hpp"
 #include "app_document.hpp"
@@ -31,6 +32,25 @@ PartFactory weaponClipRow(platform::Services& services, std::string className) {
       },
   };
 }
+
+// The document a companion stands in, once the frame has placed it.
+AppDocument* documentOf(platform::DisplayObject& o) {
+  for (auto* p = o.parent(); p; p = p->parent())
+    if (auto* doc = dynamic_cast<AppDocument*>(p)) return doc;
+  return nullptr;
+}
+
+// An accessory panel row: made by class, set up with the screens' view of its
+// document after the clip, and its listeners taken away at the shell's teardown.
+PartFactory panelRow(platform::Services& services, const accessories::PanelClass& cls) {
+  return {
+      [&services, &cls] { return std::static_pointer_cast<platform::DisplayObject>(cls.make(services.runtime)); },
+      [](platform::DisplayObject& o) {
+        if (auto* doc = documentOf(o)) static_cast<accessories::AccessoryPanel&>(o).setUp(doc->screenHost());
+      },
+      [](platform::DisplayObject& o) { static_cast<accessories::AccessoryPanel&>(o).killAllEventsOfAccys(); },
+  };
+}
 }  // namespace
 
 // Each link, accessory, game and tutorial module adds its rows here as it
@@ -38,6 +58,7 @@ PartFactory weaponClipRow(platform::Services& services, std::string className) {
 // its screen, built from the row.
 void addModuleRows(ScreenRegistry& registry, platform::Services& services) {
   weapons::registerWeaponFamilies(services.runtime.classes);
+  for (const auto& cls : accessories::panelClasses()) registry.addCompanion(cls.className, panelRow(services, cls));
   for (const auto* row : weapons::weaponRows()) {
     if (!row->make) continue;
     registry.addClip(row->clipClass, weaponClipRow(services, row->clipClass));

@@ -315,7 +315,13 @@ void SelectionScreen::dressWeaponImg() {
     w->mc_ChamberRound->visible = false;
   weaponArt_ = art;
   weaponArtFactory_ = factory;
-  fitByWhatItShows(*art, *img, kPictureBand);
+  // A short length keeps the scale its full length's drawing takes.
+  std::shared_ptr<MovieClip> fullArt;
+  if (shortShown)
+    if (const WeaponScreenRow* fullScreen = weaponScreenByLabel(row.label))
+      if (auto fullDef = doc_.runtime().symbols.findShared(std::string(fullScreen->clipClass)))
+        fullArt = std::make_shared<MovieClip>(doc_.runtime(), fullDef);
+  fitByWhatItShows(*art, *img, kPictureBand, fullArt.get());
 }
 
 SelectionScreen::Clip SelectionScreen::fullLengthPicture(const MovieClip& img) const {

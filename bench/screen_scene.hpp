@@ -69,6 +69,28 @@ struct Figures {
   }
 };
 
+// One tick of h, then the window's picture drawn; both timed into f with the renderer's figures.
+inline void tickAndDraw(platform::Harness& h, render::Renderer& renderer, render::Surface& picture,
+                        const render::ScreenMapping& mapping, Figures& f) {
+  auto t0 = Clock::now();
+  h.advanceFrames(1);
+  f.logic.push_back(since(t0));
+  t0 = Clock::now();
+  double cpu0 = threadMicros();
+  renderer.render(h.stage(), picture, mapping);
+  benchmark::DoNotOptimize(picture.data());
+  f.draw.push_back(since(t0));
+  f.drawCpu.push_back(threadMicros() - cpu0);
+  const auto& st = renderer.stats();
+  f.rasterised += st.rasterised;
+  f.resampled += st.resampled;
+  f.nearest += st.nearest;
+  f.direct += st.direct;
+  f.composedShare += static_cast<double>(st.damage.width()) * st.damage.height() /
+                     (static_cast<double>(picture.width()) * picture.height());
+  f.cacheMB = std::max(f.cacheMB, static_cast<double>(st.cacheBytes) / 1048576.0);
+}
+
 // How a finger moves a weapon's selector to where it fires most.
 enum class Selector {
   SlideSafeToAuto,  // along the lever from "Safe" to "Auto"
@@ -114,13 +136,15 @@ struct Scene {
   render::ScreenMapping mapping{1024, 600};
   const WeaponScreen* screen = nullptr;
 
-  Scene() {
+  // prepare: further settings, written before the app starts.
+  explicit Scene(const std::function<void(platform::SettingsStore&)>& prepare = {}) {
     auto store = h.services().openStore("tarvels");
     for (std::string tag : {"Pistol", "Glock23", "MP9", "P90", "MP5", "SMG", "AUG"}) {
       store->setInt("smokeEffects" + tag + "Data", 1);
       store->setInt("simulateJams" + tag + "Data", 2);
       store->setInt("unlimitedAmmo" + tag + "Data", 1);
     }
+    if (prepare) prepare(*store);
     store->flush();
     app = std::make_unique<app::App>(h.services());
   }
@@ -217,23 +241,7 @@ struct Scene {
     Figures f;
     for (int i = 0; i < frames; ++i) {
       if (act) act(i);
-      auto t0 = Clock::now();
-      h.advanceFrames(1);
-      f.logic.push_back(since(t0));
-      t0 = Clock::now();
-      double cpu0 = threadMicros();
-      renderer.render(h.stage(), picture, mapping);
-      benchmark::DoNotOptimize(picture.data());
-      f.draw.push_back(since(t0));
-      f.drawCpu.push_back(threadMicros() - cpu0);
-      const auto& st = renderer.stats();
-      f.rasterised += st.rasterised;
-      f.resampled += st.resampled;
-      f.nearest += st.nearest;
-      f.direct += st.direct;
-      f.composedShare += static_cast<double>(st.damage.width()) * st.damage.height() /
-                         (static_cast<double>(picture.width()) * picture.height());
-      f.cacheMB = std::max(f.cacheMB, static_cast<double>(st.cacheBytes) / 1048576.0);
+      tickAndDraw(h, renderer, picture, mapping, f);
     }
     return f;
   }
@@ -250,10 +258,11 @@ struct Scene {
 // One run of a scene an iteration: the set-up untimed, then `frames` ticks drawn
 // with act(scene, i) before tick i; the shots of the scene's weapon are counted.
 inline void measure(benchmark::State& state, const std::function<void(Scene&)>& setUp, int frames,
-                    const std::function<void(Scene&, int)>& act = {}) {
+                    const std::function<void(Scene&, int)>& act = {},
+                    const std::function<void(platform::SettingsStore&)>& prepare = {}) {
   for (auto _ : state) {
     state.PauseTiming();
-    Scene s;
+    Scene s(prepare);
     setUp(s);
     state.ResumeTiming();
     auto f = s.run(frames, [&](int i) {

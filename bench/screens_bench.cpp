@@ -13,6 +13,8 @@
 #include "desktop/frame_pacer.hpp"
 #include "platform/sound/voice_mixer.hpp"
 #include "screen_scene.hpp"
+#include "tutorials/tutorial_loader.hpp"
+#include "weapons/families/register_weapon_families.hpp"
 
 namespace {
 
@@ -21,6 +23,34 @@ using namespace tarvels::bench;
 
 void BM_Glock23HeldAutoWithSmoke(benchmark::State& state) { heldBurst(state, kGlock23); }
 BENCHMARK(BM_Glock23HeldAutoWithSmoke)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// The MP5 with every accessory fitted, its light on, in bursts; its optic taken
+// off and fitted again, so a swatch board slides back and out during the fire.
+void BM_MP5FullyFittedBurstsWithABoardSliding(benchmark::State& state) {
+  static const WeaponScreen suppressed = [] {
+    WeaponScreen w = kMP5;
+    w.shotSound = "MP5_Fire_Suppressed";
+    return w;
+  }();
+  measure(
+      state,
+      [](Scene& s) {
+        s.openWeapon(suppressed);
+        s.h.tap("stage_MP5.acc_Flashlight.acc_Flashlight01_All.hitbox_Light_Switch");
+      },
+      180,
+      [](Scene& s, int i) {
+        s.trigger(i % 60, 0, 18, 45);
+        if (i == 10 || i == 80) s.h.tap("acc_MP5_Menu_All.acc_Btn_Optic");
+      },
+      [](platform::SettingsStore& st) {
+        for (const char* k : {"forendEquipedMP5Data", "suppressorEquipedMP5Data", "light01EquipedMP5Data",
+                              "opticEquipedMP5Data", "gripEquipedMP5Data"})
+          st.setInt(k, 2);
+        st.setInt("opticColorEquipedMP5Data", 4);
+      });
+}
+BENCHMARK(BM_MP5FullyFittedBurstsWithABoardSliding)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 void BM_Glock23AutoWithSmoke(benchmark::State& state) {
   // Bursts of half a second with a quarter second between.
@@ -52,6 +82,37 @@ void BM_CarouselSliding(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_CarouselSliding)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// The busiest handgun demonstration: the revolver firing double action over
+// and over (its last step repeats its frames 55 to 90), at the tutorial
+// screen's 30 frames a second.
+void BM_TutorialRevolverFiring(benchmark::State& state) {
+  measure(state, [](Scene& s) {
+    s.toSelection(6);
+    s.h.tap("viewTutorial");
+    s.h.advance(1600);
+    for (int i = 0; i < 8; ++i) s.h.tap("tutorialRightArrow");
+    s.h.advance(3000);
+  }, 180);
+}
+BENCHMARK(BM_TutorialRevolverFiring)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// What the demonstration sets add to the start: reading, checking and
+// registering every set once the drawings and weapon classes are in.
+void BM_TutorialLoad(benchmark::State& state) {
+  platform::Harness h;
+  weapons::registerWeaponFamilies(h.runtime().classes);
+  for (auto _ : state) {
+    state.PauseTiming();
+    platform::Runtime rt;
+    rt.symbols = h.runtime().symbols;
+    weapons::registerWeaponFamilies(rt.classes);
+    state.ResumeTiming();
+    auto r = tutorials::loadTutorialFolder(std::filesystem::path(TARVELS_ASSET_DIR) / "tutorials", rt);
+    if (!r.ok()) state.SkipWithError(r.errors.front().c_str());
+  }
+}
+BENCHMARK(BM_TutorialLoad)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 
 void BM_IdleWeaponScreen(benchmark::State& state) {
   measure(state, [](Scene& s) {

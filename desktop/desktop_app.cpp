@@ -37,6 +37,11 @@ class SdlDeviceHost : public platform::DeviceHost {
     SDL_StartTextInput();
     textInput = true;
   }
+  void softKeyboardDismissed() override {
+    if (!textInput) return;
+    SDL_StopTextInput();
+    textInput = false;
+  }
   void openLink(const std::string& url) override {
     if (SDL_OpenURL(url.c_str()) != 0) trace("link not opened: " + std::string(SDL_GetError()));
   }

@@ -22,7 +22,15 @@ std::string EventPrinter::formatValue(const platform::StoreValue& v) {
       return s;
     }
     std::string operator()(bool b) const { return b ? "true" : "false"; }
-    std::string operator()(const std::string& t) const { return "\"" + escapeForLog(t) + "\""; }
+    // Quoted, with the quotes inside escaped too, so a typed text cannot end its value early.
+    std::string operator()(const std::string& t) const {
+      std::string out = "\"";
+      for (char c : escapeForLog(t)) {
+        if (c == '"') out += '\\';
+        out += c;
+      }
+      return out + "\"";
+    }
   };
   return std::visit(Visit{}, v);
 }

@@ -165,6 +165,16 @@ std::optional<std::string> HeadlessRunner::runStep(const Step& s) {
     case Kind::Background: device.deactivate(); break;
     case Kind::Foreground: device.activate(); break;
     case Kind::Shot: return shot(s.file);
+    case Kind::Type: {
+      auto* f = dynamic_cast<platform::TextField*>(stage.focus().get());
+      if (!f || !f->input) return std::string("no text field takes typing");
+      f->typeText(s.text);
+      break;
+    }
+    case Kind::KeyboardClose:
+      if (!device.softKeyboardOpen()) return std::string("the soft keyboard is not open");
+      device.softKeyboardClosed();
+      break;
   }
   return std::nullopt;
 }

@@ -109,6 +109,8 @@ const std::map<std::string_view, Form>& forms() {
       {"background", {Kind::Background, 0, "background"}},
       {"foreground", {Kind::Foreground, 0, "foreground"}},
       {"shot", {Kind::Shot, 1, "shot FILE.png"}},
+      {"type", {Kind::Type, 1, "type TEXT"}},
+      {"keyboard", {Kind::KeyboardClose, 1, "keyboard close"}},
   };
   return f;
 }
@@ -125,6 +127,13 @@ Step parseLine(const std::vector<std::string_view>& t) {
     s.kind = Kind::Down;
     s.id = touchId(t[1]);
     s.path = pathOf(t[2]);
+    return s;
+  }
+  // "type TEXT" takes the rest of the line as the text typed.
+  if (form.kind == Kind::Type && t.size() > 1) {
+    Step s;
+    s.kind = Kind::Type;
+    for (std::size_t i = 1; i < t.size(); ++i) s.text += (i > 1 ? " " : "") + std::string(t[i]);
     return s;
   }
   if (t.size() - 1 != form.args)
@@ -165,9 +174,13 @@ Step parseLine(const std::vector<std::string_view>& t) {
       if (auto why = shotNameError(t[1])) throw BadLine{*why};
       s.file = std::string(t[1]);
       break;
+    case Kind::KeyboardClose:
+      if (t[1] != "close") throw BadLine{"expected keyboard close, got keyboard " + quoted(t[1])};
+      break;
     case Kind::Shake:
     case Kind::Background:
-    case Kind::Foreground: break;
+    case Kind::Foreground:
+    case Kind::Type: break;
   }
   return s;
 }

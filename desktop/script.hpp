@@ -21,15 +21,17 @@ namespace tarvels::desktop {
 //   key BACK|MENU|SEARCH|HOME   key
 //   tilt X Y Z                  x, y, z
 //   shot FILE.png               file
+//   type TEXT                   text (the rest of the line, its words joined by one space)
+//   keyboard close              (the soft keyboard closes, as by its own key)
 //   shake, background, foreground
 struct Step {
-  enum class Kind { Wait, Down, Move, Up, Tap, Drag, Slide, Key, Shake, Tilt, Background, Foreground, Shot };
+  enum class Kind { Wait, Down, Move, Up, Tap, Drag, Slide, Key, Shake, Tilt, Background, Foreground, Shot, Type, KeyboardClose };
   Kind kind = Kind::Wait;
   int line = 0;  // 1-based, in the script file
   int id = 0;
   double x = 0, y = 0, z = 0;
   double ms = 0;
-  std::string path, path2, file;
+  std::string path, path2, file, text;
   platform::Key key = platform::Key::Other;
 };
 

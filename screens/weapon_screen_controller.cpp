@@ -382,6 +382,8 @@ void WeaponScreenController::applyAmmunition() {
     case AmmoPolicy::Magazine:
     case AmmoPolicy::MagazineRefillWhileLoaded:
     case AmmoPolicy::PanelMagazine:
+      // The panel's magazine swap reads the clip's flag to give the screen's capacity.
+      if (v == keys::kOn || v == keys::kOff) gun.unlimitedAmmo = v == keys::kOn;
       applyMagazineAmmunition(gun, row_, v, companion_ ? panel().extendedMagEquiped() : 0);
       break;
     case AmmoPolicy::ClipFlag:

@@ -108,6 +108,12 @@ void DeviceServices::requestSoftKeyboard() {
   if (host_) host_->softKeyboardRequested();
 }
 
+void DeviceServices::dismissSoftKeyboard() {
+  if (!softKeyboardOpen_) return;
+  softKeyboardOpen_ = false;
+  if (host_) host_->softKeyboardDismissed();
+}
+
 void DeviceServices::softKeyboardClosed() {
   softKeyboardOpen_ = false;
   Event e(DeviceEvents::SOFT_KEYBOARD_DEACTIVATE);

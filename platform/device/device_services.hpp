@@ -45,6 +45,8 @@ class DeviceHost {
   virtual void keepAwakeRequested(bool) {}
   virtual void frameRateChanged(double) {}
   virtual void softKeyboardRequested() {}
+  // The app put the soft keyboard away itself.
+  virtual void softKeyboardDismissed() {}
   // Only links that passed the filter get here.
   virtual void openLink(const std::string&) {}
   virtual void quit() {}
@@ -82,6 +84,8 @@ class DeviceServices : public EventDispatcher {
   bool softKeyboardOpen() const { return softKeyboardOpen_; }
   // From the host.
   void softKeyboardClosed();
+  // The app puts it away (a screen left mid-edit): no closing notice follows.
+  void dismissSoftKeyboard();
 
   // Only http:// and https:// links of the configured list are opened; any
   // other is refused and logged. Entries of the list that are not http(s) are

@@ -62,8 +62,21 @@ TEST_F(RunnerTest, AStepThatCannotRunGivesItsLine) {
       {"down 1 5 5\ndown 1 6 6\n", "line 2: touch 1 is already down"},
       {"wait 3000\ndown 2 no_such_object\n", "line 2: no object at path 'no_such_object'"},
       {"wait 3000\nslide 1 homeSelectTarvel nowhere 100\n", "line 2: no object at path 'nowhere'"},
+      {"wait 3000\ntype hello\n", "line 2: no text field takes typing"},
+      {"wait 3000\nkeyboard close\n", "line 2: the soft keyboard is not open"},
   };
   for (const auto& [script, message] : cases) EXPECT_EQ(run(script), message) << script;
+}
+
+// Typed text reaches the focused field and its store line is escaped.
+TEST_F(RunnerTest, TypingEngravesTheKimbersSlide) {
+  std::string script = "wait 3000\ntap homeSelectTarvel\nwait 3000\n";
+  for (int i = 0; i < 4; ++i) script += "tap selecitonRightArrow\nwait 700\n";
+  script += "tap selectionWeaponImgAll\nwait 2500\ntap acc_Menu_Kim1911_All.enter_Slide_txt\nwait 600\n"
+            "type say \"hi\" \\o/\nkeyboard close\nwait 1000\n";
+  ASSERT_EQ(run(script), std::nullopt) << out.str();
+  EXPECT_NE(out.str().find("store slideTextInputKim1911Data=\"say \\\"hi\\\" \\\\o/\""), std::string::npos)
+      << out.str();
 }
 
 TEST_F(RunnerTest, AScriptThatIsNoScriptFailsWithTheReason) {

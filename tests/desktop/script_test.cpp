@@ -61,6 +61,17 @@ TEST(Script, ParsesEveryStepWithItsLineNumber) {
   EXPECT_EQ(s[12].line, 15);
 }
 
+// Typing takes the rest of the line, its words joined by one space.
+TEST(Script, TypeTakesTheRestOfTheLine) {
+  auto p = parseScript("type TARVELS   one\ntype x\nkeyboard close\n");
+  ASSERT_FALSE(p.error) << p.error->message();
+  ASSERT_EQ(p.steps.size(), 3u);
+  EXPECT_EQ(p.steps[0].kind, Step::Kind::Type);
+  EXPECT_EQ(p.steps[0].text, "TARVELS one");
+  EXPECT_EQ(p.steps[1].text, "x");
+  EXPECT_EQ(p.steps[2].kind, Step::Kind::KeyboardClose);
+}
+
 TEST(Script, ADownAtANamedPartKeepsThePathForTheRun) {
   auto p = parseScript("down 4 stage_MP5.mc_hitbox_Trigger\ndown 2 10 20\n");
   ASSERT_FALSE(p.error) << p.error->message();
@@ -128,6 +139,10 @@ TEST(Script, ABadLineGivesItsNumberAndReason) {
       {"shot a\x01.png", "control character"},
       {"tilt 1e400 0 1", "X is not a number: '1e400'"},
       {"wait 1e999999999999", "MS is not a number"},
+      {"type", "expected type TEXT, got 0 arguments"},
+      {"keyboard", "expected keyboard close, got 0 arguments"},
+      {"keyboard open", "expected keyboard close, got keyboard 'open'"},
+      {"keyboard close now", "expected keyboard close, got 2 arguments"},
   };
   for (const auto& c : cases) {
     // The bad line is the third: the count is of lines, comments and blanks included.

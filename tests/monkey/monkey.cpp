@@ -459,6 +459,8 @@ std::string scriptLine(const Step& s) {
     case Kind::Background: return "background";
     case Kind::Foreground: return "foreground";
     case Kind::Shot: return "shot " + s.file;
+    case Kind::Type: return "type " + s.text;
+    case Kind::KeyboardClose: return "keyboard close";
   }
   return "";
 }

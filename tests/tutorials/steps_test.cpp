@@ -110,17 +110,68 @@ TEST_F(Tutorials, TheShotTurnsTheSlideShortOfItsRear) {
   EXPECT_DOUBLE_EQ(trigger->rotation(), 35);
 }
 
-TEST_F(Tutorials, TheOpenSlideStepIsStill) {
-  open(kM9);
+// Every pistol's step 05 is a still picture: the slide held open, nothing moving at any pass.
+TEST_F(Tutorials, EveryOpenSlideStepIsStill) {
+  struct Case {
+    int pos;
+    const char *slide, *stop;
+  };
+  for (auto [pos, slidePath, stopPath] :
+       {Case{2, "pistol1911Slide", "pistol1911SlideLock"}, Case{3, "mc_ChargingHandle", "mc_BoltRelease"},
+        Case{4, "mc_ChargingHandle", "mc_BoltRelease"}, Case{5, "mc_ChargingHandle", "mc_BoltRelease"},
+        Case{6, "mc_ChargingHandle", "mc_BoltRelease"}}) {
+    SCOPED_TRACE("carousel position " + std::to_string(pos));
+    restart();
+    open(pos);
+    h->advance(1500);
+    while (step()->step().label != "05") next();
+    auto slide = part(slidePath);
+    auto stop = std::dynamic_pointer_cast<MovieClip>(part(stopPath));
+    toFrame(2);
+    double x = slide->x;
+    int held = stop->currentFrame();
+    for (int f : {10, 20, 30, 1, 15}) {
+      toFrame(f);
+      EXPECT_DOUBLE_EQ(slide->x, x) << "frame " << f;
+      EXPECT_EQ(stop->currentFrame(), held);
+    }
+  }
+}
+
+// The settings demonstration over the 1911: both boxes unticked at each pass,
+// Hints ticked from frame 28, Dim from 53, the second tab from 94.
+TEST_F(Tutorials, TheSettingsStepTicksItsBoxesThenTurnsTheTab) {
+  open(2);
   h->advance(1500);
-  next(6);
-  ASSERT_EQ(step()->step().label, "05");
-  auto slide = part("mc_ChargingHandle");
-  auto stop = std::dynamic_pointer_cast<MovieClip>(part("mc_BoltRelease"));
-  for (int f : {2, 10, 20, 30, 1, 15}) {
-    toFrame(f);
-    EXPECT_DOUBLE_EQ(slide->x, -460);
-    EXPECT_EQ(stop->currentFrameLabel(), "BoltReleaseOpen");
+  while (step()->step().label != "11") next();
+  auto frameOf = [&](const std::string& p) {
+    return std::dynamic_pointer_cast<MovieClip>(step()->findByPath("popUpMenuTutorial." + p))->currentFrame();
+  };
+  auto page2 = step()->findByPath("popUpMenuTutorial.settings_tab_Options_02");
+  for (int pass = 0; pass < 2; ++pass) {
+    toFrame(27);
+    EXPECT_EQ(frameOf("settings_tab_Options_01.settings_btn_Hints"), 1);
+    toFrame(28);
+    EXPECT_EQ(frameOf("settings_tab_Options_01.settings_btn_Hints"), 2);
+    EXPECT_EQ(frameOf("settings_tab_Options_01.settings_btn_Dim"), 1);
+    toFrame(53);
+    EXPECT_EQ(frameOf("settings_tab_Options_01.settings_btn_Dim"), 2);
+    EXPECT_FALSE(page2->visible);
+    toFrame(94);
+    EXPECT_TRUE(page2->visible);
+    toFrame(1);
+    EXPECT_FALSE(page2->visible);
+  }
+}
+
+// A stored weapon the carousel has no place for opens the derringer's set.
+TEST_F(Tutorials, AStoredWeaponOutOfRangeOpensTheDerringer) {
+  for (int stored : {0, 23, -4}) {
+    SCOPED_TRACE(stored);
+    restart();
+    open(stored);
+    EXPECT_EQ(tut().mcNameTutorial, "tutorial_Visuals_Derringer");
+    ASSERT_TRUE(step());
   }
 }
 
@@ -176,31 +227,38 @@ TEST_F(Tutorials, MovingOnEndsWhatTheStepStarted) {
   EXPECT_DOUBLE_EQ(part("mc_Magazine_All")->y, 851.4);
 }
 
-// Every step played through twice: no sound, torch, store write or error
-// line, and nothing left running once the browser is left.
+// Every step of every handgun set played through twice: no sound, torch,
+// store write or error line, and nothing left running once the browser is left.
 TEST_F(Tutorials, EveryStepPlaysSilentlyAndLeavesNothing) {
-  open(kM9);
-  h->advance(1500);
-  auto sounds = soundsStarted();
-  auto logged = h->log().size();
-  std::vector<std::string> writes;
-  store().setObserver({.changed = [&](std::string_view k, const platform::StoreValue*) { writes.emplace_back(k); },
-                       .flushed = {}});
-  for (std::size_t i = 0; i < std::size(kM9Labels); ++i) {
-    SCOPED_TRACE(kM9Labels[i]);
-    h->advance(2 * 1000.0 * step()->totalFrames() / 30);
-    if (i + 1 < std::size(kM9Labels)) next();
+  for (int pos = 1; pos <= 7; ++pos) {
+    SCOPED_TRACE("carousel position " + std::to_string(pos));
+    restart();
+    open(pos);
+    h->advance(1500);
+    auto sounds = soundsStarted();
+    auto logged = h->log().size();
+    std::vector<std::string> writes;
+    store().setObserver({.changed = [&](std::string_view k, const platform::StoreValue*) { writes.emplace_back(k); },
+                         .flushed = {}});
+    auto& set = *tut().tutorialVisualAll;
+    ASSERT_GT(set.totalFrames(), 1) << "a real set, not the stand-in";
+    for (int i = 1; i <= set.totalFrames(); ++i) {
+      ASSERT_TRUE(step());
+      SCOPED_TRACE(step()->step().label);
+      h->advance(2 * 1000.0 * step()->totalFrames() / 30);
+      if (i < set.totalFrames()) next();
+    }
+    store().setObserver({});
+    EXPECT_EQ(soundsStarted(), sounds);
+    EXPECT_EQ(h->torch().entriesOf(platform::RecordingTorch::Call::SetTorch).size(), 0u);
+    EXPECT_EQ(writes, std::vector<std::string>{});
+    EXPECT_EQ(h->log().size(), logged) << h->log().back();
+    h->tap("tutorialBack");
+    h->advance(1000);
+    ASSERT_EQ(label(), "weaponSelect");
+    h->advance(3000);
+    EXPECT_EQ(h->runtime().tweens.tweenCount() + h->runtime().tweens.delayedCallCount(), 0u);
   }
-  store().setObserver({});
-  EXPECT_EQ(soundsStarted(), sounds);
-  EXPECT_EQ(h->torch().entriesOf(platform::RecordingTorch::Call::SetTorch).size(), 0u);
-  EXPECT_EQ(writes, std::vector<std::string>{});
-  EXPECT_EQ(h->log().size(), logged) << h->log().back();
-  h->tap("tutorialBack");
-  h->advance(1000);
-  ASSERT_EQ(label(), "weaponSelect");
-  h->advance(3000);
-  EXPECT_EQ(h->runtime().tweens.tweenCount() + h->runtime().tweens.delayedCallCount(), 0u);
 }
 
 // The lever turns by 195 degrees from where the pose puts it, so it ends at

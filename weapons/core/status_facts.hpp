@@ -25,6 +25,12 @@ struct DerringerView {
   bool bottomLoaded() const { return bottomLabel == "pistol1911_Full" && !bottomRoundStaging; }
 };
 
+// The belt-fed guns: the bolt's place against its catch and the heat gauge's reading.
+struct BeltFedView {
+  double boltX = 0, boltOpenX = 0;
+  double heatCounter = 0;
+};
+
 // A bolt worked by hand (the M700): the handle's frame label, the bolt's x
 // and whether a live round stands locked in the chamber, ready to fire.
 struct BoltActionView {
@@ -62,6 +68,7 @@ struct StatusFacts {
   bool stockFolded = false;
   std::optional<RevolverView> revolver{};
   std::optional<DerringerView> derringer{};
+  std::optional<BeltFedView> beltFed{};
   std::optional<BoltActionView> boltAction{};
   std::optional<ShotgunView> shotgun{};
   std::optional<GrenadeView> grenade{};

@@ -77,6 +77,16 @@ struct DropFlight {
   double xFrom = 0, xTo = 0, yFrom = 0, yTo = 0, rotationFrom = 0, rotationTo = 0;
 };
 
+// A belt link thrown with every dropped case (one tween, circular ease-in): made
+// at x, y with the width given (its height in proportion) directly above the
+// part the case goes beneath, it flies to x, y and rotation each drawn as
+// from + r (to - from), fading out; its time is the clip's own (fired or racked).
+struct BeltLink {
+  std::string_view clip{};
+  double x = 0, y = 0, width = 0;
+  double xFrom = 0, xTo = 0, yFrom = 0, yTo = 0, rotationFrom = 0, rotationTo = 0;
+};
+
 // Everything that the shared firing effects need to know about one clip class:
 // the `effects` of its weapon row.
 struct EffectProfile {
@@ -96,6 +106,12 @@ struct EffectProfile {
   bool startAtShellPart = false;
   double fallY = 1000;
   DropFlight drop{};  // CaseFlight::DropDown
+  // A dropped case and its trail go directly beneath this part, as it stands
+  // at each throw (empty: behind every part).
+  std::string_view dropBeneath{};
+  std::optional<BeltLink> link{};
+  // Each trail puff added writes a debug line with the count of live puffs.
+  bool traceTrailPuffs = false;
   double trailFactor = 2;
   double trailDelay = 0;  // seconds from the throw to the first trail puff
   std::optional<PortSmoke> chamberSmoke{};

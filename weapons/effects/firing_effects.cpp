@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "weapons/core/weapon_row.hpp"
+#include "platform/base/log.hpp"
 #include "platform/core/runtime.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/core/weapon_document.hpp"
@@ -332,8 +333,8 @@ void FiringEffects::ejectShell(bool handStroke, bool strokeOnSlide) {
   auto fc = std::make_shared<FlyingCase>();
   fc->mc = makeClip(clip_->runtime(), profile_.caseClip);
   auto& mc = fc->mc;
-  // A dropped case falls behind every part.
-  if (drop) clip.addChildAt(mc, 0);
+  // A dropped case falls behind every part, or beneath the one its profile names.
+  if (drop) clip.addChildAt(mc, dropIndex());
   else clip.addChild(mc);
   std::string label = clip.mc_ChamberRound ? clip.mc_ChamberRound->currentFrameLabel() : "";
   if (!label.empty()) mc->gotoAndStop(label);
@@ -355,6 +356,7 @@ void FiringEffects::ejectShell(bool handStroke, bool strokeOnSlide) {
       addTrailPuff(fc);
     makeChamberSmoke();
   }
+  if (profile_.link) throwLink();
   clip.jamPerecentage = 0;
   clip.rifleIsJammed = false;
 }
@@ -437,6 +439,36 @@ void FiringEffects::dropCase(const std::shared_ptr<FlyingCase>& fc) {
   tweens().to(mc, dropTime, {{"x", x}, {"y", y}, {"rotation", r}, {"alpha", 0}}, o);
 }
 
+int FiringEffects::dropIndex() const {
+  if (profile_.dropBeneath.empty()) return 0;
+  auto part = clip_->getChildByName(std::string(profile_.dropBeneath));
+  return part ? clip_->getChildIndex(part.get()) : 0;
+}
+
+void FiringEffects::throwLink() {
+  const BeltLink& l = *profile_.link;
+  auto link = makeClip(clip_->runtime(), l.clip);
+  clip_->addChild(link);
+  // Directly above the part the case went beneath, read again now the case stands there.
+  clip_->setChildIndex(link, std::min(dropIndex() + 1, clip_->numChildren() - 1));
+  link->x = l.x;
+  link->y = l.y;
+  if (l.width > 0) {
+    link->setWidth(l.width);
+    link->scaleY = link->scaleX;
+  }
+  double x = l.xFrom + rnd() * (l.xTo - l.xFrom);
+  double y = l.yFrom + rnd() * (l.yTo - l.yFrom);
+  double r = l.rotationFrom + rnd() * (l.rotationTo - l.rotationFrom);
+  TweenOptions o;
+  o.ease = Ease::CircIn;
+  std::weak_ptr<platform::MovieClip> wl = link;
+  o.onComplete = [this, wl] {
+    if (auto p = wl.lock(); p && clip_->parent()) clip_->removeChild(p.get());
+  };
+  tweens().to(link, linkTime, {{"x", x}, {"y", y}, {"rotation", r}, {"alpha", 0}}, o);
+}
+
 void FiringEffects::landCase(const std::shared_ptr<FlyingCase>& c) {
   c->flying = false;
   if (clip_->parent()) clip_->removeChild(c->mc.get());
@@ -447,7 +479,8 @@ void FiringEffects::addTrailPuff(const std::shared_ptr<FlyingCase>& c) {
   if (!clip_->parent() || !c->flying) return;
   auto dot = makeClip(clip_->runtime(), "bullet_Smoke_Dot");
   ++bulletSmokesStage;
-  if (profile_.caseFlight == CaseFlight::DropDown) clip_->addChildAt(dot, 0);
+  if (profile_.traceTrailPuffs) platform::trace("bulletSmokesStage at add = " + std::to_string(bulletSmokesStage));
+  if (profile_.caseFlight == CaseFlight::DropDown) clip_->addChildAt(dot, dropIndex());
   else clip_->addChild(dot);
   dot->x = c->mc->x;
   dot->y = c->mc->y;

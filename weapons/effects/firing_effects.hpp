@@ -48,6 +48,7 @@ class FiringEffects {
                                          "NineMM_Shell_Bounce_03"};
   std::string roundEjectSound = "m4_RoundEject";
   double dropTime = 0.4;  // flight time of the next dropped case (CaseFlight::DropDown)
+  double linkTime = 0.4;  // flight time of the next thrown belt link
   double drawnWidth() const { return drawnWidth_; }
 
   // ---- recoil
@@ -100,6 +101,9 @@ class FiringEffects {
   // Draws the flight, lets place put the case at its start, then flies it.
   void flyCase(const std::shared_ptr<FlyingCase>& c, const std::function<void(platform::MovieClip&)>& place);
   void dropCase(const std::shared_ptr<FlyingCase>& c);
+  void throwLink();
+  // Where a dropped case or its trail goes: beneath the profile's part, else behind all.
+  int dropIndex() const;
   platform::CallKey key(const char* name) const { return {this, name}; }
   // The clip's tweens, owned by the clip: only used once attached.
   platform::OwnerScope::Tweens tweens() const;

@@ -5,18 +5,11 @@
 namespace tarvels::weapons {
 
 namespace {
-constexpr const char* kWidgetSwitchSound = "Glock23_Slide_Release";
-
 void noTouches(platform::DisplayObject& o) {
   o.mouseEnabled = false;
   if (auto* c = o.asContainer()) c->mouseChildren = false;
 }
 }  // namespace
-
-void registerGlock23Widgets(platform::ClassRegistry& registry) {
-  for (const char* name : {Glock23All::kLightClass, Glock23All::kLaserClass})
-    registry.add(name, platform::factoryOf<AccessoryWidget>(name, kWidgetSwitchSound));
-}
 
 Glock23All::Glock23All(platform::Runtime& rt, const WeaponRow& row)
     : PistolGen2(rt, kClassName, FiringEffects::profileOf(row)) {
@@ -26,8 +19,8 @@ Glock23All::Glock23All(platform::Runtime& rt, const WeaponRow& row)
   acc_Silencer01 = part<platform::MovieClip>("mc_Barrel.acc_Silencer01");
   acc_Optic01_All = part<platform::MovieClip>("mc_ChargingHandle.acc_Optic01_All");
   slideHitboxAuto = part("mc_ChargingHandle.mc_hitbox_Auto");
-  acc_Flashlight01_All = part<AccessoryWidget>("acc_Flashlight01_All");
-  acc_Laser01_All = part<AccessoryWidget>("acc_Laser01_All");
+  acc_Flashlight01_All = part<SlidingSwitchLight>("acc_Flashlight01_All");
+  acc_Laser01_All = part<SlidingSwitchLight>("acc_Laser01_All");
   mc_MagazineCase = part<platform::MovieClip>("mc_Magazine_All.mc_MagazineCase");
   mc_MagazineCase_Extended = part<platform::MovieClip>("mc_Magazine_All.mc_MagazineCase_Extended");
 

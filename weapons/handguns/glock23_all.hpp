@@ -12,8 +12,6 @@ namespace tarvels::weapons {
 class Glock23All : public PistolGen2 {
  public:
   static constexpr const char* kClassName = "Glock23_All";
-  static constexpr const char* kLightClass = "acc_Flashlight01_All_594";
-  static constexpr const char* kLaserClass = "acc_Laser01_All_597";
   Glock23All(platform::Runtime& rt, const WeaponRow& row);
 
   // ---- parts the panel and the mechanism move
@@ -21,7 +19,7 @@ class Glock23All : public PistolGen2 {
   std::shared_ptr<platform::MovieClip> acc_Silencer01;   // inside the barrel
   std::shared_ptr<platform::MovieClip> acc_Optic01_All;  // inside the slide
   std::shared_ptr<platform::DisplayObject> slideHitboxAuto;  // the slide's "auto" area
-  std::shared_ptr<AccessoryWidget> acc_Flashlight01_All, acc_Laser01_All;
+  std::shared_ptr<SlidingSwitchLight> acc_Flashlight01_All, acc_Laser01_All;
   std::shared_ptr<platform::MovieClip> mc_MagazineCase, mc_MagazineCase_Extended;  // inside the magazine
 
   double jamFrequency = 120;
@@ -50,8 +48,5 @@ class Glock23All : public PistolGen2 {
  private:
   void showLightSwitches(bool shown);
 };
-
-// The light and the laser widget classes placed inside the Glock.
-void registerGlock23Widgets(platform::ClassRegistry& registry);
 
 }  // namespace tarvels::weapons

@@ -12,17 +12,19 @@ namespace tarvels::weapons {
 namespace {
 
 // The 1911 and the Kimber: the slide is the handle; areas of their own for the
-// selector, the hammer and the light.
+// selector, the hammer and the light (none for the Kimber's, an accessory its
+// panel fits, so not there on a fresh screen).
 WeaponControls slide1911Controls(std::string_view lightSwitch) {
-  return {.touchAreas = {{"mc_hitbox_Reload"}, {"mc_MagWipe_HitBox"}, {"mc_hitbox_BoltRelease", "mc_BoltRelease"},
-                         {"mc_hitbox_Safe"}, {"mc_hitbox_Semi"}, {"mc_hitbox_Auto"},
-                         {"mc_hitbox_CockingHandle", "mc_CockingHandle"}, {"mc_hitbox_Trigger", "mc_Trigger"},
-                         {lightSwitch}},
+  WeaponControls c{.touchAreas = {{"mc_hitbox_Reload"}, {"mc_MagWipe_HitBox"}, {"mc_hitbox_BoltRelease", "mc_BoltRelease"},
+                                  {"mc_hitbox_Safe"}, {"mc_hitbox_Semi"}, {"mc_hitbox_Auto"},
+                                  {"mc_hitbox_CockingHandle", "mc_CockingHandle"}, {"mc_hitbox_Trigger", "mc_Trigger"}},
           .handle = "mc_ChargingHandle",
           .handleDrawing = "mc_ChargingHandle",
           .trigger = "mc_hitbox_Trigger",
           .reload = "mc_hitbox_Reload",
           .selector = {{"safe", "mc_hitbox_Safe"}, {"semi", "mc_hitbox_Semi"}, {"auto", "mc_hitbox_Auto"}}};
+  if (!lightSwitch.empty()) c.touchAreas.push_back({lightSwitch});
+  return c;
 }
 
 // The M9 and the Desert Eagle: the slide takes the rack on its own area and
@@ -222,7 +224,7 @@ const WeaponRow kKim1911{
     .clipSlot = "stage_1911Kimber",
     .cleanup = "killAllEventMonitorsPistol",
     .make = clipFactoryOf<Kimber1911>(),
-    .controls = slide1911Controls("acc_Flashlight01_All.hitbox_Light_Switch"),
+    .controls = slide1911Controls({}),
     .frame = 22,
     .label = "weapon14",
     .builder = "Kim1911MenuBuild",

@@ -8,7 +8,7 @@ using platform::TweenOptions;
 
 Kimber1911::Kimber1911(platform::Runtime& rt, const WeaponRow& row)
     : Pistol1911(rt, kClassName, FiringEffects::profileOf(row)) {
-  acc_Flashlight01_All = part<AccessoryWidget>("acc_Flashlight01_All");
+  acc_Flashlight01_All = part<FrameSwitchLight>("acc_Flashlight01_All");
   acc_Compensator = part<platform::MovieClip>("mc_ChargingHandle.acc_Compensator");
   mc_Slide_Text_All = part<platform::MovieClip>("mc_ChargingHandle.mc_Slide_Text_All");
   txt_Slide_Engraving_Main = mc_Slide_Text_All->part<platform::TextField>("txt_Slide_Engraving_Main");

@@ -13,7 +13,7 @@ class Kimber1911 : public Pistol1911 {
   static constexpr const char* kClassName = "kim1911_All";
   Kimber1911(platform::Runtime& rt, const WeaponRow& row);
 
-  std::shared_ptr<AccessoryWidget> acc_Flashlight01_All;
+  std::shared_ptr<FrameSwitchLight> acc_Flashlight01_All;
   std::shared_ptr<platform::MovieClip> acc_Compensator;   // inside the slide
   std::shared_ptr<platform::MovieClip> mc_Slide_Text_All;  // inside the slide
   std::shared_ptr<platform::TextField> txt_Slide_Engraving_Main, txt_Slide_Engraving_Highlight,

@@ -10,7 +10,6 @@ namespace tarvels::weapons {
 
 void registerHandgunClips(platform::ClassRegistry& registry) {
   registerAccessoryWidgets(registry);
-  registerGlock23Widgets(registry);
   registerWeaponRows(registry, handgunRows());
 }
 

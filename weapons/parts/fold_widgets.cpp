@@ -7,32 +7,16 @@ namespace tarvels::weapons {
 namespace TE = platform::TouchEvents;
 using platform::Ease;
 
-namespace {
-// Only the touch area answers; the drawn parts let touches through to it.
-void passTouchesOn(platform::MovieClip& widget) {
-  for (int i = 0; i < widget.numChildren(); ++i) {
-    auto c = widget.getChildAt(i);
-    if (c->name != "hitbox_FlipUpSight") c->mouseEnabled = false;
-  }
-}
-}  // namespace
-
 FoldingWidget::FoldingWidget(platform::Runtime& rt, const std::string& className, const char* foldSound)
-    : platform::MovieClip(rt, className), foldSound_(foldSound) {
+    : AccessoryWidget(rt, className, foldSound) {
   hitbox_FlipUpSight = part("hitbox_FlipUpSight");
 }
 
-void FoldingWidget::setUp() {
+void FoldingWidget::setUpOwn() {
   stop();
-  sounds_.create({foldSound_});
   sightIsUp = false;
-  passTouchesOn(*this);
+  passTouchesOnBut("hitbox_FlipUpSight");
   scope_.listen(hitbox_FlipUpSight, TE::TOUCH_BEGIN, "fl_FlipSightUpOrDown", [this] { fl_FlipSightUpOrDown(); });
-}
-
-// The listener goes; a fold under way runs to its end.
-void FoldingWidget::killAllEventMonitorsAccessory() {
-  scope_.unlisten(hitbox_FlipUpSight, TE::TOUCH_BEGIN, "fl_FlipSightUpOrDown");
 }
 
 FlipUpSightWidget::FlipUpSightWidget(platform::Runtime& rt, const std::string& className, double raised)

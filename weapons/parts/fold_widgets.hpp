@@ -4,31 +4,21 @@
 
 #include "platform/core/display.hpp"
 #include "platform/core/runtime.hpp"
-#include "platform/tween/owner_scope.hpp"
-#include "weapons/core/clip_sounds.hpp"
+#include "accessory_widget.hpp"
 
 namespace tarvels::weapons {
 
 // A widget that folds at a touch on its area, with its fold sound.
-class FoldingWidget : public platform::MovieClip {
+class FoldingWidget : public AccessoryWidget {
  public:
   std::shared_ptr<platform::DisplayObject> hitbox_FlipUpSight;
   bool sightIsUp = false;
 
-  void setUp();
-  // Ends the widget's touch handling; a running fold finishes. Idempotent.
-  void killAllEventMonitorsAccessory();
-
  protected:
   FoldingWidget(platform::Runtime& rt, const std::string& className, const char* foldSound);
+  void setUpOwn() override;
   virtual void fl_FlipSightUpOrDown() = 0;
-  void playFoldSound() { sounds_.play(foldSound_); }
-  // The folds and the touch area's listener: the folds run only while the widget lives.
-  platform::OwnerScope scope_{this, &runtimeOrNull()->tweens};
-
- private:
-  const char* foldSound_;
-  ClipSounds sounds_{*this};
+  void playFoldSound() { playSound(); }
 };
 
 // A flip-up sight: a touch on its area raises the post (front -90, rear +90

@@ -7,15 +7,16 @@ namespace tarvels::weapons {
 
 namespace TE = platform::TouchEvents;
 
-GripWidget::GripWidget(platform::Runtime& rt) : platform::MovieClip(rt, kClassName) {
+GripWidget::GripWidget(platform::Runtime& rt) : AccessoryWidget(rt, kClassName, {}) {
   mc_hitbox_Grip = part("mc_hitbox_Grip");
 }
 
-void GripWidget::setUp() {
+void GripWidget::setUpOwn() {
   stop();
-  scope_.listen(mc_hitbox_Grip, TE::TOUCH_BEGIN, "fl_HoldGrip", [this] { hold(true); });
+  holdingGrip = gripAlreadyHeld = false;
+  scope_.listen(mc_hitbox_Grip, TE::TOUCH_BEGIN, "fl_VertGripTouchBegin", [this] { fl_VertGripTouchBegin(); });
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT, TE::TOUCH_OUT})
-    scope_.listen(mc_hitbox_Grip, type, "fl_ReleaseGrip", [this] { hold(false); });
+    scope_.listen(mc_hitbox_Grip, type, "fl_VertGripTouchEnd", [this] { fl_VertGripTouchEnd(); });
 }
 
 void GripWidget::hold(bool held) {
@@ -29,7 +30,5 @@ void GripWidget::hold(bool held) {
     }
   }
 }
-
-void GripWidget::killAllEventMonitorsAccessory() { scope_.clear(); }
 
 }  // namespace tarvels::weapons

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "platform/core/display.hpp"
-#include "platform/tween/owner_scope.hpp"
+#include "accessory_widget.hpp"
 
 namespace tarvels::weapons {
 
 // A vertical grip mounted on a weapon: while its area is touched the weapon
 // is held steadier (its holdingGrip), unless something else already holds it
 // so (gripAlreadyHeld, set by the accessory panel). Frames 1 and 2 are its colours.
-class GripWidget : public platform::MovieClip {
+class GripWidget : public AccessoryWidget {
  public:
   static constexpr const char* kClassName = "aug_Grips_All_435";
   explicit GripWidget(platform::Runtime& rt);
@@ -19,13 +19,14 @@ class GripWidget : public platform::MovieClip {
   bool holdingGrip = false;
   bool gripAlreadyHeld = false;
 
-  void setUp();
-  // Ends the grip's touch handling. Idempotent.
-  void killAllEventMonitorsAccessory();
+  void fl_VertGripTouchBegin() { hold(true); }
+  void fl_VertGripTouchEnd() { hold(false); }
+
+ protected:
+  void setUpOwn() override;
 
  private:
   void hold(bool held);
-  platform::OwnerScope scope_{this};
 };
 
 }  // namespace tarvels::weapons

@@ -1,10 +1,128 @@
 #include "rifle_rows.hpp"
 
+#include "m249_all.hpp"
 #include "m700_all.hpp"
 #include "weapons/effects/effect_profile.hpp"
 
 namespace tarvels::weapons {
 namespace {
+
+// ---------------------------------------------------------------- M249 and short M249
+
+// Both belt-fed guns drop each case beneath the dust cover with a link thrown
+// from the feed tray; only the muzzle puff's x differs.
+EffectProfile m249Effects(double puffX) {
+  return {
+      .puffs = {{puffX, -74, 1389.9, 667.2, 400}},
+      .recoil = {0.02, 0.2, 120, 80, -0.8, -1.2},
+      .caseFlight = CaseFlight::DropDown,
+      .caseClip = "bullet556Real",
+      .drop = {.dx = 0,
+               .dy = 70,
+               .xFrom = 950,
+               .xTo = 0,
+               .yFrom = 600,
+               .yTo = 800,
+               .rotationFrom = -100,
+               .rotationTo = 120},
+      .dropBeneath = "mc_DustCoverAll",
+      .link = BeltLink{.clip = "m249_556_Link_Angled",
+                       .x = 422,
+                       .y = -143,
+                       .width = 92,
+                       .xFrom = 850,
+                       .xTo = 100,
+                       .yFrom = 600,
+                       .yTo = 800,
+                       .rotationFrom = -720,
+                       .rotationTo = 720},
+      .trailFactor = 1,
+      .trailDelay = 0.1,
+      .chamberSmoke = PortSmoke{.x = 5.25,
+                                .y = 0.05,
+                                .stacking = SmokeStacking::AboveReceiver,
+                                .targetX0 = 600,
+                                .targetX1 = 100,
+                                .targetY0 = -250,
+                                .targetY1 = -100,
+                                .time = 0.5},
+      .torch = TorchRule::Automatic,
+  };
+}
+
+const EffectProfile kM249Effects = [] {
+  EffectProfile p = m249Effects(1730);
+  p.traceTrailPuffs = true;
+  return p;
+}();
+const EffectProfile kM249ShortEffects = m249Effects(1072);
+
+const M249Build kM249Build{};
+const M249Build kM249ShortBuild{.bipodAndCarryHandle = false,
+                                .lightAndVerticalGrip = true,
+                                .heatSmokeX = 365,
+                                .heatSmokeY = 44,
+                                .boxTouchEndsCoverDrag = false};
+
+std::vector<TouchAreaPart> m249Areas(bool full) {
+  std::vector<TouchAreaPart> a = {{"mc_hitbox_ChargingHandle", "mc_ChargingHandle"},
+                                  {"hitbox_CoverButton"},
+                                  {"mc_hitbox_Fire_Selector", "mc_FireSelector"},
+                                  {"mc_hitbox_Trigger", "mc_Trigger"},
+                                  {"mc_Magazine_All"},
+                                  {"mc_DustCoverAll"}};
+  if (full) {
+    a.push_back({"mc_hitbox_Bipod", "mc_Bipod"});
+    a.push_back({"mc_Carry_Handle"});
+  } else {
+    a.push_back({"hitbox_Laser", "mc_Light"});
+    a.push_back({"mc_hitbox_VerticalGrip", "mc_VerticalGrip"});
+  }
+  return a;
+}
+
+WeaponControls m249Controls(bool full) {
+  return {.touchAreas = m249Areas(full),
+          .handle = "mc_hitbox_ChargingHandle",
+          .handleDrawing = "mc_ChargingHandle",
+          .trigger = "mc_hitbox_Trigger",
+          .grip = full ? "" : "mc_hitbox_VerticalGrip",
+          // One tap area switches between the two positions.
+          .selector = {{"safe", "mc_hitbox_Fire_Selector"}, {"auto", "mc_hitbox_Fire_Selector"}}};
+}
+
+const WeaponRow kM249{
+    .clipClass = M249All::kClassName,
+    .weapon = "M249",
+    .weaponTag = "M249",
+    .clipSlot = "stage_m249",
+    .cleanup = "killAllEventMonitorsM249",
+    .make = clipFactoryOf<M249All>(),
+    .controls = m249Controls(true),
+    .normalCapacity = 200,
+    // Until the screen comes: the whole gun 0.3 of its drawing, the stock clear of the stage's edge.
+    .zoomTightAtStart = false,
+    .tight = {330, 300, 930.45, 231},
+    .wide = {330, 300, 930.45, 231},
+    .effects = &kM249Effects,
+    .family = kM249Build,
+};
+
+const WeaponRow kM249Short{
+    .clipClass = M249All::kShortClassName,
+    .weapon = "M249 short",
+    .weaponTag = "M249Short",
+    .clipSlot = "stage_m249_Short",
+    .cleanup = "killAllEventMonitorsM249",
+    .make = clipFactoryOf<M249All>(),
+    .controls = m249Controls(false),
+    .normalCapacity = 200,
+    .zoomTightAtStart = false,
+    .tight = {380, 300, 750.45, 240},
+    .wide = {380, 300, 750.45, 240},
+    .effects = &kM249ShortEffects,
+    .family = kM249ShortBuild,
+};
 
 // ---------------------------------------------------------------- M700
 
@@ -64,7 +182,7 @@ const WeaponRow kM700{
     .effects = &kM700Effects,
 };
 
-const WeaponRow* const kRows[] = {&kM700};
+const WeaponRow* const kRows[] = {&kM249, &kM249Short, &kM700};
 
 }  // namespace
 

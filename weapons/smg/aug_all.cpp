@@ -11,7 +11,7 @@ AUGAll::AUGAll(platform::Runtime& rt, const WeaponRow& row)
   mc_Forend = part<platform::MovieClip>("mc_Receiver.mc_Forend");
   acc_Suppressor = part<platform::MovieClip>("acc_Suppressor");
   acc_Optics_All = part<platform::MovieClip>("acc_Optics_All");
-  acc_Flashlight01_All = part<AccessoryWidget>("acc_Flashlight01_All");
+  acc_Flashlight01_All = part<LightWidget>("acc_Flashlight01_All");
   acc_Grip = part<GripWidget>("acc_Grip");
   acc_Buis_Front = part<FlipUpSightWidget>("acc_Buis_Front");
   acc_Buis_Rear = part<FlipUpSightWidget>("acc_Buis_Rear");

@@ -19,7 +19,7 @@ class AUGAll : public TwoStageTriggerClip {
 
   std::shared_ptr<platform::DisplayObject> mc_hitbox_BoltRelease;
   std::shared_ptr<platform::MovieClip> mc_Forend, acc_Suppressor, acc_Optics_All;
-  std::shared_ptr<AccessoryWidget> acc_Flashlight01_All;
+  std::shared_ptr<LightWidget> acc_Flashlight01_All;
   std::shared_ptr<GripWidget> acc_Grip;
   // Flip-up sights and bipod: the panel places them; they take no touches of their own yet.
   std::shared_ptr<FlipUpSightWidget> acc_Buis_Front, acc_Buis_Rear;

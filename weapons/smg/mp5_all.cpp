@@ -9,7 +9,7 @@ MP5All::MP5All(platform::Runtime& rt, const WeaponRow& row)
     : AutomaticWeaponClip(rt, kClassName, automaticConstants(row), FiringEffects::profileOf(row)) {
   InsideChamber = part("InsideChamber");
   acc_Flashlight = part<platform::MovieClip>("acc_Flashlight");
-  acc_Flashlight01_All = part<AccessoryWidget>("acc_Flashlight.acc_Flashlight01_All");
+  acc_Flashlight01_All = part<LightWidget>("acc_Flashlight.acc_Flashlight01_All");
   acc_Grip = part<GripWidget>("acc_Grip");
   acc_Optics_All = part<platform::MovieClip>("acc_Optics_All");
   acc_Suppressor = part<platform::MovieClip>("acc_Suppressor");

@@ -11,12 +11,11 @@ namespace tarvels::weapons {
 class MP5All : public AutomaticWeaponClip {
  public:
   static constexpr const char* kClassName = "MP5_All";
-  static constexpr const char* kLightClass = "acc_Flashlight01_All_MP5";
   MP5All(platform::Runtime& rt, const WeaponRow& row);
 
   std::shared_ptr<platform::DisplayObject> InsideChamber;
   std::shared_ptr<platform::MovieClip> acc_Flashlight, acc_Optics_All, acc_Suppressor, mc_Stocks, mc_Forend;
-  std::shared_ptr<AccessoryWidget> acc_Flashlight01_All;  // inside acc_Flashlight
+  std::shared_ptr<LightWidget> acc_Flashlight01_All;  // inside acc_Flashlight
   std::shared_ptr<GripWidget> acc_Grip;
 
  protected:

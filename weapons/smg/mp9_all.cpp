@@ -24,7 +24,7 @@ MP9All::MP9All(platform::Runtime& rt, const WeaponRow& row)
   pistol1911LowerSeeThrough = part<platform::MovieClip>("pistol1911LowerSeeThrough");
   acc_Suppressor = part<platform::MovieClip>("acc_Suppressor");
   acc_Optics_All = part<platform::MovieClip>("acc_Optics_All");
-  acc_Flashlight01_All = part<AccessoryWidget>("acc_Flashlight01_All");
+  acc_Flashlight01_All = part<LightWidget>("acc_Flashlight01_All");
   mc_hitbox_Fire_Selector = part("mc_hitbox_Fire_Selector");
   mc_hitbox_BoltRelease = part("mc_hitbox_BoltRelease");
   mc_MagWipe_HitBox = part("mc_MagWipe_HitBox");

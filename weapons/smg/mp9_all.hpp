@@ -26,7 +26,7 @@ class MP9All : public AutomaticWeaponClip {
 
   std::shared_ptr<platform::MovieClip> mc_BoltRelease, mc_Safe_Trigger, mc_Stock, pistol1911LowerSeeThrough;
   std::shared_ptr<platform::MovieClip> acc_Suppressor, acc_Optics_All;
-  std::shared_ptr<AccessoryWidget> acc_Flashlight01_All;
+  std::shared_ptr<LightWidget> acc_Flashlight01_All;
   std::shared_ptr<platform::DisplayObject> mc_hitbox_Fire_Selector, mc_hitbox_BoltRelease, mc_MagWipe_HitBox;
   std::shared_ptr<platform::DisplayObject> mc_hitbox_Stock, mc_hitbox_VerticalGrip;
 

@@ -26,7 +26,7 @@ P90All::P90All(platform::Runtime& rt, const WeaponRow& row)
   fmReadout = part<platform::TextField>("mc_FS_Readout.fmReadout");
   acc_Suppressor = part<platform::MovieClip>("acc_Suppressor");
   acc_Optics_All = part<platform::MovieClip>("acc_Optics_All");
-  acc_Flashlight01_All = part<AccessoryWidget>("acc_Flashlight01_All");
+  acc_Flashlight01_All = part<LightWidget>("acc_Flashlight01_All");
   acc_Buis_Front = part<FlipUpSightWidget>("acc_Buis_Front");
   acc_Buis_Rear = part<FlipUpSightWidget>("acc_Buis_Rear");
 }

@@ -18,7 +18,7 @@ class P90All : public TwoStageTriggerClip {
 
   std::shared_ptr<platform::MovieClip> mc_Upper, mc_Forend, mc_FS_Readout, acc_Suppressor, acc_Optics_All;
   std::shared_ptr<platform::TextField> fmReadout;  // inside mc_FS_Readout
-  std::shared_ptr<AccessoryWidget> acc_Flashlight01_All;
+  std::shared_ptr<LightWidget> acc_Flashlight01_All;
   std::shared_ptr<FlipUpSightWidget> acc_Buis_Front, acc_Buis_Rear;
 
   double ejectSpeed = 0.4;  // flight time of the next case: 0.4 fired, 0.8 racked by hand

@@ -12,8 +12,7 @@
 namespace tarvels::weapons {
 
 void registerSmgClips(platform::ClassRegistry& registry) {
-  registry.add(MP5All::kLightClass,
-               platform::factoryOf<AccessoryWidget>(MP5All::kLightClass, "FlashLightButton1911"));
+  registerAccessoryWidgets(registry);
   registry.add(GripWidget::kClassName, platform::factoryOf<GripWidget>());
   registerFoldWidgets(registry);
   registry.add(MP5StockCol::kClassName, platform::factoryOf<MP5StockCol>());

@@ -202,11 +202,6 @@ const std::vector<std::pair<std::string_view, std::string_view>> kNotYetAFingert
     {"pistol1911All_1p4", "mc_hitbox_Semi"}, {"pistol1911All_1p4", "mc_hitbox_Auto"},
     {"kim1911_All", "mc_hitbox_BoltRelease"}, {"kim1911_All", "mc_hitbox_Safe"},
     {"kim1911_All", "mc_hitbox_Semi"}, {"kim1911_All", "mc_hitbox_Auto"},
-    // Its drawn magazine release lies a few units below the slide stop.
-    {"Glock23_All", "mc_hitbox_BoltRelease"},
-    {"Glock23_All", "mc_ChargingHandle.mc_hitbox_Semi"}, {"Glock23_All", "mc_ChargingHandle.mc_hitbox_Auto"},
-    {"revolverAll", "revolver_ArmAndCylinder.revolver_EjectorRod"},
-    {"derringer_All", "mc_Barrels.mc_Ejector_Rod"},
 };
 
 // A finger's width around the centre of each listed area, at the zoom the

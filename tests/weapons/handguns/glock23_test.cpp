@@ -250,7 +250,7 @@ TEST(Glock23All, LightSwitchesSleepWhileTheTriggerIsHeld) {
   r.clearSounds();
   r.tapOn(*g.acc_Flashlight01_All->hitbox_Light_Switch, 2);
   EXPECT_TRUE(g.acc_Flashlight01_All->lightOn);
-  EXPECT_TRUE(g.acc_Flashlight01_All->mc_Light_Glow->visible);
+  EXPECT_TRUE(g.acc_Flashlight01_All->acc_Flashlight01_Glow->visible);
   EXPECT_EQ(r.sounds(), Sounds{"Glock23_Slide_Release"});
 }
 

@@ -112,7 +112,7 @@ TEST(Kimber1911, CleanupEndsTheLightWidgetFirst) {
   auto& light = *r.gun->acc_Flashlight01_All;
   r.tapOn(*light.hitbox_Light_Switch);
   EXPECT_TRUE(light.lightOn);
-  EXPECT_TRUE(light.mc_Light_Glow->visible);
+  EXPECT_TRUE(light.acc_Flashlight_Glow->visible);
   r.gun->killAllEventMonitorsPistol();
   r.tapOn(*light.hitbox_Light_Switch);
   EXPECT_TRUE(light.lightOn) << "the light keeps its state";

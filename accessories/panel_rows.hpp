@@ -1,0 +1,90 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvels::accessories {
+
+// The data of an accessory panel: its slots, couplings, holding rule and
+// set-up timing. Every name is written out, since the system's names are not
+// regular (the MP5 light is light01Equiped with flashlight01Animating and
+// flashlightColorEquiped); the framework's steps are written once and read them.
+
+// A swatch board of a fitted slot: the chosen colour is the frame the part shows.
+struct ColourRow {
+  std::string codeField;  // flashlightColorEquiped (for logs)
+  std::string storeKey;   // flashlightColorEquipedMP5Data
+  std::string board;      // acc_ColorBoxes_Flashlight, on the panel
+  std::vector<std::string> swatches;  // on the board, choice 1 first
+  std::string selectBox = "acc_Swatch_Select_Box";  // on the board
+};
+
+// What a fitted slot does to the weapon clip besides moving its part.
+struct SlotEffects {
+  bool silencer = false;         // the clip's silencerEquiped follows the slot (at set-up and end steps)
+  bool holdsGrip = false;        // the clip's holdingGrip follows the slot too (no holding check)
+  bool stopsSmokeOnFit = false;  // the clip's barrel smoke ends as the part starts going on
+  bool playsOwnFrames = false;   // the part's own frames play while it slides
+  bool checksHold = false;       // the holding check runs after its set-up and end steps
+  std::string light{};           // the light or laser widget it carries (path in the clip)
+};
+
+// An accessory that is on or off (EquipCode 1 off, 2 on).
+struct FittedSlot {
+  std::string name;       // the part's operation name: toggleSuppressor, stopSuppressorActivity
+  std::string codeField;  // suppressorEquiped
+  std::string storeKey;   // suppressorEquipedMP5Data
+  std::string part;       // path in the weapon clip: acc_Suppressor
+  std::string button;     // on the panel, frames "active" and "deactive"
+  double stagingOffset = 600;  // staging x = fitted x + this, in the clip's units
+  bool screws = false;    // screw-on / screw-off sounds, else slide-on / slide-off
+  SlotEffects effects{};
+  std::optional<ColourRow> colour{};
+  bool reappliedAtStart = true;  // its change runs again, silently, in the start's re-apply
+};
+
+// One of n choices; the number chosen is the frame a part of the clip shows.
+struct ChoiceSlot {
+  std::string codeField;  // stockEquiped
+  std::string storeKey;   // stockEquipedMP5Data
+  std::string part;       // path in the weapon clip: mc_Stocks
+  std::vector<std::string> buttons;  // on the panel, choice 1 first
+  std::string selectBox;  // on the panel
+};
+
+// A choice that forces fitted slots off: choosing `value` of `choice` sets
+// each of `forcesOff` (in this order) to 1 and runs its change.
+struct Coupling {
+  std::string choice;  // a ChoiceSlot's codeField
+  int value = 1;
+  std::vector<std::string> forcesOff;  // FittedSlot names
+};
+
+// The clip's holdingGrip as the panel's holding check computes it: the
+// panel's own terms (fitted slots that steady the weapon), mirrored into the
+// grip widget's gripAlreadyHeld, or a finger on the fitted grip.
+struct HoldingRule {
+  std::vector<std::string> fittedTerms;  // FittedSlot names
+  std::string gripSlot{};                // the FittedSlot whose widget a finger holds ("" none)
+};
+
+enum class StartReapply { Never, AtTenthOfASecond };
+
+// How a panel's set-up runs and how its parts slide.
+struct PanelStyle {
+  bool fades = true;         // parts fade with their slides and rest at alpha 0
+  bool quietPeriod = true;   // no slide sounds until 0.12 s after the set-up
+  StartReapply reapply = StartReapply::AtTenthOfASecond;
+};
+
+struct PanelRows {
+  std::string className;  // acc_MP5_Bkgd: also its drawing
+  std::string clipSlot;   // stage_MP5
+  PanelStyle style{};
+  std::vector<ChoiceSlot> choices{};  // set up first, in this order
+  std::vector<FittedSlot> fitted{};   // then these
+  std::vector<Coupling> couplings{};
+  std::optional<HoldingRule> holding{};
+};
+
+}  // namespace tarvels::accessories
