@@ -20,6 +20,18 @@ class QuickDrawGame {
   virtual void traceTimerResults() = 0;
 };
 
+// The crossbow as its balloon game sees it: the scene takes the shots with a
+// crossbow of its own and touches the weapon only to hand the turn back. The
+// crossbow clip implements it; the game finds it in the screen's weapon slot.
+class CrossbowGameHandBack {
+ public:
+  virtual ~CrossbowGameHandBack() = default;
+  // The weapon's part of the hand-back: the top view shown for a new arrow at
+  // rest, the profile view hidden, the slot faded back in over 1 s, after which
+  // the automatic reload starts. The scene fades and resets itself.
+  virtual void takeTurnBackFromGame() = 0;
+};
+
 // The steady-aim target game beside the M700: arming puts its dot at the
 // target's centre and lets the device's motion move it; a shot grades the dot's
 // distance from the centre and returns the game to rest.

@@ -31,6 +31,21 @@ struct BeltFedView {
   double heatCounter = 0;
 };
 
+// Icons 01 to 04: off safe, rocket and charge merged, rocket in the tube, hammer cocked.
+struct Rpg7View {
+  std::string firingMode = "safe";
+  bool rocketAndChargeMerged = false, rocketInChamber = false, isCocked = false;
+};
+// Icons 01 to 04: safety on, arrow lying in the track (at its loaded y, wholly
+// opaque), arrow locked, bow drawn; and which view the screen's Save and game
+// start look at.
+struct CrossbowView {
+  bool safetyOn = false, arrowInTrack = false, isChambered = false, isCocked = false;
+  bool sideView = false;
+  bool topViewShown = false;      // the top view shown at alpha 1
+  bool profileViewShown = false;  // the profile view shown
+};
+
 // A bolt worked by hand (the M700): the handle's frame label, the bolt's x
 // and whether a live round stands locked in the chamber, ready to fire.
 struct BoltActionView {
@@ -69,6 +84,8 @@ struct StatusFacts {
   std::optional<RevolverView> revolver{};
   std::optional<DerringerView> derringer{};
   std::optional<BeltFedView> beltFed{};
+  std::optional<Rpg7View> rpg7{};
+  std::optional<CrossbowView> crossbow{};
   std::optional<BoltActionView> boltAction{};
   std::optional<ShotgunView> shotgun{};
   std::optional<GrenadeView> grenade{};

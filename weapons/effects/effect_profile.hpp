@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/tween/tween_types.hpp"
 #include "weapons/core/weapon_row.hpp"
 
 namespace tarvels::weapons {
@@ -22,17 +23,21 @@ inline ShellThrowProfile throwOf(double k, double minY, double maxY, double minX
   return ShellThrowProfile{k, minY, maxY, minX, maxX, spinStart, spinEnd, rotateCount};
 }
 
-// A muzzle puff: where it is made, its size and how far it drifts in 0.6 s.
+// A muzzle puff: where it is made, its size and how far it drifts in 0.6 s;
+// a puff without its own alpha takes a random one, 0.5 to 1.
 struct MuzzlePuff {
   double x = 0, y = 0, width = 0, height = 0, drift = 0;
+  std::optional<double> alpha{};
+  bool mirrored = false;  // drawn facing left (a blast out of the rear)
 };
 
 // Recoil of the whole clip: times out and back, width divisor and rotation with
-// and without a steadying grip.
+// and without a steadying grip, and the eases of the two moves.
 struct RecoilKick {
   double outTime = 0, backTime = 0;
   double divisorGrip = 0, divisorNoGrip = 0;
   double rotationGrip = 0, rotationNoGrip = 0;
+  platform::Ease outEase = platform::Ease::QuadOut, backEase = platform::Ease::QuadOut;
 };
 
 enum class TorchRule {
@@ -118,6 +123,9 @@ struct EffectProfile {
   TorchRule torch = TorchRule::SingleShot;
   // The revolver hides its flash at the turning point instead of fading it.
   bool flashHidesAtTurn = false;
+  // A flash of this alpha plays from its frame "first" to its own end; the
+  // recoil's turn leaves it alone (the RPG-7's rear blast).
+  std::optional<double> flashAlpha{};
   // The flash is a row of still frames: each shot shows the next, "last" is followed by "first".
   bool flashSteps = false;
   // A suppressed shot hides the barrel smoke but leaves a start already scheduled.

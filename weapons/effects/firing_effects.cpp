@@ -124,10 +124,11 @@ void FiringEffects::updateTarvelStageX() {
   if (auto slot = recoilTarget()) stageGunX = slot->x;
 }
 
-void FiringEffects::shot(std::size_t puffIndex) {
+void FiringEffects::shot(std::size_t puffIndex, double puffDx) {
   if (!clip_) return;
   auto slot = recoilTarget();
   TweenOptions out;
+  out.ease = profile_.recoil.outEase;
   out.onComplete = [this] { forwardRecoil(); };
   tweens().to(slot, profile_.recoil.outTime,
               {{"x", stageGunX - recoilDistance}, {"rotation", recoilRotation}}, out);
@@ -138,12 +139,17 @@ void FiringEffects::shot(std::size_t puffIndex) {
   if (profile_.torch == TorchRule::PumpShotgun && clip_->enableCameraFlash && active_)
     tweens().delayedCall(0.075, [this] { turnOffFlash(); },
                          key("turnOffFlash"));
-  if (clip_->simulateSmokeEffects && !suppressed) addMuzzlePuff(puffIndex);
+  if (clip_->simulateSmokeEffects && !suppressed) addMuzzlePuff(puffIndex, puffDx);
   if (fireBurst_ && !suppressed) {
-    if (!profile_.flashSteps) fireBurst_->play();
-    else if (fireBurst_->currentFrameLabel() == "last") fireBurst_->gotoAndStop("first");
-    else fireBurst_->nextFrame();
-    fireBurst_->alpha = 1 - 0.65 * rnd();
+    if (profile_.flashAlpha) {
+      fireBurst_->gotoAndPlay("first");
+      fireBurst_->alpha = *profile_.flashAlpha;
+    } else {
+      if (!profile_.flashSteps) fireBurst_->play();
+      else if (fireBurst_->currentFrameLabel() == "last") fireBurst_->gotoAndStop("first");
+      else fireBurst_->nextFrame();
+      fireBurst_->alpha = 1 - 0.65 * rnd();
+    }
     fireBurst_->visible = true;
   }
   if (suppressed && profile_.suppressedKeepsSmokeStart) {
@@ -160,10 +166,11 @@ void FiringEffects::shot(std::size_t puffIndex) {
 void FiringEffects::forwardRecoil() {
   if (!clip_) return;
   auto slot = recoilTarget();
-  tweens().to(slot, profile_.recoil.backTime, {{"x", stageGunX}, {"rotation", stageGunRotation}});
+  tweens().to(slot, profile_.recoil.backTime, {{"x", stageGunX}, {"rotation", stageGunRotation}},
+              {.ease = profile_.recoil.backEase});
   // A fitted suppressor shows no flash to fade and leaves the barrel smoke alone.
   const bool suppressed = clip_->silencerEquiped;
-  if (fireBurst_ && !suppressed) {
+  if (fireBurst_ && !suppressed && !profile_.flashAlpha) {
     if (profile_.flashHidesAtTurn) {
       fireBurst_->alpha = 0;
       fireBurst_->visible = false;
@@ -193,13 +200,14 @@ void FiringEffects::forwardRecoil() {
                          key("startBarrelSmokeAnimation"));
 }
 
-void FiringEffects::addMuzzlePuff(std::size_t puffIndex) {
+void FiringEffects::addMuzzlePuff(std::size_t puffIndex, double dx) {
   if (!clip_ || profile_.puffs.empty()) return;
   const MuzzlePuff& puffRow = profile_.puffs[std::min(puffIndex, profile_.puffs.size() - 1)];
   auto puff = makeClip(clip_->runtime(), "muzzleSmoke_PuffRight");
   clip_->addChildAt(puff, 0);
   placeMuzzlePuff(*puff, puffRow);
-  puff->alpha = 1 - 0.5 * rnd();
+  puff->x += dx;
+  puff->alpha = puffRow.alpha ? *puffRow.alpha : 1 - 0.5 * rnd();
   puff->scaleY *= smokeScaleY;
   smokeScaleY = -smokeScaleY;
   tweens().killTweensOf(puff.get());
@@ -229,12 +237,13 @@ void FiringEffects::placeMuzzlePuff(platform::MovieClip& puff, const MuzzlePuff&
   puff.y = row.y;
   puff.setWidth(row.width);
   if (height > 0) puff.setHeight(height);
+  if (row.mirrored) puff.scaleX = -puff.scaleX;
 }
 
 // ---------------------------------------------------------------- torch
 
 void FiringEffects::turnOnFlash() {
-  if (!clip_ || !clip_->enableCameraFlash) return;
+  if (!clip_ || !clip_->enableCameraFlash || profile_.torch == TorchRule::None) return;
   if (auto* doc = clip_->document()) doc->turnOnFlash();
 }
 

@@ -59,9 +59,10 @@ class FiringEffects {
   std::shared_ptr<platform::DisplayObject> recoilTarget() const;
 
   // ---- a shot: recoil, flash tweens cancelled, torch on, puff, flash, barrel smoke stopped
-  void shot(std::size_t puffIndex = 0);
+  // (the puff puffDx along x from its row's place)
+  void shot(std::size_t puffIndex = 0, double puffDx = 0);
   void forwardRecoil();
-  void addMuzzlePuff(std::size_t puffIndex = 0);
+  void addMuzzlePuff(std::size_t puffIndex = 0, double dx = 0);
 
   // ---- torch
   void turnOnFlash();

@@ -1,0 +1,106 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/stage.hpp"
+#include "weapons/core/weapon_clip.hpp"
+#include "weapons/effects/firing_effects.hpp"
+
+namespace tarvels::weapons {
+
+// The RPG-7 of the "weapon21" screen: a rocket and a propellant charge swiped
+// up out of a backpack onto an assembly line, screwed together, loaded from the
+// muzzle, a hammer cocked by a downward swipe, a safety, a trigger, two flip-up
+// sights and a long or a short tube (the accessory panel's choice).
+class Rpg7All : public WeaponClip {
+ public:
+  static constexpr const char* kClassName = "rpg7_All";
+  static constexpr double kSwipe = 10;  // a swipe must pass this many units
+  static constexpr double kHammerCocked = -30, kTriggerPulled = 10;
+  static constexpr double kRise = 500;  // the backpack parts rise this far
+
+  Rpg7All(platform::Runtime& rt, const WeaponRow& row);
+
+  // ---- parts
+  std::shared_ptr<platform::MovieClip> mc_Rocket, mc_Rocket_Warhead, mc_Charge;
+  std::shared_ptr<platform::MovieClip> mc_Rocket_Merged, mc_Merged_Warhead, mc_Merged_Charge;
+  std::shared_ptr<platform::MovieClip> mc_Receiver, mc_Hammer, mc_Trigger, mc_Safety;
+  std::shared_ptr<platform::MovieClip> mc_Front_Sight, mc_Rear_Sight, mc_Scope, mc_FireBurst, mc_BarrelSmoke;
+  std::shared_ptr<platform::DisplayObject> hitbox_Hammer, hitbox_Trigger, hitbox_Safety, hitbox_Front_Sight,
+      hitbox_Rear_Sight;
+
+  // ---- the rocket's path
+  bool rocketBackPackReady = false, chargeBackPackReady = false;
+  bool rocketArmedReady = false, chargeArmedReady = false;
+  bool rocketAndChargeMerged = false;
+  bool rocketInChamber = false;
+  // ---- tube
+  bool shortVersion = false;  // written by the accessory panel
+  double shortDifferenceFront = -220, shortDifferenceRear = 1053;
+  double fireBurstX = 0, frontSightX = 0, frontSightHitboxX = 0, barrelSmokeX = 0;
+  double rocketLoadedX = 0, rocketLoadedY = 0;
+  double rocketBackPackX = 536, rocketBackPackY = 743;
+  double chargeBackPackX = 326, chargeBackPackY = 324;
+  double rocketArmedX = 740, rocketArmedY = -340;
+  double chargeArmedX = -294, chargeArmedY = -340;
+  // ---- swipes in progress
+  std::optional<double> initialRocketX, initialChargeX, initialHammerY;
+
+  FiringEffects effects;
+
+  // ---- contract
+  void setUp() override;
+  void runCleanup() override { killAllEventMonitors(); }
+  void updateTarvelStageX() override { effects.updateTarvelStageX(); }
+  void updateLeftFlipState() override { effects.updateLeftFlipState(); }
+  void stopBarrelSmokeAnimation() override { effects.stopBarrelSmokeAnimation(); }
+  void forwardRecoil() override { effects.forwardRecoil(); }
+  RecoilPose recoilPose() override {
+    return {effects.recoilTarget(), effects.stageGunX, effects.recoilDistance, effects.recoilRotation};
+  }
+  void releaseHeldControls() override;
+  StatusFacts statusFacts() const override;
+  void killAllEventMonitors();
+  double stageGunX() const { return effects.stageGunX; }
+  std::size_t setUpListenerCount() const { return listeners_.size(); }
+
+  // ---- the backpack and the assembly line
+  void restRocketAndCharge();
+  void tweenRocketToLoading();
+  void tweenChargeToLoading();
+  void tweenRocketIntoCharge();
+  void tweenChargeIntoRocket();
+  void mergeRocketAndCharge();
+  // ---- loading from the muzzle
+  void tweenRocketIntoChamber01();
+  void tweenRocketIntoChamber02();
+  void tweenRocketIntoChamber03();
+  // ---- hammer, safety, trigger, shot
+  void cockHammer();
+  void dropHammer();
+  void toggleSafety();
+  void pullTrigger();
+  void releaseTrigger();
+  void cycleTheBolt();
+  // ---- sights and tube
+  void flipRearSight();
+  void flipFrontSight();
+  void toggleShortLong();
+
+ private:
+  // The swiped part closes the gap on the assembly line: the rocket onto the
+  // charge, or the charge onto the rocket.
+  void screwTogether(bool rocketMoves);
+  void onRocketMove(const platform::TouchEvent& e);
+  void onChargeMove(const platform::TouchEvent& e);
+  void onMergedMove(const platform::TouchEvent& e);
+  void onHammerMove(const platform::TouchEvent& e);
+  void addRearPuff();
+
+  std::optional<double> initialMergedX_;
+  std::optional<int> triggerFinger_;
+};
+
+}  // namespace tarvels::weapons
