@@ -1,8 +1,6 @@
 // The hand-grenade screen on its real clip: no hand, the fuse field and the
 // document's delay it keeps, the gear that takes a burning fuse back, the MENU
 // key that does not, the two icons and the exit that ends a countdown.
-#include <algorithm>
-
 #include "real_screen_fixture.hpp"
 #include "weapons/core/weapon_registry.hpp"
 #include "weapons/special/grenade_all.hpp"
@@ -37,10 +35,6 @@ struct GrenadeScreenTest : RealScreenTest {
     h.tap(g.name + ".grenade_Pin", 2);
     h.advance(300);
     h.touchUp(1, spoon.x, spoon.y);
-  }
-  long played(const std::string& sound) {
-    auto s = h.soundsPlayed();
-    return std::count(s.begin(), s.end(), sound);
   }
 };
 

@@ -1,8 +1,6 @@
 // The M700 screen on its real rifle: the opening layout and buttons, the bolt
 // opened at the start, the steady-shot game's button and stored state, the
 // chambered icon, and the chamber round kept through the capacity cut.
-#include <algorithm>
-
 #include "real_screen_fixture.hpp"
 #include "weapons/core/weapon_registry.hpp"
 #include "weapons/rifles/m700_all.hpp"
@@ -27,10 +25,6 @@ struct M700ScreenTest : RealScreenTest {
     m.mc_ChamberRound->y = m.chamberBulletY;
   }
   double x(const std::string& n) { return h.find(n)->x; }
-  long played(const std::string& sound) {
-    auto s = h.soundsPlayed();
-    return std::count(s.begin(), s.end(), sound);
-  }
 };
 
 TEST_F(M700ScreenTest, EmptyStoreOpensTightWithTheGameShownAndItsStateStored) {

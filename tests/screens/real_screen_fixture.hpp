@@ -1,6 +1,7 @@
 #pragma once
 // A weapon screen on its real clip, entered as the shell enters it, with a
 // game standing in for the real companion where the row has one.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -104,6 +105,11 @@ struct RealScreenTest : ScreenTest {
     store().setObserver({});
     if (flushes) *flushes = doc->flushes - before;
     return written;
+  }
+
+  long played(const std::string& sound) {
+    auto s = h.soundsPlayed();
+    return std::count(s.begin(), s.end(), sound);
   }
 
   std::shared_ptr<FakeGame> game;
