@@ -402,8 +402,14 @@ void AppDocument::tearDownWeaponParts() {
   weaponParts_.clear();
 }
 
+void AppDocument::postLinkCommand(weapons::LinkCommand c) {
+  if (MollrakeConstructor && MollrakeConstructor.send) MollrakeConstructor.send(c);
+}
+
 void AppDocument::leaveWeaponScreen(const std::function<void()>& removeScreenListeners) {
   runtime().tweens.killAll();
+  // The link lets go of the clip and stops before the clip goes.
+  if (MollrakeConstructor && MollrakeConstructor.screenLeft) MollrakeConstructor.screenLeft();
   if (removeScreenListeners) removeScreenListeners();
   tearDownWeaponParts();
   if (cameraAccessNeeded) {

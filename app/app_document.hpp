@@ -118,6 +118,7 @@ class AppDocument : public platform::MovieClip, public weapons::WeaponDocument {
   std::shared_ptr<platform::DisplayObject> slotObject(const std::string& name) const override {
     return slot(name);
   }
+  void postLinkCommand(weapons::LinkCommand c) override;
   void fl_makeFlashCall();
   void fl_killFlashCall();
   void stage_activateFlashHandler();

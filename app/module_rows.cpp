@@ -2,7 +2,9 @@
 #include "platform/core/runtime.hpp"
 #include "platform/services/services.hpp"
 #include "app_document.hpp"
+#include "link/mollrake_example.hpp"
 #include "document_screen_host.hpp"
+#include "games/fof_game_all.hpp"
 #include "screen_registry.hpp"
 #include "screen_table.hpp"
 #include "platform/base/log.hpp"
@@ -51,6 +53,25 @@ PartFactory panelRow(platform::Services& services, const accessories::PanelClass
       [](platform::DisplayObject& o) { static_cast<accessories::AccessoryPanel&>(o).killAllEventsOfAccys(); },
   };
 }
+
+// A game row: made with the app's runtime, handed the screen's view of the
+// document and the device before its set-up, torn down by its cleanup.
+template <class G>
+PartFactory gameRow(platform::Services& services) {
+  return {
+      [&services] { return std::make_shared<G>(services.runtime); },
+      [&services](platform::DisplayObject& o) {
+        auto* game = dynamic_cast<games::Game*>(&o);
+        auto* doc = documentOf(o);
+        if (!game || !doc) return;
+        game->attach({&doc->screenHost(), &services.device, services.accelerometer});
+        game->setUp();
+      },
+      [](platform::DisplayObject& o) {
+        if (auto* game = dynamic_cast<games::Game*>(&o)) game->cleanup();
+      },
+  };
+}
 }  // namespace
 
 // Each link, accessory, game and tutorial module adds its rows here as it
@@ -65,6 +86,26 @@ void addModuleRows(ScreenRegistry& registry, platform::Services& services) {
     if (row->hasScreen())
       registry.addBuilder(row->label, [row](AppDocument& d) { screens::buildWeaponScreen(d.screenHost(), *row); });
   }
+  registry.addCompanion(games::FoFGameAll::kClassName, gameRow<games::FoFGameAll>(services));
+  registry.setLinkFactory([&services] {
+    auto c = std::make_shared<link::MollrakeExample>(services.runtime.clock, *services.peerNetwork);
+    std::weak_ptr<link::MollrakeExample> w = c;
+    LinkController l;
+    l.object = c;
+    l.pointAt = [w](const std::shared_ptr<platform::DisplayObject>& clip, const std::string& slot) {
+      if (auto c = w.lock()) c->pointAt(std::dynamic_pointer_cast<weapons::WeaponClip>(clip), slot);
+    };
+    l.send = [w](weapons::LinkCommand cmd) {
+      if (auto c = w.lock()) c->send(cmd);
+    };
+    l.screenLeft = [w] {
+      if (auto c = w.lock()) c->screenLeft();
+    };
+    l.observe = [w](platform::PeerObserver o) {
+      if (auto c = w.lock()) c->setObserver(std::move(o));
+    };
+    return l;
+  });
   // The demonstrations animate the weapon classes, so they load after them.
   if (auto folder = services.assetDir() / "tutorials"; !services.assetDir().empty() && std::filesystem::is_directory(folder))
     for (const auto& e : tutorials::loadTutorialFolder(folder, services.runtime).errors) platform::trace("tutorials: " + e);

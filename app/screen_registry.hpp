@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "platform/core/display.hpp"
+#include "platform/peer/peer_group.hpp"
+#include "weapons/core/link_command.hpp"
 
 namespace tarvels::platform {
 class Services;
@@ -25,10 +27,15 @@ struct PartFactory {
 };
 
 // What the shell knows of the link controller: the object (a MollrakeExample
-// of the link module) and how to point it at a clip ("stage_m134", "stage_C4").
+// of the link module), how to point it at a clip ("stage_m134", "stage_C4"),
+// how a clip's command reaches it, what the shell does to it when a weapon
+// screen is left, and who is told its lines (the runner).
 struct LinkController {
   std::shared_ptr<void> object;
   std::function<void(const std::shared_ptr<platform::DisplayObject>& clip, const std::string& slot)> pointAt;
+  std::function<void(weapons::LinkCommand)> send;
+  std::function<void()> screenLeft;
+  std::function<void(platform::PeerObserver)> observe;
   explicit operator bool() const { return object != nullptr; }
 };
 

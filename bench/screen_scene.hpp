@@ -96,6 +96,7 @@ enum class Selector {
   SlideSafeToAuto,  // along the lever from "Safe" to "Auto"
   SlideSafeToSemi,  // the 1911's safety off
   SlideSemiToAuto,  // the Glock's switch on its slide
+  SlideSafeToSemiOnSlide,  // the Desert Eagle's safety on its slide
   Tap,              // one tap on the selector
   Turn,             // two steps of the rotary selector, away from the muzzle
 };
@@ -116,6 +117,8 @@ inline const WeaponScreen kPistol1911{1, "stage_Pistol", "M9Shot", "mc_ChargingH
                                       false, -250, true};
 inline const WeaponScreen kGlock23{2, "stage_Glock23", "Glock23_Fire", "mc_ChargingHandle", Selector::SlideSemiToAuto,
                                    false, -250, true};
+inline const WeaponScreen kDeagle{5, "stage_Deagle", "Deagle_Fire", "mc_ChargingHandle", Selector::SlideSafeToSemiOnSlide,
+                                  false, -250};
 inline const WeaponScreen kMP9{7, "stage_MP9", "mp9_Fire", "mc_hitbox_ChargingHandle", Selector::Tap};
 inline const WeaponScreen kP90{8, "stage_P90", "P90_Fire", "mc_hitbox_ChargingHandle", Selector::Turn, true};
 inline const WeaponScreen kMP5{9, "stage_MP5", "MP5_Fire", "mc_hitbox_ChargingHandle", Selector::SlideSafeToAuto};
@@ -141,7 +144,7 @@ struct Scene {
   // prepare: further settings, written before the app starts.
   explicit Scene(const std::function<void(platform::SettingsStore&)>& prepare = {}) {
     auto store = h.services().openStore("tarvels");
-    for (std::string tag : {"Pistol", "Glock23", "MP9", "P90", "MP5", "SMG", "AUG"}) {
+    for (std::string tag : {"Pistol", "Glock23", "DeagleV2", "MP9", "P90", "MP5", "SMG", "AUG"}) {
       store->setInt("smokeEffects" + tag + "Data", 1);
       store->setInt("simulateJams" + tag + "Data", 2);
       store->setInt("unlimitedAmmo" + tag + "Data", 1);
@@ -212,6 +215,9 @@ struct Scene {
       case Selector::SlideSafeToSemi: h.slide(3, part("mc_hitbox_Safe"), part("mc_hitbox_Semi"), 200); break;
       case Selector::SlideSemiToAuto:
         h.slide(3, part("mc_ChargingHandle.mc_hitbox_Semi"), part("mc_ChargingHandle.mc_hitbox_Auto"), 200);
+        break;
+      case Selector::SlideSafeToSemiOnSlide:
+        h.slide(3, part("mc_ChargingHandle.mc_hitbox_Safe"), part("mc_ChargingHandle.mc_hitbox_Semi"), 200);
         break;
       case Selector::Tap: h.tap(part("mc_hitbox_Fire_Selector")); break;
       case Selector::Turn: {

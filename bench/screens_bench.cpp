@@ -102,6 +102,47 @@ void BM_1911FiveShotsASecondWithSmoke(benchmark::State& state) {
 }
 BENCHMARK(BM_1911FiveShotsASecondWithSmoke)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
+// The Desert Eagle's screen with an easy shoot/don't-shoot game chosen, every
+// draw `r` (0.5: danger cards after 3.5 s; 0.9: peaceful ones after 2.3 s).
+void startEasyGame(Scene& s, double r) {
+  s.openWeapon(kDeagle);
+  s.h.runtime().random.setSource([r] { return r; });
+  s.h.tap("FoF_Game_All.FoF_Main_Controls.FoF_Btn_Play_All");
+  s.h.advance(600);
+  s.h.tap("FoF_Game_All.FoF_Screen_Difficulty.FoF_Btn_Easy_All");
+}
+
+// The Desert Eagle in a shoot/don't-shoot run: an easy game chosen, a danger card
+// coming in, shot a half second later and going out with its damage.
+void BM_DeagleGameCardShot(benchmark::State& state) {
+  measure(
+      state,
+      [](Scene& s) {
+        startEasyGame(s, 0.5);
+        // Drawn for the last half second as the window draws (the screen's
+        // pictures are made by then); the card comes 0.2 s into the measure.
+        s.h.advance(4800);
+        s.run(30);
+      },
+      120, [](Scene& s, int i) { s.trigger(i, 42, 0, 48); });
+}
+BENCHMARK(BM_DeagleGameCardShot)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// The end of a ten-card game: the results card and the bonus cards coming out.
+void BM_DeagleGameResultParade(benchmark::State& state) {
+  measure(
+      state,
+      [](Scene& s) {
+        startEasyGame(s, 0.9);  // peaceful cards: a perfect run
+        // The run drawn as the window draws for its last card; the measure
+        // starts 0.2 s before that card's window closes.
+        s.h.advance(2000 + 9 * 3300);
+        s.run(3100 / (1000.0 / 60));
+      },
+      240);
+}
+BENCHMARK(BM_DeagleGameResultParade)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
 void BM_HomeEntrance(benchmark::State& state) {
   measure(state, [](Scene& s) { s.h.advanceTo(2400); }, 180);
 }

@@ -1,9 +1,14 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/sound/recorder_backend.hpp"
 #include "platform/sound/sound_library.hpp"
+#include "platform/sound/speech.hpp"
 
 namespace {
 
@@ -34,6 +39,25 @@ void BM_SynthesizeShot(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(synthesize(recipes[0]));
 }
 BENCHMARK(BM_SynthesizeShot)->Unit(benchmark::kMicrosecond);
+
+// The six voices of the shoot/don't-shoot game, spoken afresh each time.
+void BM_SpeakGameVoices(benchmark::State& state) {
+  std::ifstream in(std::filesystem::path(TARVELS_ASSET_DIR) / "sounds" / "games_fof.json");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<SoundPart> voices;
+  for (const auto& r : parseRecipes(text, "games_fof.json"))
+    for (const auto& p : r.parts)
+      if (p.kind == PartKind::Speech) voices.push_back(p);
+  std::size_t samples = 0;
+  for (auto _ : state) {
+    samples = 0;
+    for (const auto& v : voices) samples += speakAfresh(v).size();
+    benchmark::DoNotOptimize(samples);
+  }
+  state.counters["voices"] = static_cast<double>(voices.size());
+  state.counters["spoken_ms"] = static_cast<double>(samples) / kFramesPerMs;
+}
+BENCHMARK(BM_SpeakGameVoices)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

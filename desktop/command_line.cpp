@@ -1,5 +1,7 @@
 #include "command_line.hpp"
 
+#include <arpa/inet.h>
+
 #include <charconv>
 
 #include "platform/base/log.hpp"
@@ -8,8 +10,9 @@ namespace tarvels::desktop {
 
 std::string usage() {
   return "usage: tarvels [--frames N] [--data-dir DIR] [--seed N] [--torch none] [--no-accelerometer]\n"
+         "               [--link none|udp] [--link-if ADDR]\n"
          "       tarvels --headless --script FILE [--out DIR] [--data-dir DIR] [--seed N]\n"
-         "               [--torch none] [--no-accelerometer]\n";
+         "               [--torch none] [--no-accelerometer] [--link none|udp] [--link-if ADDR]\n";
 }
 
 namespace {
@@ -40,7 +43,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string_view>& args) {
     } else if (a == "--no-accelerometer") {
       c.noAccelerometer = true;
     } else if (a == "--script" || a == "--out" || a == "--data-dir" || a == "--seed" || a == "--torch" ||
-               a == "--frames") {
+               a == "--frames" || a == "--link" || a == "--link-if") {
       auto v = value();
       if (!v) return fail(std::string(a) + " needs a value");
       if (a == "--script") {
@@ -53,6 +56,16 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string_view>& args) {
         if (!wholeNumber(*v, c.seed))
           return fail("--seed needs a whole number of 0 or more, not '" + platform::escapeForLog(*v) + "'");
         c.seedGiven = true;
+      } else if (a == "--link") {
+        if (*v != "none" && *v != "udp")
+          return fail("--link takes 'none' or 'udp', not '" + platform::escapeForLog(*v) + "'");
+        c.udpLink = *v == "udp";
+      } else if (a == "--link-if") {
+        in_addr parsed{};
+        const std::string text(*v);
+        if (inet_pton(AF_INET, text.c_str(), &parsed) != 1)
+          return fail("--link-if needs an IPv4 address, not '" + platform::escapeForLog(*v) + "'");
+        c.linkInterface = text;
       } else if (a == "--torch") {
         if (*v != "none") return fail("--torch takes only 'none', not '" + platform::escapeForLog(*v) + "'");
         c.noTorch = true;
@@ -67,6 +80,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string_view>& args) {
     }
   }
   if (c.help) return r;
+  if (!c.linkInterface.empty() && !c.udpLink) return fail("--link-if needs --link udp");
   if (c.headless) {
     if (c.script.empty()) return fail("--headless needs --script FILE");
     if (c.frames) return fail("--frames is for the desktop app, not --headless");

@@ -10,8 +10,9 @@ namespace tarvels::desktop {
 
 // What `tarvels` was asked to do:
 //   tarvels [--frames N] [--data-dir DIR] [--seed N] [--torch none] [--no-accelerometer]
+//           [--link none|udp] [--link-if ADDR]
 //   tarvels --headless --script FILE [--out DIR] [--data-dir DIR] [--seed N] [--torch none]
-//           [--no-accelerometer]
+//           [--no-accelerometer] [--link none|udp] [--link-if ADDR]
 struct CommandLine {
   bool help = false;
   bool headless = false;
@@ -22,6 +23,11 @@ struct CommandLine {
   bool seedGiven = false;
   bool noTorch = false;
   bool noAccelerometer = false;
+  // The link's network: none (the default: an in-memory one of the app's own,
+  // nothing sent) or UDP multicast on the local network, on the interface of
+  // linkInterface (an IPv4 address; empty: the routing table's choice).
+  bool udpLink = false;
+  std::string linkInterface;
   std::optional<std::int64_t> frames;  // the desktop app ends after this many frames
 };
 

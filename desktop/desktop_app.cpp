@@ -1,5 +1,7 @@
 #include "desktop_app.hpp"
 
+#include "platform/peer/udp_multicast.hpp"
+
 #include <SDL.h>
 
 #include <chrono>
@@ -313,6 +315,7 @@ int DesktopHost::run() {
     so.torch = std::make_unique<platform::SysfsLedTorch>();
   so.deviceHost = host_;
   so.accelerometer = accel_;
+  if (options_.udpLink) so.peerNetwork = std::make_shared<platform::UdpMulticastNetwork>(options_.linkInterface);
   so.backgroundStoreWrites = true;
   services_ = std::make_unique<platform::Services>(std::move(so));
   // Without its drawings the app has nothing to show: it stops before the window does.

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace tarvels::desktop {
 
@@ -13,6 +14,8 @@ struct DesktopOptions {
   bool noTorch = false;            // otherwise a sysfs torch LED, where one exists
   bool noAccelerometer = false;
   std::optional<std::int64_t> frames;  // end after this many frames drawn
+  bool udpLink = false;                // the link over UDP multicast; otherwise no network
+  std::string linkInterface;           // its interface's IPv4 address; empty: the routing table's
 };
 
 // The app in an SDL2 window (resizable, 1024 x 600 at first): the mouse is

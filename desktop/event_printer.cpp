@@ -45,6 +45,13 @@ void EventPrinter::log(std::string_view line) {
   print(nowMs(), "log", line);
 }
 
+void EventPrinter::link(std::string_view kind, std::string_view details) {
+  poll();
+  std::string line = platform::escapeForLog(kind);
+  if (!details.empty()) line += " " + platform::escapeForLog(details);
+  print(nowMs(), "link", line);
+}
+
 void EventPrinter::poll() {
   // A source may trace while it is being polled; that line must not poll again.
   if (polling_) return;

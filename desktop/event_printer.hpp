@@ -41,6 +41,8 @@ class EventPrinter {
   void poll();
   // A line from the log sink (already escaped by trace()).
   void log(std::string_view line);
+  // A line of the link ("connect", "receive", ...), its details escaped here.
+  void link(std::string_view kind, std::string_view details);
 
   // The text of a stored value in a store line: 5, 2.0, true, "text".
   static std::string formatValue(const platform::StoreValue& v);

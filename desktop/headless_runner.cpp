@@ -1,12 +1,15 @@
 #include "headless_runner.hpp"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
 #include <stdexcept>
 
 #include "app/app.hpp"
 #include "platform/device/recording_device_host.hpp"
 #include "platform/harness/input_driver.hpp"
+#include "platform/peer/udp_multicast.hpp"
 #include "platform/sensors/scripted_accelerometer.hpp"
 #include "platform/services/services.hpp"
 #include "render/renderer.hpp"
@@ -35,6 +38,7 @@ HeadlessRunner::HeadlessRunner(RunnerOptions options, std::ostream& out)
     so.seed = options_.seed;
     so.assetDir = options_.assetDir;
     so.dataDir = options_.dataDir.empty() ? tempData_ : options_.dataDir;
+    if (options_.udpLink) so.peerNetwork = std::make_shared<platform::UdpMulticastNetwork>(options_.linkInterface);
     // Left empty, every backend is the recording one.
     services_ = std::make_unique<platform::Services>(std::move(so));
     if (auto fault = services_->drawingFault(); !fault.empty()) throw std::runtime_error(fault);
@@ -53,6 +57,11 @@ HeadlessRunner::HeadlessRunner(RunnerOptions options, std::ostream& out)
     clock.addHook(platform::Scheduler::Phase::Render, [this] { printer_.poll(); });
     input_ = std::make_unique<platform::InputDriver>(services_->runtime);
     app_ = std::make_unique<app::App>(*services_);
+    if (auto& link = app_->document().MollrakeConstructor; link && link.observe)
+      link.observe([this](std::string_view kind, const std::string& details) {
+        printer_.link(kind, details);
+        linkLines_.emplace_back(kind, details);
+      });
     printer_.poll();
   } catch (...) {
     app_.reset();
@@ -165,6 +174,7 @@ std::optional<std::string> HeadlessRunner::runStep(const Step& s) {
     case Kind::Background: device.deactivate(); break;
     case Kind::Foreground: device.activate(); break;
     case Kind::Shot: return shot(s.file);
+    case Kind::Await: return awaitLink(s);
     case Kind::Type: {
       auto* f = dynamic_cast<platform::TextField*>(stage.focus().get());
       if (!f || !f->input) return std::string("no text field takes typing");
@@ -194,6 +204,33 @@ std::optional<std::string> HeadlessRunner::shot(const std::string& file) {
   auto path = dir / file;
   if (!picture.writePng(path.string())) return "cannot write " + quoted(path.string());
   return std::nullopt;
+}
+
+// The link's peers run on clocks of their own (another process, another
+// device), so the wait goes at the real clock's pace, a tick at a time.
+std::optional<std::string> HeadlessRunner::awaitLink(const Step& s) {
+  auto matches = [&](const std::pair<std::string, std::string>& l) {
+    if (l.first != s.path) return false;
+    if (s.file.empty()) return true;
+    return l.second == s.file || l.second.rfind(s.file + " ", 0) == 0;
+  };
+  auto& clock = services_->runtime.clock;
+  const auto start = clock.now();
+  const auto end = start + platform::millisToMicros(s.ms);
+  const auto wallStart = std::chrono::steady_clock::now();
+  for (;;) {
+    for (; linkAwaited_ < linkLines_.size(); ++linkAwaited_)
+      if (matches(linkLines_[linkAwaited_])) {
+        ++linkAwaited_;
+        return std::nullopt;
+      }
+    if (clock.now() >= end) break;
+    const auto next = std::min(end, clock.nextTick());
+    std::this_thread::sleep_until(wallStart + std::chrono::microseconds(next - start));
+    input_->advance(static_cast<double>(next - clock.now()) / 1000.0);
+  }
+  return "no link " + s.path + (s.file.empty() ? "" : " " + quoted(s.file)) + " within " +
+         std::to_string(static_cast<long long>(s.ms)) + " ms";
 }
 
 int runScriptFile(const std::filesystem::path& script, const RunnerOptions& options, std::ostream& out,

@@ -33,6 +33,8 @@ struct RunnerOptions {
   std::uint64_t seed = 1;
   bool hasTorch = true;
   bool hasAccelerometer = true;
+  bool udpLink = false;       // the link over UDP multicast; otherwise no network
+  std::string linkInterface;  // its interface's IPv4 address; empty: the routing table's
 };
 
 // The whole app on the virtual clock at the recording backends, driven by a
@@ -60,7 +62,11 @@ class HeadlessRunner {
   std::optional<std::string> runStep(const Step& s);
   std::optional<std::string> pointAt(const std::string& path, double& x, double& y) const;
   std::optional<std::string> shot(const std::string& file);
+  std::optional<std::string> awaitLink(const Step& s);
 
+  // The link's lines so far (kind, details), and how far an await has taken them.
+  std::vector<std::pair<std::string, std::string>> linkLines_;
+  std::size_t linkAwaited_ = 0;
   RunnerOptions options_;
   EventPrinter printer_;
   platform::LogSink previousSink_;

@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
     ro.seed = c.seed;
     ro.hasTorch = !c.noTorch;
     ro.hasAccelerometer = !c.noAccelerometer;
+    ro.udpLink = c.udpLink;
+    ro.linkInterface = c.linkInterface;
     return runScriptFile(c.script, ro, std::cout, std::cerr);
   }
   DesktopOptions d;
@@ -38,5 +40,7 @@ int main(int argc, char** argv) {
   d.noTorch = c.noTorch;
   d.noAccelerometer = c.noAccelerometer;
   d.frames = c.frames;
+  d.udpLink = c.udpLink;
+  d.linkInterface = c.linkInterface;
   return runDesktop(d);
 }

@@ -1,5 +1,7 @@
 #include "script.hpp"
 
+#include <algorithm>
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -109,6 +111,7 @@ const std::map<std::string_view, Form>& forms() {
       {"background", {Kind::Background, 0, "background"}},
       {"foreground", {Kind::Foreground, 0, "foreground"}},
       {"shot", {Kind::Shot, 1, "shot FILE.png"}},
+      {"await", {Kind::Await, 3, "await link KIND [ACTION] MS"}},
       {"type", {Kind::Type, 1, "type TEXT"}},
       {"keyboard", {Kind::KeyboardClose, 1, "keyboard close"}},
   };
@@ -127,6 +130,20 @@ Step parseLine(const std::vector<std::string_view>& t) {
     s.kind = Kind::Down;
     s.id = touchId(t[1]);
     s.path = pathOf(t[2]);
+    return s;
+  }
+  if (form.kind == Kind::Await) {
+    if (t.size() != 4 && t.size() != 5)
+      throw BadLine{"expected " + std::string(form.usage) + ", got " + std::to_string(t.size() - 1) + " arguments"};
+    if (t[1] != "link") throw BadLine{"expected " + std::string(form.usage) + ": only the link is awaited"};
+    static const std::string_view kinds[] = {"connect", "neighbor+", "neighbor-", "send", "receive", "drop"};
+    if (std::find(std::begin(kinds), std::end(kinds), t[2]) == std::end(kinds))
+      throw BadLine{"await link takes connect, neighbor+, neighbor-, send, receive or drop, not " + quoted(t[2])};
+    Step s;
+    s.kind = Kind::Await;
+    s.path = std::string(t[2]);
+    if (t.size() == 5) s.file = std::string(t[3]);
+    s.ms = duration(t.back(), "MS");
     return s;
   }
   // "type TEXT" takes the rest of the line as the text typed.
@@ -177,6 +194,7 @@ Step parseLine(const std::vector<std::string_view>& t) {
     case Kind::KeyboardClose:
       if (t[1] != "close") throw BadLine{"expected keyboard close, got keyboard " + quoted(t[1])};
       break;
+    case Kind::Await:
     case Kind::Shake:
     case Kind::Background:
     case Kind::Foreground:

@@ -24,8 +24,12 @@ namespace tarvels::desktop {
 //   type TEXT                   text (the rest of the line, its words joined by one space)
 //   keyboard close              (the soft keyboard closes, as by its own key)
 //   shake, background, foreground
+//   await link KIND [ACTION] MS path (KIND: connect, neighbor+, neighbor-, send,
+//                               receive, drop), file (ACTION, or empty), ms: the
+//                               run goes at the real clock's pace until the
+//                               link's next such line, and fails after MS
 struct Step {
-  enum class Kind { Wait, Down, Move, Up, Tap, Drag, Slide, Key, Shake, Tilt, Background, Foreground, Shot, Type, KeyboardClose };
+  enum class Kind { Wait, Down, Move, Up, Tap, Drag, Slide, Key, Shake, Tilt, Background, Foreground, Shot, Type, KeyboardClose, Await };
   Kind kind = Kind::Wait;
   int line = 0;  // 1-based, in the script file
   int id = 0;

@@ -54,6 +54,8 @@ class GameRole {
   virtual void slowDownAccelRate() {}
   virtual void speedUpAccelRate() {}
   virtual void resetMainMenu() {}
+  // The screen hid the game (its panel button, or a stored hidden state).
+  virtual void companionHidden() {}
   // The shoot/don't-shoot game's snapshot of the pistol's ammunition and jam fields.
   virtual void updateSnapshot() {}
   virtual void revertSnapshot() {}

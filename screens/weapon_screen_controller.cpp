@@ -767,14 +767,6 @@ void WeaponScreenController::applyStoredCompanionState() {
     hideQDGameAll();
 }
 
-void WeaponScreenController::revertGameKeepingRounds() {
-  // The game's snapshot puts back the screen's ammunition and jam settings; the
-  // rounds in the weapon are the user's and stay as they are.
-  double rounds = stageGun_->bulletCount;
-  game().revertSnapshot();
-  stageGun_->bulletCount = rounds;
-}
-
 void WeaponScreenController::showQDGameAll() {
   if (!companion_) return;
   auto d = companion_->display();
@@ -791,7 +783,7 @@ void WeaponScreenController::showQDGameAll() {
       game().setActiveFlag(2);
       break;
     case CompanionKind::ShootDontShootGame:
-      if (game().activeFlag() == 2) revertGameKeepingRounds();
+      if (game().activeFlag() == 2) game().revertSnapshot();
       game().resetMainMenu();
       if (d) d->visible = true;
       companionFlag_ = keys::kShown;
@@ -815,10 +807,11 @@ void WeaponScreenController::hideQDGameAll(bool byButton) {
   } else if (row_.companion().kind == CompanionKind::ShootDontShootGame) {
     gameRan = game().activeFlag() == 2;
     game().setActiveFlag(1);
+    game().companionHidden();
   }
   host_.store().setInt(row_.companion().storeKey, keys::kHidden);
   host_.flushStore();
-  if (byButton && gameRan) revertGameKeepingRounds();
+  if (byButton && gameRan) game().revertSnapshot();
 }
 
 void WeaponScreenController::clickToLaunchQD() {

@@ -109,7 +109,6 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   GameRole& game();
   PanelRole& panel();
   void applyStoredCompanionState();
-  void revertGameKeepingRounds();
   bool gameInProgress() const;
   std::optional<DerringerView> derringerView() const;
   void stopDrags();

@@ -2,14 +2,14 @@
 # Longer fuzz runs: scripts/fuzz.sh [SECONDS] [TARGET...]
 # Builds build-fuzz (ASan, UBSan; libFuzzer when clang is there, else the seeded
 # mutation driver) and runs each target for SECONDS (default 600) on seeds from
-# the real files. Targets: store symbols sounds links script tutorials (default: all).
+# the real files. Targets: store symbols sounds links peer script tutorials (default: all).
 # Findings stay in build-fuzz/tests/fuzz/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(store symbols sounds links script tutorials)
+[ ${#targets[@]} -gt 0 ] || targets=(store symbols sounds links peer script tutorials)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # A tree of its own, so the long time set here never reaches the CI trees.
 tree=build-fuzz

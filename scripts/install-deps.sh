@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libcairo2-dev libpango1.0-dev fonts-dejavu-core
-  libsdl2-dev libsdl2-mixer-dev xvfb xauth iproute2 python3
+  libsdl2-dev libsdl2-mixer-dev libespeak-ng-dev xvfb xauth iproute2 util-linux python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -19,6 +19,7 @@ std::unique_ptr<Services> makeServices(const HarnessOptions& o, const std::files
   ServicesOptions so;
   so.fps = o.fps;
   so.seed = o.seed;
+  so.peerNetwork = o.peerNetwork;
   so.dataDir = data;
 #ifdef TARVELS_ASSET_DIR
   if (o.loadAssets) so.assetDir = TARVELS_ASSET_DIR;

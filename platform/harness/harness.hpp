@@ -20,6 +20,8 @@ struct HarnessOptions {
   bool loadAssets = true;  // the app's drawings and sounds from the source tree
   bool hasTorch = true;
   bool hasAccelerometer = true;
+  // The network the app's link joins; null: one of its own (apps given one meet there).
+  std::shared_ptr<PeerNetwork> peerNetwork = nullptr;
 };
 
 // A headless app on the virtual clock for tests: recording backends, a seeded

@@ -9,6 +9,7 @@
 #include "platform/base/log.hpp"
 #include "platform/device/recording_device_host.hpp"
 #include "platform/device/recording_torch.hpp"
+#include "platform/peer/memory_network.hpp"
 #include "platform/sensors/scripted_accelerometer.hpp"
 #include "platform/sound/recorder_backend.hpp"
 #include "platform/symbols/symbol_loader.hpp"
@@ -37,6 +38,7 @@ Services::Services(ServicesOptions o)
       device(runtime.clock, *runtime.stage, deviceHost),
       accelerometer(orDefault<std::shared_ptr<AccelerometerSource>, ScriptedAccelerometer>(
           std::move(o.accelerometer), runtime.clock)),
+      peerNetwork(orDefault<std::shared_ptr<PeerNetwork>, MemoryNetwork>(std::move(o.peerNetwork))),
       assetDir_(std::move(o.assetDir)),
       dataDir_(std::move(o.dataDir)) {
   runtime.soundLibrary = &sounds;

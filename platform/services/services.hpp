@@ -8,6 +8,7 @@
 #include "platform/core/runtime.hpp"
 #include "platform/device/device_services.hpp"
 #include "platform/device/torch.hpp"
+#include "platform/peer/peer_network.hpp"
 #include "platform/sensors/accelerometer.hpp"
 #include "platform/sound/audio_backend.hpp"
 #include "platform/sound/sound_library.hpp"
@@ -27,6 +28,9 @@ struct ServicesOptions {
   std::unique_ptr<Torch> torch;                     // null: RecordingTorch
   std::shared_ptr<DeviceHost> deviceHost;           // null: RecordingDeviceHost
   std::shared_ptr<AccelerometerSource> accelerometer;  // null: ScriptedAccelerometer
+  // The local network the link joins; null: an in-memory one of this app's
+  // own, where nobody else is heard. Apps given one network meet on it.
+  std::shared_ptr<PeerNetwork> peerNetwork;
   // The window's choice: stores write on a thread of their own and their
   // results are told at each tick. Off (tests, the runner), a flush writes at
   // once, so every result comes at the step that caused it.
@@ -51,6 +55,7 @@ class Services {
   DeviceServices device;
   // Shared by every accelerometer reader the app makes.
   std::shared_ptr<AccelerometerSource> accelerometer;
+  std::shared_ptr<PeerNetwork> peerNetwork;
   std::unique_ptr<Accelerometer> makeAccelerometer() {
     return std::make_unique<Accelerometer>(runtime.clock, accelerometer);
   }

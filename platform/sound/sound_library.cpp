@@ -6,6 +6,7 @@
 
 #include "platform/base/log.hpp"
 #include "platform/base/parallel.hpp"
+#include "speech.hpp"
 #include "synth.hpp"
 
 namespace tarvels::platform {
@@ -80,6 +81,11 @@ void SoundLibrary::load(const std::vector<Source>& sources, std::vector<RecipeEr
       recipes.push_back(std::move(r));
     }
   }
+  // Words are spoken one at a time anyway; spoken here in file order, each
+  // comes out the same on every start (the synthesiser keeps state).
+  for (const auto& r : recipes)
+    for (const auto& p : r.parts)
+      if (p.kind == PartKind::Speech) (void)speak(p);
   // Synthesis is most of the start-up's sound time and each recipe stands alone.
   std::vector<std::shared_ptr<const SoundData>> made(recipes.size());
   forEachInParallel(recipes.size(), [&](std::size_t i) {

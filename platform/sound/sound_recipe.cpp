@@ -1,5 +1,6 @@
 #include "sound_recipe.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -68,12 +69,18 @@ const std::vector<Field>& fieldsOf(PartKind k) {
       {"attackMs", &SoundPart::attackMs, 5, 0, 1000},
       {"releaseMs", &SoundPart::releaseMs, 20, 0, 1000},
   };
+  static const std::vector<Field> speech = {
+      {"gain", &SoundPart::gain, 0.8, 0, 1},
+      {"rate", &SoundPart::rate, 175, 80, 450},
+      {"pitch", &SoundPart::pitch, 50, 0, 99},
+  };
   switch (k) {
     case PartKind::Shot: return shot;
     case PartKind::Click: return click;
     case PartKind::Clack: return clack;
     case PartKind::Ping: return ping;
     case PartKind::Tone: return tone;
+    case PartKind::Speech: return speech;
   }
   return click;
 }
@@ -108,6 +115,8 @@ double partLengthMs(const SoundPart& p) {
   switch (p.kind) {
     case PartKind::Shot: return p.attackMs + p.bodyMs + p.decayMs;
     case PartKind::Ping: return p.lengthMs > 0 ? p.lengthMs : p.decayMs;
+    // Its length is known once spoken; the synthesis cuts it at the bound.
+    case PartKind::Speech: return 0;
     default: return p.lengthMs;
   }
 }
@@ -156,12 +165,14 @@ class Parser {
     else if (kind == "clack") p.kind = PartKind::Clack;
     else if (kind == "ping") p.kind = PartKind::Ping;
     else if (kind == "tone") p.kind = PartKind::Tone;
-    else fail(join(where, "kind"), "unknown kind '" + kind + "' (shot, click, clack, ping, tone)");
+    else if (kind == "speech") p.kind = PartKind::Speech;
+    else fail(join(where, "kind"), "unknown kind '" + kind + "' (shot, click, clack, ping, tone, speech)");
 
     const auto& fields = fieldsOf(p.kind);
     for (const auto& f : fields) p.*(f.member) = f.def;
     p.seed = hashName(sound_) ^ (0x9e3779b97f4a7c15ull * (index + 1));
     if (p.kind == PartKind::Ping) p.partials = defaultPartials();
+    if (p.kind == PartKind::Speech) p.voice = speechVoices().front();
 
     for (auto it = obj.begin(); it != obj.end(); ++it) {
       const std::string& key = it.key();
@@ -181,6 +192,17 @@ class Parser {
         else fail(at, "unknown wave '" + w + "' (sine, square, triangle)");
       } else if (key == "partials" && p.kind == PartKind::Ping) {
         p.partials = partials(*it, at);
+      } else if (key == "text" && p.kind == PartKind::Speech) {
+        p.text = speechText(*it, at);
+      } else if (key == "voice" && p.kind == PartKind::Speech) {
+        if (!it->is_string()) fail(at, "must be a string");
+        p.voice = it->get<std::string>();
+        const auto& voices = speechVoices();
+        if (std::find(voices.begin(), voices.end(), p.voice) == voices.end()) {
+          std::string known;
+          for (const auto& v : voices) known += (known.empty() ? "" : ", ") + v;
+          fail(at, "unknown voice '" + p.voice.substr(0, 32) + "' (" + known + ")");
+        }
       } else {
         bool found = false;
         for (const auto& f : fields) {
@@ -194,6 +216,7 @@ class Parser {
       }
     }
 
+    if (p.kind == PartKind::Speech && p.text.empty()) fail(where, "has no 'text' to speak");
     if (p.kind == PartKind::Tone && p.attackMs + p.releaseMs > p.lengthMs)
       fail(where, "attackMs + releaseMs exceed lengthMs");
     if (p.kind == PartKind::Ping) {
@@ -206,6 +229,20 @@ class Parser {
     if (p.atMs + partLengthMs(p) > kMaxSoundMs)
       fail(where, "ends after " + fmt(kMaxSoundMs) + " ms");
     return p;
+  }
+
+  // Words for the synthesiser: printable, at most kMaxSpeechChars characters.
+  std::string speechText(const json& v, const std::string& where) const {
+    if (!v.is_string()) fail(where, "must be a string");
+    std::string t = v.get<std::string>();
+    std::size_t chars = 0;
+    for (unsigned char c : t) {
+      if (c < 0x20 || c == 0x7f) fail(where, "holds a control character");
+      chars += (c & 0xc0) != 0x80;
+    }
+    if (chars > kMaxSpeechChars)
+      fail(where, "is longer than " + std::to_string(kMaxSpeechChars) + " characters (" + std::to_string(chars) + ")");
+    return t;
   }
 
   std::vector<Partial> partials(const json& v, const std::string& where) const {
@@ -306,6 +343,12 @@ struct DuplicateGuard {
 };
 
 }  // namespace
+
+const std::vector<std::string>& speechVoices() {
+  // Voices of the synthesiser's own data, the first the default.
+  static const std::vector<std::string> v = {"en", "en-us", "en-gb-x-rp", "en-gb-scotland"};
+  return v;
+}
 
 namespace {
 // With `each`, a bad sound is left out and its error kept; without, the first throws.

@@ -28,7 +28,7 @@ class RecipeError : public std::runtime_error {
   std::string entry_;
 };
 
-enum class PartKind { Shot, Click, Clack, Ping, Tone };
+enum class PartKind { Shot, Click, Clack, Ping, Tone, Speech };
 enum class Wave { Sine, Square, Triangle };
 
 struct Partial {
@@ -62,7 +62,17 @@ struct SoundPart {
   double frequencyHz = 0;
   double releaseMs = 0;
   Wave wave = Wave::Sine;
+  // speech: words spoken by the speech synthesiser at load
+  std::string text;
+  std::string voice;
+  double rate = 0;   // words a minute
+  double pitch = 0;  // 0..99, 50 the voice's own
 };
+
+// The voices a speech part may name.
+const std::vector<std::string>& speechVoices();
+// The longest text a speech part may speak, in characters.
+constexpr std::size_t kMaxSpeechChars = 64;
 
 struct SoundRecipe {
   std::string name;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "speech.hpp"
+
 namespace tarvels::platform {
 namespace {
 
@@ -223,6 +225,7 @@ std::vector<double> render(const SoundPart& p) {
     case PartKind::Clack: return impact(p, true);
     case PartKind::Ping: return ping(p);
     case PartKind::Tone: return tone(p);
+    case PartKind::Speech: return speak(p);
   }
   return {};
 }

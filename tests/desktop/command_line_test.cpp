@@ -18,6 +18,19 @@ TEST(CommandLine, HeadlessRunWithEveryOption) {
   EXPECT_TRUE(p.line.noAccelerometer);
 }
 
+TEST(CommandLine, TheLinkIsNoneUnlessAskedForUdp) {
+  auto p = parseCommandLine({"--headless", "--script", "s"});
+  ASSERT_FALSE(p.error);
+  EXPECT_FALSE(p.line.udpLink);
+  p = parseCommandLine({"--headless", "--script", "s", "--link", "none"});
+  ASSERT_FALSE(p.error);
+  EXPECT_FALSE(p.line.udpLink);
+  p = parseCommandLine({"--link", "udp", "--link-if", "127.0.0.1"});
+  ASSERT_FALSE(p.error) << *p.error;
+  EXPECT_TRUE(p.line.udpLink);
+  EXPECT_EQ(p.line.linkInterface, "127.0.0.1");
+}
+
 TEST(CommandLine, DesktopRunDefaults) {
   auto p = parseCommandLine({});
   ASSERT_FALSE(p.error);
@@ -41,6 +54,11 @@ TEST(CommandLine, MistakesAreNamed) {
       {{"--frames", "0"}, "--frames needs a whole number of 1 or more"},
       {{"--frames", "many"}, "--frames needs a whole number of 1 or more"},
       {{"--torch", "sysfs"}, "--torch takes only 'none'"},
+      {{"--link", "tcp"}, "--link takes 'none' or 'udp', not 'tcp'"},
+      {{"--link"}, "--link needs a value"},
+      {{"--link", "udp", "--link-if", "eth0"}, "--link-if needs an IPv4 address, not 'eth0'"},
+      {{"--link", "udp", "--link-if", "127.0.0.256"}, "--link-if needs an IPv4 address"},
+      {{"--link-if", "127.0.0.1"}, "--link-if needs --link udp"},
       {{"--fullscreen"}, "unknown argument '--fullscreen'"},
   };
   for (const auto& [args, why] : cases) {

@@ -2,7 +2,7 @@
 # sounds it must have played and the pictures it must have written.
 # SCREENS, SOUNDS and PNGS are lists written with commas (SOUNDS may be empty);
 # SILENT, when set, is "SOUND@MS": that sound must not start after MS.
-foreach(list SCREENS SOUNDS PNGS)
+foreach(list SCREENS SOUNDS PNGS EVENTS)
   string(REPLACE "," ";" ${list} "${${list}}")
 endforeach()
 file(REMOVE_RECURSE ${OUT})
@@ -21,6 +21,12 @@ endif()
 foreach(sound ${SOUNDS})
   if(NOT events MATCHES "[0-9]+ sound ${sound}\n")
     message(FATAL_ERROR "the sound ${sound} was not played\n${events}")
+  endif()
+endforeach()
+foreach(event ${EVENTS})
+  string(FIND "${events}" " ${event}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "no event '${event}'\n${events}")
   endif()
 endforeach()
 foreach(png ${PNGS})

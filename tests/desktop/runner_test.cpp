@@ -9,6 +9,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/app.hpp"
+#include "app/app_document.hpp"
+#include "link/mollrake_example.hpp"
 #include "render/surface.hpp"
 
 namespace tarvels::desktop {
@@ -126,6 +129,28 @@ TEST_F(RunnerTest, QuittingEndsTheRun) {
   EXPECT_EQ(r.run(p.steps), std::nullopt);
   EXPECT_TRUE(r.quit());
   EXPECT_EQ(r.skippedFrom(), 5);
+}
+
+// An await goes at the real clock's pace: a peer lives on a clock of its own.
+TEST_F(RunnerTest, AnAwaitedLinkLineEndsTheWaitElseTheRunFailsInRealTime) {
+  auto p = parseScript(
+      "wait 3000\n"
+      "await link connect 2000\n"
+      "await link receive M134FIRE 300\n");
+  ASSERT_FALSE(p.error);
+  HeadlessRunner r(options, out);
+  r.app().document().linkController<link::MollrakeExample>()->init();
+  const auto start = std::chrono::steady_clock::now();
+  auto e = r.run(p.steps);
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->message(), "line 3: no link receive 'M134FIRE' within 300 ms");
+  EXPECT_GE(took, std::chrono::milliseconds(300));
+  const auto text = out.str();
+  const auto at = text.find(" link connect ");
+  ASSERT_NE(at, std::string::npos) << text;
+  // Asked for before the first step, told at the first tick: an await takes a line seen before it.
+  EXPECT_EQ(text.substr(text.rfind('\n', at) + 1, at - text.rfind('\n', at) - 1), "16");
 }
 
 TEST_F(RunnerTest, LogLinesAreEventsOfTheirOwnKind) {

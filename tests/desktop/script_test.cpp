@@ -61,6 +61,19 @@ TEST(Script, ParsesEveryStepWithItsLineNumber) {
   EXPECT_EQ(s[12].line, 15);
 }
 
+TEST(Script, AnAwaitNamesTheLinkLineItWaitsFor) {
+  auto p = parseScript("await link neighbor+ 10000\nawait link receive M134FIRE 2500\n");
+  ASSERT_FALSE(p.error) << p.error->message();
+  ASSERT_EQ(p.steps.size(), 2u);
+  EXPECT_EQ(p.steps[0].kind, Step::Kind::Await);
+  EXPECT_EQ(p.steps[0].path, "neighbor+");
+  EXPECT_EQ(p.steps[0].file, "");
+  EXPECT_EQ(p.steps[0].ms, 10000);
+  EXPECT_EQ(p.steps[1].path, "receive");
+  EXPECT_EQ(p.steps[1].file, "M134FIRE");
+  EXPECT_EQ(p.steps[1].ms, 2500);
+}
+
 // Typing takes the rest of the line, its words joined by one space.
 TEST(Script, TypeTakesTheRestOfTheLine) {
   auto p = parseScript("type TARVELS   one\ntype x\nkeyboard close\n");
@@ -101,6 +114,12 @@ TEST(Script, ABadLineGivesItsNumberAndReason) {
       {"jump 3", "unknown step 'jump'"},
       {"WAIT 10", "unknown step 'WAIT'"},
       {"wait", "expected wait MS, got 0 arguments"},
+      {"await link", "expected await link KIND [ACTION] MS, got 1 arguments"},
+      {"await link receive", "expected await link KIND [ACTION] MS, got 2 arguments"},
+      {"await sound x 10", "only the link is awaited"},
+      {"await link arrive 10", "not 'arrive'"},
+      {"await link receive M134FIRE soon", "MS is not a number: 'soon'"},
+      {"await link receive a b 10", "got 5 arguments"},
       {"wait 10 20", "expected wait MS, got 2 arguments"},
       {"wait ten", "MS is not a number: 'ten'"},
       {"wait 10ms", "MS is not a number: '10ms'"},

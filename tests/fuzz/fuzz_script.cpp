@@ -40,6 +40,7 @@ void play(std::vector<Step> steps) {
   for (auto& s : steps) {
     if (bounded.size() == kMaxSteps || left <= 0) break;
     if (s.kind == Step::Kind::Shot) continue;  // pictures are the renderer's target's work
+    if (s.kind == Step::Kind::Await) continue;  // it paces to the real clock
     if (s.kind == Step::Kind::Wait || s.kind == Step::Kind::Drag || s.kind == Step::Kind::Slide) {
       s.ms = std::min(s.ms, left);
       left -= s.ms;

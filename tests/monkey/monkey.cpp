@@ -459,6 +459,7 @@ std::string scriptLine(const Step& s) {
     case Kind::Background: return "background";
     case Kind::Foreground: return "foreground";
     case Kind::Shot: return "shot " + s.file;
+    case Kind::Await: return "await link " + s.path + (s.file.empty() ? "" : " " + s.file) + " " + num(s.ms);
     case Kind::Type: return "type " + s.text;
     case Kind::KeyboardClose: return "keyboard close";
   }

@@ -39,12 +39,12 @@ struct FakeCompanion : Companion, PanelRole, GameRole {
     ++snapshots;
     snap = {gun->simulateJams, gun->magazineCapacity, gun->autoReload, gun->bulletCount};
   }
+  // As the game does: the settings come back, the rounds in the weapon stay.
   void revertSnapshot() override {
     ++reverts;
     gun->simulateJams = snap.jams;
     gun->magazineCapacity = snap.capacity;
     gun->autoReload = snap.autoReload;
-    gun->bulletCount = snap.count;
   }
 
   std::shared_ptr<platform::MovieClip> body, close;

@@ -57,6 +57,9 @@ struct AutomaticConstants {
   double ejectPointDX = 30, feedPointDX = 50;  // from the drawn chamber round's x
   double feedTime = 0.2;
   double jamClearBack = 60;         // handle this far behind rest picks up a jammed bolt
+  // The rack-back sound read off the bolt: due within rackBackWindow of open,
+  // armed again between that and rackHomeWindow short of closed.
+  double rackBackWindow = 10, rackHomeWindow = 10;
 
   // ---- selector and trigger
   bool threeAreaSelector = true;  // mc_hitbox_Safe, _Semi, _Auto

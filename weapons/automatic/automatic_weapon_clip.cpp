@@ -197,16 +197,17 @@ void AutomaticWeaponClip::monitorBoltActivity() {
   bool follows = boltFixedToHandle() || (stroke.boltFollowChargingHandle && !boltReleaseEngaged);
   if (follows) mc_Bolt->x = boltClosedX + (hx - chargingHandleClosed) * stroke.dragSpeedMultiplier;
   if (mc_ChargingHandle_Rod && (follows || rodFixedToHandle())) mc_ChargingHandle_Rod->x = hx;
-  round.x = mc_Bolt->x + stroke.bulletOffsetToBolt;
+  const bool carries = carriesRound();
+  if (carries) round.x = mc_Bolt->x + stroke.bulletOffsetToBolt;
 
   // Extraction line: the round drops out of the chamber's line and, once a stroke, is thrown out.
-  const bool feeds = magazineInGun || feedsWithoutMagazine();
+  const bool feeds = (magazineInGun || feedsWithoutMagazine()) && carries;
   if (pastEjectPoint()) {
     if (feeds) stroke.roundCanTweenUp = true;
     tweens().killTweensOf(&round);
     round.y = stagingBulletY;
     round.setRotation(stagingBulletRotation);
-    if (!roundHasEjected) {
+    if (!roundHasEjected && carries) {
       ejectShell();
       round.alpha = 0;
       roundHasEjected = true;
@@ -245,7 +246,7 @@ void AutomaticWeaponClip::handleStrokeSounds(double hx) {
 }
 
 void AutomaticWeaponClip::boltStrokeSounds() {
-  if (stroke.rackedBack()) play(constants.sounds.boltRackBackSound);
+  if (stroke.rackedBack(constants.rackBackWindow, constants.rackHomeWindow)) play(constants.sounds.boltRackBackSound);
 }
 
 void AutomaticWeaponClip::monitorJam(double hx) {
@@ -388,7 +389,7 @@ void AutomaticWeaponClip::unloadMagazine() {
   }
   // A live round at the chamber, or already on its way up from the magazine,
   // stays in the weapon when the magazine leaves.
-  bulletCount = (bulletCount >= 1 && liveRoundChambered()) ? 1 : 0;
+  bulletCount = (bulletCount >= 1 && chamberKeepsCountedRound()) ? 1 : 0;
 }
 
 void AutomaticWeaponClip::reloadMagazine() {
@@ -482,6 +483,7 @@ void AutomaticWeaponClip::fl_endSelectorTouch(const TouchEvent& e) {
 }
 
 bool AutomaticWeaponClip::cycleTheBolt() {
+  beforeFireTest();
   if (bulletCount <= 0 || boltReleaseEngaged || !liveRoundChambered() || !actionHomeToFire() || !repeatCycle)
     return false;
   beforeShot();
@@ -530,7 +532,7 @@ void AutomaticWeaponClip::shutBolt() {
   if (!caught) {
     driveBoltHome([this] { endOfCycle(); });
     // A round is left to chamber: the one in the seated magazine or the one kept.
-    if (magazineInGun || bulletCount > 0) mc_ChamberRound->gotoAndStop(kFull);
+    if ((magazineInGun || bulletCount > 0) && chamberShowsNextRound()) mc_ChamberRound->gotoAndStop(kFull);
     if (!triggerTouched) soundBoltHome();
   }
   if (bulletCount <= 0) {
@@ -552,7 +554,7 @@ void AutomaticWeaponClip::endOfCycle() {
   monitorBoltActivity();
   relinkBoltAndChargingHandle();
   if (bulletCount > 0) {
-    mc_ChamberRound->gotoAndStop(kFull);
+    if (chamberShowsNextRound()) mc_ChamberRound->gotoAndStop(kFull);
     bool next = false;
     // The burst goes on only from a seated magazine, not from one on its way out.
     if (firingMode == "auto" && repeatCycle && magazineInGun && !magazineIsAnimating) {

@@ -119,6 +119,8 @@ class AutomaticWeaponClip : public WeaponClip {
   bool handleLockedUp() const { return mc_ChargingHandle->currentFrameLabel() == "handleUp"; }
   // A live, shown round in the chamber, ready to fire.
   bool liveRoundChambered() const;
+  // What the chamber holds stays counted when the magazine leaves.
+  virtual bool chamberKeepsCountedRound() const { return liveRoundChambered(); }
   double ejectPointX() const { return chamberBulletX + constants.ejectPointDX; }
   double feedPointX() const { return chamberBulletX + constants.feedPointDX; }
 
@@ -169,6 +171,9 @@ class AutomaticWeaponClip : public WeaponClip {
   virtual bool rodFixedToHandle() const { return false; }
   // A round kept in the weapon rises into the chamber with the magazine out.
   virtual bool feedsWithoutMagazine() const { return false; }
+  // The bolt carries the chamber round, throws it out and feeds the next; a
+  // safety that blocks the carrier leaves the round where it stands.
+  virtual bool carriesRound() const { return true; }
   virtual bool pastEjectPoint() const { return mc_ChamberRound->x <= ejectPointX(); }
   virtual bool pastFeedPoint(double /*handleX*/) const { return mc_ChamberRound->x > feedPointX(); }
   // The fed chamber shows a round even with none left to count.
@@ -206,6 +211,8 @@ class AutomaticWeaponClip : public WeaponClip {
   // ---- hooks of the trigger's press
   // The press itself counts as the trigger's touch, before any shot.
   virtual bool pressTouchesTrigger() const { return false; }
+  // Every call for a shot, before the test of whether it can fire.
+  virtual void beforeFireTest() {}
   // The trigger moves back under the finger.
   virtual void triggerPulledBack();
   // The press, having fired or not, clicks.

@@ -70,7 +70,7 @@ void MagazineCycle::run(const std::vector<Leg>& legs, double time, Pose end, std
   }
   platform::Timeline tl;
   for (const Leg& leg : legs)
-    tl.to(parts.magazine, leg.time, pose(leg.to.value_or(end)), leg.at, platform::Ease::Linear);
+    tl.to(parts.magazine, leg.time, pose(leg.to.value_or(end)), leg.at, leg.ease);
   clip_.scope().tweens().play(std::move(tl), {.onComplete = std::move(done)});
 }
 
@@ -99,7 +99,7 @@ void MagazineCycle::lyingOut(bool showsTopRound) {
   if (parts.wipeArea != parts.magazine) parts.wipeArea->visible = true;
   clip_.magazineIsAnimating = false;
   if (showsTopRound) parts.topRound->visible = true;
-  if (!clip_.rifleIsJammed) clip_.mc_ChamberRound->gotoAndStop("pistol1911_Full");
+  if (clip_.chamberShowsNextRound()) clip_.mc_ChamberRound->gotoAndStop("pistol1911_Full");
   if (clip_.autoReload) clip_.reloadMagazine();
   clip_.magazineInGun = false;
 }
@@ -110,7 +110,7 @@ void MagazineCycle::seatIn(std::function<void()> onIn) {
   toSeat(seatTime, std::move(onIn));
   if (parts.seeThrough) c.scope().tweens().to(parts.seeThrough, 0.4, {{"alpha", 1}}, {.delay = seeThroughInDelay});
   clip_.magazineIsAnimating = true;
-  if (!c.rifleIsJammed) c.mc_ChamberRound->gotoAndStop("pistol1911_Full");
+  if (c.chamberShowsNextRound()) c.mc_ChamberRound->gotoAndStop("pistol1911_Full");
 }
 
 void MagazineCycle::seated(bool idleReaders) {

@@ -8,6 +8,7 @@
 #include "platform/base/listener_table.hpp"
 #include "platform/core/display.hpp"
 #include "platform/core/stage.hpp"
+#include "platform/tween/ease.hpp"
 #include "accelerometer_pair.hpp"
 
 namespace tarvels::weapons {
@@ -46,10 +47,11 @@ class MagazineCycle {
     double x = 0, y = 0, rotation = 0;
   };
   // A leg of a path: the pose it ends at (none: the run's own end, the
-  // staging pose or the seat), when it starts and how long it runs, linear.
+  // staging pose or the seat), when it starts, how long it runs and how.
   struct Leg {
-    std::optional<Pose> to;
+    std::optional<Pose> to{};
     double at = 0, time = 0;
+    platform::Ease ease = platform::Ease::Linear;
   };
   // Where the magazine does not run straight between its seat and its staging
   // pose: the legs of each way. Empty: a straight run in dropTime or seatTime.

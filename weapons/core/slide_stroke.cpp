@@ -165,12 +165,12 @@ void SlideStroke::slamHome(std::function<void()> onHome) {
   clip_.tweens().to(parts.bolt, 0.065, {{"x", clip_.boltClosedX}});
 }
 
-bool SlideStroke::rackedBack() {
+bool SlideStroke::rackedBack(double backWindow, double homeWindow) {
   double bx = parts.bolt->x;
-  bool due = bx < clip_.boltOpenX + 10 && canPlayBoltSounds;
+  bool due = bx < clip_.boltOpenX + backWindow && canPlayBoltSounds;
   if (due) canPlayBoltSounds = false;
-  if (bx > clip_.boltOpenX + 10 && bx < clip_.boltClosedX - 10) canPlayBoltSounds = true;
-  if (bx > clip_.boltClosedX - 10) canPlayBoltSounds = false;
+  if (bx > clip_.boltOpenX + backWindow && bx < clip_.boltClosedX - homeWindow) canPlayBoltSounds = true;
+  if (bx > clip_.boltClosedX - homeWindow) canPlayBoltSounds = false;
   return due;
 }
 

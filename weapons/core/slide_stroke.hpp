@@ -125,8 +125,10 @@ class SlideStroke {
   void kickBack(std::function<void()> onBack);
   // The spring slams handle and bolt home together.
   void slamHome(std::function<void()> onHome);
-  // The rack-back sound is due: once a stroke by hand that reaches the back.
-  bool rackedBack();
+  // The rack-back sound is due: once a stroke by hand that brings the bolt
+  // within backWindow of open; armed again only once the bolt has stood
+  // between that window and homeWindow short of closed.
+  bool rackedBack(double backWindow = 10, double homeWindow = 10);
   // A fired case caught standing in the port: it turns in the chamber mouth,
   // the handle and bolt stop part-way back, and the monitor stops.
   void jamStanding(double roundDX, double handleDX, double boltDX, double rotation);

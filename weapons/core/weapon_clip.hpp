@@ -16,6 +16,7 @@
 namespace tarvels::weapons {
 
 class WeaponDocument;
+enum class LinkCommand;
 struct WeaponRow;
 
 namespace detail {
@@ -50,6 +51,9 @@ class WeaponClip : public platform::MovieClip {
   double bulletCount = 0;
   bool autoReload = false;
   bool simulateJams = true;
+  // N of the jam roll where the clip's odds can be set (the Desert Eagle's;
+  // the shoot/don't-shoot game writes it); 0 where they are fixed.
+  double jamFrequency = 0;
   bool enableCameraFlash = false;
   bool enableFlashPulsate = false;
   bool simulateSmokeEffects = true;
@@ -106,6 +110,9 @@ class WeaponClip : public platform::MovieClip {
   virtual void updateTarvelStageY() {}
   virtual void updateLeftFlipState() {}
   virtual void stopBarrelSmokeAnimation() {}
+  // The chamber may show the next round live (after a stroke, or as a magazine
+  // arrives or leaves): not while a stuck or fired case still stands in it.
+  virtual bool chamberShowsNextRound() const { return !rifleIsJammed; }
   // What a part that kicks its host (the under-barrel launcher) reads of the
   // clip's recoil: the slot it moves (null: the clip has no recoil), its rest x
   // and the signed kick, which carries the left-hand mirror.
@@ -154,6 +161,10 @@ class WeaponClip : public platform::MovieClip {
   virtual void setUseAccelerometer(bool on) { useAccelerometer = on; }
   // Puts the weapon back at rest (the grenade's spoon and pin), ending a countdown.
   virtual void resetSpoonAndPin() {}
+  // A command a linked device posted, for the clip of the screen shown: the
+  // clip does what its own control does (beginFiring() for "M134FIRE", ...),
+  // without posting it on. A clip that takes no commands ignores it.
+  virtual void receiveLinkCommand(LinkCommand) {}
 
   // The document object this clip works with: an explicit one, else the nearest
   // ancestor that is one; null when there is none (a clip on a bare stage).

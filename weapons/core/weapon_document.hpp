@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "link_command.hpp"
+
 namespace tarvels::platform {
 class DisplayObject;
 }
@@ -30,6 +32,12 @@ class WeaponDocument {
   // The object held in a named slot ("stage_Pistol", "acc_Menu_Kim1911_All", ...),
   // or null. A weapon's own slot holds the weapon; the recoil moves that object.
   virtual std::shared_ptr<platform::DisplayObject> slotObject(const std::string& slot) const = 0;
+
+  // Posts a command to the linked devices (the clip's commandType and
+  // sendCommand()). The document passes it to its link controller, which sends
+  // only while the link is live; a clip posts only while its mollrakeEnabled is
+  // set, and never a command it received.
+  virtual void postLinkCommand(LinkCommand) {}
 };
 
 // The nearest ancestor of o that is a WeaponDocument, or null.

@@ -105,6 +105,10 @@ std::shared_ptr<platform::DisplayObject> FiringEffects::recoilTarget() const {
 }
 
 void FiringEffects::updateLeftFlipState() {
+  if (clip_) updateLeftFlipState(clip_->holdingGrip);
+}
+
+void FiringEffects::updateLeftFlipState(bool steadier) {
   auto slot = recoilTarget();
   if (!slot) return;
   if (slot->scaleX > 0) recoilDirection = 1;
@@ -113,8 +117,8 @@ void FiringEffects::updateLeftFlipState() {
   // must not change the kick.
   double shown = drawnWidth_ * std::abs(slot->scaleX);
   const auto& r = profile_.recoil;
-  double divisor = clip_->holdingGrip ? r.divisorGrip : r.divisorNoGrip;
-  double rotation = clip_->holdingGrip ? r.rotationGrip : r.rotationNoGrip;
+  double divisor = steadier ? r.divisorGrip : r.divisorNoGrip;
+  double rotation = steadier ? r.rotationGrip : r.rotationNoGrip;
   recoilDistance = divisor != 0 ? shown / divisor * recoilDirection : 0;
   recoilRotation = rotation * recoilDirection;
 }

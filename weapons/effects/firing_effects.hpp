@@ -52,7 +52,11 @@ class FiringEffects {
   double drawnWidth() const { return drawnWidth_; }
 
   // ---- recoil
+  // The kick's direction from the slot's mirror, its size from the slot's
+  // width and the steadier or the other pair of the profile; the steadier
+  // one while a grip is held, or as the clip says.
   void updateLeftFlipState();
+  void updateLeftFlipState(bool steadier);
   // Takes the slot's x as the rest x; only while the clip has a parent.
   void updateTarvelStageX();
   // The object the recoil moves: the clip's slot in the document, else the clip.

@@ -15,6 +15,7 @@ DeagleAll::DeagleAll(platform::Runtime& rt, const WeaponRow& row)
   soundNames.magEjectSound = "Deagle_Magazine_Out";
   soundNames.magInsertSound = "Deagle_Magazine_In";
   // Gen2Geometry's defaults are this pistol's numbers.
+  jamFrequency = 40;
 }
 
 void DeagleAll::applyDefaults() {

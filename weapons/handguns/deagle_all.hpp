@@ -12,9 +12,6 @@ class DeagleAll : public HammerPistolGen2 {
   static constexpr const char* kGameSlot = "FoF_Game_All";
   DeagleAll(platform::Runtime& rt, const WeaponRow& row);
 
-  // N of the jam roll; the shoot/don't-shoot game writes it.
-  double jamFrequency = 40;
-
   void monitorBoltActivity() override;
   void fl_FireTheGun() override;
   void fl_StopFire() override;

@@ -22,7 +22,6 @@ class Glock23All : public PistolGen2 {
   std::shared_ptr<SlidingSwitchLight> acc_Flashlight01_All, acc_Laser01_All;
   std::shared_ptr<platform::MovieClip> mc_MagazineCase, mc_MagazineCase_Extended;  // inside the magazine
 
-  double jamFrequency = 120;
   bool loadTrigger = false;  // the slide has reset the trigger since its last press
   double barrelInitialX = 0, barrelToSlideOffset = 0, barrelSmokeInitialX = 0, smokeToBarrelOffset = 0;
 

@@ -70,7 +70,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"too_deep", R"({"sounds": {"Deep": {"parts": )" + std::string(5000, '[') + std::string(5000, ']') + "}}}",
                 "Deep", "nested deeper than"},
         BadCase{"too_long", R"({"sounds": {"L": {"kind": "tone", "atMs": 29990, "lengthMs": 30}}})", "L",
-                "ends after"}),
+                "ends after"},
+        BadCase{"speech_too_long",
+                R"({"sounds": {"Say": {"kind": "speech", "text": ")" + std::string(65, 'a') + R"("}}})", "Say",
+                "longer than 64 characters"},
+        BadCase{"speech_control_character", R"({"sounds": {"Say": {"kind": "speech", "text": "Fire\nnow"}}})",
+                "Say", "control character"},
+        BadCase{"speech_unknown_voice",
+                R"({"sounds": {"Say": {"kind": "speech", "text": "Fire", "voice": "klingon"}}})", "Say",
+                "unknown voice 'klingon'"},
+        BadCase{"speech_without_text", R"({"sounds": {"Say": {"kind": "speech", "rate": 160}}})", "Say",
+                "no 'text'"},
+        BadCase{"speech_rate", R"({"sounds": {"Say": {"kind": "speech", "text": "Go", "rate": 9999}}})", "Say",
+                "rate: must be between"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 class LibraryLoad : public ::testing::Test {
@@ -81,7 +93,8 @@ class LibraryLoad : public ::testing::Test {
 };
 
 TEST_F(LibraryLoad, AssetFolderLoadsTheStarterSet) {
-  lib.loadFolder(std::filesystem::path(TARVELS_ASSET_DIR) / "sounds");
+  // Every recipe shipped loads: none is broken or defined in two files.
+  for (const auto& e : lib.loadFolder(std::filesystem::path(TARVELS_ASSET_DIR) / "sounds")) ADD_FAILURE() << e.what();
   EXPECT_NO_THROW(lib.validate({"Shot1911", "SlideBack1911", "SlideForward1911", "MagIn1911", "MagOut1911",
                                 "DryFire1911", "NineMM_Shell_Bounce_01", "NineMM_Shell_Bounce_02",
                                 "NineMM_Shell_Bounce_03", "Beep"}));

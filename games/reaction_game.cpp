@@ -1,7 +1,0 @@
-#include "reaction_game.hpp"
-
-namespace tarvels::games {
-
-ReactionGame::~ReactionGame() = default;
-
-}  // namespace tarvels::games

@@ -1,0 +1,95 @@
+#include "mollrake_example.hpp"
+
+#include <set>
+
+#include "platform/base/log.hpp"
+#include "weapons/core/weapon_clip.hpp"
+
+namespace tarvels::link {
+namespace {
+using weapons::LinkCommand;
+
+// Which commands act on the clip of each screen.
+bool inTable(const std::string& slot, LinkCommand c) {
+  const bool m134 = c <= LinkCommand::M134SafetyOn;
+  if (slot == MollrakeExample::kM134Slot) return m134;
+  if (slot == MollrakeExample::kC4Slot) return !m134;
+  return false;
+}
+}  // namespace
+
+MollrakeExample::MollrakeExample(platform::Scheduler& clock, platform::PeerNetwork& network)
+    : clock_(clock), network_(network) {}
+
+void MollrakeExample::init() {
+  if (!messenger_) {
+    messenger_ = std::make_shared<Mollrake>(clock_, network_);
+    std::set<std::string, std::less<>> actions;
+    for (auto c : weapons::kLinkCommands) actions.emplace(weapons::linkCommandText(c));
+    messenger_->setActions(std::move(actions));
+    if (observer_) messenger_->setObserver(observer_);
+    scope_.listen<MollrakeEvent>(*messenger_, MollrakeEvent::CONNECT, "onConnect", [this] {
+      // A join told after the link was paused is not honoured.
+      if (wanted_) mollrakeConnected = true;
+    });
+    scope_.listen<MollrakeEvent>(*messenger_, MollrakeEvent::RECEIVE, "onReceive",
+                                 [this](MollrakeEvent& e) { onReceive(*e.message); });
+  }
+  mollrakeInit = true;
+  connectLocally();
+}
+
+void MollrakeExample::connectLocally() {
+  if (!messenger_) return;
+  wanted_ = true;
+  messenger_->connect(Mollrake::LOCAL_CONNECTION, kGroupID);
+}
+
+void MollrakeExample::sendCommand() {
+  if (!mollrakeConnected || !messenger_) return;
+  auto m = std::make_shared<LinkMessage>(LinkMessage{{"action", commandType}});
+  messenger_->post(m);
+  platform::trace("msg is being sent " + commandType);
+}
+
+void MollrakeExample::send(LinkCommand c) {
+  commandType = std::string(weapons::linkCommandText(c));
+  sendCommand();
+}
+
+void MollrakeExample::pointAt(const std::shared_ptr<weapons::WeaponClip>& clip, const std::string& slot) {
+  stageWeapon = clip;
+  stageWeaponString = slot;
+}
+
+void MollrakeExample::pause() {
+  if (!mollrakeInit) return;
+  mollrakeConnected = false;
+  wanted_ = false;
+  messenger_->leave();
+}
+
+void MollrakeExample::screenLeft() {
+  stageWeapon.reset();
+  stageWeaponString = "null";
+  pause();
+}
+
+void MollrakeExample::setObserver(platform::PeerObserver o) {
+  observer_ = std::move(o);
+  if (messenger_) messenger_->setObserver(observer_);
+}
+
+void MollrakeExample::onReceive(const LinkMessage& m) {
+  if (!mollrakeConnected) return;
+  if (stageWeaponString != kM134Slot && stageWeaponString != kC4Slot) return;
+  auto it = m.find("action");
+  auto command = it == m.end() ? std::nullopt : weapons::linkCommandOf(it->second);
+  if (!command || !inTable(stageWeaponString, *command)) {
+    platform::trace(kNotApplicable);
+    return;
+  }
+  if (auto clip = stageWeapon.lock()) clip->receiveLinkCommand(*command);
+}
+
+}  // namespace tarvels::link
