@@ -173,10 +173,17 @@ void WeaponScreenController::build() {
   // A weapon with no hand shows no left-hand row.
   if (row_.handless)
     for (const char* n : {"settings_btn_Lefty", "settings_txt_Lefty_Flip"}) setVisible(n, false);
-  // The fuse field takes digits only, at most three of them.
+  // The fuse field takes digits only, at most three of them, typed on the soft keyboard a touch brings up.
   if (auto f = fuseField()) {
     f->restrict = "0-9";
     f->maxChars = 3;
+    on(f, TE::TOUCH_TAP, "focusGrenadeDelayText", [](auto& c, Event&) {
+      if (auto* device = dynamic_cast<platform::DeviceServices*>(&c.host_.deviceEvents())) device->requestSoftKeyboard();
+      // The delay shown is taken whole, so what is typed replaces it.
+      auto field = c.fuseField();
+      if (c.rt_.stage->focus() != field) field->setText("");
+      c.rt_.stage->setFocus(field);
+    });
   }
   activeTab_ = 1;
   switchTabs();
@@ -953,7 +960,11 @@ void WeaponScreenController::applyFuseDelay() {
   // A burning fuse keeps its count and the field what the user sees it count from.
   auto g = stageGun_->statusFacts().grenade;
   if (g && g->timerIsActive) return;
-  if (auto f = fuseField()) f->setText(std::to_string(settings_.fuseDelay));
+  if (auto f = fuseField()) {
+    // Written over, the field's edit is over: the next touch starts a new one.
+    if (rt_.stage->focus() == f) rt_.stage->setFocus(nullptr);
+    f->setText(std::to_string(settings_.fuseDelay));
+  }
 }
 
 // ---------------------------------------------------------------- exit

@@ -20,11 +20,12 @@ struct GrenadeScreenTest : RealScreenTest {
   std::shared_ptr<platform::TextField> field() {
     return find<platform::TextField>(tab2(row(), "grenadeDelayText"));
   }
-  // Types into the fuse field as the soft keyboard gives it, the old text gone first.
+  // A touch on the fuse field, then the text as the soft keyboard gives it: it replaces the delay shown.
   void typeFuse(const std::string& text) {
     if (!ctl().menuOpen()) h.tap("gear_Settings");
     h.tap(row().settingsMenu + ".settings_tab_02");
-    field()->setText("");
+    h.tap(tab2(row(), "grenadeDelayText"));
+    EXPECT_EQ(h.stage().focus(), field());
     field()->typeText(text);
   }
   // Spoon held, pin pulled, spoon let go, as fingers do it.
