@@ -1,26 +1,24 @@
-// The rifles fired by a finger on the trigger with the magazine kept full and
-// smoke on, drawn every tick at 1024 x 600 (see screen_scene.hpp for what each
-// run reports). Their screens are still to come, so each stands alone on the
-// stage at the size its tight zoom will give it: a burst held for three
-// seconds and bursts of three quarters of a second. The frame budget is 4 ms.
+// The rifles in a held burst with smoke on, drawn every tick at 1024 x 600 as
+// the window draws (see screen_scene.hpp for what each run reports). Until
+// their screens stand, each weapon is placed on the stage as a screen opens
+// it: the whole rifle in view at a quarter of its drawn size, its magazine
+// kept full, no jams, a round racked by the handle's whole stroke and the
+// selector slid from "safe" to "auto" by a finger. The frame budget is 4 ms
+// on one core.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <stdexcept>
+#include <string>
+
 #include "screen_scene.hpp"
-#include "weapons/rifles/aks_all.hpp"
+#include "weapons/core/weapon_clip.hpp"
 #include "weapons/rifles/register_rifles.hpp"
 
 namespace {
 
 using namespace tarvels;
 using namespace tarvels::bench;
-
-struct Rifle {
-  const char* clipClass;
-  const char* slot;
-  const char* shotSound;
-  double width, x, y;  // where it stands on the stage
-};
-const Rifle kAK{weapons::AKSAll::kClassName, "stage_AK", "ak_Fire", 2400, 560, 300};
 
 struct RifleScene {
   platform::Harness h;
@@ -32,34 +30,36 @@ struct RifleScene {
   render::Surface picture{1024, 600};
   render::ScreenMapping mapping{1024, 600};
   std::shared_ptr<weapons::WeaponClip> gun;
-  const Rifle& rifle;
+  std::string slot;
 
-  // The rifle set up, a magazine of unlimited rounds seated, a round racked
-  // by the handle's whole stroke and the selector slid to "auto".
-  explicit RifleScene(const Rifle& r) : rifle(r) {
+  RifleScene(const std::string& clipClass, double x, double y) {
     weapons::registerRifleClips(h.runtime().classes);
-    gun = std::dynamic_pointer_cast<weapons::WeaponClip>(h.runtime().classes.create(r.clipClass));
-    if (!gun) throw std::runtime_error(std::string("no ") + r.clipClass);
-    gun->name = r.slot;
-    h.stage().addChild(gun);
+    gun = std::dynamic_pointer_cast<weapons::WeaponClip>(h.runtime().classes.create(clipClass));
+    if (!gun) throw std::runtime_error("no clip " + clipClass);
+    gun->name = slot = "stage_Rifle";
+    h.stage().addChildAt(gun, 0);
     gun->setUp();
-    gun->setWidth(r.width);
-    gun->scaleY = gun->scaleX;
-    gun->x = r.x;
-    gun->y = r.y;
+    gun->scaleX = gun->scaleY = 0.25;
+    gun->x = x;
+    gun->y = y;
     gun->updateTarvelStageX();
     gun->simulateSmokeEffects = true;
     gun->simulateJams = false;
     gun->magazineCapacity = 100000;
-    // The set-up's empty magazine out, a full one in.
-    for (int i = 0; i < 2; ++i) {
-      h.tap(part("mc_hitbox_Reload"));
-      h.advance(700);
-    }
-    h.slide(3, part("mc_hitbox_Safe"), part("mc_hitbox_Auto"), 200);
-    h.advance(300);
-    auto from = *h.input().centreOf(part("mc_ChargingHandle"));
-    double stroke = gun->localToGlobal({gun->chargingHandleOpen, 0}).x -
+    gun->bulletCount = 0;
+    gun->unloadMagazine();
+    h.advance(600);
+    h.tap(slot + ".mc_hitbox_Reload");
+    h.advance(600);
+    rack();
+    h.slide(3, slot + ".mc_hitbox_Safe", slot + ".mc_hitbox_Auto", 200);
+    h.advance(400);
+    h.clearRecords();
+  }
+  // Twelve frames along the handle's stroke, as a finger draws it.
+  void rack() {
+    auto from = *h.input().centreOf(slot + ".mc_hitbox_ChargingHandle");
+    double stroke = gun->localToGlobal({gun->chargingHandleOpen - 20, 0}).x -
                     gun->localToGlobal({gun->chargingHandleClosed, 0}).x;
     h.touchDown(2, from.x, from.y);
     for (int i = 1; i <= 12; ++i) {
@@ -67,42 +67,37 @@ struct RifleScene {
       h.advance(16);
     }
     h.touchUp(2, from.x + stroke, from.y);
-    h.advance(1000);
-    h.clearRecords();
+    h.advance(600);
   }
-  std::string part(const std::string& name) const { return std::string(rifle.slot) + "." + name; }
-  void trigger(int frame, int pressAt, int releaseAt) {
-    if (frame == pressAt) press(5, part("mc_hitbox_Trigger"));
-    if (frame == releaseAt) h.touchUp(5);
-  }
-  void press(int id, const std::string& path) {
-    if (auto c = h.input().centreOf(path)) h.touchDown(id, c->x, c->y);
+  Figures run(int frames) {
+    Figures f;
+    auto at = *h.input().centreOf(slot + ".mc_hitbox_Trigger");
+    h.touchDown(5, at.x, at.y);
+    for (int i = 0; i < frames; ++i) tickAndDraw(h, renderer, picture, mapping, f);
+    h.touchUp(5);
+    return f;
   }
 };
 
-void fire(benchmark::State& state, const Rifle& r, int releaseEvery) {
+// Three seconds of fire: the trigger held throughout.
+void heldRifleBurst(benchmark::State& state, const char* clipClass, const char* shotSound) {
   for (auto _ : state) {
     state.PauseTiming();
-    RifleScene s(r);
+    RifleScene s(clipClass, 560, 330);
     state.ResumeTiming();
-    Figures f;
-    for (int i = 0; i < 180; ++i) {
-      if (releaseEvery > 0) s.trigger(i % 60, 0, releaseEvery);
-      else s.trigger(i, 0, -1);
-      tickAndDraw(s.h, s.renderer, s.picture, s.mapping, f);
-    }
+    auto f = s.run(180);
     state.PauseTiming();
     f.report(state);
     auto played = s.h.soundsPlayed();
-    state.counters["shots"] = static_cast<double>(std::count(played.begin(), played.end(), r.shotSound));
+    state.counters["shots"] = static_cast<double>(std::count(played.begin(), played.end(), shotSound));
     state.ResumeTiming();
   }
 }
 
-void BM_AKHeldBurst(benchmark::State& state) { fire(state, kAK, 0); }
-void BM_AKBursts(benchmark::State& state) { fire(state, kAK, 45); }
-BENCHMARK(BM_AKHeldBurst)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_AKBursts)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+void BM_M4HeldBurst(benchmark::State& state) { heldRifleBurst(state, "m4_All", "m4_Fire"); }
+void BM_M4ShortHeldBurst(benchmark::State& state) { heldRifleBurst(state, "m4_All_short", "m4_Fire"); }
+BENCHMARK(BM_M4HeldBurst)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_M4ShortHeldBurst)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace
 

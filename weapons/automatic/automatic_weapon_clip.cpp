@@ -5,6 +5,7 @@
 
 #include "platform/core/runtime.hpp"
 #include "weapons/core/jam_roll.hpp"
+#include "weapons/core/weapon_document.hpp"
 
 namespace tarvels::weapons {
 
@@ -189,6 +190,18 @@ bool AutomaticWeaponClip::liveRoundChambered() const {
   return r.currentFrameLabel() == kFull && r.y < stagingBulletY && r.alpha == 1;
 }
 
+bool AutomaticWeaponClip::chamberHoldsCountedRound() const {
+  const auto& r = *mc_ChamberRound;
+  return liveRoundChambered() || (!roundHasEjected && r.currentFrameLabel() == kSpent);
+}
+
+void AutomaticWeaponClip::checkForStageHoldingGrip() {
+  auto* doc = document();
+  if (!doc || constants.gripCheckSlot.empty()) return;
+  if (auto* panel = dynamic_cast<GripCheckingPanel*>(doc->slotObject(std::string(constants.gripCheckSlot)).get()))
+    panel->checkForStageHoldingGrip();
+}
+
 // ---------------------------------------------------------------- handle and bolt
 
 void AutomaticWeaponClip::monitorBoltActivity() {
@@ -218,6 +231,7 @@ void AutomaticWeaponClip::monitorBoltActivity() {
 
   monitorCatch(hx);
   if (rifleIsJammed) monitorJam(hx);
+  monitorOwnParts();
   if (!triggerTouched) {
     if (soundsFollowBolt()) boltStrokeSounds();
     else handleStrokeSounds(hx);
@@ -382,20 +396,26 @@ void AutomaticWeaponClip::unloadMagazine() {
   magazine.dropOut([this] {
     afterRefill();
     magazine.lyingOut(true);
+    magazineSettled();
   });
   if (bulletCount < 1) {
     mc_MagazineRound->visible = false;
     leftEmpty();
   }
-  // A live round at the chamber, or already on its way up from the magazine,
-  // stays in the weapon when the magazine leaves.
+  // What the chamber holds and the count includes stays in the weapon when the
+  // magazine leaves: a live round at the chamber or on its way up from the
+  // magazine, or a fired or stuck case not yet thrown out (it is counted out
+  // as it is thrown).
   bulletCount = (bulletCount >= 1 && chamberKeepsCountedRound()) ? 1 : 0;
 }
 
 void AutomaticWeaponClip::reloadMagazine() {
   play(constants.sounds.magInsertSound);
   // The readers stay armed while a caught bolt waits for a jolt.
-  magazine.seatIn([this] { magazine.seated(!boltReleaseEngaged && !handleLockedUp()); });
+  magazine.seatIn([this] {
+    magazine.seated(!boltReleaseEngaged && !handleLockedUp());
+    magazineSettled();
+  });
   if (constants.magReleasePushDelay > 0) callLater(constants.magReleasePushDelay, [this] { tweenMagReleasePush(); });
   else tweenMagReleasePush();
 }
@@ -452,6 +472,7 @@ void AutomaticWeaponClip::turnTrigger(double degrees) {
 
 void AutomaticWeaponClip::fl_FireTheGun(const TouchEvent&) {
   if (pressTouchesTrigger()) triggerTouched = true;
+  checkForStageHoldingGrip();
   updateLeftFlipState();
   repeatCycle = true;
   manualEject = false;
@@ -497,11 +518,12 @@ bool AutomaticWeaponClip::cycleTheBolt() {
   play(silencerEquiped && !s.fireSilencedSound.empty() ? s.fireSilencedSound : s.fireSound);
   if (shotJams(*this, constants.jamN)) {
     jam();
-    return true;
+  } else {
+    driveBoltBack([this] { shutBolt(); });
+    stroke.boltFollowChargingHandle = false;
+    monitorBoltActivity();
   }
-  driveBoltBack([this] { shutBolt(); });
-  stroke.boltFollowChargingHandle = false;
-  monitorBoltActivity();
+  afterShot();
   return true;
 }
 

@@ -18,6 +18,14 @@
 
 namespace tarvels::weapons {
 
+// A companion panel that knows whether the weapon counts as held by a grip.
+class GripCheckingPanel {
+ public:
+  virtual ~GripCheckingPanel() = default;
+  // Sets the weapon's holdingGrip and has it update its recoil.
+  virtual void checkForStageHoldingGrip() = 0;
+};
+
 // The closed-bolt automatic engine: a charging handle dragged by a finger
 // (with a notch that holds it back), a bolt linked to it by hand and driven by
 // short tweens when firing, a magazine dropped by a button and put back by a
@@ -100,7 +108,7 @@ class AutomaticWeaponClip : public WeaponClip {
   void releaseBolt();
   // Finger off the bolt release: a bolt locked by hand is free to move again.
   virtual void fl_ManualBoltLock();
-  void fl_EngageMode(const std::string& mode);
+  virtual void fl_EngageMode(const std::string& mode);
 
   // ---- fire cycle
   virtual void fl_FireTheGun(const platform::TouchEvent& e);
@@ -119,8 +127,11 @@ class AutomaticWeaponClip : public WeaponClip {
   bool handleLockedUp() const { return mc_ChargingHandle->currentFrameLabel() == "handleUp"; }
   // A live, shown round in the chamber, ready to fire.
   bool liveRoundChambered() const;
+  // The chamber holds a round the count includes: a live one at or rising into
+  // the chamber's line, or a fired or stuck case not yet thrown out.
+  bool chamberHoldsCountedRound() const;
   // What the chamber holds stays counted when the magazine leaves.
-  virtual bool chamberKeepsCountedRound() const { return liveRoundChambered(); }
+  virtual bool chamberKeepsCountedRound() const { return chamberHoldsCountedRound(); }
   double ejectPointX() const { return chamberBulletX + constants.ejectPointDX; }
   double feedPointX() const { return chamberBulletX + constants.feedPointDX; }
 
@@ -141,10 +152,16 @@ class AutomaticWeaponClip : public WeaponClip {
   virtual void beforeShot() {}
   // At every shot, as its round is spent and before its effects.
   virtual void atEachShot() {}
+  // Every monitor pass ends here, after the catch and the jam (a dust cover the bolt opens).
+  virtual void monitorOwnParts() {}
+  // A shot has gone, jammed or not, with its bolt on its way.
+  virtual void afterShot() {}
   // After a case is counted out (the round indicators of some magazines).
   virtual void afterCountDrops() {}
   // After a dropped magazine has come to rest out of the weapon.
   virtual void afterRefill() {}
+  // A magazine has come to rest, out of the weapon or seated in it.
+  virtual void magazineSettled() {}
   // The magazine that dropped left the weapon with no round to fire.
   virtual void leftEmpty() {}
   // False once cleaned up: nothing starts the monitor any more.
@@ -225,6 +242,9 @@ class AutomaticWeaponClip : public WeaponClip {
   virtual double jammedCaseY() const { return chamberBulletY + constants.jamCaseDY; }
   // The jammed bolt stays linked to the handle.
   virtual bool jamLeavesBoltOnHandle() const { return false; }
+  // Asks the companion panel of constants.gripCheckSlot, if any, whether the
+  // weapon counts as held by a grip.
+  void checkForStageHoldingGrip();
   void armAccelerometers() { accelerometer.arm(); }
   void idleAccelerometers() { accelerometer.idle(); }
   // The areas hidden while the handle is worked.

@@ -1,7 +1,5 @@
 #include "two_stage_trigger_clip.hpp"
 
-#include "weapons/core/weapon_document.hpp"
-
 namespace tarvels::weapons {
 
 using platform::TouchEvent;
@@ -21,13 +19,6 @@ void TwoStageTriggerClip::setUpOwnParts() {
 }
 
 void TwoStageTriggerClip::slideTrigger(double x) { scope_.tweens().to(mc_Trigger, constants.triggerTime, {{"x", x}}); }
-
-void TwoStageTriggerClip::checkForStageHoldingGrip() {
-  auto* doc = document();
-  if (!doc || constants.gripCheckSlot.empty()) return;
-  if (auto* panel = dynamic_cast<GripCheckingPanel*>(doc->slotObject(std::string(constants.gripCheckSlot)).get()))
-    panel->checkForStageHoldingGrip();
-}
 
 void TwoStageTriggerClip::fl_FireTheGun(const TouchEvent& e) {
   if (firingMode != "safe") firingMode = "semi";

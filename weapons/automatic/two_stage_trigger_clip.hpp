@@ -45,16 +45,6 @@ class TwoStageTriggerClip : public AutomaticWeaponClip {
   // The lock-forward sounds only with the handle home, and ends the stroke's own sounds.
   void soundBoltHome() override;
   bool handleHome() const { return mc_ChargingHandle->x >= chargingHandleClosed - 5; }
-  // Asks the companion panel whether the weapon counts as held by a grip.
-  void checkForStageHoldingGrip();
-};
-
-// A companion panel that knows whether the weapon counts as held by a grip.
-class GripCheckingPanel {
- public:
-  virtual ~GripCheckingPanel() = default;
-  // Sets the weapon's holdingGrip and has it update its recoil.
-  virtual void checkForStageHoldingGrip() = 0;
 };
 
 }  // namespace tarvels::weapons

@@ -109,6 +109,9 @@ class WeaponClip : public platform::MovieClip {
   virtual void updateTarvelStageX() {}
   virtual void updateTarvelStageY() {}
   virtual void updateLeftFlipState() {}
+  // The steadier of the two recoils applies: by default while a grip holds the
+  // weapon; a folding stock or a rest decides it on other weapons.
+  virtual bool steadierRecoil() const { return holdingGrip; }
   virtual void stopBarrelSmokeAnimation() {}
   // The chamber may show the next round live (after a stroke, or as a magazine
   // arrives or leaves): not while a stuck or fired case still stands in it.

@@ -105,7 +105,7 @@ std::shared_ptr<platform::DisplayObject> FiringEffects::recoilTarget() const {
 }
 
 void FiringEffects::updateLeftFlipState() {
-  if (clip_) updateLeftFlipState(clip_->holdingGrip);
+  if (clip_) updateLeftFlipState(clip_->steadierRecoil());
 }
 
 void FiringEffects::updateLeftFlipState(bool steadier) {

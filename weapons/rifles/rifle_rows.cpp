@@ -2,12 +2,166 @@
 
 #include "aks_all.hpp"
 #include "m249_all.hpp"
+#include "m4_all.hpp"
+#include "m4_all_short.hpp"
 #include "m700_all.hpp"
 #include "weapons/automatic/automatic_constants.hpp"
 #include "weapons/effects/effect_profile.hpp"
 
 namespace tarvels::weapons {
 namespace {
+
+// ---------------------------------------------------------------- M4 and short M4
+
+constexpr int kM4Rounds = 30;
+constexpr const char* kM4Panel = "acc_M4_Menu_All";  // the M4's accessory panel's slot
+
+// The M4's action; the two differ only in the handle x that frees a jam
+// (-530 and -330 with the handle at rest at -200) and in whether a panel is asked about the grip.
+AutomaticConstants m4Constants(std::string_view gripCheckSlot, double jamClearBack) {
+  return {
+      .gripCheckSlot = gripCheckSlot,
+      .chargingHandleTravel = -430,
+      .dragSpeedMultiplier = 1.2,
+      .handleHasRod = false,
+      .hasMagRelease = false,
+      .handleNotch = false,
+      .handleReturnTime = 0.2,
+      .handleDownSounds = false,
+      .monitorBeforeReturn = false,
+      .returnWithheldWhenJammed = false,
+      .boltOpenShort = 0,
+      .bulletOffsetToBolt = 370,
+      .stagingHeights = 1.5,
+      .stagingBulletRotation = -10,
+      .ejectPointDX = 0,
+      .feedTime = 0.2,
+      .jamClearBack = jamClearBack,
+      .selectorSafeRotation = 0,
+      .selectorSemiRotation = -90,
+      .selectorAutoRotation = -180,
+      .boltBackTime = 0.015,
+      .boltForwardTime = 0.058,
+      .jamN = 175,
+      .jamBoltDX = 193,  // the jammed bolt stops at 133, from its open end -60
+      .jamBoltTime = 0.03,
+      .jamCaseDX = 120,
+      .jamCaseDY = 40,
+      .jamCaseRotation = 10,
+      .lockForwardAtLastClose = false,
+      .normalCapacity = kM4Rounds,
+      .setUpCapacity = 0,
+      .magazineOutFromDrop = false,
+      .dropStopsFeed = false,
+      .sounds =
+          {
+              .fireSound = "m4_Fire",
+              .fireSilencedSound = "m4_Fire_Suppressed",
+              .boltLockForwardSound = "m4_Bolt_LockForward",
+              .boltRackBackSound = "m4_Bolt_RackBack",
+              .boltReleaseDownSound = "m4_Bolt_Release_Down",
+              .boltReleaseUpSound = "",
+              .fireSelectSound = "m4_Fire_Select",
+              .magEjectSound = "m4_Mag_Eject",
+              .magInsertSound = "m4_Mag_Insert",
+              .magReleaseButtonSound = "m4_Mag_Release",
+              .dryFireSound = "m4_DryFire",
+          },
+  };
+}
+
+const AutomaticConstants kM4Constants = m4Constants(kM4Panel, 330);
+const AutomaticConstants kM4ShortConstants = m4Constants({}, 130);
+
+EffectProfile m4Effects(MuzzlePuff puff, RecoilKick recoil) {
+  return {
+      .puffs = {puff},
+      .recoil = recoil,
+      .caseFlight = CaseFlight::TwoPhase,
+      .caseClip = "bullet556Real",
+      .fired = throwOf(0.17, -620, -760, -581.85, -18.25, -120, 1),
+      .racked = throwOf(0.14, -420, -460, -93, 190, -60, 2, -20),
+      .start = {20, 0, 0.5},
+      .fallY = 2000,
+      .chamberSmoke = PortSmoke{.x = 5.25, .y = 0.05, .stacking = SmokeStacking::OnTop},
+      .torch = TorchRule::Automatic,
+  };
+}
+
+const EffectProfile kM4Effects = m4Effects({2223, -142, 1691.5, 811.9, 400}, {0.03, 0.2, 140, 80, -1, -1.4});
+const EffectProfile kM4ShortEffects = m4Effects({1263.55, -150, 1691.5, 811.9, 400}, {0.03, 0.2, 120, 80, -1.2, -1.8});
+
+// What a finger works on both: the areas of the handle, trigger, selector,
+// bolt catch, magazine release and dejammer, and the dust cover itself.
+WeaponControls m4Controls(std::vector<TouchAreaPart> own, std::string_view grip = {}) {
+  WeaponControls c{.touchAreas = {{"mc_hitbox_Reload", "magRelease"},
+                                  {"mc_hitbox_ChargingHandle", "mc_ChargingHandle"},
+                                  {"mc_hitbox_Trigger", "mc_Trigger"},
+                                  {"mc_hitbox_Safe"},
+                                  {"mc_hitbox_Semi"},
+                                  {"mc_hitbox_Auto"},
+                                  {"mc_hitbox_BoltRelease", "mc_BoltRelease"},
+                                  {"mc_hitbox_Dejam", "mc_Dejam_Button"},
+                                  {"mc_DustCoverAll"}},
+                   .handle = "mc_hitbox_ChargingHandle",
+                   .handleDrawing = "mc_ChargingHandle",
+                   .trigger = "mc_hitbox_Trigger",
+                   .grip = grip,
+                   .reload = "mc_hitbox_Reload",
+                   .selector = {{"safe", "mc_hitbox_Safe"}, {"semi", "mc_hitbox_Semi"}, {"auto", "mc_hitbox_Auto"}}};
+  c.touchAreas.insert(c.touchAreas.end(), own.begin(), own.end());
+  return c;
+}
+
+const WeaponRow kM4{
+    .clipClass = M4All::kClassName,
+    .weapon = "M4",
+    .weaponTag = "M4V2",
+    .clipSlot = "stage_M4",
+    .cleanup = "killAllEventMonitorsM4",
+    .make = clipFactoryOf<M4All>(),
+    .controls = m4Controls({{"mc_Stock_All"},
+                            {"acc_GrenadeLauncher.mc_Tube_Hitbox", "acc_GrenadeLauncher.mc_Tube"},
+                            {"acc_GrenadeLauncher.mc_Release_Hitbox", "acc_GrenadeLauncher.mc_Release"},
+                            {"acc_GrenadeLauncher.mc_Safety_Hitbox", "acc_GrenadeLauncher.mc_Safety"},
+                            {"acc_GrenadeLauncher.mc_Trigger_Hitbox", "acc_GrenadeLauncher.mc_Trigger"}}),
+    .frame = 11,
+    .label = "weapon06",
+    .builder = "m4MenuBuild",
+    .companions = {{.className = "acc_M4_Bkgd", .slot = kM4Panel, .y = 448, .kind = CompanionKind::AccessoryPanel}},
+    .settingsMenu = "settings_Menu_All_M4",
+    .statusOverlay = "warningSymbolsM4",
+    .options = flickerOptions(),
+    .normalCapacity = kM4Rounds,
+    // A quarter of its drawn size: every control a fingertip wide, the stock
+    // and the launcher on the stage in either hand.
+    .tight = {490, 300, 4682 * 0.25, 1175 * 0.25},
+    .wide = {490, 300, 4682 * 0.25, 1175 * 0.25},
+    .effects = &kM4Effects,
+    .family = kM4Constants,
+};
+
+const WeaponRow kM4Short{
+    .clipClass = M4AllShort::kClassName,
+    .weapon = "M4 short",
+    .weaponTag = "M4ShortV2",
+    .clipSlot = "stage_M4_Short",
+    .cleanup = "killAllEventMonitorsM4",
+    .make = clipFactoryOf<M4AllShort>(),
+    .controls = m4Controls({{"mc_hitbox_RearSight", "mc_Rear_Sight_All.mc_Rear_Sight"}, {"mc_hitbox_VerticalGrip"}},
+                           "mc_hitbox_VerticalGrip"),
+    .frame = 12,
+    .label = "weapon06s",
+    .builder = "m4ShortMenuBuild",
+    .settingsMenu = "settings_Menu_All_M4_Short",
+    .statusOverlay = "warningSymbolsM4",
+    .options = flickerOptions(),
+    .normalCapacity = kM4Rounds,
+    .tight = {500, 300, 2768.4 * 0.35, 1162.3 * 0.35},
+    .wide = {500, 300, 2768.4 * 0.3, 1162.3 * 0.3},
+    .effects = &kM4ShortEffects,
+    .family = kM4ShortConstants,
+};
 
 // ---------------------------------------------------------------- AK and short AK
 
@@ -299,10 +453,12 @@ const WeaponRow kM700{
     .effects = &kM700Effects,
 };
 
-const WeaponRow* const kRows[] = {&kAk, &kAkShort, &kM249, &kM249Short, &kM700};
+const WeaponRow* const kRows[] = {&kM4, &kM4Short, &kAk, &kAkShort, &kM249, &kM249Short, &kM700};
 
 }  // namespace
 
+const WeaponRow& m4Row() { return kM4; }
+const WeaponRow& m4ShortRow() { return kM4Short; }
 const WeaponRow& akRow() { return kAk; }
 const WeaponRow& akShortRow() { return kAkShort; }
 

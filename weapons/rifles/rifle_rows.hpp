@@ -9,5 +9,7 @@ namespace tarvels::weapons {
 const WeaponRow& akRow();
 const WeaponRow& akShortRow();
 std::span<const WeaponRow* const> rifleRows();
+const WeaponRow& m4Row();
+const WeaponRow& m4ShortRow();
 
 }  // namespace tarvels::weapons

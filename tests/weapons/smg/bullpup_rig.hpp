@@ -5,25 +5,11 @@
 #include <vector>
 
 #include "tests/weapons/support/clip_rig.hpp"
+#include "tests/weapons/support/grip_panel.hpp"
 #include "weapons/smg/register_smg.hpp"
 #include "weapons/automatic/two_stage_trigger_clip.hpp"
 
 namespace tarvels::weapons::test {
-
-// The accessory panel as the two-stage trigger asks it: the weapon counts as
-// held by a grip when `held` says so.
-struct FakeGripPanel : platform::Sprite, GripCheckingPanel {
-  std::weak_ptr<WeaponClip> weapon;
-  bool held = false;
-  int asked = 0;
-  void checkForStageHoldingGrip() override {
-    ++asked;
-    if (auto w = weapon.lock()) {
-      w->holdingGrip = held;
-      w->updateLeftFlipState();
-    }
-  }
-};
 
 // A two-stage-trigger weapon (AUG, P90) on a headless stage as its screen
 // places it, with its panel, a scripted accelerometer and random source, and

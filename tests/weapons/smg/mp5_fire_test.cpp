@@ -114,6 +114,30 @@ TEST(MP5Fire, APullThatCannotFireClicksOnlyWhenNoShotStarts) {
   }
 }
 
+// The stuck case still counts until it is thrown out: a magazine dropped
+// from a jammed weapon leaves it counted, so the new magazine's rounds are all there to fire.
+TEST(MP5Jam, ADropKeepsTheStuckCaseItCounts) {
+  MP5Rig r;
+  auto& g = *r.gun;
+  r.loaded();
+  g.simulateSmokeEffects = false;
+  r.select("auto");
+  r.random.push({0.5, (150.0 - 5) / 150});  // the flash's alpha, the jam roll
+  r.press();
+  r.advance(300);
+  r.release();
+  ASSERT_TRUE(g.rifleIsJammed);
+  r.tapOn(*g.mc_hitbox_Reload);
+  EXPECT_EQ(g.bulletCount, 1);
+  r.advance(1000);
+  r.seatMagazine();
+  EXPECT_EQ(g.bulletCount, 31);
+  r.pull(185);
+  r.letGo();
+  EXPECT_FALSE(g.rifleIsJammed);
+  EXPECT_EQ(g.bulletCount, 30);
+}
+
 // A roll of exactly 5 in 150 jams: the bolt stops 45 short of rest and the
 // case stands tilted in the port; the handle clears it.
 TEST(MP5Jam, JamsOnAFiveAndTheHandleClearsIt) {

@@ -60,13 +60,6 @@ TEST(SMGDrawing, EverySoundItNamesExists) {
 
 // A drawing whose chamber round or handle breaks the rules is refused when the clip is made.
 TEST(SMGDrawing, ADrawingOutsideTheRulesIsRefusedAtLoad) {
-  // The drawing with one part's x changed.
-  auto withX = [](std::string text, const std::string& part, const std::string& x) {
-    auto at = text.find("\"name\": \"" + part + "\"");
-    at = text.find("\"x\": ", at) + 5;
-    text.replace(at, text.find_first_of(",}", at) - at, x);
-    return text;
-  };
   struct Case {
     const char* part;
     const char* x;
@@ -83,7 +76,7 @@ TEST(SMGDrawing, ADrawingOutsideTheRulesIsRefusedAtLoad) {
     registerSmgClips(h.runtime().classes);
     auto sources = weaponSymbolSources();
     auto& text = weaponSourceText(sources, "weapons_smg.json");
-    text = withX(text, c.part, c.x);
+    text = withPartX(text, c.part, c.x);
     auto loaded = platform::loadSymbolSources(sources, h.runtime().symbols, &h.runtime().classes);
     ASSERT_TRUE(loaded.ok()) << loaded.message();
     EXPECT_EQ(h.runtime().classes.create(SMGAll1p4::kClassName) != nullptr, c.accepted);

@@ -73,6 +73,17 @@ inline std::string& weaponSourceText(std::vector<platform::SymbolSource>& source
   throw std::out_of_range("no weapon drawing " + file);
 }
 
+// The drawing's text with the x of the first child named `part` after the
+// text `after` (a symbol's key, or nothing: the first in the file) set to x.
+inline std::string withPartX(std::string text, const std::string& part, const std::string& x,
+                             const std::string& after = {}) {
+  auto at = after.empty() ? 0 : text.find(after);
+  at = text.find("\"name\": \"" + part + "\"", at);
+  at = text.find("\"x\": ", at) + 5;
+  text.replace(at, text.find_first_of(",}", at) - at, x);
+  return text;
+}
+
 // Loads the weapon drawings into the harness, unless its services loaded them.
 inline void loadWeaponAssets(platform::Harness& h) {
   if (h.runtime().symbols.has("pistol1911All_1p4")) return;
