@@ -1,5 +1,6 @@
 #include "register_weapon_families.hpp"
 
+#include <string_view>
 #include <vector>
 
 #include "weapons/core/weapon_registry.hpp"
@@ -13,12 +14,17 @@ namespace tarvels::weapons {
 
 namespace {
 
-// The rows of a family whose screens are built: a weapon whose screen is still
-// to come stays out of the app (its screen would have no row to run on).
+// The rows of the rifle and special families whose screens are built. A row
+// without its screen stays out of the app (its frame would have no drawing to
+// run on); the family registers whole, and this list goes, once every row of
+// it has its screen.
+constexpr std::string_view kScreened[] = {"m700_All", "shottypump_ShottyAll", "grenadeAll"};
+
 void registerScreenedRows(platform::ClassRegistry& registry, std::span<const WeaponRow* const> rows) {
   std::vector<const WeaponRow*> screened;
   for (const auto* r : rows)
-    if (r->hasScreen()) screened.push_back(r);
+    for (auto cls : kScreened)
+      if (r->clipClass == cls) screened.push_back(r);
   registerWeaponRows(registry, screened);
 }
 
