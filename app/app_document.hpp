@@ -63,7 +63,6 @@ class AppDocument : public platform::MovieClip, public weapons::WeaponDocument {
   bool mollrakeSupported = false;
 
   // --- values other parts set ---
-  int delayTimeGrenade = 0;
   bool cameraFlashIsSupported = false;
   bool cameraAccessNeeded = false;
   bool delayFunctionActive = false;
@@ -113,6 +112,9 @@ class AppDocument : public platform::MovieClip, public weapons::WeaponDocument {
   void turnOffFlash() override;
   double bulletsSpawnedLimit() const override { return maxBulletsSpawned; }
   double smokePuffsShellsLimit() const override { return maxSmokePuffsShells; }
+  // The grenade screen is the fuse's one writer; the grenade reads it at every reset and arming.
+  int delayTimeGrenade() const override { return delayTimeGrenade_; }
+  void setDelayTimeGrenade(int seconds) { delayTimeGrenade_ = seconds; }
   std::shared_ptr<platform::DisplayObject> slotObject(const std::string& name) const override {
     return slot(name);
   }
@@ -162,6 +164,7 @@ class AppDocument : public platform::MovieClip, public weapons::WeaponDocument {
   }
 
  private:
+  int delayTimeGrenade_ = 0;
   AppDocument(std::shared_ptr<const platform::SymbolDef> def, AppContext ctx);
   void registerFrameScripts();
   void frame1();

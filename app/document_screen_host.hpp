@@ -27,6 +27,7 @@ class DocumentScreenHost : public screens::ScreenHost {
   void fl_makeFlashCall() override { doc_.fl_makeFlashCall(); }
   void fl_killFlashCall() override { doc_.fl_killFlashCall(); }
   double warningSymbolDefaultY() const override { return doc_.defaultYForWarningSymbol; }
+  void setDelayTimeGrenade(int seconds) override { doc_.setDelayTimeGrenade(seconds); }
   void applyOrientation(int code) override { doc_.applyOrientation(code); }
   platform::EventDispatcher& keyEvents() override { return *doc_.runtime().stage; }
   platform::EventDispatcher& deviceEvents() override;

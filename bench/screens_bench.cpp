@@ -52,6 +52,43 @@ void BM_MP5FullyFittedBurstsWithABoardSliding(benchmark::State& state) {
 }
 BENCHMARK(BM_MP5FullyFittedBurstsWithABoardSliding)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
+// The shotgun's busiest screen: with the stock open the tube never empties, so
+// every second a shot with its flash and smoke, then the pump worked back and
+// forward by a finger, throwing the fired shell out while the next one rises.
+void BM_ShotgunFiredAndPumpedWithSmoke(benchmark::State& state) {
+  measure(
+      state,
+      [](Scene& s) {
+        s.screen = &kShotgun;
+        s.toSelection(kShotgun.steps);
+        s.h.tap("selectionWeaponImgAll");
+        s.h.advance(2500);
+        s.moveSelector();
+        s.h.advance(300);
+        s.h.clearRecords();
+      },
+      180,
+      [](Scene& s, int i) {
+        const int f = i % 60;
+        if (f == 0) s.press(5, s.part("hitzone_Trigger"));
+        if (f == 6) s.h.touchUp(5);
+        // The pump back and forward along its travel, a frame a step.
+        static platform::Point from;
+        if (f == 12) {
+          from = *s.h.input().centreOf(s.part("shottypump_Action"));
+          s.h.touchDown(6, from.x, from.y);
+        }
+        if (f > 12 && f <= 24) s.h.touchMove(6, from.x - 28.0 * (f - 12), from.y);
+        if (f > 24 && f <= 36) s.h.touchMove(6, from.x - 28.0 * (36 - f), from.y);
+        if (f == 37) s.h.touchUp(6);
+      },
+      [](platform::SettingsStore& st) {
+        st.setInt("smokeEffectsShottyData", 1);
+        st.setInt("unlimitedAmmoShottyData", 1);
+      });
+}
+BENCHMARK(BM_ShotgunFiredAndPumpedWithSmoke)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
 void BM_Glock23AutoWithSmoke(benchmark::State& state) {
   // Bursts of half a second with a quarter second between.
   measure(state, [](Scene& s) { s.openWeapon(kGlock23); }, 180,

@@ -35,6 +35,9 @@ class ScreenHost {
   virtual void fl_makeFlashCall() = 0;
   virtual void fl_killFlashCall() = 0;
 
+  // The document's delayTimeGrenade, the grenade's fuse in whole seconds.
+  virtual void setDelayTimeGrenade(int seconds) = 0;
+
   // The document's defaultYForWarningSymbol.
   virtual double warningSymbolDefaultY() const = 0;
   // 1 rotated right, 2 rotated left, 3 upside down, 4 the device's default.

@@ -17,6 +17,13 @@ inline constexpr std::array<std::string_view, 5> kTightFamilies = {
     "tightZoomX", "tightZoomFlippedX", "tightZoomY", "tightWidth", "tightHeight"};
 inline constexpr std::array<std::string_view, 5> kWideFamilies = {
     "wideZoomX", "wideZoomFlippedX", "wideZoomY", "wideWidth", "wideHeight"};
+// The wide set a folding stock uses while folded, in the same order.
+inline constexpr std::array<std::string_view, 5> kWideFoldedFamilies = {
+    "wideZoomXFolded", "wideZoomFlippedXFolded", "wideZoomYFolded", "wideWidthFolded", "wideHeightFolded"};
+// The grenade's fuse in whole seconds; the one key of its family without a tag.
+inline constexpr std::string_view kDelayTimeGrenade = "delayTimeGrenadeData";
+inline constexpr int kDefaultFuseSeconds = 5;
+inline constexpr int kMaxFuseSeconds = 999;  // three digits, the most the field takes
 inline constexpr std::string_view kWarningSymbolX = "warningSymbolX";
 inline constexpr std::string_view kWarningSymbolY = "warningSymbolY";
 

@@ -50,16 +50,26 @@ ScreenSettings loadScreenSettings(const SettingsStore& store, const WeaponMenuCo
   s.rotate180 = readCode(store, keys::kRotate180, 1, 4);
   s.tight = readLayout(store, keys::kTightFamilies, row.weaponTag, row.tight.layout(stageWidth), stageWidth);
   s.wide = readLayout(store, keys::kWideFamilies, row.weaponTag, row.wide.layout(stageWidth), stageWidth);
+  if (row.wideFolded)
+    s.wideFolded = readLayout(store, keys::kWideFoldedFamilies, row.weaponTag, row.wideFolded->layout(stageWidth),
+                              stageWidth);
+  // A weapon with no hand reads no hand: whatever another screen stored stays unread.
+  if (row.handless) s.leftyFlip = keys::kOff;
+  // Only a whole number of seconds the field can show; anything else is the default fuse.
+  if (row.fuseDelayField)
+    s.fuseDelay = static_cast<int>(
+        platform::readInt(store, keys::kDelayTimeGrenade, keys::kDefaultFuseSeconds, 1, keys::kMaxFuseSeconds));
 
   constexpr double big = 1e6;
   auto wx = platform::findSetNumber(store, keys::perWeapon(keys::kWarningSymbolX, row.weaponTag), -big, big);
   if (wx) {
     s.warningSymbolX = *wx;
     s.warningSymbolY = platform::readNumber(
-        store, keys::perWeapon(keys::kWarningSymbolY, row.weaponTag), defaultWarningY, -big, big);
+        store, keys::perWeapon(keys::kWarningSymbolY, row.weaponTag), row.statusY.value_or(defaultWarningY), -big,
+        big);
   } else {
     s.warningSymbolX = row.statusX;
-    s.warningSymbolY = defaultWarningY;
+    s.warningSymbolY = row.statusY.value_or(defaultWarningY);
   }
   for (const auto& o : row.options)
     s.options[o.option] = readCode(store, keys::perWeapon(optionInfo(o.option).family, row.weaponTag), o.def);
@@ -69,11 +79,13 @@ ScreenSettings loadScreenSettings(const SettingsStore& store, const WeaponMenuCo
 void writeOptionKeys(SettingsStore& store, const WeaponMenuConfig& row, const ScreenSettings& s) {
   store.setInt(keys::kShowHints, s.showHints);
   store.setInt(keys::kDimGear, s.dimGear);
-  store.setInt(keys::kLeftyFlip, s.leftyFlip);
+  if (!row.handless) store.setInt(keys::kLeftyFlip, s.leftyFlip);
   store.setInt(keys::kRotate180, s.rotate180);
+  if (row.fuseDelayField) store.setInt(keys::kDelayTimeGrenade, s.fuseDelay);
   // The flicker flash is saved right after the torch it belongs to.
   static constexpr Option kSaveOrder[] = {Option::UnlimitedAmmo, Option::EnableCameraFlash,
-                                          Option::EnableFlickerFlash, Option::SimulateJams,
+                                          Option::EnableFlickerFlash, Option::SimulateActionRelease,
+                                          Option::SimulateJams,
                                           Option::AutoReload,    Option::SmokeEffects,
                                           Option::UseAccelerometer};
   for (Option o : kSaveOrder)
@@ -82,8 +94,8 @@ void writeOptionKeys(SettingsStore& store, const WeaponMenuConfig& row, const Sc
 }
 
 void writeLayoutKeys(SettingsStore& store, const WeaponMenuConfig& row, bool tight,
-                     const ZoomLayout& l) {
-  const auto& f = tight ? keys::kTightFamilies : keys::kWideFamilies;
+                     const ZoomLayout& l, bool folded) {
+  const auto& f = tight ? keys::kTightFamilies : folded && row.wideFolded ? keys::kWideFoldedFamilies : keys::kWideFamilies;
   const double v[5] = {l.x, l.flippedX, l.y, l.width, l.height};
   for (std::size_t i = 0; i < f.size(); ++i) store.setNumber(keys::perWeapon(f[i], row.weaponTag), v[i]);
 }
@@ -93,7 +105,19 @@ void writeOverlayKeys(SettingsStore& store, const WeaponMenuConfig& row, double 
   store.setNumber(keys::perWeapon(keys::kWarningSymbolY, row.weaponTag), y);
 }
 
+int fuseSecondsOfText(const std::string& text) {
+  if (text.empty() || text.size() > 3) return 0;
+  int v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
 bool roundChambered(const weapons::WeaponClip& clip) {
+  // The clip's own test where it has one: some count a fired case as well.
+  if (auto counted = clip.statusFacts().chamberCounted) return *counted;
   const auto& r = clip.mc_ChamberRound;
   return r && r->visible && r->currentLabel() == "pistol1911_Full" && r->y < clip.stagingBulletY;
 }

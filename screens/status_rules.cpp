@@ -76,4 +76,28 @@ IconStates derringerStatus(const DerringerView& v, bool unlimitedOn) {
   return s;
 }
 
+IconStates boltActionStatus(const weapons::WeaponClip& c, const BoltActionView& v, bool unlimitedOn) {
+  IconStates s;
+  s[0] = frameOf(c.firingMode != "safe");
+  s[1] = roundsIcon(c.bulletCount, unlimitedOn);
+  s[2] = frameOf(v.chambered);
+  return s;
+}
+
+IconStates shotgunStatus(const ShotgunView& v, bool unlimitedOn) {
+  IconStates s;
+  s[0] = frameOf(!v.safetyOn);
+  const bool shells = (v.shellInMechanism == 1 && !v.gunHasFired) || v.shellsInTube > 0;
+  s[1] = {shells ? 2 : 1, shells && !unlimitedOn ? countText(v.stockShellsInGun) : std::string(), std::nullopt};
+  s[2] = frameOf(!v.gunHasFired && !v.portOpen && v.shellIsHorizontal);
+  return s;
+}
+
+IconStates grenadeStatus(const GrenadeView& v) {
+  IconStates s;
+  s[4] = frameOf(v.spoonDown);
+  s[5] = frameOf(v.pinPulled);
+  return s;
+}
+
 }  // namespace tarvels::screens

@@ -17,8 +17,11 @@ struct IconState {
 // warningSymbol01 .. warningSymbol06.
 using IconStates = std::array<IconState, 6>;
 
+using weapons::BoltActionView;
 using weapons::DerringerView;
+using weapons::GrenadeView;
 using weapons::RevolverView;
+using weapons::ShotgunView;
 
 // The rules read from the clip's contract fields: the pistol family (pistol,
 // M9, Desert Eagle with slide tolerance, Kimber, Glock 23) and the automatic
@@ -26,5 +29,11 @@ using weapons::RevolverView;
 IconStates pistolStatus(const weapons::WeaponClip& clip, StatusRule rule, bool unlimitedOn);
 IconStates revolverStatus(const RevolverView& v, bool unlimitedOn);
 IconStates derringerStatus(const DerringerView& v, bool unlimitedOn);
+// Safety, rounds, and the bolt's own chambered test (no count, no bolt release).
+IconStates boltActionStatus(const weapons::WeaponClip& clip, const BoltActionView& v, bool unlimitedOn);
+// Safety, shells (the count is the stock shells taken in), chambered.
+IconStates shotgunStatus(const ShotgunView& v, bool unlimitedOn);
+// Icon 05 the spoon held, icon 06 the pin out; nothing else is driven.
+IconStates grenadeStatus(const GrenadeView& v);
 
 }  // namespace tarvels::screens

@@ -5,7 +5,7 @@
 namespace tarvels::screens {
 
 const OptionInfo& optionInfo(Option o) {
-  static const std::array<OptionInfo, 7> table = {{
+  static const std::array<OptionInfo, 8> table = {{
       {Option::UnlimitedAmmo, "unlimitedAmmo", "settings_btn_UnlimitedAmmo"},
       {Option::SimulateJams, "simulateJams", "settings_btn_Jams"},
       {Option::EnableCameraFlash, "enableCameraFlash", "settings_btn_Flash"},
@@ -13,6 +13,7 @@ const OptionInfo& optionInfo(Option o) {
       {Option::AutoReload, "autoReload", "settings_btn_AutoReload"},
       {Option::SmokeEffects, "smokeEffects", "settings_btn_Smoke"},
       {Option::UseAccelerometer, "useAccelerometer", "settings_btn_Accel"},
+      {Option::SimulateActionRelease, "simulateActionRelease", "settings_btn_SimulateActionRls"},
   }};
   return table.at(static_cast<std::size_t>(o));
 }

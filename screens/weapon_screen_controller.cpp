@@ -49,7 +49,10 @@ const char* kMenuPartNames[] = {
     "rotationOption02txt", "rotationOption03txt", "rotationOption04txt", "settings_art_Message",
     "settings_btn_UnlimitedAmmo", "settings_btn_Jams", "settings_btn_Flash", "settings_txt_Flash",
     "settings_txt_Performance", "settings_btn_AutoReload", "settings_btn_Smoke", "settings_btn_Accel",
-    "settings_btn_Flicker_Flash", "settings_txt_Flicker_Flash"};
+    "settings_btn_Flicker_Flash", "settings_txt_Flicker_Flash", "settings_btn_SimulateActionRls",
+    "grenadeDelayText"};
+
+constexpr const char* kLiveRound = "pistol1911_Full";
 
 }  // namespace
 
@@ -132,7 +135,7 @@ void WeaponScreenController::build() {
   warningSymbols_ = std::dynamic_pointer_cast<MovieClip>(doc.getChildByName(row_.statusOverlay));
   stageGun_ = std::dynamic_pointer_cast<weapons::WeaponClip>(host_.slot(row_.clipSlot));
   if (row_.companion().kind != CompanionKind::None) {
-    qdGame_ = doc.getChildByName("qdGame");
+    qdGame_ = doc.getChildByName(row_.companion().button);
     companion_ = host_.companion(row_.companion().slot);
   }
   if (!settingsMenu_ || !gearSettings_ || !zoomIn_Btn_ || !zoomOut_Btn_ || !lockOutOverlay_ ||
@@ -167,6 +170,21 @@ void WeaponScreenController::build() {
     for (const char* n : {"settings_btn_Flash", "settings_txt_Flash", "settings_txt_Performance",
                           "settings_btn_Flicker_Flash", "settings_txt_Flicker_Flash"})
       setVisible(n, false);
+  // A weapon with no hand shows no left-hand row.
+  if (row_.handless)
+    for (const char* n : {"settings_btn_Lefty", "settings_txt_Lefty_Flip"}) setVisible(n, false);
+  // The fuse field takes digits only, at most three of them, typed on the soft keyboard a touch brings up.
+  if (auto f = fuseField()) {
+    f->restrict = "0-9";
+    f->maxChars = 3;
+    on(f, TE::TOUCH_TAP, "focusGrenadeDelayText", [](auto& c, Event&) {
+      if (auto* device = dynamic_cast<platform::DeviceServices*>(&c.host_.deviceEvents())) device->requestSoftKeyboard();
+      // The delay shown is taken whole, so what is typed replaces it.
+      auto field = c.fuseField();
+      if (c.rt_.stage->focus() != field) field->setText("");
+      c.rt_.stage->setFocus(field);
+    });
+  }
   activeTab_ = 1;
   switchTabs();
 
@@ -176,7 +194,8 @@ void WeaponScreenController::build() {
   on(menuPart("settings_tab_02"), TE::TOUCH_BEGIN, "switchToTab02", [](auto& c, Event&) { c.switchToTab(2); });
 
   // The rest position is read once the first layout has settled.
-  later(0.25, "updateTarvelStageX", [this] { if (canExecuteFunctions_) updateRestPosition(); });
+  if (!row_.handless)
+    later(0.25, "updateTarvelStageX", [this] { if (canExecuteFunctions_) updateRestPosition(); });
 
   // Stored settings, then the layout and the menu's boxes from them.
   loadSharedObjects();
@@ -205,7 +224,8 @@ void WeaponScreenController::build() {
   // The zoom buttons, the companion button, then the scale buttons held down.
   on(zoomIn_Btn_, TE::TOUCH_BEGIN, "clickToZoomIn", [](auto& c, Event&) { c.clickToZoomIn(); });
   on(zoomOut_Btn_, TE::TOUCH_BEGIN, "clickToZoomOut", [](auto& c, Event&) { c.clickToZoomOut(); });
-  on(qdGame_, TE::TOUCH_BEGIN, "clickToLaunchQD", [](auto& c, Event&) { c.clickToLaunchQD(); });
+  on(qdGame_, TE::TOUCH_BEGIN, row_.companion().kind == CompanionKind::SteadyShotGame ? "clickToLaunchHYB" : "clickToLaunchQD",
+     [](auto& c, Event&) { c.clickToLaunchQD(); });
   for (bool up : {true, false}) {
     auto btn = menuPart(up ? "settings_btn_ScaleUp" : "settings_btn_ScaleDown");
     std::string n = up ? "scaleUpGun" : "scaleDownGun";
@@ -257,8 +277,7 @@ void WeaponScreenController::build() {
   });
 
   // The start action: the magazine is unloaded shortly after entering.
-  if (row_.start == StartAction::UnloadMagazine)
-    later(0.2, "unloadMagOnStart", [this] { unloadMagOnStart(); });
+  if (row_.start != StartAction::None) later(0.2, "unloadMagOnStart", [this] { unloadMagOnStart(); });
 
   // The status icons follow the weapon every frame.
   on(std::static_pointer_cast<DisplayObject>(host_.display().self()), platform::DisplayEvents::ENTER_FRAME,
@@ -299,8 +318,11 @@ void WeaponScreenController::UpdateCheckboxes() {
       if (*o) (*o)->alpha = a;
     setFrame("settings_btn_Dim", s.dimGear == keys::kOn ? 2 : 1);
   }
-  // Hand.
-  if (s.leftyFlip == keys::kOff || s.leftyFlip == keys::kOn) {
+  // Hand: a weapon without one stands at the normal x, its buttons where they are placed.
+  if (row_.handless) {
+    left_ = false;
+    gun.x = currentLayout().x;
+  } else if (s.leftyFlip == keys::kOff || s.leftyFlip == keys::kOn) {
     left_ = s.leftyFlip == keys::kOn;
     if ((gun.scaleX < 0) != left_) gun.scaleX = -gun.scaleX;
     // Each text part turns about its own middle, so it keeps its place on the weapon.
@@ -315,7 +337,7 @@ void WeaponScreenController::UpdateCheckboxes() {
     for (auto* o : {&gearSettings_, &zoomIn_Btn_, &zoomOut_Btn_, &qdGame_})
       if (*o) (*o)->x = col;
     placeCompanion(left_);
-    const auto& l = s.layout(zoomedOnGun_);
+    const auto& l = currentLayout();
     gun.x = left_ ? l.flippedX : l.x;
     setFrame("settings_btn_Lefty", left_ ? 2 : 1);
   }
@@ -325,6 +347,7 @@ void WeaponScreenController::UpdateCheckboxes() {
     for (int i = 1; i <= 4; ++i) setFrame("settings_btn_rotation_0" + std::to_string(i), i == s.rotate180 ? 2 : 1);
     later(kReOrientDelay, "reOrientSettingsMenu", [this] { reOrientSettingsMenu(); });
   }
+  applyFuseDelay();
   // While a shoot/don't-shoot game runs, its difficulty owns the ammunition,
   // jams and auto reload; the menu still shows the screen's settings.
   const bool gameOwnsAmmo = gameInProgress();
@@ -342,8 +365,17 @@ void WeaponScreenController::UpdateCheckboxes() {
   // The on/off options that are plain clip fields.
   codeStep(Option::SimulateJams, gun.simulateJams);
   codeStep(Option::AutoReload, gun.autoReload);
+  if (int v = s.option(Option::SimulateActionRelease); row_.hasOption(Option::SimulateActionRelease) &&
+                                                         (v == keys::kOn || v == keys::kOff)) {
+    gun.setActionRelease(v == keys::kOn);
+    setFrame(std::string(optionInfo(Option::SimulateActionRelease).button), v == keys::kOn ? 2 : 1);
+  }
   codeStep(Option::SmokeEffects, gun.simulateSmokeEffects);
-  codeStep(Option::UseAccelerometer, gun.useAccelerometer);
+  if (int v = s.option(Option::UseAccelerometer); row_.hasOption(Option::UseAccelerometer) &&
+                                                    (v == keys::kOn || v == keys::kOff)) {
+    gun.setUseAccelerometer(v == keys::kOn);
+    setFrame(std::string(optionInfo(Option::UseAccelerometer).button), v == keys::kOn ? 2 : 1);
+  }
 
   // End of the settings: the game's snapshot holds what was just applied.
   if (companion_ && row_.companion().kind == CompanionKind::ShootDontShootGame && !gameOwnsAmmo)
@@ -366,6 +398,21 @@ void WeaponScreenController::applyAmmunition() {
       if (v != keys::kOn && v != keys::kOff) break;
       gun.unlimitedAmmo = v == keys::kOn;
       if (v == keys::kOn && row_.ammo == AmmoPolicy::ClipFlagLiveRounds) gun.makeChamberedRoundsLive();
+      break;
+    case AmmoPolicy::FoldingStock: {
+      // A turning stock is left to finish: nothing is asked of it until it rests.
+      auto f = gun.statusFacts();
+      if (!f.shotgun || f.shotgun->stockIsAnimating) break;
+      if (v == keys::kOff && !f.stockFolded) gun.foldStock();
+      if (v == keys::kOn) {
+        if (f.stockFolded)
+          gun.unfoldStock();
+        else
+          gun.prepShellForUA();
+      }
+      break;
+    }
+    case AmmoPolicy::None:
       break;
   }
 }
@@ -489,7 +536,13 @@ void WeaponScreenController::stopDrags() {
 
 void WeaponScreenController::clickToLoadMenu() {
   if (!menuOpen()) {
+    // The menu opens on the stock as it stands (or is heading).
+    if (row_.ammo == AmmoPolicy::FoldingStock) {
+      followStock();
+      setFrame("settings_btn_UnlimitedAmmo", settings_.option(Option::UnlimitedAmmo) == keys::kOn ? 2 : 1);
+    }
     activateMenu();
+    if (row_.gearResetsWeapon) stageGun_->resetSpoonAndPin();
   } else {
     loadSharedObjects();
     UpdateCheckboxes();
@@ -507,17 +560,24 @@ void WeaponScreenController::updateRestPosition() {
 
 void WeaponScreenController::saveOptions() {
   auto& store = host_.store();
+  // The fuse as typed: an empty or zero field is stored as 0 and burns 5 s.
+  if (auto f = fuseField()) settings_.fuseDelay = fuseSecondsOfText(f->text());
   writeOptionKeys(store, row_, settings_);
-  auto& l = settings_.layout(zoomedOnGun_);
+  if (row_.fuseDelayField) {
+    if (settings_.fuseDelay == 0) settings_.fuseDelay = keys::kDefaultFuseSeconds;
+    host_.setDelayTimeGrenade(settings_.fuseDelay);
+  }
+  const bool folded = stockFolded();
+  auto& l = currentLayout();
   (left_ ? l.flippedX : l.x) = stageGun_->x;
   l.y = stageGun_->y;
   l.width = gunWidth();
   l.height = gunHeight();
-  writeLayoutKeys(store, row_, zoomedOnGun_, l);
+  writeLayoutKeys(store, row_, zoomedOnGun_, l, folded);
   settings_.warningSymbolX = warningSymbols_->x;
   settings_.warningSymbolY = warningSymbols_->y;
   writeOverlayKeys(store, row_, settings_.warningSymbolX, settings_.warningSymbolY);
-  updateRestPosition();
+  if (!row_.handless) updateRestPosition();
   host_.flushStore();
   deactivateMenu();
 }
@@ -581,6 +641,12 @@ void WeaponScreenController::unloadMagOnStart() {
   gun.bulletCount = 0;
   gun.unloadMagazine();
   later(1.0, "resetAutoReloadValue", [this] { resetAutoReloadValue(); });
+  if (row_.start == StartAction::OpenBolt) {
+    // The bolt opens instead: the chamber round keeps its frame.
+    gun.openBoltAtStart();
+    later(0.5, "pullBackBoltAtStart", [this] { stageGun_->pullBackBoltAtStart(); });
+    return;
+  }
   gun.stageChamberRoundForStart();
 }
 
@@ -592,20 +658,23 @@ void WeaponScreenController::resetAutoReloadValue() {
   bool chambered = roundChambered(gun);
   if (!gun.magazineInGun && !chambered) gun.bulletCount = 0;
   if (!chambered) gun.roundHasEjected = true;
+  // An opened bolt's round waits below the chamber, unless the clip counts it there.
+  if (row_.start == StartAction::OpenBolt && !chambered && gun.mc_ChamberRound)
+    gun.mc_ChamberRound->y = gun.stagingBulletY;
 }
 
 // ---------------------------------------------------------------- layout
 
 void WeaponScreenController::UpdateSizeAndLocation() {
   if (!stageGun_) return;
-  const auto& l = settings_.layout(zoomedOnGun_);
+  const auto& l = currentLayout();
   // One scale for both axes, from the layout's width: the drawing keeps its
   // proportions whatever the stored height says.
   double k = l.width / naturalWidth_;
   double sx = std::copysign(k, stageGun_->scaleX < 0 ? -1.0 : 1.0);
   double sy = std::copysign(k, stageGun_->scaleY < 0 ? -1.0 : 1.0);
   scope_.tweens().to(stageGun_, kLayoutSeconds,
-                {{"x", settings_.leftyFlip == keys::kOn ? l.flippedX : l.x},
+                {{"x", settings_.leftyFlip == keys::kOn && !row_.handless ? l.flippedX : l.x},
                  {"y", l.y},
                  {"scaleX", sx},
                  {"scaleY", sy}},
@@ -623,7 +692,7 @@ void WeaponScreenController::hideLockOutAndUpdateRecoilX() {
   if (!canExecuteFunctions_ || !stageGun_ || !stageGun_->parent()) return;
   lockOutOverlay_->visible = false;
   UpdateCheckboxes();
-  updateRestPosition();
+  if (!row_.handless) updateRestPosition();
 }
 
 void WeaponScreenController::clickToZoomIn() {
@@ -679,7 +748,8 @@ PanelRole& WeaponScreenController::panel() {
 void WeaponScreenController::placeCompanion(bool left) {
   if (!companion_) return;
   if (auto d = companion_->display()) d->x = left ? row_.companion().xLeft : row_.companion().xRight;
-  companion_->setLeftyFlip(left);
+  // The steady-shot game only moves: it has no side to slide to.
+  if (row_.companion().kind != CompanionKind::SteadyShotGame) companion_->setLeftyFlip(left);
 }
 
 void WeaponScreenController::applyStoredCompanionState() {
@@ -687,7 +757,7 @@ void WeaponScreenController::applyStoredCompanionState() {
   int flag = static_cast<int>(platform::readInt(host_.store(), row_.companion().storeKey, keys::kShown,
                                                 keys::kHidden, keys::kShown));
   companionFlag_ = flag;
-  if (row_.companion().kind == CompanionKind::QuickDrawGame) {
+  if (row_.companion().kind == CompanionKind::QuickDrawGame || row_.companion().kind == CompanionKind::SteadyShotGame) {
     if (flag == keys::kShown) {
       showQDGameAll();
       game().setActiveFlag(2);
@@ -714,6 +784,11 @@ void WeaponScreenController::showQDGameAll() {
       companionFlag_ = keys::kShown;
       game().setActiveFlag(2);
       break;
+    case CompanionKind::SteadyShotGame:
+      if (d) d->visible = true;
+      companionFlag_ = keys::kShown;
+      game().setActiveFlag(2);
+      break;
     case CompanionKind::ShootDontShootGame:
       if (game().activeFlag() == 2) game().revertSnapshot();
       game().resetMainMenu();
@@ -734,7 +809,7 @@ void WeaponScreenController::hideQDGameAll(bool byButton) {
   if (auto d = companion_->display()) d->visible = false;
   companionFlag_ = keys::kHidden;
   bool gameRan = false;
-  if (row_.companion().kind == CompanionKind::QuickDrawGame) {
+  if (row_.companion().kind == CompanionKind::QuickDrawGame || row_.companion().kind == CompanionKind::SteadyShotGame) {
     game().setActiveFlag(1);
   } else if (row_.companion().kind == CompanionKind::ShootDontShootGame) {
     gameRan = game().activeFlag() == 2;
@@ -761,6 +836,21 @@ void WeaponScreenController::clickToLaunchQD() {
         companionFlag_ = keys::kShown;
         game().setActiveFlag(2);
         game().speedUpAccelRate();
+        showQDGameAll();
+      }
+      break;
+    case CompanionKind::SteadyShotGame:
+      if (shown) {
+        companionFlag_ = keys::kHidden;
+        game().setActiveFlag(1);
+        game().slowDownAccelRate();
+        hideQDGameAll();
+      } else {
+        companionFlag_ = keys::kShown;
+        game().setActiveFlag(2);
+        // Shown over a live round's drawing, the game arms at once (whether or not it is chambered).
+        if (stageGun_->mc_ChamberRound && stageGun_->mc_ChamberRound->currentLabel() == kLiveRound)
+          game().speedUpAccelRate();
         showQDGameAll();
       }
       break;
@@ -803,6 +893,24 @@ void WeaponScreenController::runStatusRule() {
       icons = derringerStatus(*v, unlimited);
       break;
     }
+    case StatusRule::M700: {
+      auto v = stageGun_->statusFacts().boltAction;
+      if (!v) return;
+      icons = boltActionStatus(*stageGun_, *v, unlimited);
+      break;
+    }
+    case StatusRule::Shotgun: {
+      auto v = stageGun_->statusFacts().shotgun;
+      if (!v) return;
+      icons = shotgunStatus(*v, unlimited);
+      break;
+    }
+    case StatusRule::Grenade: {
+      auto v = stageGun_->statusFacts().grenade;
+      if (!v) return;
+      icons = grenadeStatus(*v);
+      break;
+    }
     default:
       icons = pistolStatus(*stageGun_, row_.status, unlimited);
       break;
@@ -819,6 +927,43 @@ void WeaponScreenController::runStatusRule() {
       if (auto t = std::dynamic_pointer_cast<platform::TextField>(icon->getChildByName("bulletCount_txt"));
           t && t->text() != *st.text)
         t->setText(*st.text);
+  }
+  // The unlimited option follows the stock, turned by the screen or by its own knob.
+  if (row_.ammo == AmmoPolicy::FoldingStock) followStock();
+}
+
+bool WeaponScreenController::stockFolded() const {
+  return row_.wideFolded && stageGun_ && stageGun_->statusFacts().stockFolded;
+}
+
+const ZoomLayout& WeaponScreenController::currentLayout() const {
+  return settings_.layout(zoomedOnGun_, stockFolded());
+}
+ZoomLayout& WeaponScreenController::currentLayout() { return settings_.layout(zoomedOnGun_, stockFolded()); }
+
+void WeaponScreenController::followStock() {
+  auto f = stageGun_ ? stageGun_->statusFacts() : weapons::StatusFacts{};
+  if (!f.shotgun) return;
+  // During a turn the stock counts as where it is heading, so a Save then
+  // stores the state the user asked for and the next visit keeps it.
+  bool unfolded = f.shotgun->stockIsAnimating ? f.stockFolded : !f.stockFolded;
+  settings_.options[Option::UnlimitedAmmo] = unfolded ? keys::kOn : keys::kOff;
+}
+
+std::shared_ptr<platform::TextField> WeaponScreenController::fuseField() const {
+  return row_.fuseDelayField ? std::dynamic_pointer_cast<platform::TextField>(menuPart("grenadeDelayText")) : nullptr;
+}
+
+void WeaponScreenController::applyFuseDelay() {
+  if (!row_.fuseDelayField) return;
+  host_.setDelayTimeGrenade(settings_.fuseDelay);
+  // A burning fuse keeps its count and the field what the user sees it count from.
+  auto g = stageGun_->statusFacts().grenade;
+  if (g && g->timerIsActive) return;
+  if (auto f = fuseField()) {
+    // Written over, the field's edit is over: the next touch starts a new one.
+    if (rt_.stage->focus() == f) rt_.stage->setFocus(nullptr);
+    f->setText(std::to_string(settings_.fuseDelay));
   }
 }
 
@@ -845,6 +990,7 @@ void WeaponScreenController::removeEverythingAndGoBack() {
         companion_->cleanup();
         break;
       case CompanionKind::QuickDrawGame:
+      case CompanionKind::SteadyShotGame:
         companion_->cleanup();
         break;
       case CompanionKind::ShootDontShootGame:

@@ -113,6 +113,13 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   std::optional<DerringerView> derringerView() const;
   void stopDrags();
   void setStatusRowTakesTouches(bool v);
+  // A folding stock folded where the row has a folded wide set.
+  bool stockFolded() const;
+  const ZoomLayout& currentLayout() const;
+  ZoomLayout& currentLayout();
+  void followStock();
+  std::shared_ptr<platform::TextField> fuseField() const;
+  void applyFuseDelay();
   platform::Rect stageBounds() const;
 
   // fn(controller, event as E) under name, while the controller lives.

@@ -22,7 +22,7 @@ TEST_F(AppTest, SplashMovesHomeAtTwoAndAHalfSecondsAndOnlyOnce) {
   EXPECT_EQ(doc().maxBulletsSpawned, 4);
   EXPECT_EQ(doc().maxSmokePuffsShells, 10);
   EXPECT_EQ(doc().defaultYForWarningSymbol, 540);
-  EXPECT_EQ(doc().delayTimeGrenade, 0);
+  EXPECT_EQ(doc().delayTimeGrenade(), 0);
   double t0 = h->nowMs();
   h->key(Key::Back);  // swallowed on the splash
   h->advanceTo(t0 + 2499);

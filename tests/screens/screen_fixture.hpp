@@ -53,6 +53,8 @@ class TestDocument : public platform::MovieClip, public ScreenHost, public weapo
   void turnOnFlash() override {}
   void turnOffFlash() override {}
   double warningSymbolDefaultY() const override { return 540; }
+  void setDelayTimeGrenade(int seconds) override { fuse = seconds; }
+  int delayTimeGrenade() const override { return fuse; }
   void applyOrientation(int code) override { orientations.push_back(code); }
   platform::EventDispatcher& keyEvents() override { return *h_.runtime().stage; }
   platform::EventDispatcher& deviceEvents() override { return h_.services().device; }
@@ -91,6 +93,7 @@ class TestDocument : public platform::MovieClip, public ScreenHost, public weapo
   bool hasTorch = true;
   bool cameraNeeded = false;
   int acquires = 0, releases = 0, leaves = 0, flushes = 0;
+  int fuse = 0;
   std::vector<int> orientations;
 
  private:

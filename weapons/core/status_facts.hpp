@@ -76,6 +76,11 @@ struct GrenadeView {
 };
 
 struct StatusFacts {
+  // The clip counts what stands in its chamber in bulletCount (a live round
+  // or a fired case still to be thrown out); unset: the screen's own test.
+  std::optional<bool> chamberCounted{};
+  // A folding stock stands folded, so the wide layout is the folded one.
+  bool stockFolded = false;
   std::optional<RevolverView> revolver{};
   std::optional<DerringerView> derringer{};
   std::optional<BeltFedView> beltFed{};

@@ -147,6 +147,23 @@ class WeaponClip : public platform::MovieClip {
   // The screen's start unloads the weapon: the chamber round, where the clip
   // has one, waits at its staging place showing its case.
   virtual void stageChamberRoundForStart();
+  // A start that opens the bolt (the M700): the handle and bolt turn up and
+  // slide open; the rack-back sound follows on the main channel.
+  virtual void openBoltAtStart() {}
+  virtual void pullBackBoltAtStart() {}
+  // A folding stock that is the unlimited-ammunition option (the shotgun):
+  // folding limits the shells, unfolding ends with prepShellForUA, which fills
+  // the tube and chambers a shell.
+  virtual void foldStock() {}
+  virtual void unfoldStock() {}
+  virtual void prepShellForUA() {}
+  // The action-release option: switched on, a closed pump locks; off, a
+  // locked one is freed.
+  virtual void setActionRelease(bool) {}
+  // The accelerometer option, on whatever switch the clip's sensor reads.
+  virtual void setUseAccelerometer(bool on) { useAccelerometer = on; }
+  // Puts the weapon back at rest (the grenade's spoon and pin), ending a countdown.
+  virtual void resetSpoonAndPin() {}
   // A command a linked device posted, for the clip of the screen shown: the
   // clip does what its own control does (beginFiring() for "M134FIRE", ...),
   // without posting it on. A clip that takes no commands ignores it.

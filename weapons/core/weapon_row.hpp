@@ -65,7 +65,8 @@ enum class Option {
   EnableFlickerFlash,
   AutoReload,
   SmokeEffects,
-  UseAccelerometer
+  UseAccelerometer,
+  SimulateActionRelease,  // the pump locks closed until a shot or its lever frees it
 };
 
 // One tab-2 row with the default SettingCode of its store family.
@@ -117,16 +118,22 @@ enum class AmmoPolicy {
   PanelMagazine,            // normal capacity from the companion panel's magazine choice
   ClipFlag,                 // the clip's own unlimitedAmmo flag only
   ClipFlagLiveRounds,       // the flag, and switching on makes the chambered rounds live
+  FoldingStock,             // the stock: unfolded is unlimited, folded limited, and the option follows it
+  None,                     // the weapon has no ammunition to set
 };
 
 // Pistol: safety, rounds, chambered (slide exactly closed), cocked, jam;
 // PistolSlideTolerance: the same with the slide within 10 units of closed;
 // Glock23: rounds, chambered (within 10), jam; AllSMG: safety, rounds,
 // chambered (handle exactly closed), jam; AKSShort: AllSMG whose chambered
-// round must also be wholly opaque.
-enum class StatusRule { Pistol, PistolSlideTolerance, Glock23, Revolver, Derringer, AllSMG, AKSShort };
-enum class StartAction { UnloadMagazine, None };
-enum class CompanionKind { None, AccessoryPanel, QuickDrawGame, ShootDontShootGame };
+// round must also be wholly opaque; M700: safety, rounds, chambered (a live
+// round behind a handle turned down within 20 of closed); Shotgun: safety,
+// shells, chambered; Grenade: spoon held (icon 05), pin out (icon 06).
+enum class StatusRule { Pistol, PistolSlideTolerance, Glock23, Revolver, Derringer, AllSMG, AKSShort, M700, Shotgun, Grenade };
+// OpenBolt: the magazine is unloaded as UnloadMagazine does, and the bolt is
+// opened instead of the chamber round being staged.
+enum class StartAction { UnloadMagazine, OpenBolt, None };
+enum class CompanionKind { None, AccessoryPanel, QuickDrawGame, ShootDontShootGame, SteadyShotGame };
 
 // How the shell puts a companion into the display list.
 enum class CompanionPlacement {
@@ -156,6 +163,7 @@ struct CompanionEntry {
   CompanionKind kind = CompanionKind::None;
   std::string storeKey{};
   double xRight = 0, xLeft = 0;
+  std::string button = "qdGame";  // the HUD button that shows and hides it
 };
 
 // ---------------------------------------------------------------- family part
@@ -213,8 +221,11 @@ struct WeaponRow {
   bool zoomTightAtStart = true;
   ZoomPreset tight{0, 0, 0, 0};
   ZoomPreset wide{0, 0, 0, 0};
+  // The wide layout while the stock is folded; none: the wide one serves.
+  std::optional<ZoomPreset> wideFolded{};
   double buttonColumnRight = 947.5, buttonColumnLeft = 76.5;
   double statusX = 0;
+  std::optional<double> statusY{};  // none: the document's defaultYForWarningSymbol
   StatusRule status = StatusRule::Pistol;
   StartAction start = StartAction::UnloadMagazine;
   ExitLog exitLog{};
@@ -229,6 +240,14 @@ struct WeaponRow {
   bool barrelMenuHooks = false;
   // The clip's rest y is recorded with every rest x.
   bool restYFollowsRestX = false;
+  // The weapon has no hand: no left-hand row, the HUD buttons stay where they
+  // are placed, the clip is never mirrored, and leftyFlipData is left alone;
+  // there is no rest x to read after the build either.
+  bool handless = false;
+  // Tab 2 holds the fuse-delay field grenadeDelayText, kept in the document's delayTimeGrenade.
+  bool fuseDelayField = false;
+  // The gear puts the weapon back at rest as it opens the menu.
+  bool gearResetsWeapon = false;
 
   // ---- numbers of the shared firing effects and of the family's engine
   const EffectProfile* effects = nullptr;  // null: no firing effects

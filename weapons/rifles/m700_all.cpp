@@ -242,8 +242,23 @@ StatusFacts M700All::statusFacts() const {
   f.boltAction = BoltActionView{.handleLabel = mc_ChargingHandle->currentLabel(),
                                 .boltX = mc_Bolt->x,
                                 .chambered = chamberReady()};
+  // A round or a fired case at the chamber, wholly shown, is counted until the bolt throws it out.
+  f.chamberCounted = mc_ChamberRound->y == chamberBulletY && mc_ChamberRound->alpha == 1;
   return f;
 }
+
+void M700All::openBoltAtStart() {
+  // The handle and bolt drawings play on and come to rest on "boltHandleUp", their last frame.
+  for (auto* mc : {mc_ChargingHandle.get(), mc_Bolt.get()}) {
+    mc->addFrameScript(mc->totalFrames(), [mc] { mc->stop(); });
+    if (mc->currentFrame() < mc->totalFrames()) mc->play();
+  }
+  auto tw = scope_.tweens();
+  tw.to(mc_ChargingHandle, 0.4, {{"x", chargingHandleOpen}}, {.delay = 0.3});
+  tw.to(mc_Bolt, 0.4, {{"x", boltOpenX}}, {.delay = 0.3});
+}
+
+void M700All::pullBackBoltAtStart() { playOnMain(m700_sounds::kBoltBack); }
 
 SteadyShotGame* M700All::activeGame() const {
   auto* doc = document();

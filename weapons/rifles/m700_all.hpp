@@ -84,6 +84,8 @@ class M700All : public WeaponClip {
   void forwardRecoil() override { effects.forwardRecoil(); }
   void releaseHeldControls() override;
   StatusFacts statusFacts() const override;
+  void openBoltAtStart() override;
+  void pullBackBoltAtStart() override;
 
   // ---- the bolt handle and the follower
   void fl_DragChargingHandleBeginSound(const platform::TouchEvent& e);

@@ -424,11 +424,32 @@ const WeaponRow kM700{
                  .trigger = "mc_hitbox_Trigger",
                  .reload = "mc_hitbox_Reload",
                  .selector = {{"safe", "mc_hitbox_Safe"}, {"semi", "mc_hitbox_Semi"}}},
+    .frame = 17,
+    .label = "weapon09",
+    .builder = "m700MenuBuild",
+    // The steady-shot target game stands beside the rifle, under the menu, on its own button.
+    .companions = {{.className = "targetAll",
+                    .slot = "steadyShot_All",
+                    .y = 381.45,
+                    .kind = CompanionKind::SteadyShotGame,
+                    .storeKey = "steadyShotGameActiveData",
+                    .xRight = 819.5,
+                    .xLeft = 204.5,
+                    .button = "hybGame"}},
+    .settingsMenu = "settings_Menu_All_M700",
+    .statusOverlay = "warningSymbolsM700",
+    // The rifle never jams, and has no pulsating torch.
+    .options = noJamOptions(),
     .normalCapacity = 5,
     .tight = {542, 340, 4560.3, 1892.7},
     .wide = {356, 200, 1293.9, 537},
     .buttonColumnRight = 967.5,
     .buttonColumnLeft = 56.5,
+    .statusX = 406,
+    .status = StatusRule::M700,
+    .start = StartAction::OpenBolt,
+    // The clip goes whole: no line for each of its children.
+    .exitLog = {.stageChild = "removing everything on stage"},
     .effects = &kM700Effects,
 };
 

@@ -51,7 +51,7 @@ class GrenadeAll : public WeaponClip {
   void killAllEventMonitorsGrenade();
 
   // ---- the grenade's steps
-  void resetSpoonAndPin();
+  void resetSpoonAndPin() override;
   void fl_squeezeSpoonDown(int touchPointID);
   void fl_releaseSpoon(int touchPointID);
   void animatedGrenadePin();

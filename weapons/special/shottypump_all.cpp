@@ -194,7 +194,20 @@ StatusFacts ShottypumpShottyAll::statusFacts() const {
   v.stockIsAnimating = stockIsAnimating;
   v.pumpX = shottypump_Action->x;
   v.actionClosedX = actionClosedX;
-  return {.shotgun = v};
+  return {.stockFolded = stockIsFolded, .shotgun = v};
+}
+
+void ShottypumpShottyAll::setActionRelease(bool on) {
+  if (on) {
+    const bool turnedOn = !simulateActionRelease;
+    simulateActionRelease = true;
+    if (turnedOn && shottypump_Action->x == actionClosedX) lockAction();
+    return;
+  }
+  // The lever turns back while the option still reads as it was.
+  releaseAction();
+  simulateActionRelease = false;
+  actionReleaseEngaged = false;
 }
 
 // ---------------------------------------------------------------- the pump monitor

@@ -90,6 +90,10 @@ class ShottypumpShottyAll : public WeaponClip {
   void forwardRecoil() override { effects.forwardRecoil(); }
   void releaseHeldControls() override;
   StatusFacts statusFacts() const override;
+  // Switched on, a closed pump locks, once: settings applied again leave a
+  // pump a shot has freed alone. Off, a locked lever turns back free.
+  void setActionRelease(bool on) override;
+  void setUseAccelerometer(bool on) override { useAccelerometer = enableAccelerometer = on; }
   void killAllEventMonitorsShotty();
 
   // ---- pump
@@ -106,11 +110,11 @@ class ShottypumpShottyAll : public WeaponClip {
   void shellDropFromPort();
   void shellsReapearOnStock();
   void loadShell(const platform::TouchEvent& e);
-  void prepShellForUA();
+  void prepShellForUA() override;
   // ---- stock
   void fl_Shotty_Fold_Toggle();
-  void foldStock();
-  void unfoldStock();
+  void foldStock() override;
+  void unfoldStock() override;
   // ---- safety and trigger
   void fl_ToggleSafety();
   void fl_fireShotGun();

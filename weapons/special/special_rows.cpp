@@ -9,6 +9,9 @@
 namespace tarvels::weapons {
 namespace {
 
+// What the exit logs for what is left on the stage.
+constexpr const char* kEverythingOnStage = "removing everything on stage";
+
 // Every ejection is hand-racked; the fired set stands for completeness of the profile.
 const EffectProfile kShotgunEffects{
     .puffs = {{846, -123, 3532.1, 1695.4, 300}},
@@ -41,9 +44,25 @@ const WeaponRow kShotgun{
                                 {"hitzone_ActionRelease", "shottypump_ActionRelease"},
                                 {"mc_hitbox_Fire_Selector", "mc_FireSelector"}},
                  .trigger = "hitzone_Trigger"},
+    .frame = 10,
+    .label = "weapon05",
     .builder = "shottyMenuBuild",
     .settingsMenu = "settings_Menu_All_Shotty",
     .statusOverlay = "warningSymbolsShotty",
+    .options = {{Option::UnlimitedAmmo, 2},
+                {Option::EnableCameraFlash, 2},
+                {Option::SimulateActionRelease, 2},
+                {Option::SmokeEffects, 2},
+                {Option::UseAccelerometer, 1}},
+    // Unlimited is the unfolded stock: the tube never counts down.
+    .ammo = AmmoPolicy::FoldingStock,
+    .tight = {506, 400, 2558.4, 1428.18},
+    .wide = {650.5, 328.5, 1560, 870.81},
+    .wideFolded = ZoomPreset{521, 332, 1600, 893.15},
+    .statusX = 536,
+    .status = StatusRule::Shotgun,
+    .start = StartAction::None,
+    .exitLog = {.stageChild = kEverythingOnStage},
     .effects = &kShotgunEffects,
 };
 
@@ -57,9 +76,24 @@ const WeaponRow kGrenade{
     .make = clipFactoryOf<GrenadeAll>(),
     // Letting go of the spoon is what sets the grenade off.
     .controls = {.touchAreas = {{"grenade_Spoon"}, {"grenade_Pin"}}, .trigger = "grenade_Spoon"},
+    .frame = 8,
+    .label = "weapon03",
     .builder = "grenadeMenuBuild",
     .settingsMenu = "settings_Menu_All_Grenade",
     .statusOverlay = "warningSymbolsGrenade",
+    .options = {{Option::EnableCameraFlash, 2}},
+    .ammo = AmmoPolicy::None,
+    .tight = {515, 314, 2 * 2053.7, 2 * 1653.1},
+    .wide = {531, 304, 2 * 1313.15, 2 * 1057},
+    .statusX = 55,
+    .statusY = 300,
+    .status = StatusRule::Grenade,
+    .start = StartAction::None,
+    .exitLog = {.stageChild = kEverythingOnStage},
+    // No hand, a fuse of the user's choosing, and the gear takes the grenade back from a burning fuse.
+    .handless = true,
+    .fuseDelayField = true,
+    .gearResetsWeapon = true,
 };
 
 // The front blast out of the muzzle, then the rear blast, mirrored, out of the

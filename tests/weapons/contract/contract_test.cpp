@@ -65,6 +65,8 @@ class WeaponContract : public app::testing::AppTest {
                                     std::function<void(platform::SettingsStore&)> prepare = {}) {
     restart();
     toSelection(std::move(prepare));
+    // Left as the selection leaves for a weapon: its own objects (the hints) go first.
+    doc().removeAllDisplayChildren();
     doc().gotoScreen(str(w.label));
     h->advance(1500);
     EXPECT_EQ(label(), w.label);
@@ -334,7 +336,11 @@ TEST_F(WeaponContract, TextOnTheWeaponReadsTheRightWayInBothHands) {
     right.reset();  // the clip dies with its app, before the next one starts
     auto left = enter(*w, [](platform::SettingsStore& st) { st.setInt(str(screens::keys::kLeftyFlip), screens::keys::kOn); });
     ASSERT_TRUE(left);
-    ASSERT_LT(left->scaleX, 0) << "the left hand mirrors the weapon";
+    // A weapon without a hand (the grenade) is never mirrored: its texts stand as in the right hand.
+    if (w->handless)
+      EXPECT_GT(left->scaleX, 0) << "a weapon with no hand is mirrored";
+    else
+      ASSERT_LT(left->scaleX, 0) << "the left hand mirrors the weapon";
     auto leftTexts = texts(*left);
     ASSERT_EQ(leftTexts.size(), rightTexts.size());
     for (std::size_t i = 0; i < leftTexts.size(); ++i) {
@@ -611,6 +617,13 @@ TEST_F(WeaponCleanup, EndsThePartsRunsWhereTheyStand) {
       } else {
         h.touchDown(3, from.x, from.y);
         h.touchUp(3, from.x, from.y);
+        // A well that only takes a magazine back (the M700's) runs once the magazine is out.
+        if (h.runtime().tweens.countOf(clip->owner()) == 0 && clip->magazineInGun) {
+          clip->unloadMagazine();
+          h.advance(1500);
+          h.touchDown(3, from.x, from.y);
+          h.touchUp(3, from.x, from.y);
+        }
       }
       h.advance(50);
       ASSERT_GT(h.runtime().tweens.countOf(clip->owner()), 0u) << "nothing of the clip runs";

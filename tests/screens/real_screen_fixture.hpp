@@ -1,0 +1,119 @@
+#pragma once
+// A weapon screen on its real clip, entered as the shell enters it, with a
+// game standing in for the real companion where the row has one.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "screen_fixture.hpp"
+#include "weapons/core/game_reports.hpp"
+#include "weapons/rifles/register_rifles.hpp"
+#include "weapons/special/register_special.hpp"
+
+namespace tarvels::screens::testing {
+
+// A game beside the weapon that notes what the screen asks of it.
+struct FakeGame : Companion, GameRole {
+  // The game's body, which the M700 also finds in its slot and reports to.
+  struct Body : platform::MovieClip, weapons::SteadyShotGame {
+    void speedUpHYBGameAccelRate() override {}
+    void markBulletHole() override {}
+  };
+  explicit FakeGame(const std::string& slot) : body(std::make_shared<Body>()) {
+    body->name = slot;
+    platform::ShapeDef s;
+    s.kind = platform::ShapeDef::Kind::Rect;
+    s.w = 120, s.h = 120;
+    s.fill = platform::Paint::solid({1, 1, 1, 1});
+    body->graphics = {s};
+  }
+  std::shared_ptr<platform::DisplayObject> display() const override { return body; }
+  GameRole* game() override { return this; }
+  void setLeftyFlip(bool v) override { lefty = v; }
+  void cleanup() override {
+    ++cleanups;
+    if (note) note("killAllEventsOfHYBGame");
+  }
+  int activeFlag() const override { return body->steadyShotGameActive; }
+  void setActiveFlag(int v) override { body->steadyShotGameActive = v; }
+  void slowDownAccelRate() override { armed = false; }
+  void speedUpAccelRate() override { armed = true; }
+
+  std::shared_ptr<Body> body;
+  bool lefty = false, armed = false;
+  int cleanups = 0;
+  std::function<void(const std::string&)> note;
+};
+
+struct RealScreenTest : ScreenTest {
+  RealScreenTest() {
+    weapons::registerRifleClips(h.runtime().classes);
+    weapons::registerSpecialClips(h.runtime().classes);
+  }
+
+  // Leaves the screen up, if any, and enters row's on a store prepared afresh.
+  template <class Clip = weapons::WeaponClip>
+  std::shared_ptr<Clip> open(const WeaponMenuConfig& row, std::function<void(platform::SettingsStore&)> prepare = {}) {
+    leave();
+    store().clear();
+    store().flush();
+    if (prepare) prepare(store());
+    game = row.companion().kind == CompanionKind::None ? nullptr : std::make_shared<FakeGame>(row.companion().slot);
+    auto clip = std::dynamic_pointer_cast<Clip>(h.runtime().classes.create(row.clipClass));
+    clip->setAccelerometerSource(h.services().accelerometer);
+    doc->enter(row, clip, game);
+    doc->flushes = 0;
+    h.clearRecords();
+    builtAt = h.nowMs();
+    buildWeaponScreen(*doc, row);
+    return clip;
+  }
+  void leave() {
+    if (auto c = doc->controller()) {
+      if (!c->menuOpen()) c->activateMenu();
+      c->backToSelectionScreen();
+    }
+  }
+  void at(double msAfterBuild) { h.advanceTo(builtAt + msAfterBuild); }
+
+  std::string tab2(const WeaponMenuConfig& row, const std::string& part) {
+    return row.settingsMenu + ".settings_tab_Options_02." + part;
+  }
+  // A press on a tab-2 option, the menu opened first where it is shut.
+  void pressOption(const WeaponMenuConfig& row, const std::string& button) {
+    if (!ctl().menuOpen()) h.tap("gear_Settings");
+    h.tap(row.settingsMenu + ".settings_tab_02");
+    h.tap(tab2(row, button));
+  }
+  void save(const WeaponMenuConfig& row) {
+    if (!ctl().menuOpen()) h.tap("gear_Settings");
+    h.tap(row.settingsMenu + ".settings_btn_Save");
+  }
+  int icon(const WeaponMenuConfig& row, int n) { return frameOf(row.statusOverlay + ".warningSymbol0" + std::to_string(n)); }
+  std::string countText(const WeaponMenuConfig& row) {
+    return find<platform::TextField>(row.statusOverlay + ".warningSymbol02.bulletCount_txt")->text();
+  }
+  // The keys a Save writes, in order, and the flushes it makes.
+  std::vector<std::string> savedKeys(const WeaponMenuConfig& row, int* flushes = nullptr) {
+    std::vector<std::string> written;
+    if (!ctl().menuOpen()) h.tap("gear_Settings");
+    store().setObserver({.changed = [&](std::string_view k, const platform::StoreValue*) { written.emplace_back(k); },
+                         .flushed = {}});
+    int before = doc->flushes;
+    h.tap(row.settingsMenu + ".settings_btn_Save");
+    store().setObserver({});
+    if (flushes) *flushes = doc->flushes - before;
+    return written;
+  }
+
+  long played(const std::string& sound) {
+    auto s = h.soundsPlayed();
+    return std::count(s.begin(), s.end(), sound);
+  }
+
+  std::shared_ptr<FakeGame> game;
+  double builtAt = 0;
+};
+
+}  // namespace tarvels::screens::testing
