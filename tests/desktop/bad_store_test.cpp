@@ -26,9 +26,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Far above a run of the script on a clean store (under a second, a few under
-// the sanitizers), far below what an unbounded read of these files took.
-constexpr auto kTimeBound = std::chrono::seconds(10);
+// Far above a run of the script on a clean store (a second, some seconds under
+// the sanitizers, which start slowly with the voices synthesised at load, more
+// on a loaded machine), far below a wait that never ends on a fifo.
+constexpr auto kTimeBound = std::chrono::seconds(60);
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
