@@ -82,12 +82,13 @@ void writeOptionKeys(SettingsStore& store, const WeaponMenuConfig& row, const Sc
   if (!row.handless) store.setInt(keys::kLeftyFlip, s.leftyFlip);
   store.setInt(keys::kRotate180, s.rotate180);
   if (row.fuseDelayField) store.setInt(keys::kDelayTimeGrenade, s.fuseDelay);
-  // The flicker flash is saved right after the torch it belongs to.
-  static constexpr Option kSaveOrder[] = {Option::UnlimitedAmmo, Option::EnableCameraFlash,
-                                          Option::EnableFlickerFlash, Option::SimulateActionRelease,
-                                          Option::SimulateJams,
-                                          Option::AutoReload,    Option::SmokeEffects,
-                                          Option::UseAccelerometer};
+  // One order serves every screen, as no screen holds two rows whose order
+  // another screen reverses: the flicker flash right after the torch it
+  // belongs to, overheat after smoke, the link last but the accelerometer.
+  static constexpr Option kSaveOrder[] = {
+      Option::UnlimitedAmmo,  Option::EnableCameraFlash, Option::EnableFlickerFlash, Option::SpentAmmo,
+      Option::SimulateActionRelease, Option::SimulateSafety, Option::SimulateJams, Option::AutoReload,
+      Option::SmokeEffects,   Option::SimulateOverheat,  Option::MultiDevice,       Option::UseAccelerometer};
   for (Option o : kSaveOrder)
     if (row.hasOption(o))
       store.setInt(keys::perWeapon(optionInfo(o).family, row.weaponTag), s.option(o));

@@ -5,7 +5,7 @@
 namespace tarvels::screens {
 
 const OptionInfo& optionInfo(Option o) {
-  static const std::array<OptionInfo, 8> table = {{
+  static const std::array<OptionInfo, 12> table = {{
       {Option::UnlimitedAmmo, "unlimitedAmmo", "settings_btn_UnlimitedAmmo"},
       {Option::SimulateJams, "simulateJams", "settings_btn_Jams"},
       {Option::EnableCameraFlash, "enableCameraFlash", "settings_btn_Flash"},
@@ -14,6 +14,10 @@ const OptionInfo& optionInfo(Option o) {
       {Option::SmokeEffects, "smokeEffects", "settings_btn_Smoke"},
       {Option::UseAccelerometer, "useAccelerometer", "settings_btn_Accel"},
       {Option::SimulateActionRelease, "simulateActionRelease", "settings_btn_SimulateActionRls"},
+      {Option::SimulateOverheat, "simulateOverheat", "settings_btn_Overheat"},
+      {Option::SpentAmmo, "spentAmmo", "settings_btn_SpentAmmo"},
+      {Option::SimulateSafety, "simulateSafety", "settings_btn_SimulateSafety"},
+      {Option::MultiDevice, "enableMultiLink", "settings_btn_MultiDevice"},
   }};
   return table.at(static_cast<std::size_t>(o));
 }

@@ -362,20 +362,23 @@ void WeaponScreenController::UpdateCheckboxes() {
   if (!gameOwnsAmmo) applyAmmunition();
   setFrame("settings_btn_UnlimitedAmmo", s.option(Option::UnlimitedAmmo) == keys::kOn ? 2 : 1);
   applyTorch();
-  // The on/off options that are plain clip fields.
+  // The options the clip takes through a setter.
+  auto setterStep = [&](Option o, auto set) {
+    if (!row_.hasOption(o)) return;
+    int v = s.option(o);
+    if (v != keys::kOn && v != keys::kOff) return;
+    (gun.*set)(v == keys::kOn);
+    setFrame(std::string(optionInfo(o).button), v == keys::kOn ? 2 : 1);
+  };
+  // The on/off options, in the order the screens apply them.
+  setterStep(Option::SpentAmmo, &weapons::WeaponClip::setSpentAmmo);
+  setterStep(Option::SimulateSafety, &weapons::WeaponClip::setSimulateSafety);
   codeStep(Option::SimulateJams, gun.simulateJams);
   codeStep(Option::AutoReload, gun.autoReload);
-  if (int v = s.option(Option::SimulateActionRelease); row_.hasOption(Option::SimulateActionRelease) &&
-                                                         (v == keys::kOn || v == keys::kOff)) {
-    gun.setActionRelease(v == keys::kOn);
-    setFrame(std::string(optionInfo(Option::SimulateActionRelease).button), v == keys::kOn ? 2 : 1);
-  }
+  setterStep(Option::SimulateActionRelease, &weapons::WeaponClip::setActionRelease);
   codeStep(Option::SmokeEffects, gun.simulateSmokeEffects);
-  if (int v = s.option(Option::UseAccelerometer); row_.hasOption(Option::UseAccelerometer) &&
-                                                    (v == keys::kOn || v == keys::kOff)) {
-    gun.setUseAccelerometer(v == keys::kOn);
-    setFrame(std::string(optionInfo(Option::UseAccelerometer).button), v == keys::kOn ? 2 : 1);
-  }
+  setterStep(Option::SimulateOverheat, &weapons::WeaponClip::setSimulateOverheat);
+  setterStep(Option::UseAccelerometer, &weapons::WeaponClip::setUseAccelerometer);
 
   // End of the settings: the game's snapshot holds what was just applied.
   if (companion_ && row_.companion().kind == CompanionKind::ShootDontShootGame && !gameOwnsAmmo)

@@ -160,6 +160,10 @@ class WeaponClip : public platform::MovieClip {
   // The action-release option: switched on, a closed pump locks; off, a
   // locked one is freed.
   virtual void setActionRelease(bool) {}
+  // The overheat, spent-ammunition and safety options, for the clips that have them.
+  virtual void setSimulateOverheat(bool) {}
+  virtual void setSpentAmmo(bool) {}
+  virtual void setSimulateSafety(bool) {}
   // The accelerometer option, on whatever switch the clip's sensor reads.
   virtual void setUseAccelerometer(bool on) { useAccelerometer = on; }
   // Puts the weapon back at rest (the grenade's spoon and pin), ending a countdown.

@@ -67,6 +67,10 @@ enum class Option {
   SmokeEffects,
   UseAccelerometer,
   SimulateActionRelease,  // the pump locks closed until a shot or its lever frees it
+  SimulateOverheat,       // long bursts heat the barrel, shown by its glow and the gauge
+  SpentAmmo,              // spent cases and belt links are thrown
+  SimulateSafety,         // cocking puts the safety on
+  MultiDevice,            // the link: linked devices may work this weapon
 };
 
 // One tab-2 row with the default SettingCode of its store family.
