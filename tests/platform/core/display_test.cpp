@@ -21,6 +21,13 @@ std::shared_ptr<Sprite> named(const std::string& n) {
   s->name = n;
   return s;
 }
+// A symbol of empty frames in rt's library, so its clips play.
+void addFrames(Runtime& rt, const std::string& name, int frames) {
+  SymbolDef d;
+  d.name = name;
+  d.frames.resize(static_cast<std::size_t>(frames));
+  rt.symbols.add(d);
+}
 }  // namespace
 
 TEST(DisplayTree, ChildOrderOperations) {
@@ -203,10 +210,7 @@ TEST(Clips, ChildrenOnConsecutiveFramesKeepIdentity) {
 
 TEST(Clips, PlayLoopsFrameScriptsAndEnterFrameOrder) {
   Runtime rt;
-  SymbolDef d;
-  d.name = "spin";
-  d.frames.resize(3);
-  rt.symbols.add(d);
+  addFrames(rt, "spin", 3);
   auto mc = std::dynamic_pointer_cast<MovieClip>(rt.classes.create("spin"));
   ASSERT_TRUE(mc);
   std::vector<std::string> log;
@@ -313,10 +317,7 @@ TEST(Clips, TwoRuntimesKeepTheirObjectsApart) {
 // itself and one inside a removed container stay on their frame that tick.
 TEST(Clips, AClipTakenOffTheStageByAFrameScriptDoesNotAdvanceThatTick) {
   Runtime rt;
-  SymbolDef d;
-  d.name = "spin";
-  d.frames.resize(4);
-  rt.symbols.add(d);
+  addFrames(rt, "spin", 4);
   auto make = [&] { return std::static_pointer_cast<MovieClip>(rt.classes.create("spin")); };
   auto first = make(), loose = make(), nested = make(), stays = make();
   auto box = named("box");
@@ -338,16 +339,13 @@ TEST(Clips, AClipTakenOffTheStageByAFrameScriptDoesNotAdvanceThatTick) {
   EXPECT_EQ(stays->currentFrame(), 3);
 }
 
-// The frame loop keeps its list of clips from tick to tick: whatever changes
-// a child list on the stage (adding, moving among siblings, taking off, a
-// frame change that makes or drops children) shows in the next tick, in tree
-// order, and a clip a frame script takes off and lets go is never reached.
+// The frame loop keeps its lists of clips from tick to tick: whatever changes
+// a child list (adding, moving among siblings, taking off, a frame change that
+// turns its children round, on the stage or off it) shows in the next tick, in
+// tree order, and a clip a frame script takes off and lets go is never reached.
 TEST(Clips, TheClipsThatPlayFollowEveryChangeOfTheTree) {
   Runtime rt;
-  SymbolDef spin;
-  spin.name = "spin";
-  spin.frames.resize(4);
-  rt.symbols.add(spin);
+  addFrames(rt, "spin", 4);
   // A holder of two spinning children that change places on its second frame.
   SymbolDef holder;
   holder.name = "holder";
