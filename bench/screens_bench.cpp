@@ -89,6 +89,31 @@ void BM_ShotgunFiredAndPumpedWithSmoke(benchmark::State& state) {
 }
 BENCHMARK(BM_ShotgunFiredAndPumpedWithSmoke)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
+// The belt-fed guns held for three seconds on their screens, the belt never
+// ending: smoke, the heat gauge turning with the heat, a link and a case
+// dropping at every stroke, the barrel's heat smoke once it is hot; the short
+// one with its light on.
+void beltFedBurst(benchmark::State& state, const WeaponScreen& w, bool shortGun) {
+  measure(
+      state,
+      [&](Scene& s) {
+        s.openBeltFed(w, shortGun);
+        if (shortGun) s.h.tap(s.part("hitbox_Laser"));
+        s.h.clearRecords();
+      },
+      180, [](Scene& s, int i) { s.trigger(i, 0, 18, -1); },
+      [&](platform::SettingsStore& st) {
+        std::string tag = shortGun ? "M249Short" : "M249";
+        st.setInt("smokeEffects" + tag + "Data", 1);
+        st.setInt("simulateJams" + tag + "Data", 2);
+        st.setInt("unlimitedAmmo" + tag + "Data", 1);
+      });
+}
+void BM_M249HeldBurstWithSmokeGaugeAndLinks(benchmark::State& state) { beltFedBurst(state, kM249, false); }
+BENCHMARK(BM_M249HeldBurstWithSmokeGaugeAndLinks)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+void BM_M249ShortHeldBurstLightOn(benchmark::State& state) { beltFedBurst(state, kM249Short, true); }
+BENCHMARK(BM_M249ShortHeldBurstLightOn)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
 void BM_Glock23AutoWithSmoke(benchmark::State& state) {
   // Bursts of half a second with a quarter second between.
   measure(state, [](Scene& s) { s.openWeapon(kGlock23); }, 180,

@@ -100,4 +100,16 @@ IconStates grenadeStatus(const GrenadeView& v) {
   return s;
 }
 
+IconStates beltFedStatus(const weapons::WeaponClip& c, const BeltFedView& v, bool unlimitedOn) {
+  IconStates s;
+  s[0] = frameOf(c.firingMode != "safe");
+  s[1] = roundsIcon(c.bulletCount, unlimitedOn);
+  // The open-bolt gun is ready while its bolt is held back by the sear.
+  s[2] = frameOf(v.boltX <= v.boltOpenX + 50);
+  s[3] = frameOf(!c.rifleIsJammed);
+  return s;
+}
+
+HeatGaugePose heatGauge(double heatCounter) { return {heatCounter * 5, heatCounter * 2 / 100}; }
+
 }  // namespace tarvels::screens

@@ -52,6 +52,9 @@ struct WeaponControls {
   std::string_view trigger{};
   std::string_view grip{};                  // held by a finger while the weapon is worked
   std::string_view reload{};                // a touch seats a loaded magazine
+  // A belt drawn up into the feed tray (the belt-fed guns): a shake lifts the
+  // box, the belt is drawn up from where it shows, a shake shuts the cover.
+  std::string_view belt{};
   std::vector<SelectorStop> selector{};     // in the order the selector moves
 };
 
@@ -132,11 +135,14 @@ enum class AmmoPolicy {
 // chambered (handle exactly closed), jam; AKSShort: AllSMG whose chambered
 // round must also be wholly opaque; M700: safety, rounds, chambered (a live
 // round behind a handle turned down within 20 of closed); Shotgun: safety,
-// shells, chambered; Grenade: spoon held (icon 05), pin out (icon 06).
-enum class StatusRule { Pistol, PistolSlideTolerance, Glock23, Revolver, Derringer, AllSMG, AKSShort, M700, Shotgun, Grenade };
+// shells, chambered; Grenade: spoon held (icon 05), pin out (icon 06);
+// M249: safety, rounds, bolt held back (icon 03), jam, and the heat gauge
+// (icon 05) while the overheat option is on.
+enum class StatusRule { Pistol, PistolSlideTolerance, Glock23, Revolver, Derringer, AllSMG, AKSShort, M700, Shotgun, Grenade, M249 };
 // OpenBolt: the magazine is unloaded as UnloadMagazine does, and the bolt is
-// opened instead of the chamber round being staged.
-enum class StartAction { UnloadMagazine, OpenBolt, None };
+// opened instead of the chamber round being staged. M249: the box is dropped
+// and the feed cover swung open; the chamber round keeps its frame.
+enum class StartAction { UnloadMagazine, OpenBolt, None, M249 };
 enum class CompanionKind { None, AccessoryPanel, QuickDrawGame, ShootDontShootGame, SteadyShotGame };
 
 // How the shell puts a companion into the display list.
