@@ -126,6 +126,8 @@ inline const WeaponScreen kP90{8, "stage_P90", "P90_Fire", "mc_hitbox_ChargingHa
 inline const WeaponScreen kMP5{9, "stage_MP5", "MP5_Fire", "mc_hitbox_ChargingHandle", Selector::SlideSafeToAuto};
 inline const WeaponScreen kSMG{10, "stage_SMG", "SMGFire", "mc_ChargingHandle", Selector::SlideSafeToAuto};
 inline const WeaponScreen kAUG{13, "stage_AUG", "AUG_Fire", "mc_hitbox_ChargingHandle", Selector::Tap, true};
+// The M4 opens wide with its accessory panel beside it (shown where the app has one).
+inline const WeaponScreen kM4{11, "stage_M4", "m4_Fire", "mc_hitbox_ChargingHandle", Selector::SlideSafeToAuto};
 // The pump shotgun: no magazine; its pump is the handle and the stock holds the shells.
 inline const WeaponScreen kShotgun{17, "stage_Shotty", "Shotty_Fire", "shottypump_Action", Selector::Tap};
 // The belt-fed guns, one carousel stop with two lengths: no magazine to tap in.

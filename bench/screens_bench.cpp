@@ -52,6 +52,20 @@ void BM_MP5FullyFittedBurstsWithABoardSliding(benchmark::State& state) {
 }
 BENCHMARK(BM_MP5FullyFittedBurstsWithABoardSliding)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
+// The M4's screen as it opens, wide with its panel shown, in fire for the
+// whole span: the trigger held, smoke on, the magazine kept full.
+void BM_M4HeldAutoWithThePanelShown(benchmark::State& state) {
+  measure(
+      state, [](Scene& s) { s.openWeapon(kM4); }, 180, [](Scene& s, int i) { s.trigger(i, 0, 18, -1); },
+      [](platform::SettingsStore& st) {
+        st.setInt("smokeEffectsM4V2Data", 1);
+        st.setInt("simulateJamsM4V2Data", 2);
+        st.setInt("unlimitedAmmoM4V2Data", 1);
+        st.setInt("accMenuActiveM4V2Data", 2);
+      });
+}
+BENCHMARK(BM_M4HeldAutoWithThePanelShown)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
 // The shotgun's busiest screen: with the stock open the tube never empties, so
 // every second a shot with its flash and smoke, then the pump worked back and
 // forward by a finger, throwing the fired shell out while the next one rises.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "platform/base/log.hpp"
 #include "platform/device/device_services.hpp"
@@ -162,6 +163,13 @@ void WeaponScreenController::build() {
                                std::pair{"warningSign09NeedleGray", &gaugeNeedleGray_},
                                std::pair{"warningSign09GuageYellow", &gaugeFaceYellow_}})
       *p = findNamed(*gauge, n);
+  if (row_.logsLaunchState) {
+    std::ostringstream scale;
+    scale << stageGun_->scaleX;
+    platform::trace("on enter frame stageGun.scaleX = " + scale.str());
+    // No hints code is held before the store is read.
+    platform::trace("showHints at launch = 0");
+  }
   // The layout is measured on the weapon's own drawing as set up, so a dropped
   // magazine or a flying case never changes its size.
   auto b = stageGun_->localBounds();

@@ -137,8 +137,10 @@ enum class AmmoPolicy {
 // round behind a handle turned down within 20 of closed); Shotgun: safety,
 // shells, chambered; Grenade: spoon held (icon 05), pin out (icon 06);
 // M249: safety, rounds, bolt held back (icon 03), jam, and the heat gauge
-// (icon 05) while the overheat option is on.
-enum class StatusRule { Pistol, PistolSlideTolerance, Glock23, Revolver, Derringer, AllSMG, AKSShort, M700, Shotgun, Grenade, M249 };
+// (icon 05) while the overheat option is on; M4: safety, rounds, chambered
+// (wherever the handle stands), jam; AKS: the same with the handle exactly closed.
+enum class StatusRule { Pistol, PistolSlideTolerance, Glock23, Revolver, Derringer, AllSMG, AKSShort, M700, Shotgun, Grenade,
+                        M249, M4, AKS };
 // OpenBolt: the magazine is unloaded as UnloadMagazine does, and the bolt is
 // opened instead of the chamber round being staged. M249: the box is dropped
 // and the feed cover swung open; the chamber round keeps its frame.
@@ -258,6 +260,8 @@ struct WeaponRow {
   bool fuseDelayField = false;
   // The gear puts the weapon back at rest as it opens the menu.
   bool gearResetsWeapon = false;
+  // The build logs the clip's horizontal scale and the hints code as they stand before the store is read.
+  bool logsLaunchState = false;
 
   // ---- numbers of the shared firing effects and of the family's engine
   const EffectProfile* effects = nullptr;  // null: no firing effects
