@@ -133,11 +133,20 @@ enum class AmmoPolicy {
 // round must also be wholly opaque; M700: safety, rounds, chambered (a live
 // round behind a handle turned down within 20 of closed); Shotgun: safety,
 // shells, chambered; Grenade: spoon held (icon 05), pin out (icon 06).
-enum class StatusRule { Pistol, PistolSlideTolerance, Glock23, Revolver, Derringer, AllSMG, AKSShort, M700, Shotgun, Grenade };
+// Rpg7: off safe, rocket and charge merged, rocket in the tube, cocked;
+// Crossbow: safety, arrow in the track, arrow locked, bow drawn (the last
+// also takes the two before it back to alert when the bow is not drawn).
+enum class StatusRule { Pistol, PistolSlideTolerance, Glock23, Revolver, Derringer, AllSMG, AKSShort, M700, Shotgun, Grenade,
+  Rpg7, Crossbow };
 // OpenBolt: the magazine is unloaded as UnloadMagazine does, and the bolt is
 // opened instead of the chamber round being staged.
-enum class StartAction { UnloadMagazine, OpenBolt, None };
-enum class CompanionKind { None, AccessoryPanel, QuickDrawGame, ShootDontShootGame, SteadyShotGame };
+// RestRocketAndCharge: at the end of the build a fresh charge and rocket rise
+// from the backpack; nothing is unloaded.
+enum class StartAction { UnloadMagazine, OpenBolt, None,
+  RestRocketAndCharge };
+// CrossbowGame: the button starts and stops the game; its state is never stored.
+enum class CompanionKind { None, AccessoryPanel, QuickDrawGame, ShootDontShootGame, SteadyShotGame,
+  CrossbowGame };
 
 // How the shell puts a companion into the display list.
 enum class CompanionPlacement {
