@@ -126,6 +126,8 @@ inline const WeaponScreen kSMG{10, "stage_SMG", "SMGFire", "mc_ChargingHandle", 
 inline const WeaponScreen kAUG{13, "stage_AUG", "AUG_Fire", "mc_hitbox_ChargingHandle", Selector::Tap, true};
 // The pump shotgun: no magazine; its pump is the handle and the stock holds the shells.
 inline const WeaponScreen kShotgun{17, "stage_Shotty", "Shotty_Fire", "shottypump_Action", Selector::Tap};
+// The RPG-7: no magazine or handle; the rocket is swiped out of the backpack.
+inline const WeaponScreen kRpg7{19, "stage_RPG7", "rpg7_Fire", "mc_Rocket", Selector::Tap};
 
 // The app on the harness with smoke on, no jams and every magazine kept full
 // (the store keys the settings menu writes), drawn as the window draws.
