@@ -133,6 +133,8 @@ inline const WeaponScreen kShotgun{17, "stage_Shotty", "Shotty_Fire", "shottypum
 // The belt-fed guns, one carousel stop with two lengths: no magazine to tap in.
 inline const WeaponScreen kM249{14, "stage_m249", "m249_Fire", "mc_hitbox_ChargingHandle", Selector::Tap};
 inline const WeaponScreen kM249Short{14, "stage_m249_Short", "m249_Fire", "mc_hitbox_ChargingHandle", Selector::Tap};
+// The RPG-7: no magazine or handle; the rocket is swiped out of the backpack.
+inline const WeaponScreen kRpg7{19, "stage_RPG7", "rpg7_Fire", "mc_Rocket", Selector::Tap};
 
 // The app on the harness with smoke on, no jams and every magazine kept full
 // (the store keys the settings menu writes), drawn as the window draws.

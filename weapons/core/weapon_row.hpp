@@ -138,14 +138,20 @@ enum class AmmoPolicy {
 // shells, chambered; Grenade: spoon held (icon 05), pin out (icon 06);
 // M249: safety, rounds, bolt held back (icon 03), jam, and the heat gauge
 // (icon 05) while the overheat option is on; M4: safety, rounds, chambered
-// (wherever the handle stands), jam; AKS: the same with the handle exactly closed.
+// (wherever the handle stands), jam; AKS: the same with the handle exactly closed;
+// Rpg7: off safe, rocket and charge merged, rocket in the tube, cocked;
+// Crossbow: safety, arrow in the track, arrow locked, bow drawn (the last
+// also takes the two before it back to alert when the bow is not drawn).
 enum class StatusRule { Pistol, PistolSlideTolerance, Glock23, Revolver, Derringer, AllSMG, AKSShort, M700, Shotgun, Grenade,
-                        M249, M4, AKS };
+                        M249, M4, AKS, Rpg7, Crossbow };
 // OpenBolt: the magazine is unloaded as UnloadMagazine does, and the bolt is
 // opened instead of the chamber round being staged. M249: the box is dropped
 // and the feed cover swung open; the chamber round keeps its frame.
-enum class StartAction { UnloadMagazine, OpenBolt, None, M249 };
-enum class CompanionKind { None, AccessoryPanel, QuickDrawGame, ShootDontShootGame, SteadyShotGame };
+// RestRocketAndCharge: at the end of the build a fresh charge and rocket rise
+// from the backpack; nothing is unloaded.
+enum class StartAction { UnloadMagazine, OpenBolt, None, M249, RestRocketAndCharge };
+// CrossbowGame: the button starts and stops the game; its state is never stored.
+enum class CompanionKind { None, AccessoryPanel, QuickDrawGame, ShootDontShootGame, SteadyShotGame, CrossbowGame };
 
 // How the shell puts a companion into the display list.
 enum class CompanionPlacement {
