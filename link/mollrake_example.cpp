@@ -69,6 +69,12 @@ void MollrakeExample::pause() {
   messenger_->leave();
 }
 
+void MollrakeExample::applyOption(bool on) {
+  if (!on) pause();
+  else if (mollrakeInit) connectLocally();
+  else init();
+}
+
 void MollrakeExample::screenLeft() {
   stageWeapon.reset();
   stageWeaponString = "null";
