@@ -107,4 +107,38 @@ IconStates grenadeStatus(const GrenadeView& v) {
   return s;
 }
 
+IconStates beltFedStatus(const weapons::WeaponClip& c, const BeltFedView& v, bool unlimitedOn) {
+  IconStates s;
+  s[0] = frameOf(c.firingMode != "safe");
+  s[1] = roundsIcon(c.bulletCount, unlimitedOn);
+  // The open-bolt gun is ready while its bolt is held back by the sear.
+  s[2] = frameOf(v.boltX <= v.boltOpenX + 50);
+  s[3] = frameOf(!c.rifleIsJammed);
+  return s;
+}
+
+HeatGaugePose heatGauge(double heatCounter) { return {heatCounter * 5, heatCounter * 2 / 100}; }
+
+IconStates rpg7Status(const Rpg7View& v) {
+  IconStates s;
+  s[0] = frameOf(v.firingMode != "safe");
+  s[1] = {v.rocketAndChargeMerged ? 2 : 1, std::string(), std::nullopt};
+  s[2] = frameOf(v.rocketInChamber);
+  s[3] = frameOf(v.isCocked);
+  return s;
+}
+
+IconStates crossbowStatus(const CrossbowView& v) {
+  IconStates s;
+  s[0] = frameOf(!v.safetyOn);
+  if (v.arrowInTrack) s[1] = {2, std::string(), std::nullopt};
+  if (v.isChambered) s[2] = frameOf(true);
+  if (v.isCocked) {
+    s[3] = frameOf(true);
+  } else {
+    for (std::size_t i : {1u, 2u, 3u}) s[i].frame = 1;
+  }
+  return s;
+}
+
 }  // namespace tarvels::screens

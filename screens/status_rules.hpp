@@ -18,6 +18,8 @@ struct IconState {
 using IconStates = std::array<IconState, 6>;
 
 using weapons::BoltActionView;
+using weapons::CrossbowView;
+using weapons::Rpg7View;
 using weapons::DerringerView;
 using weapons::GrenadeView;
 using weapons::RevolverView;
@@ -35,5 +37,23 @@ IconStates boltActionStatus(const weapons::WeaponClip& clip, const BoltActionVie
 IconStates shotgunStatus(const ShotgunView& v, bool unlimitedOn);
 // Icon 05 the spoon held, icon 06 the pin out; nothing else is driven.
 IconStates grenadeStatus(const GrenadeView& v);
+// Off safe, rocket and charge merged (its count text emptied), rocket in the tube, cocked.
+IconStates rpg7Status(const Rpg7View& v);
+// Safety, arrow in the track, arrow locked, bow drawn. Icons 02 and 03 only
+// turn ready; an undrawn bow takes them back to alert with icon 04.
+IconStates crossbowStatus(const CrossbowView& v);
+
+using weapons::BeltFedView;
+// Safety, rounds, the bolt held back ready to fire, and the jam; icon 05 is
+// the heat gauge, posed apart by heatGauge.
+IconStates beltFedStatus(const weapons::WeaponClip& clip, const BeltFedView& v, bool unlimitedOn);
+// The heat gauge's pose for a heat: both needles turned 5 degrees a step, the
+// yellow needle and face faded in by 2 % a step. Unclamped: a heat past 50
+// reads over full, a cooled gun's -1 below empty.
+struct HeatGaugePose {
+  double needleRotation = 0;
+  double yellowAlpha = 0;
+};
+HeatGaugePose heatGauge(double heatCounter);
 
 }  // namespace tarvels::screens

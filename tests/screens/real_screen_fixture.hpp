@@ -3,8 +3,10 @@
 // game standing in for the real companion where the row has one.
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/log.hpp"
 #include "screen_fixture.hpp"
@@ -40,10 +42,24 @@ struct FakeGame : Companion, GameRole {
   void setActiveFlag(int v) override { body->steadyShotGameActive = v; }
   void slowDownAccelRate() override { armed = false; }
   void speedUpAccelRate() override { armed = true; }
+  // The crossbow game's calls, in the order the screen makes them.
+  void setGameActive(bool v) override { calls.push_back(v ? "gameActive=true" : "gameActive=false"); }
+  void setShowHints(bool v) override { showHints = v; }
+  void startGame() override { calls.push_back("startGame"); }
+  void stopGame() override { calls.push_back("stopGame"); }
+  void clearGame() override { calls.push_back("clearGame"); }
+  void switchToBowTopView() override { calls.push_back("switchToBowTopView"); }
+  void updateArrowDepartureParameters() override { calls.push_back("updateArrowDepartureParameters"); }
+  void setControlsShown(bool v) override {
+    controlsShown = v;
+    calls.push_back(v ? "controls shown" : "controls hidden");
+  }
 
   std::shared_ptr<Body> body;
   bool lefty = false, armed = false;
   int cleanups = 0;
+  std::vector<std::string> calls;
+  bool showHints = false, controlsShown = false;
   std::function<void(const std::string&)> note;
 };
 
@@ -138,6 +154,16 @@ struct RealScreenTest : ScreenTest {
     store().setObserver({});
     if (flushes) *flushes = doc->flushes - before;
     return written;
+  }
+
+  // Save writes the four global keys, then these families with the row's tag, in this order, and flushes once.
+  void expectSaveWrites(const WeaponMenuConfig& row, std::initializer_list<const char*> families) {
+    int flushes = 0;
+    auto keys = savedKeys(row, &flushes);
+    std::vector<std::string> expected = {"showHintsData", "dimGearData", "leftyFlipData", "rotate180Data"};
+    for (const char* f : families) expected.push_back(std::string(f) + row.weaponTag + "Data");
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(flushes, 1);
   }
 
   long played(const std::string& sound) {

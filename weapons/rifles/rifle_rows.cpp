@@ -406,8 +406,16 @@ WeaponControls m249Controls(bool full) {
           .handleDrawing = "mc_ChargingHandle",
           .trigger = "mc_hitbox_Trigger",
           .grip = full ? "" : "mc_hitbox_VerticalGrip",
+          .belt = "mc_MagazineRound",
           // One tap area switches between the two positions.
           .selector = {{"safe", "mc_hitbox_Fire_Selector"}, {"auto", "mc_hitbox_Fire_Selector"}}};
+}
+
+// The flicker screens' rows with the overheat row, applied after the smoke.
+std::vector<OptionRow> m249Options() {
+  std::vector<OptionRow> rows = flickerOptions();
+  rows.insert(rows.end() - 1, {Option::SimulateOverheat, 1});  // before the accelerometer
+  return rows;
 }
 
 const WeaponRow kM249{
@@ -418,15 +426,26 @@ const WeaponRow kM249{
     .cleanup = "killAllEventMonitorsM249",
     .make = clipFactoryOf<M249All>(),
     .controls = m249Controls(true),
+    .frame = 15,
+    .label = "weapon08",
+    .builder = "m249MenuBuild",
+    .settingsMenu = "settings_Menu_All_M249",
+    .statusOverlay = "warningSymbolsM249",
+    .options = m249Options(),
     .normalCapacity = 200,
-    // Until the screen comes: the whole gun 0.3 of its drawing, the stock clear of the stage's edge.
     .zoomTightAtStart = false,
-    .tight = {330, 300, 930.45, 231},
-    .wide = {330, 300, 930.45, 231},
+    .tight = {228.05, 266.4, 4710.25, 3315.75},
+    .wide = {357.75, 267.8, 1959.5, 1379.4},
+    .statusX = 390,
+    .status = StatusRule::M249,
+    .start = StartAction::M249,
+    .exitLog = {.clipChild = "removing all M249 Full children", .stageChild = "removing everything on stage"},
+    .performanceNoteFollowsTorch = true,
     .effects = &kM249Effects,
     .family = kM249Build,
 };
 
+// The same screen with its own keys and opening tight; the status row is the full gun's.
 const WeaponRow kM249Short{
     .clipClass = M249All::kShortClassName,
     .weapon = "M249 short",
@@ -435,10 +454,21 @@ const WeaponRow kM249Short{
     .cleanup = "killAllEventMonitorsM249",
     .make = clipFactoryOf<M249All>(),
     .controls = m249Controls(false),
+    .frame = 16,
+    .label = "weapon08s",
+    .builder = "m249ShortMenuBuild",
+    .settingsMenu = "settings_Menu_All_M249_Short",
+    .statusOverlay = "warningSymbolsM249",
+    .options = m249Options(),
     .normalCapacity = 200,
-    .zoomTightAtStart = false,
-    .tight = {380, 300, 750.45, 240},
-    .wide = {380, 300, 750.45, 240},
+    .zoomTightAtStart = true,
+    .tight = {195, 263, 3901.8, 2746.65},
+    .wide = {367, 256, 3006.85, 2116.65},
+    .statusX = 304,
+    .status = StatusRule::M249,
+    .start = StartAction::M249,
+    .exitLog = {.clipChild = "removing all M249 Short children", .stageChild = "removing everything on stage"},
+    .performanceNoteFollowsTorch = true,
     .effects = &kM249ShortEffects,
     .family = kM249ShortBuild,
 };
