@@ -20,13 +20,14 @@ struct Entry {
   double iconsX;
   bool panel;
   const char* clipLine;  // logged for each child of the clip at exit
+  double otherX, otherY, otherWidth;  // the other zoom's set, right hand
 };
 
 std::vector<Entry> entries() {
-  return {{&weapons::m4Row(), 494.5, 241.6, 1494.55, false, 466, true, "removing all M4 Full Lenght children"},
-          {&weapons::m4ShortRow(), 680, 258.15, 2194, true, 331, false, "removing all M4Short children"},
-          {&weapons::akRow(), 452, 210, 1669.785, false, 301, false, "removing all AK full size children"},
-          {&weapons::akShortRow(), 450, 300, 2884.31, true, 301, false, "removing all AK short children"}};
+  return {{&weapons::m4Row(), 494.5, 241.6, 1494.55, false, 466, true, "removing all M4 Full Lenght children", 427.5, 246.05, 4209.6},
+          {&weapons::m4ShortRow(), 680, 258.15, 2194, true, 331, false, "removing all M4Short children", 500, 233.4, 1599.3},
+          {&weapons::akRow(), 452, 210, 1669.785, false, 301, false, "removing all AK full size children", 520.95, 198.25, 5489.315},
+          {&weapons::akShortRow(), 450, 300, 2884.31, true, 301, false, "removing all AK short children", 593.5, 222.65, 1755.39}};
 }
 
 struct M4AkScreenTest : RealScreenTest {
@@ -79,6 +80,12 @@ TEST_F(M4AkScreenTest, EmptyStoreOpensWhereTheRowSaysInEitherHand) {
         EXPECT_TRUE(panel->body->mouseChildren);
       }
       EXPECT_EQ(clip->magazineCapacity, 30);
+      // The first visit to the other zoom, with no set stored: the row's.
+      h.tap(e.tight ? "zoomOut" : "zoomIn");
+      at(700);
+      EXPECT_NEAR(clip->x, lefty ? kStageW - e.otherX : e.otherX, 1e-9);
+      EXPECT_NEAR(clip->y, e.otherY, 1e-9);
+      EXPECT_NEAR(ctl().gunWidth(), e.otherWidth, 1e-6);
     }
   }
 }
