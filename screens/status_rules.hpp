@@ -18,6 +18,8 @@ struct IconState {
 using IconStates = std::array<IconState, 6>;
 
 using weapons::BoltActionView;
+using weapons::CrossbowView;
+using weapons::Rpg7View;
 using weapons::DerringerView;
 using weapons::GrenadeView;
 using weapons::RevolverView;
@@ -35,6 +37,11 @@ IconStates boltActionStatus(const weapons::WeaponClip& clip, const BoltActionVie
 IconStates shotgunStatus(const ShotgunView& v, bool unlimitedOn);
 // Icon 05 the spoon held, icon 06 the pin out; nothing else is driven.
 IconStates grenadeStatus(const GrenadeView& v);
+// Off safe, rocket and charge merged (its count text emptied), rocket in the tube, cocked.
+IconStates rpg7Status(const Rpg7View& v);
+// Safety, arrow in the track, arrow locked, bow drawn. Icons 02 and 03 only
+// turn ready; an undrawn bow takes them back to alert with icon 04.
+IconStates crossbowStatus(const CrossbowView& v);
 
 using weapons::BeltFedView;
 // Safety, rounds, the bolt held back ready to fire, and the jam; icon 05 is

@@ -171,6 +171,13 @@ class WeaponClip : public platform::MovieClip {
   virtual void setUseAccelerometer(bool on) { useAccelerometer = on; }
   // Puts the weapon back at rest (the grenade's spoon and pin), ending a countdown.
   virtual void resetSpoonAndPin() {}
+  // The RPG-7's start: a fresh charge and rocket rise from the backpack.
+  virtual void restRocketAndCharge() {}
+  // The crossbow: the automatic draw and load (a bow not at rest is left
+  // alone), the balloon game's flag, and the loaded bow handed to the game.
+  virtual void autoReloadStep1() {}
+  virtual void setGameActive(bool) {}
+  virtual void switchToGameView() {}
   // A command a linked device posted, for the clip of the screen shown: the
   // clip does what its own control does (beginFiring() for "M134FIRE", ...),
   // without posting it on. A clip that takes no commands ignores it.

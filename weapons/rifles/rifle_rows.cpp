@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kM4Rounds = 30;
 constexpr const char* kM4Panel = "acc_M4_Menu_All";  // the M4's accessory panel's slot
+constexpr const char* kEverythingOnStage = "removing everything on stage";
 
 // The M4's action; the two differ only in the handle x that frees a jam
 // (-530 and -330 with the handle at rest at -200) and in whether a panel is asked about the grip.
@@ -128,15 +129,29 @@ const WeaponRow kM4{
     .frame = 11,
     .label = "weapon06",
     .builder = "m4MenuBuild",
-    .companions = {{.className = "acc_M4_Bkgd", .slot = kM4Panel, .y = 448, .kind = CompanionKind::AccessoryPanel}},
+    // The accessory panel beside the rifle, below the menu, on the qdGame button.
+    .companions = {{.className = "acc_M4_Bkgd",
+                    .slot = kM4Panel,
+                    .y = 448,
+                    .kind = CompanionKind::AccessoryPanel,
+                    .storeKey = "accMenuActiveM4V2Data",
+                    .xRight = 767,
+                    .xLeft = 257}},
     .settingsMenu = "settings_Menu_All_M4",
     .statusOverlay = "warningSymbolsM4",
     .options = flickerOptions(),
     .normalCapacity = kM4Rounds,
-    // A quarter of its drawn size: every control a fingertip wide, the stock
-    // and the launcher on the stage in either hand.
-    .tight = {490, 300, 4682 * 0.25, 1175 * 0.25},
-    .wide = {490, 300, 4682 * 0.25, 1175 * 0.25},
+    .zoomTightAtStart = false,
+    .tight = {427.5, 246.05, 4209.6, 2368.4},
+    // Right of 427.25: there the stock's control stood off the stage's left
+    // edge; here the stock and the launcher's tube both lie on the stage.
+    .wide = {494.5, 241.6, 1494.55, 840.8},
+    .statusX = 466,
+    .status = StatusRule::M4,
+    .exitLog = {.companionChild = "removing all accys aug children",
+                .clipChild = "removing all M4 Full Lenght children",
+                .stageChild = kEverythingOnStage},
+    .performanceNoteFollowsTorch = true,
     .effects = &kM4Effects,
     .family = kM4Constants,
 };
@@ -157,8 +172,15 @@ const WeaponRow kM4Short{
     .statusOverlay = "warningSymbolsM4",
     .options = flickerOptions(),
     .normalCapacity = kM4Rounds,
-    .tight = {500, 300, 2768.4 * 0.35, 1162.3 * 0.35},
-    .wide = {500, 300, 2768.4 * 0.3, 1162.3 * 0.3},
+    // Further right than 304.1: there the handle stood off the stage's left
+    // edge; here its whole stroke and the magazine well are on the stage.
+    .tight = {680, 258.15, 2194, 1867.65},
+    // Right of 344.2 for the handle's whole stroke, as in the tight set.
+    .wide = {500, 233.4, 1599.3, 1361.45},
+    .statusX = 331,
+    .status = StatusRule::M4,
+    .exitLog = {.clipChild = "removing all M4Short children", .stageChild = kEverythingOnStage},
+    .performanceNoteFollowsTorch = true,
     .effects = &kM4ShortEffects,
     .family = kM4ShortConstants,
 };
@@ -256,9 +278,22 @@ const WeaponRow kAk{
     .cleanup = "killAllEventMonitorsAKS",
     .make = clipFactoryOf<AKSAll>(),
     .controls = akControls(),
+    .frame = 13,
+    .label = "weapon07",
+    .builder = "aksMenuBuild",
+    .settingsMenu = "settings_Menu_All_AKS",
+    .statusOverlay = "warningSymbolsAKS",
+    .options = flickerOptions(),
     .normalCapacity = kAkRounds,
-    .tight = {520, 300, 1700, 700},
-    .wide = {512, 300, 1020, 420},
+    .zoomTightAtStart = false,
+    .tight = {520.95, 198.25, 5489.315, 6396.585},
+    .wide = {452, 210, 1669.785, 1945.775},
+    .wideFolded = ZoomPreset{244, 189, 1740.45, 2028.1},
+    .statusX = 301,
+    .status = StatusRule::AKS,
+    .exitLog = {.clipChild = "removing all AK full size children", .stageChild = kEverythingOnStage},
+    .performanceNoteFollowsTorch = true,
+    .logsLaunchState = true,
     .effects = &kAkEffects,
     .family = kAkConstants,
 };
@@ -271,9 +306,22 @@ const WeaponRow kAkShort{
     .cleanup = "killAllEventMonitorsAKS",
     .make = clipFactoryOf<AKSAllShort>(),
     .controls = akControls(),
+    .frame = 14,
+    .label = "weapon07s",
+    .builder = "aksShortMenuBuild",
+    .settingsMenu = "settings_Menu_All_AKS_Short",
+    .statusOverlay = "warningSymbolsAKSShort",
+    .options = flickerOptions(),
     .normalCapacity = kAkRounds,
-    .tight = {520, 300, 1300, 700},
-    .wide = {512, 300, 780, 420},
+    // Right of and below 358.25, 177.75: there the selector stood off the
+    // stage's left edge and the handle's knob under the gear and zoom buttons.
+    .tight = {450, 300, 2884.31, 4128.02},
+    .wide = {593.5, 222.65, 1755.39, 2512.32},
+    .wideFolded = ZoomPreset{346.85, 145.2, 1957.95, 2802.1},
+    .statusX = 301,
+    .status = StatusRule::AKS,
+    .exitLog = {.clipChild = "removing all AK short children", .stageChild = kEverythingOnStage},
+    .performanceNoteFollowsTorch = true,
     .effects = &kAkShortEffects,
     .family = kAkConstants,
 };

@@ -233,12 +233,7 @@ TEST_F(WeaponContract, EveryTouchAreaTakesATouchAtItsDrawnCentre) {
 // The handgun areas not yet enlarged to a fingertip, by clip class. An area
 // leaves this list when its drawing makes room for it; one that has grown
 // to size while still listed fails, so the list only shrinks.
-const std::vector<std::pair<std::string_view, std::string_view>> kNotYetAFingertip = {
-    {"pistol1911All_1p4", "mc_hitbox_BoltRelease"}, {"pistol1911All_1p4", "mc_hitbox_Safe"},
-    {"pistol1911All_1p4", "mc_hitbox_Semi"}, {"pistol1911All_1p4", "mc_hitbox_Auto"},
-    {"kim1911_All", "mc_hitbox_BoltRelease"}, {"kim1911_All", "mc_hitbox_Safe"},
-    {"kim1911_All", "mc_hitbox_Semi"}, {"kim1911_All", "mc_hitbox_Auto"},
-};
+const std::vector<std::pair<std::string_view, std::string_view>> kNotYetAFingertip = {};
 
 // A finger's width around the centre of each listed area, at the zoom the
 // screen opens with, reaches that area: it is big enough for a fingertip and
