@@ -232,14 +232,21 @@ struct Scene {
     h.shake();
     h.advance(800);
     auto& g = gun();
-    const double scale = std::abs(g.scaleX);
-    h.drag(2, part("mc_MagazineRound"), 0, (40 - h.find(part("mc_MagazineRound"))->y) * scale, 300);
+    // Taken where it shows above the box, and drawn up past the tray.
+    auto belt = h.find(part("mc_MagazineRound"))->getBounds(nullptr);
+    platform::Point from{belt.x + belt.w / 2, belt.y + 10};
+    h.touchDown(2, from.x, from.y);
+    for (int i = 1; i <= 8; ++i) {
+      h.touchMove(2, from.x, from.y - belt.h * i / 8);
+      h.advance(16);
+    }
+    h.touchUp(2, from.x, from.y - belt.h);
     h.advance(900);
     h.shake();
     h.advance(900);
     moveSelector();
     h.advance(200);
-    h.drag(3, part(w.handle), -370 * scale, 0, 300);
+    h.drag(3, part(w.handle), -370 * std::abs(g.scaleX), 0, 300);
     h.advance(400);
     auto bolt = g.statusFacts().beltFed;
     if (g.bulletCount <= 0 || !bolt || bolt->boltX > bolt->boltOpenX + 50)
