@@ -43,4 +43,17 @@ IconStates rpg7Status(const Rpg7View& v);
 // turn ready; an undrawn bow takes them back to alert with icon 04.
 IconStates crossbowStatus(const CrossbowView& v);
 
+using weapons::BeltFedView;
+// Safety, rounds, the bolt held back ready to fire, and the jam; icon 05 is
+// the heat gauge, posed apart by heatGauge.
+IconStates beltFedStatus(const weapons::WeaponClip& clip, const BeltFedView& v, bool unlimitedOn);
+// The heat gauge's pose for a heat: both needles turned 5 degrees a step, the
+// yellow needle and face faded in by 2 % a step. Unclamped: a heat past 50
+// reads over full, a cooled gun's -1 below empty.
+struct HeatGaugePose {
+  double needleRotation = 0;
+  double yellowAlpha = 0;
+};
+HeatGaugePose heatGauge(double heatCounter);
+
 }  // namespace tarvels::screens

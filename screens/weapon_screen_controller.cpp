@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "platform/base/log.hpp"
 #include "platform/device/device_services.hpp"
@@ -151,6 +152,25 @@ void WeaponScreenController::build() {
   }
   for (const char* n : kMenuPartNames)
     if (auto o = findNamed(*settingsMenu_, n)) menuParts_.emplace_back(n, o);
+  // The buttons of the rows only a few screens have (overheat, ...), by the row.
+  for (const auto& o : row_.options) {
+    std::string n(optionInfo(o.option).button);
+    if (!menuPart(n))
+      if (auto p = findNamed(*settingsMenu_, n)) menuParts_.emplace_back(n, p);
+  }
+  // The heat gauge's needles and face, where the overlay has them.
+  if (auto gauge = findNamed(*warningSymbols_, "warningSymbol05"))
+    for (const auto& [n, p] : {std::pair{"warningSign09NeedleYellow", &gaugeNeedleYellow_},
+                               std::pair{"warningSign09NeedleGray", &gaugeNeedleGray_},
+                               std::pair{"warningSign09GuageYellow", &gaugeFaceYellow_}})
+      *p = findNamed(*gauge, n);
+  if (row_.logsLaunchState) {
+    std::ostringstream scale;
+    scale << stageGun_->scaleX;
+    platform::trace("on enter frame stageGun.scaleX = " + scale.str());
+    // No hints code is held before the store is read.
+    platform::trace("showHints at launch = 0");
+  }
   // The layout is measured on the weapon's own drawing as set up, so a dropped
   // magazine or a flying case never changes its size.
   auto b = stageGun_->localBounds();
@@ -671,6 +691,12 @@ void WeaponScreenController::unloadMagOnStart() {
   gun.bulletCount = 0;
   gun.unloadMagazine();
   later(1.0, "resetAutoReloadValue", [this] { resetAutoReloadValue(); });
+  if (row_.start == StartAction::M249) {
+    // With auto reload off the box stays down, and the cover swings open over
+    // the empty tray; the chamber round waits for the restore.
+    gun.flipOpenReceiverCover();
+    return;
+  }
   if (row_.start == StartAction::OpenBolt) {
     // The bolt opens instead: the chamber round keeps its frame.
     gun.openBoltAtStart();
@@ -688,8 +714,9 @@ void WeaponScreenController::resetAutoReloadValue() {
   bool chambered = roundChambered(gun);
   if (!gun.magazineInGun && !chambered) gun.bulletCount = 0;
   if (!chambered) gun.roundHasEjected = true;
-  // An opened bolt's round waits below the chamber, unless the clip counts it there.
-  if (row_.start == StartAction::OpenBolt && !chambered && gun.mc_ChamberRound)
+  // An opened bolt's round waits below the chamber (the belt-fed guns': above
+  // it, in the feed tray), unless the clip counts it there; its frame stays.
+  if ((row_.start == StartAction::OpenBolt || row_.start == StartAction::M249) && !chambered && gun.mc_ChamberRound)
     gun.mc_ChamberRound->y = gun.stagingBulletY;
 }
 
@@ -993,6 +1020,14 @@ void WeaponScreenController::runStatusRule() {
       icons = grenadeStatus(*v);
       break;
     }
+    case StatusRule::M249: {
+      auto v = stageGun_->statusFacts().beltFed;
+      if (!v) return;
+      icons = beltFedStatus(*stageGun_, *v, unlimited);
+      // With the option off the gauge keeps its last pose.
+      if (settings_.option(Option::SimulateOverheat) == keys::kOn) poseHeatGauge(v->heatCounter);
+      break;
+    }
     case StatusRule::Rpg7: {
       auto v = stageGun_->statusFacts().rpg7;
       if (!v) return;
@@ -1024,6 +1059,14 @@ void WeaponScreenController::runStatusRule() {
   }
   // The unlimited option follows the stock, turned by the screen or by its own knob.
   if (row_.ammo == AmmoPolicy::FoldingStock) followStock();
+}
+
+void WeaponScreenController::poseHeatGauge(double heat) {
+  const auto pose = heatGauge(heat);
+  for (const auto* needle : {&gaugeNeedleYellow_, &gaugeNeedleGray_})
+    if (*needle) (*needle)->setRotation(pose.needleRotation);
+  for (const auto* yellow : {&gaugeNeedleYellow_, &gaugeFaceYellow_})
+    if (*yellow) (*yellow)->alpha = pose.yellowAlpha;
 }
 
 bool WeaponScreenController::stockFolded() const {

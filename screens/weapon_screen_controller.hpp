@@ -116,6 +116,7 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   void applyStoredCompanionState();
   bool gameInProgress() const;
   std::optional<DerringerView> derringerView() const;
+  void poseHeatGauge(double heat);
   void stopDrags();
   void setStatusRowTakesTouches(bool v);
   // A folding stock folded where the row has a folded wide set.
@@ -148,6 +149,8 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   GameRole noGame_;
   PanelRole noPanel_;
   std::vector<std::pair<std::string, std::shared_ptr<platform::DisplayObject>>> menuParts_;
+  // The heat gauge of the belt-fed guns' overlay (null elsewhere).
+  std::shared_ptr<platform::DisplayObject> gaugeNeedleYellow_, gaugeNeedleGray_, gaugeFaceYellow_;
 
   ScreenSettings settings_;
   double naturalWidth_ = 1, naturalHeight_ = 1;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/log.hpp"
 #include "screen_fixture.hpp"
 #include "weapons/core/game_reports.hpp"
 #include "weapons/rifles/register_rifles.hpp"
@@ -62,6 +63,34 @@ struct FakeGame : Companion, GameRole {
   std::function<void(const std::string&)> note;
 };
 
+// An accessory panel beside the weapon: its body in the slot, its close
+// button acc_Btn_Equip inside, and what the screen did to it.
+struct FakePanel : Companion, PanelRole {
+  explicit FakePanel(const std::string& slot) : body(std::make_shared<platform::MovieClip>()) {
+    body->name = slot;
+    for (const char* n : {"acc_Btn_Equip", "acc_Suppressor", "acc_Optic"}) {
+      auto b = std::make_shared<platform::MovieClip>();
+      b->name = n;
+      platform::ShapeDef s;
+      s.kind = platform::ShapeDef::Kind::Rect;
+      s.w = 60, s.h = 44;
+      s.fill = platform::Paint::solid({1, 1, 1, 1});
+      b->graphics = {s};
+      b->y = 50.0 * body->numChildren();
+      body->addChild(b);
+    }
+  }
+  std::shared_ptr<platform::DisplayObject> display() const override { return body; }
+  PanelRole* panel() override { return this; }
+  void setLeftyFlip(bool v) override { lefty = v; }
+  std::shared_ptr<platform::DisplayObject> closeButton() const override { return body->getChildByName("acc_Btn_Equip"); }
+  void setGuard(bool v) override { guard = v; }
+  void cleanup() override { platform::trace("killAllEventsOfAccys"); }
+
+  std::shared_ptr<platform::MovieClip> body;
+  bool lefty = false, guard = true;
+};
+
 struct RealScreenTest : ScreenTest {
   RealScreenTest() {
     weapons::registerRifleClips(h.runtime().classes);
@@ -75,10 +104,14 @@ struct RealScreenTest : ScreenTest {
     store().clear();
     store().flush();
     if (prepare) prepare(store());
-    game = row.companion().kind == CompanionKind::None ? nullptr : std::make_shared<FakeGame>(row.companion().slot);
+    const auto kind = row.companion().kind;
+    game = kind == CompanionKind::None || kind == CompanionKind::AccessoryPanel
+               ? nullptr
+               : std::make_shared<FakeGame>(row.companion().slot);
+    panel = kind == CompanionKind::AccessoryPanel ? std::make_shared<FakePanel>(row.companion().slot) : nullptr;
     auto clip = std::dynamic_pointer_cast<Clip>(h.runtime().classes.create(row.clipClass));
     clip->setAccelerometerSource(h.services().accelerometer);
-    doc->enter(row, clip, game);
+    doc->enter(row, clip, panel ? std::shared_ptr<Companion>(panel) : game);
     doc->flushes = 0;
     h.clearRecords();
     builtAt = h.nowMs();
@@ -139,6 +172,7 @@ struct RealScreenTest : ScreenTest {
   }
 
   std::shared_ptr<FakeGame> game;
+  std::shared_ptr<FakePanel> panel;
   double builtAt = 0;
 };
 

@@ -152,6 +152,8 @@ class WeaponClip : public platform::MovieClip {
   // slide open; the rack-back sound follows on the main channel.
   virtual void openBoltAtStart() {}
   virtual void pullBackBoltAtStart() {}
+  // A start that opens the feed cover (the belt-fed guns), after the unload.
+  virtual void flipOpenReceiverCover() {}
   // A folding stock that is the unlimited-ammunition option (the shotgun):
   // folding limits the shells, unfolding ends with prepShellForUA, which fills
   // the tube and chambers a shell.
