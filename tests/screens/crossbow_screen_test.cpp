@@ -117,10 +117,9 @@ TEST_F(CrossbowScreenTest, SaveWithAutoReloadDrawsOnlyABowAtRest) {
   h.advance(3000);
   EXPECT_EQ(draws(), 1);
   // Side on, the top view is hidden: no call either.
-  if (c->sideView) {
-    save(row());
-    EXPECT_EQ(draws(), 1);
-  }
+  ASSERT_TRUE(c->sideView);
+  save(row());
+  EXPECT_EQ(draws(), 1);
   // Switched off, a Save draws nothing.
   auto rest = open();
   at(1500);
