@@ -132,8 +132,10 @@ enum class AmmoPolicy {
 // chambered (handle exactly closed), jam; AKSShort: AllSMG whose chambered
 // round must also be wholly opaque; M700: safety, rounds, chambered (a live
 // round behind a handle turned down within 20 of closed); Shotgun: safety,
-// shells, chambered; Grenade: spoon held (icon 05), pin out (icon 06).
-enum class StatusRule { Pistol, PistolSlideTolerance, Glock23, Revolver, Derringer, AllSMG, AKSShort, M700, Shotgun, Grenade };
+// shells, chambered; Grenade: spoon held (icon 05), pin out (icon 06); C4:
+// charge dropped, cover open, armed.
+enum class StatusRule { Pistol, PistolSlideTolerance, Glock23, Revolver, Derringer, AllSMG, AKSShort, M700, Shotgun, Grenade,
+                        C4 };
 // OpenBolt: the magazine is unloaded as UnloadMagazine does, and the bolt is
 // opened instead of the chamber round being staged.
 enum class StartAction { UnloadMagazine, OpenBolt, None };
