@@ -100,4 +100,12 @@ IconStates grenadeStatus(const GrenadeView& v) {
   return s;
 }
 
+IconStates c4Status(const C4View& v) {
+  IconStates s;
+  s[0] = frameOf(v.chargeDropped);
+  s[1] = frameOf(v.firingMode != "safe");
+  s[2] = frameOf(v.toggleOn);
+  return s;
+}
+
 }  // namespace tarvels::screens

@@ -914,6 +914,12 @@ void WeaponScreenController::runStatusRule() {
       icons = grenadeStatus(*v);
       break;
     }
+    case StatusRule::C4: {
+      auto v = stageGun_->statusFacts().c4;
+      if (!v) return;
+      icons = c4Status(*v);
+      break;
+    }
     default:
       icons = pistolStatus(*stageGun_, row_.status, unlimited);
       break;
