@@ -402,6 +402,10 @@ void AppDocument::tearDownWeaponParts() {
   weaponParts_.clear();
 }
 
+void AppDocument::applyLinkOption(bool on) {
+  if (MollrakeConstructor && MollrakeConstructor.applyOption) MollrakeConstructor.applyOption(on);
+}
+
 void AppDocument::postLinkCommand(weapons::LinkCommand c) {
   if (MollrakeConstructor && MollrakeConstructor.send) MollrakeConstructor.send(c);
 }

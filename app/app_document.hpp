@@ -119,6 +119,8 @@ class AppDocument : public platform::MovieClip, public weapons::WeaponDocument {
     return slot(name);
   }
   void postLinkCommand(weapons::LinkCommand c) override;
+  // A weapon screen's link option applied (on or off).
+  void applyLinkOption(bool on);
   void fl_makeFlashCall();
   void fl_killFlashCall();
   void stage_activateFlashHandler();

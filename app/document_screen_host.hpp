@@ -29,6 +29,7 @@ class DocumentScreenHost : public screens::ScreenHost {
   double warningSymbolDefaultY() const override { return doc_.defaultYForWarningSymbol; }
   void setDelayTimeGrenade(int seconds) override { doc_.setDelayTimeGrenade(seconds); }
   void applyOrientation(int code) override { doc_.applyOrientation(code); }
+  void applyLinkOption(bool on) override { doc_.applyLinkOption(on); }
   platform::EventDispatcher& keyEvents() override { return *doc_.runtime().stage; }
   platform::EventDispatcher& deviceEvents() override;
   void holdScreen(std::shared_ptr<void> controller) override { doc_.holdScreen(std::move(controller)); }

@@ -101,6 +101,9 @@ void addModuleRows(ScreenRegistry& registry, platform::Services& services) {
     l.screenLeft = [w] {
       if (auto c = w.lock()) c->screenLeft();
     };
+    l.applyOption = [w](bool on) {
+      if (auto c = w.lock()) c->applyOption(on);
+    };
     l.observe = [w](platform::PeerObserver o) {
       if (auto c = w.lock()) c->setObserver(std::move(o));
     };

@@ -35,6 +35,7 @@ struct LinkController {
   std::function<void(const std::shared_ptr<platform::DisplayObject>& clip, const std::string& slot)> pointAt;
   std::function<void(weapons::LinkCommand)> send;
   std::function<void()> screenLeft;
+  std::function<void(bool on)> applyOption;  // the screen's link option applied
   std::function<void(platform::PeerObserver)> observe;
   explicit operator bool() const { return object != nullptr; }
 };

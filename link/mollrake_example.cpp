@@ -77,6 +77,12 @@ void MollrakeExample::pause() {
   if (auto clip = stageWeapon.lock()) clip->linkWentOff();
 }
 
+void MollrakeExample::applyOption(bool on) {
+  if (!on) pause();
+  else if (mollrakeInit) connectLocally();
+  else init();
+}
+
 void MollrakeExample::screenLeft() {
   stageWeapon.reset();
   stageWeaponString = "null";

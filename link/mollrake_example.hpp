@@ -44,6 +44,9 @@ class MollrakeExample : public std::enable_shared_from_this<MollrakeExample> {
   void pointAt(const std::shared_ptr<weapons::WeaponClip>& clip, const std::string& slot);
   // The option off: no sending, no dispatch, the membership ended.
   void pause();
+  // A screen's link option applied: on sets the link up the first time and
+  // asks for the group every time after; off pauses.
+  void applyOption(bool on);
   // The screen left: paused, and pointed at nothing ("null").
   void screenLeft();
 

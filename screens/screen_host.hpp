@@ -38,6 +38,10 @@ class ScreenHost {
   // The document's delayTimeGrenade, the grenade's fuse in whole seconds.
   virtual void setDelayTimeGrenade(int seconds) = 0;
 
+  // The link option applied: on asks the link controller for the group (the
+  // first time it sets the controller up), off stops its sending and dispatch.
+  virtual void applyLinkOption(bool on) = 0;
+
   // The document's defaultYForWarningSymbol.
   virtual double warningSymbolDefaultY() const = 0;
   // 1 rotated right, 2 rotated left, 3 upside down, 4 the device's default.

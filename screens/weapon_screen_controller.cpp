@@ -379,6 +379,13 @@ void WeaponScreenController::UpdateCheckboxes() {
   codeStep(Option::SmokeEffects, gun.simulateSmokeEffects);
   setterStep(Option::SimulateOverheat, &weapons::WeaponClip::setSimulateOverheat);
   setterStep(Option::UseAccelerometer, &weapons::WeaponClip::setUseAccelerometer);
+  // The link last: the clip posts only while its flag is set, and the
+  // controller is asked for the group on every apply while the row is on.
+  if (int v = s.option(Option::MultiDevice); row_.hasOption(Option::MultiDevice) && (v == keys::kOn || v == keys::kOff)) {
+    gun.mollrakeEnabled = v == keys::kOn;
+    setFrame(std::string(optionInfo(Option::MultiDevice).button), v == keys::kOn ? 2 : 1);
+    host_.applyLinkOption(v == keys::kOn);
+  }
 
   // End of the settings: the game's snapshot holds what was just applied.
   if (companion_ && row_.companion().kind == CompanionKind::ShootDontShootGame && !gameOwnsAmmo)

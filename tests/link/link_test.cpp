@@ -167,6 +167,28 @@ TEST_F(LinkTest, JoinOnce) {
   EXPECT_EQ(a->count("neighbor-"), 0);
 }
 
+// The screen's option: off before the link was ever set up changes nothing;
+// the first on sets it up, each later on asks the same messenger again.
+TEST_F(LinkTest, TheOptionSetsTheLinkUpOnceAndAsksAgainAfter) {
+  auto& l = *b->link();
+  l.applyOption(false);
+  EXPECT_FALSE(l.mollrakeInit);
+  EXPECT_EQ(l.messenger(), nullptr);
+  a->link()->init();
+  l.applyOption(true);
+  auto* messenger = l.messenger();
+  ASSERT_NE(messenger, nullptr);
+  advance(1100);
+  EXPECT_TRUE(l.mollrakeConnected);
+  l.applyOption(false);
+  EXPECT_FALSE(l.mollrakeConnected);
+  EXPECT_TRUE(l.mollrakeInit);
+  l.applyOption(true);
+  advance(1100);
+  EXPECT_TRUE(l.mollrakeConnected);
+  EXPECT_EQ(l.messenger(), messenger);
+}
+
 TEST_F(LinkTest, OffMeansOff) {
   linked();
   auto sender = a->screen("stage_m134");

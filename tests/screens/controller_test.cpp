@@ -307,6 +307,35 @@ TEST_F(ScreenTest, TorchOptionHoldsTheCameraUntilTheScreenIsLeft) {
   EXPECT_FALSE(store().has("enableCameraFlashPistolData"));  // Back saves nothing
 }
 
+// The link row: each apply while on asks the controller for the group (the
+// build and the end of the opening tween too); Cancel re-applies what is stored.
+TEST_F(ScreenTest, LinkRowIsAppliedLastOnEveryApply) {
+  auto row = pistolRow();
+  row.options.push_back({Option::MultiDevice, 2});
+  auto gun = enter(row);
+  h.advance(300);
+  EXPECT_EQ(doc->linkOptions, (std::vector<bool>{false, false}));
+  EXPECT_FALSE(gun->mollrakeEnabled);
+
+  auto& c = ctl();
+  c.activateMenu();
+  c.toggleOption(Option::MultiDevice);
+  c.UpdateCheckboxes();
+  EXPECT_TRUE(doc->linkOptions.back());
+  EXPECT_TRUE(gun->mollrakeEnabled);
+  c.cancelOptions();  // stored off
+  EXPECT_FALSE(doc->linkOptions.back());
+  EXPECT_FALSE(gun->mollrakeEnabled);
+  EXPECT_FALSE(store().has("enableMultiLinkPistolData"));
+
+  store().setInt("enableMultiLinkPistolData", 1);
+  doc->linkOptions.clear();
+  gun = reenter(row);
+  h.advance(300);
+  EXPECT_EQ(doc->linkOptions, (std::vector<bool>{true, true}));
+  EXPECT_TRUE(gun->mollrakeEnabled);
+}
+
 TEST_F(ScreenTest, NoTorchHidesItsRowAndNeverTouchesTheCamera) {
   doc->hasTorch = false;
   store().setInt("enableCameraFlashPistolData", 1);

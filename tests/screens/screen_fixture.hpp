@@ -56,6 +56,7 @@ class TestDocument : public platform::MovieClip, public ScreenHost, public weapo
   void setDelayTimeGrenade(int seconds) override { fuse = seconds; }
   int delayTimeGrenade() const override { return fuse; }
   void applyOrientation(int code) override { orientations.push_back(code); }
+  void applyLinkOption(bool on) override { linkOptions.push_back(on); }
   platform::EventDispatcher& keyEvents() override { return *h_.runtime().stage; }
   platform::EventDispatcher& deviceEvents() override { return h_.services().device; }
   void holdScreen(std::shared_ptr<void> c) override { held = std::move(c); }
@@ -95,6 +96,7 @@ class TestDocument : public platform::MovieClip, public ScreenHost, public weapo
   int acquires = 0, releases = 0, leaves = 0, flushes = 0;
   int fuse = 0;
   std::vector<int> orientations;
+  std::vector<bool> linkOptions;  // each apply of the link option
 
  private:
   platform::Harness& h_;

@@ -60,6 +60,7 @@ class WeaponClip : public platform::MovieClip {
   bool useAccelerometer = true;
   bool simulateOverHeating = true;
   bool unlimitedAmmo = false;
+  bool mollrakeEnabled = false;  // the link option: the clip posts its commands only while set
   bool roundHasEjected = false;
   bool holdingGrip = false;
   bool silencerEquiped = false;
