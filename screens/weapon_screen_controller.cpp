@@ -150,6 +150,12 @@ void WeaponScreenController::build() {
   }
   for (const char* n : kMenuPartNames)
     if (auto o = findNamed(*settingsMenu_, n)) menuParts_.emplace_back(n, o);
+  // Every option button of the row, whatever the list above names.
+  for (const auto& r : row_.options) {
+    std::string b(optionInfo(r.option).button);
+    if (menuPart(b)) continue;
+    if (auto o = findNamed(*settingsMenu_, b)) menuParts_.emplace_back(b, o);
+  }
   // The layout is measured on the weapon's own drawing as set up, so a dropped
   // magazine or a flying case never changes its size.
   auto b = stageGun_->localBounds();
@@ -169,7 +175,8 @@ void WeaponScreenController::build() {
   if (!host_.torchSupported())
     for (const char* n : {"settings_btn_Flash", "settings_txt_Flash", "settings_txt_Performance",
                           "settings_btn_Flicker_Flash", "settings_txt_Flicker_Flash"})
-      setVisible(n, false);
+      if (!(row_.performanceNoteKeptWithoutTorch && std::string_view(n) == "settings_txt_Performance"))
+        setVisible(n, false);
   // A weapon with no hand shows no left-hand row.
   if (row_.handless)
     for (const char* n : {"settings_btn_Lefty", "settings_txt_Lefty_Flip"}) setVisible(n, false);
@@ -993,6 +1000,8 @@ void WeaponScreenController::removeEverythingAndGoBack() {
   if (stageGun_) stageGun_->releaseHeldControls();
   // Every tween, listener, timer and drag of the screen ends.
   rt_.tweens.killAll();
+  // The link lets go of the clip before it goes, and this device stops taking part.
+  if (row_.linkTarget) host_.linkScreenLeft();
   scope_.clear();
   stopDrags();
   canExecuteFunctions_ = false;

@@ -41,6 +41,7 @@ TEST_F(C4ScreenTest, TheBuildPlacesTheChargeAndTheIconsByThePresetsOrTheStore) {
 
   auto stored = open([](auto& s) {
     s.setNumber("tightZoomXC4Data", 400);
+    s.setNumber("tightZoomFlippedXC4Data", 624);
     s.setNumber("tightZoomYC4Data", 250);
     s.setNumber("tightWidthC4Data", 6000);
     s.setNumber("tightHeightC4Data", 2500);
@@ -101,29 +102,32 @@ TEST_F(C4ScreenTest, SaveWhileWideKeepsTheMirroredXOfThePresetOrTheStore) {
     h.advance(400);
     EXPECT_NEAR(ctl().gunWidth(), 5559.5, 1e-6);
     const double x = c->x;
-    auto keys = savedKeys(row());
-    std::vector<std::string> wide(keys.begin() + 5, keys.begin() + 10);
-    EXPECT_EQ(wide, layoutKeys("wide"));
-    EXPECT_DOUBLE_EQ(store().getNumber("wideZoomXC4Data"), x);
-    EXPECT_DOUBLE_EQ(store().getNumber("wideZoomFlippedXC4Data"), k.mirrored);
-    EXPECT_NEAR(store().getNumber("wideWidthC4Data"), 5559.5, 1e-6);
+    auto keys = savedKeys(row());  // the keys whose values change
+    if (!k.put) {
+      ASSERT_GE(keys.size(), 10u);
+      EXPECT_EQ(std::vector<std::string>(keys.begin() + 5, keys.begin() + 10), layoutKeys("wide"));
+    }
+    EXPECT_DOUBLE_EQ(store().getNumber("wideZoomXC4Data").value_or(-1), x);
+    EXPECT_DOUBLE_EQ(store().getNumber("wideZoomFlippedXC4Data").value_or(-1), k.mirrored);
+    EXPECT_NEAR(store().getNumber("wideWidthC4Data").value_or(-1), 5559.5, 1e-6);
   }
 }
 
 TEST_F(C4ScreenTest, TheTorchRowSwapsThePerformanceNoteWhereThereIsATorch) {
-  for (bool torch : {true, false}) {
-    SCOPED_TRACE(torch);
-    doc->hasTorch = torch;
-    auto c = open();
-    const bool noteAsPlaced = find(tab2(row(), "settings_txt_Performance"))->visible;
-    EXPECT_EQ(find(tab2(row(), "settings_btn_Flash"))->visible, torch);
-    pressOption(row(), "settings_btn_Flash");
-    EXPECT_TRUE(c->enableCameraFlash);
-    EXPECT_EQ(find(tab2(row(), "settings_txt_Performance"))->visible, torch ? false : noteAsPlaced);
-    pressOption(row(), "settings_btn_Flash");
-    EXPECT_FALSE(c->enableCameraFlash);
-    EXPECT_EQ(find(tab2(row(), "settings_txt_Performance"))->visible, torch ? true : noteAsPlaced);
-  }
+  auto c = open();
+  pressOption(row(), "settings_btn_Flash");
+  EXPECT_TRUE(c->enableCameraFlash);
+  EXPECT_FALSE(h.find(tab2(row(), "settings_txt_Performance"))->visible);
+  pressOption(row(), "settings_btn_Flash");
+  EXPECT_FALSE(c->enableCameraFlash);
+  EXPECT_TRUE(h.find(tab2(row(), "settings_txt_Performance"))->visible);
+
+  // No torch: its row and label are hidden, the note stays as placed.
+  doc->hasTorch = false;
+  open();
+  EXPECT_FALSE(h.find(tab2(row(), "settings_btn_Flash"))->visible);
+  EXPECT_FALSE(h.find(tab2(row(), "settings_txt_Flash"))->visible);
+  EXPECT_TRUE(h.find(tab2(row(), "settings_txt_Performance"))->visible);
 }
 
 // Each icon follows the clip as fingers work it; the reset after the blast
@@ -155,10 +159,27 @@ TEST_F(C4ScreenTest, TheMenuKeepsFingersOffTheChargeAndBackWithTheMenuShutDoesNo
   h.drag(1, part(*c, "mc_Charge"), 80, 0, 200);
   EXPECT_FALSE(c->chargeDropped);
   h.tap("gear_Settings");
+  h.advance(400);
   h.key(platform::Key::Back);
   EXPECT_EQ(doc->leaves, 0);
   h.drag(1, part(*c, "mc_Charge"), 80, 0, 200);
   EXPECT_TRUE(c->chargeDropped);
+}
+
+// The link row puts the charge on the link at the press, is stored by Save
+// after the torch row, and comes back on at the next entry.
+TEST_F(C4ScreenTest, TheLinkRowTakesEffectAtThePressAndIsKeptBySave) {
+  auto c = open();
+  EXPECT_FALSE(c->mollrakeEnabled);
+  pressOption(row(), "settings_btn_MultiDevice");
+  EXPECT_TRUE(c->mollrakeEnabled);
+  EXPECT_EQ(frameOf(tab2(row(), "settings_btn_MultiDevice")), 2);
+  EXPECT_TRUE(doc->linkOptions.back());
+  h.tap(row().settingsMenu + ".settings_btn_Save");
+  EXPECT_EQ(store().getInt("enableMultiLinkC4Data"), 1);
+  auto again = open([](auto& s) { s.setInt("enableMultiLinkC4Data", 1); });
+  EXPECT_TRUE(again->mollrakeEnabled);
+  EXPECT_TRUE(doc->linkOptions.back());
 }
 
 }  // namespace

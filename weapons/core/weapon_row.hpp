@@ -242,6 +242,8 @@ struct WeaponRow {
   std::vector<std::string> mirroredTextParts{};
   // The torch row's performance note is shown only while the torch option is off.
   bool performanceNoteFollowsTorch = false;
+  // Without a torch the note keeps its placed visibility: only the torch row is hidden.
+  bool performanceNoteKeptWithoutTorch = false;
   // Opening and shutting the menu swings open barrels back (break-action clips).
   bool barrelMenuHooks = false;
   // The clip's rest y is recorded with every rest x.

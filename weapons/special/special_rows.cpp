@@ -164,6 +164,7 @@ const WeaponRow kC4{
     .start = StartAction::None,
     .exitLog = {.stageChild = kEverythingOnStage},
     .performanceNoteFollowsTorch = true,
+    .performanceNoteKeptWithoutTorch = true,
     .handless = true,
 };
 
