@@ -19,6 +19,8 @@ using IconStates = std::array<IconState, 6>;
 
 using weapons::BoltActionView;
 using weapons::C4View;
+using weapons::CrossbowView;
+using weapons::Rpg7View;
 using weapons::DerringerView;
 using weapons::GrenadeView;
 using weapons::RevolverView;
@@ -38,5 +40,23 @@ IconStates shotgunStatus(const ShotgunView& v, bool unlimitedOn);
 IconStates grenadeStatus(const GrenadeView& v);
 // Icon 01 the charge swiped away, 02 the cover open, 03 the detonator armed; no count.
 IconStates c4Status(const C4View& v);
+// Off safe, rocket and charge merged (its count text emptied), rocket in the tube, cocked.
+IconStates rpg7Status(const Rpg7View& v);
+// Safety, arrow in the track, arrow locked, bow drawn. Icons 02 and 03 only
+// turn ready; an undrawn bow takes them back to alert with icon 04.
+IconStates crossbowStatus(const CrossbowView& v);
+
+using weapons::BeltFedView;
+// Safety, rounds, the bolt held back ready to fire, and the jam; icon 05 is
+// the heat gauge, posed apart by heatGauge.
+IconStates beltFedStatus(const weapons::WeaponClip& clip, const BeltFedView& v, bool unlimitedOn);
+// The heat gauge's pose for a heat: both needles turned 5 degrees a step, the
+// yellow needle and face faded in by 2 % a step. Unclamped: a heat past 50
+// reads over full, a cooled gun's -1 below empty.
+struct HeatGaugePose {
+  double needleRotation = 0;
+  double yellowAlpha = 0;
+};
+HeatGaugePose heatGauge(double heatCounter);
 
 }  // namespace tarvels::screens

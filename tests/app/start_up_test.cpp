@@ -83,27 +83,27 @@ TEST_F(AppTest, BackOnAStandInWeaponScreenReturnsToSelection) {
   AppOptions o;
   std::vector<std::string> order;
   o.extraRows = [&](ScreenRegistry& r) {
-    r.addClip("m4_All", {[&] {
-                           order.push_back("clip made");
-                           return std::make_shared<platform::MovieClip>(h->runtime(), "selection_Weapon12");
-                         },
-                         [&](platform::DisplayObject&) { order.push_back("clip set up"); },
-                         [&](platform::DisplayObject&) { order.push_back("clip cleanup"); }});
-    r.addCompanion("acc_M4_Bkgd", {[&] { order.push_back("panel made"); return std::make_shared<platform::Sprite>(); },
-                                   [&](platform::DisplayObject&) { order.push_back("panel set up"); },
-                                   [&](platform::DisplayObject&) { order.push_back("panel cleanup"); }});
+    r.addClip("m134_All", {[&] {
+                             order.push_back("clip made");
+                             return std::make_shared<platform::MovieClip>(h->runtime(), "selection_Weapon12");
+                           },
+                           [&](platform::DisplayObject&) { order.push_back("clip set up"); },
+                           [&](platform::DisplayObject&) { order.push_back("clip cleanup"); }});
+    r.addCompanion("acc_M134_Bkgd", {[&] { order.push_back("panel made"); return std::make_shared<platform::Sprite>(); },
+                                     [&](platform::DisplayObject&) { order.push_back("panel set up"); },
+                                     [&](platform::DisplayObject&) { order.push_back("panel cleanup"); }});
   };
   start({}, std::move(o));
   h->advanceTo(2600);
   h->tap("homeSelectTarvel");
   h->advance(2000);
-  for (int i = 0; i < 11; ++i) sel().gotoNextWeaponRight();
+  for (int i = 0; i < 18; ++i) sel().gotoNextWeaponRight();
   h->tap("selectionWeaponImgAll");
   h->advance(700);
-  ASSERT_EQ(label(), "weapon06");
+  ASSERT_EQ(label(), "weapon20");
   EXPECT_EQ(order, (std::vector<std::string>{"clip made", "clip set up", "panel made", "panel set up"}));
-  ASSERT_TRUE(doc().slot("stage_M4"));
-  EXPECT_EQ(doc().getChildIndex(doc().slot("stage_M4").get()), 0);  // at the bottom
+  ASSERT_TRUE(doc().slot("stage_m134"));
+  EXPECT_EQ(doc().getChildIndex(doc().slot("stage_m134").get()), 0);  // at the bottom
   EXPECT_FALSE(h->key(Key::Back));
   EXPECT_EQ(label(), "weaponSelect");
   EXPECT_FALSE(doc().anySlotFilled());
