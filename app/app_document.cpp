@@ -406,6 +406,10 @@ void AppDocument::applyLinkOption(bool on) {
   if (MollrakeConstructor && MollrakeConstructor.applyOption) MollrakeConstructor.applyOption(on);
 }
 
+void AppDocument::linkScreenLeft() {
+  if (MollrakeConstructor && MollrakeConstructor.screenLeft) MollrakeConstructor.screenLeft();
+}
+
 void AppDocument::postLinkCommand(weapons::LinkCommand c) {
   if (MollrakeConstructor && MollrakeConstructor.send) MollrakeConstructor.send(c);
 }
@@ -413,7 +417,7 @@ void AppDocument::postLinkCommand(weapons::LinkCommand c) {
 void AppDocument::leaveWeaponScreen(const std::function<void()>& removeScreenListeners) {
   runtime().tweens.killAll();
   // The link lets go of the clip and stops before the clip goes.
-  if (MollrakeConstructor && MollrakeConstructor.screenLeft) MollrakeConstructor.screenLeft();
+  linkScreenLeft();
   if (removeScreenListeners) removeScreenListeners();
   tearDownWeaponParts();
   if (cameraAccessNeeded) {

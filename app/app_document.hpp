@@ -121,6 +121,8 @@ class AppDocument : public platform::MovieClip, public weapons::WeaponDocument {
   void postLinkCommand(weapons::LinkCommand c) override;
   // A weapon screen's link option applied (on or off).
   void applyLinkOption(bool on);
+  // A weapon screen left: the link lets go of its clip and stops.
+  void linkScreenLeft();
   void fl_makeFlashCall();
   void fl_killFlashCall();
   void stage_activateFlashHandler();

@@ -30,6 +30,7 @@ class DocumentScreenHost : public screens::ScreenHost {
   void setDelayTimeGrenade(int seconds) override { doc_.setDelayTimeGrenade(seconds); }
   void applyOrientation(int code) override { doc_.applyOrientation(code); }
   void applyLinkOption(bool on) override { doc_.applyLinkOption(on); }
+  void linkScreenLeft() override { doc_.linkScreenLeft(); }
   platform::EventDispatcher& keyEvents() override { return *doc_.runtime().stage; }
   platform::EventDispatcher& deviceEvents() override;
   void holdScreen(std::shared_ptr<void> controller) override { doc_.holdScreen(std::move(controller)); }

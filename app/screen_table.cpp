@@ -65,9 +65,6 @@ const WeaponScreenRow kStandIns[] = {
     {.clipClass = "rpg7_All", .weapon = "RPG-7", .weaponTag = "RPG7", .clipSlot = "stage_RPG7", .frame = 29,
      .label = "weapon21", .companions = {below("acc_RPG7_Bkgd", "acc_RPG7_Menu_All", 445)},
      .settingsMenu = "settings_Menu_All", .options = kTorchSmoke},
-    {.clipClass = "c4_All", .weapon = "C4 charge", .weaponTag = "C4", .clipSlot = "stage_C4", .frame = 30,
-     .label = "weapon22", .clipY = 290.0, .linkTarget = true, .settingsMenu = "settings_Menu_All_C4",
-     .options = kTorch},
 };
 
 constexpr std::array<CarouselRow, 22> kCarousel = {{

@@ -34,6 +34,13 @@ void MollrakeExample::init() {
     });
     scope_.listen<MollrakeEvent>(*messenger_, MollrakeEvent::RECEIVE, "onReceive",
                                  [this](MollrakeEvent& e) { onReceive(*e.message); });
+    // What a device that left held of this device's weapon is let go.
+    scope_.listen<MollrakeEvent>(*messenger_, MollrakeEvent::NEIGHBOR_DISCONNECT, "onNeighborLeft",
+                                 [this](MollrakeEvent& e) {
+                                   auto id = e.message->find("id");
+                                   if (auto clip = stageWeapon.lock(); clip && id != e.message->end())
+                                     clip->linkPeerLeft(id->second);
+                                 });
   }
   mollrakeInit = true;
   connectLocally();
@@ -67,6 +74,7 @@ void MollrakeExample::pause() {
   mollrakeConnected = false;
   wanted_ = false;
   messenger_->leave();
+  if (auto clip = stageWeapon.lock()) clip->linkWentOff();
 }
 
 void MollrakeExample::applyOption(bool on) {
@@ -95,7 +103,9 @@ void MollrakeExample::onReceive(const LinkMessage& m) {
     platform::trace(kNotApplicable);
     return;
   }
-  if (auto clip = stageWeapon.lock()) clip->receiveLinkCommand(*command);
+  auto sender = m.find("sender");
+  if (auto clip = stageWeapon.lock())
+    clip->receiveLinkCommandFrom(*command, {sender == m.end() ? std::string() : sender->second, messenger_->peerID});
 }
 
 }  // namespace tarvels::link

@@ -20,7 +20,8 @@ namespace tarvels::link {
 //
 // Off means off: pausing the link (the screen's option off, the screen left)
 // leaves the group, so this device reads nothing, and a join told after that
-// is not honoured. The clip it acts on is held weakly and let go at every leave.
+// is not honoured. The clip it acts on is held weakly and let go at every leave;
+// it is told when the link goes off and when a linked device leaves.
 class MollrakeExample : public std::enable_shared_from_this<MollrakeExample> {
  public:
   static constexpr const char* kGroupID = "com/kestrelmoor/MollrakeExample";

@@ -41,6 +41,8 @@ class ScreenHost {
   // The link option applied: on asks the link controller for the group (the
   // first time it sets the controller up), off stops its sending and dispatch.
   virtual void applyLinkOption(bool on) = 0;
+  // A linked screen left: the link controller lets go of its clip and stops.
+  virtual void linkScreenLeft() {}
 
   // The document's defaultYForWarningSymbol.
   virtual double warningSymbolDefaultY() const = 0;

@@ -107,6 +107,14 @@ IconStates grenadeStatus(const GrenadeView& v) {
   return s;
 }
 
+IconStates c4Status(const C4View& v) {
+  IconStates s;
+  s[0] = frameOf(v.chargeDropped);
+  s[1] = frameOf(v.firingMode != "safe");
+  s[2] = frameOf(v.toggleOn);
+  return s;
+}
+
 IconStates beltFedStatus(const weapons::WeaponClip& c, const BeltFedView& v, bool unlimitedOn) {
   IconStates s;
   s[0] = frameOf(c.firingMode != "safe");

@@ -18,6 +18,7 @@ struct IconState {
 using IconStates = std::array<IconState, 6>;
 
 using weapons::BoltActionView;
+using weapons::C4View;
 using weapons::CrossbowView;
 using weapons::Rpg7View;
 using weapons::DerringerView;
@@ -37,6 +38,8 @@ IconStates boltActionStatus(const weapons::WeaponClip& clip, const BoltActionVie
 IconStates shotgunStatus(const ShotgunView& v, bool unlimitedOn);
 // Icon 05 the spoon held, icon 06 the pin out; nothing else is driven.
 IconStates grenadeStatus(const GrenadeView& v);
+// Icon 01 the charge swiped away, 02 the cover open, 03 the detonator armed; no count.
+IconStates c4Status(const C4View& v);
 // Off safe, rocket and charge merged (its count text emptied), rocket in the tube, cocked.
 IconStates rpg7Status(const Rpg7View& v);
 // Safety, arrow in the track, arrow locked, bow drawn. Icons 02 and 03 only

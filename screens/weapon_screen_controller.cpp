@@ -190,7 +190,8 @@ void WeaponScreenController::build() {
   if (!host_.torchSupported())
     for (const char* n : {"settings_btn_Flash", "settings_txt_Flash", "settings_txt_Performance",
                           "settings_btn_Flicker_Flash", "settings_txt_Flicker_Flash"})
-      setVisible(n, false);
+      if (!(row_.performanceNoteKeptWithoutTorch && std::string_view(n) == "settings_txt_Performance"))
+        setVisible(n, false);
   // A weapon with no hand shows no left-hand row.
   if (row_.handless)
     for (const char* n : {"settings_btn_Lefty", "settings_txt_Lefty_Flip"}) setVisible(n, false);
@@ -1020,6 +1021,12 @@ void WeaponScreenController::runStatusRule() {
       icons = grenadeStatus(*v);
       break;
     }
+    case StatusRule::C4: {
+      auto v = stageGun_->statusFacts().c4;
+      if (!v) return;
+      icons = c4Status(*v);
+      break;
+    }
     case StatusRule::M249: {
       auto v = stageGun_->statusFacts().beltFed;
       if (!v) return;
@@ -1114,6 +1121,8 @@ void WeaponScreenController::removeEverythingAndGoBack() {
   if (stageGun_) stageGun_->releaseHeldControls();
   // Every tween, listener, timer and drag of the screen ends.
   rt_.tweens.killAll();
+  // The link lets go of the clip before it goes, and this device stops taking part.
+  if (row_.linkTarget) host_.linkScreenLeft();
   scope_.clear();
   stopDrags();
   canExecuteFunctions_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tarvels::weapons {
@@ -43,6 +44,12 @@ constexpr std::string_view linkCommandText(LinkCommand c) {
   }
   return {};
 }
+
+// Where a received command comes from: the sender's group address and this
+// device's own (both empty where the link does not say).
+struct LinkOrigin {
+  std::string sender, own;
+};
 
 constexpr std::optional<LinkCommand> linkCommandOf(std::string_view text) {
   for (auto c : kLinkCommands)

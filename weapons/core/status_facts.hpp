@@ -75,6 +75,14 @@ struct GrenadeView {
   int secondsLeft = 0;
 };
 
+// The C4: icons 01 to 03, the charge swiped away (or locked by a peer), the
+// cover open, the detonator armed.
+struct C4View {
+  bool chargeDropped = false;
+  std::string firingMode = "safe";
+  bool toggleOn = false;
+};
+
 struct StatusFacts {
   // The clip counts what stands in its chamber in bulletCount (a live round
   // or a fired case still to be thrown out); unset: the screen's own test.
@@ -89,6 +97,7 @@ struct StatusFacts {
   std::optional<BoltActionView> boltAction{};
   std::optional<ShotgunView> shotgun{};
   std::optional<GrenadeView> grenade{};
+  std::optional<C4View> c4{};
 };
 
 }  // namespace tarvels::weapons

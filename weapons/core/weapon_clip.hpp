@@ -11,12 +11,12 @@
 #include "platform/sound/sound_channel.hpp"
 #include "platform/tween/owner_scope.hpp"
 #include "clip_sounds.hpp"
+#include "link_command.hpp"
 #include "status_facts.hpp"
 
 namespace tarvels::weapons {
 
 class WeaponDocument;
-enum class LinkCommand;
 struct WeaponRow;
 
 namespace detail {
@@ -182,6 +182,13 @@ class WeaponClip : public platform::MovieClip {
   // clip does what its own control does (beginFiring() for "M134FIRE", ...),
   // without posting it on. A clip that takes no commands ignores it.
   virtual void receiveLinkCommand(LinkCommand) {}
+  // The same, told where it came from; a clip that needs only the command
+  // leaves this to the one above.
+  virtual void receiveLinkCommandFrom(LinkCommand c, const LinkOrigin&) { receiveLinkCommand(c); }
+  // The link stopped taking part (the option off) or a linked device left it:
+  // whatever a peer holds of this clip is let go.
+  virtual void linkWentOff() {}
+  virtual void linkPeerLeft(const std::string& /*address*/) {}
 
   // The document object this clip works with: an explicit one, else the nearest
   // ancestor that is one; null when there is none (a clip on a bare stage).

@@ -141,9 +141,10 @@ enum class AmmoPolicy {
 // (wherever the handle stands), jam; AKS: the same with the handle exactly closed;
 // Rpg7: off safe, rocket and charge merged, rocket in the tube, cocked;
 // Crossbow: safety, arrow in the track, arrow locked, bow drawn (the last
-// also takes the two before it back to alert when the bow is not drawn).
+// also takes the two before it back to alert when the bow is not drawn);
+// C4: charge dropped, cover open, armed.
 enum class StatusRule { Pistol, PistolSlideTolerance, Glock23, Revolver, Derringer, AllSMG, AKSShort, M700, Shotgun, Grenade,
-                        M249, M4, AKS, Rpg7, Crossbow };
+                        M249, M4, AKS, Rpg7, Crossbow, C4 };
 // OpenBolt: the magazine is unloaded as UnloadMagazine does, and the bolt is
 // opened instead of the chamber round being staged. M249: the box is dropped
 // and the feed cover swung open; the chamber round keeps its frame.
@@ -254,6 +255,8 @@ struct WeaponRow {
   std::vector<std::string> mirroredTextParts{};
   // The torch row's performance note is shown only while the torch option is off.
   bool performanceNoteFollowsTorch = false;
+  // Without a torch the note keeps its placed visibility: only the torch row is hidden.
+  bool performanceNoteKeptWithoutTorch = false;
   // Opening and shutting the menu swings open barrels back (break-action clips).
   bool barrelMenuHooks = false;
   // The clip's rest y is recorded with every rest x.

@@ -1,5 +1,6 @@
 #include "special_rows.hpp"
 
+#include "c4_all.hpp"
 #include "crossbow_all.hpp"
 #include "grenade_all.hpp"
 #include "rpg7_all.hpp"
@@ -195,7 +196,38 @@ const WeaponRow kCrossbow{
     .effects = &kCrossbowEffects,
 };
 
-const WeaponRow* const kRows[] = {&kShotgun, &kGrenade, &kRpg7, &kCrossbow};
+// No firing effects, hand or ammunition: the blast and its torch are the
+// clip's own. Swiping the charge away is what starts it all.
+const WeaponRow kC4{
+    .clipClass = C4All::kClassName,
+    .weapon = "C4 charge",
+    .weaponTag = "C4",
+    .clipSlot = "stage_C4",
+    .cleanup = "killAllEventMonitors",
+    .make = clipFactoryOf<C4All>(),
+    .controls = {.touchAreas = {{"mc_Charge"}}, .trigger = "mc_Charge"},
+    .frame = 30,
+    .label = "weapon22",
+    .builder = "c4MenuBuild",
+    .clipY = 290.0,
+    .linkTarget = true,
+    .settingsMenu = "settings_Menu_All_C4",
+    .statusOverlay = "warningSymbols",
+    .options = {{Option::EnableCameraFlash, 2}, {Option::MultiDevice, 2}},
+    .ammo = AmmoPolicy::None,
+    .tight = {510, 282, 7403.3, 3096.8},
+    .wide = {460, 282, 5559.5, 2325.6},
+    .statusX = 55,
+    .statusY = 300,
+    .status = StatusRule::C4,
+    .start = StartAction::None,
+    .exitLog = {.stageChild = kEverythingOnStage},
+    .performanceNoteFollowsTorch = true,
+    .performanceNoteKeptWithoutTorch = true,
+    .handless = true,
+};
+
+const WeaponRow* const kRows[] = {&kShotgun, &kGrenade, &kRpg7, &kCrossbow, &kC4};
 
 }  // namespace
 

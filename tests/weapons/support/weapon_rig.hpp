@@ -44,7 +44,10 @@ class TestDocument : public platform::Sprite, public WeaponDocument {
     for (const auto& t : torch) steps.push_back(t.on ? "on" : "off");
     return steps;
   }
+  // What the clip posted to the linked devices.
+  void postLinkCommand(LinkCommand c) override { posted.push_back(c); }
   std::vector<TorchCall> torch;
+  std::vector<LinkCommand> posted;
   int fuse = 5;  // the grenade's fuse, as the document holds it
   std::map<std::string, std::weak_ptr<platform::DisplayObject>> slots;
 
