@@ -34,6 +34,13 @@ void MollrakeExample::init() {
     });
     scope_.listen<MollrakeEvent>(*messenger_, MollrakeEvent::RECEIVE, "onReceive",
                                  [this](MollrakeEvent& e) { onReceive(*e.message); });
+    // A trigger that a leaving device held is let go on this device's weapon.
+    scope_.listen<MollrakeEvent>(*messenger_, MollrakeEvent::NEIGHBOR_DISCONNECT, "onNeighborLeft",
+                                 [this](MollrakeEvent& e) {
+                                   auto id = e.message->find("id");
+                                   if (auto clip = stageWeapon.lock(); clip && id != e.message->end())
+                                     clip->linkPeerLeft(id->second);
+                                 });
   }
   mollrakeInit = true;
   connectLocally();
@@ -64,6 +71,8 @@ void MollrakeExample::pointAt(const std::shared_ptr<weapons::WeaponClip>& clip, 
 
 void MollrakeExample::pause() {
   if (!mollrakeInit) return;
+  // Nothing more comes from the other devices: what they held is let go.
+  if (auto clip = stageWeapon.lock()) clip->linkPeerLeft({});
   mollrakeConnected = false;
   wanted_ = false;
   messenger_->leave();
@@ -76,6 +85,8 @@ void MollrakeExample::applyOption(bool on) {
 }
 
 void MollrakeExample::screenLeft() {
+  // The clip goes with its screen: it is let go before the pause, which would
+  // otherwise wake it during the exit.
   stageWeapon.reset();
   stageWeaponString = "null";
   pause();
@@ -95,7 +106,8 @@ void MollrakeExample::onReceive(const LinkMessage& m) {
     platform::trace(kNotApplicable);
     return;
   }
-  if (auto clip = stageWeapon.lock()) clip->receiveLinkCommand(*command);
+  auto sender = m.find("sender");
+  if (auto clip = stageWeapon.lock()) clip->receiveLinkCommand(*command, sender == m.end() ? "" : sender->second);
 }
 
 }  // namespace tarvels::link

@@ -1,5 +1,6 @@
 #include "status_rules.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvels::screens {
@@ -98,6 +99,21 @@ IconStates grenadeStatus(const GrenadeView& v) {
   s[4] = frameOf(v.spoonDown);
   s[5] = frameOf(v.pinPulled);
   return s;
+}
+
+IconStates m134Status(const weapons::M134View& v, double bulletCount, bool unlimitedOn, bool overheatOn) {
+  IconStates s;
+  s[0] = frameOf(!v.safetyOn);
+  s[1] = roundsIcon(bulletCount, unlimitedOn);
+  s[4].heat = overheatOn ? std::clamp(v.glowAlpha, 0.0, 1.0) : 0.0;
+  return s;
+}
+
+void showHeat(platform::MovieClip& icon, double heat) {
+  for (const char* needle : {"warningSign09NeedleYellow", "warningSign09NeedleGray"})
+    if (auto n = icon.getChildByName(needle)) n->setRotation(heat * 250);
+  for (const char* warm : {"warningSign09NeedleYellow", "warningSign09GuageYellow"})
+    if (auto w = icon.getChildByName(warm)) w->alpha = heat;
 }
 
 }  // namespace tarvels::screens

@@ -50,7 +50,9 @@ const char* kMenuPartNames[] = {
     "settings_btn_UnlimitedAmmo", "settings_btn_Jams", "settings_btn_Flash", "settings_txt_Flash",
     "settings_txt_Performance", "settings_btn_AutoReload", "settings_btn_Smoke", "settings_btn_Accel",
     "settings_btn_Flicker_Flash", "settings_txt_Flicker_Flash", "settings_btn_SimulateActionRls",
-    "grenadeDelayText"};
+    "grenadeDelayText",
+    // The rows of the belt-fed, special and linked screens.
+    "settings_btn_SpentAmmo", "settings_btn_Overheat", "settings_btn_MultiDevice"};
 
 constexpr const char* kLiveRound = "pistol1911_Full";
 
@@ -422,6 +424,9 @@ void WeaponScreenController::applyAmmunition() {
       }
       break;
     }
+    case AmmoPolicy::Belt:
+      applyBeltAmmunition(gun, row_, v);
+      break;
     case AmmoPolicy::None:
       break;
   }
@@ -921,13 +926,20 @@ void WeaponScreenController::runStatusRule() {
       icons = grenadeStatus(*v);
       break;
     }
+    case StatusRule::M134: {
+      auto v = stageGun_->statusFacts().m134;
+      if (!v) return;
+      icons = m134Status(*v, stageGun_->bulletCount, unlimited,
+                         settings_.option(Option::SimulateOverheat) == keys::kOn);
+      break;
+    }
     default:
       icons = pistolStatus(*stageGun_, row_.status, unlimited);
       break;
   }
   for (std::size_t i = 0; i < icons.size(); ++i) {
     const auto& st = icons[i];
-    if (!st.frame && !st.text && !st.visible) continue;
+    if (!st.frame && !st.text && !st.visible && !st.heat) continue;
     auto icon = std::dynamic_pointer_cast<MovieClip>(
         warningSymbols_->getChildByName("warningSymbol0" + std::to_string(i + 1)));
     if (!icon) continue;
@@ -937,6 +949,7 @@ void WeaponScreenController::runStatusRule() {
       if (auto t = std::dynamic_pointer_cast<platform::TextField>(icon->getChildByName("bulletCount_txt"));
           t && t->text() != *st.text)
         t->setText(*st.text);
+    if (st.heat) showHeat(*icon, *st.heat);
   }
   // The unlimited option follows the stock, turned by the screen or by its own knob.
   if (row_.ammo == AmmoPolicy::FoldingStock) followStock();
@@ -985,6 +998,7 @@ void WeaponScreenController::removeEverythingAndGoBack() {
   auto& doc = host_.display();
   // Held controls let go first, so the kills below also take what letting go starts.
   if (stageGun_) stageGun_->releaseHeldControls();
+  if (stageGun_ && row_.exitSilencesChannels) stageGun_->stopSoundChannels();
   // Every tween, listener, timer and drag of the screen ends.
   rt_.tweens.killAll();
   scope_.clear();

@@ -75,6 +75,14 @@ struct GrenadeView {
   int secondsLeft = 0;
 };
 
+// The rotary machine gun: its safety, the heat glow's alpha (the gauge) and
+// where its belt stands against the loaded place (the unlimited rule).
+struct M134View {
+  bool safetyOn = true;
+  double glowAlpha = 0;
+  double beltY = 0, bulletsStagingY = 0;
+};
+
 struct StatusFacts {
   // The clip counts what stands in its chamber in bulletCount (a live round
   // or a fired case still to be thrown out); unset: the screen's own test.
@@ -89,6 +97,7 @@ struct StatusFacts {
   std::optional<BoltActionView> boltAction{};
   std::optional<ShotgunView> shotgun{};
   std::optional<GrenadeView> grenade{};
+  std::optional<M134View> m134{};
 };
 
 }  // namespace tarvels::weapons

@@ -169,10 +169,18 @@ class WeaponClip : public platform::MovieClip {
   virtual void setUseAccelerometer(bool on) { useAccelerometer = on; }
   // Puts the weapon back at rest (the grenade's spoon and pin), ending a countdown.
   virtual void resetSpoonAndPin() {}
+  // Stops every sound channel the clip holds (the screens whose exit silences the weapon).
+  virtual void stopSoundChannels() {}
   // A command a linked device posted, for the clip of the screen shown: the
   // clip does what its own control does (beginFiring() for "M134FIRE", ...),
   // without posting it on. A clip that takes no commands ignores it.
   virtual void receiveLinkCommand(LinkCommand) {}
+  // The same with the group address of the device that posted it, for a clip
+  // that lets go of what that device held when it leaves.
+  virtual void receiveLinkCommand(LinkCommand c, const std::string& /*sender*/) { receiveLinkCommand(c); }
+  // The device of that group address left the group, or the link went off
+  // (empty: every device): a control that a linked device held is let go.
+  virtual void linkPeerLeft(const std::string& /*peer*/) {}
 
   // The document object this clip works with: an explicit one, else the nearest
   // ancestor that is one; null when there is none (a clip on a bare stage).

@@ -123,6 +123,7 @@ enum class AmmoPolicy {
   ClipFlag,                 // the clip's own unlimitedAmmo flag only
   ClipFlagLiveRounds,       // the flag, and switching on makes the chambered rounds live
   FoldingStock,             // the stock: unfolded is unlimited, folded limited, and the option follows it
+  Belt,                     // a belt: unlimited fills one loaded and at rest, off cuts one in the gun
   None,                     // the weapon has no ammunition to set
 };
 
@@ -132,8 +133,9 @@ enum class AmmoPolicy {
 // chambered (handle exactly closed), jam; AKSShort: AllSMG whose chambered
 // round must also be wholly opaque; M700: safety, rounds, chambered (a live
 // round behind a handle turned down within 20 of closed); Shotgun: safety,
-// shells, chambered; Grenade: spoon held (icon 05), pin out (icon 06).
-enum class StatusRule { Pistol, PistolSlideTolerance, Glock23, Revolver, Derringer, AllSMG, AKSShort, M700, Shotgun, Grenade };
+// shells, chambered; Grenade: spoon held (icon 05), pin out (icon 06);
+// M134: safety, rounds, the heat gauge (icon 05).
+enum class StatusRule { Pistol, PistolSlideTolerance, Glock23, Revolver, Derringer, AllSMG, AKSShort, M700, Shotgun, Grenade, M134 };
 // OpenBolt: the magazine is unloaded as UnloadMagazine does, and the bolt is
 // opened instead of the chamber round being staged.
 enum class StartAction { UnloadMagazine, OpenBolt, None };
@@ -252,6 +254,9 @@ struct WeaponRow {
   bool fuseDelayField = false;
   // The gear puts the weapon back at rest as it opens the menu.
   bool gearResetsWeapon = false;
+  // The exit silences the clip's sound channels before anything else (a spin
+  // or a firing loop would otherwise play on past the screen).
+  bool exitSilencesChannels = false;
 
   // ---- numbers of the shared firing effects and of the family's engine
   const EffectProfile* effects = nullptr;  // null: no firing effects

@@ -18,7 +18,8 @@ namespace {
 // without its screen stays out of the app (its frame would have no drawing to
 // run on); the family registers whole, and this list goes, once every row of
 // it has its screen.
-constexpr std::string_view kScreened[] = {"m700_All", "shottypump_ShottyAll", "grenadeAll"};
+constexpr std::string_view kScreened[] = {"m700_All", "shottypump_ShottyAll", "grenadeAll",
+                                          "m134_All"};
 
 void registerScreenedRows(platform::ClassRegistry& registry, std::span<const WeaponRow* const> rows) {
   std::vector<const WeaponRow*> screened;
