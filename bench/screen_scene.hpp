@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -124,8 +126,15 @@ inline const WeaponScreen kP90{8, "stage_P90", "P90_Fire", "mc_hitbox_ChargingHa
 inline const WeaponScreen kMP5{9, "stage_MP5", "MP5_Fire", "mc_hitbox_ChargingHandle", Selector::SlideSafeToAuto};
 inline const WeaponScreen kSMG{10, "stage_SMG", "SMGFire", "mc_ChargingHandle", Selector::SlideSafeToAuto};
 inline const WeaponScreen kAUG{13, "stage_AUG", "AUG_Fire", "mc_hitbox_ChargingHandle", Selector::Tap, true};
+// The M4 opens wide with its accessory panel beside it (shown where the app has one).
+inline const WeaponScreen kM4{11, "stage_M4", "m4_Fire", "mc_hitbox_ChargingHandle", Selector::SlideSafeToAuto};
 // The pump shotgun: no magazine; its pump is the handle and the stock holds the shells.
 inline const WeaponScreen kShotgun{17, "stage_Shotty", "Shotty_Fire", "shottypump_Action", Selector::Tap};
+// The belt-fed guns, one carousel stop with two lengths: no magazine to tap in.
+inline const WeaponScreen kM249{14, "stage_m249", "m249_Fire", "mc_hitbox_ChargingHandle", Selector::Tap};
+inline const WeaponScreen kM249Short{14, "stage_m249_Short", "m249_Fire", "mc_hitbox_ChargingHandle", Selector::Tap};
+// The RPG-7: no magazine or handle; the rocket is swiped out of the backpack.
+inline const WeaponScreen kRpg7{19, "stage_RPG7", "rpg7_Fire", "mc_Rocket", Selector::Tap};
 
 // The app on the harness with smoke on, no jams and every magazine kept full
 // (the store keys the settings menu writes), drawn as the window draws.
@@ -205,6 +214,36 @@ struct Scene {
     h.advance(600);
     if (!w.selectorFirst) moveSelector();
     h.advance(400);
+    h.clearRecords();
+  }
+
+  // A belt-fed gun's screen as a finger readies it after the start: a shake
+  // lifts the box, the belt is drawn up into the tray, a shake shuts the
+  // cover, the selector goes to auto and the handle draws the bolt onto the sear.
+  void openBeltFed(const WeaponScreen& w, bool shortGun) {
+    screen = &w;
+    toSelection(w.steps);
+    if (shortGun) {
+      h.tap("selectionLengthShort");
+      h.advance(450);
+    }
+    h.tap("selectionWeaponImgAll");
+    h.advance(2500);
+    h.shake();
+    h.advance(800);
+    auto& g = gun();
+    const double scale = std::abs(g.scaleX);
+    h.drag(2, part("mc_MagazineRound"), 0, (40 - h.find(part("mc_MagazineRound"))->y) * scale, 300);
+    h.advance(900);
+    h.shake();
+    h.advance(900);
+    moveSelector();
+    h.advance(200);
+    h.drag(3, part(w.handle), -370 * scale, 0, 300);
+    h.advance(400);
+    auto bolt = g.statusFacts().beltFed;
+    if (g.bulletCount <= 0 || !bolt || bolt->boltX > bolt->boltOpenX + 50)
+      throw std::runtime_error(std::string("the belt-fed gun is not ready on ") + w.slot);
     h.clearRecords();
   }
 

@@ -52,6 +52,20 @@ void BM_MP5FullyFittedBurstsWithABoardSliding(benchmark::State& state) {
 }
 BENCHMARK(BM_MP5FullyFittedBurstsWithABoardSliding)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
+// The M4's screen as it opens, wide with its panel shown, in fire for the
+// whole span: the trigger held, smoke on, the magazine kept full.
+void BM_M4HeldAutoWithThePanelShown(benchmark::State& state) {
+  measure(
+      state, [](Scene& s) { s.openWeapon(kM4); }, 180, [](Scene& s, int i) { s.trigger(i, 0, 18, -1); },
+      [](platform::SettingsStore& st) {
+        st.setInt("smokeEffectsM4V2Data", 1);
+        st.setInt("simulateJamsM4V2Data", 2);
+        st.setInt("unlimitedAmmoM4V2Data", 1);
+        st.setInt("accMenuActiveM4V2Data", 2);
+      });
+}
+BENCHMARK(BM_M4HeldAutoWithThePanelShown)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
 // The shotgun's busiest screen: with the stock open the tube never empties, so
 // every second a shot with its flash and smoke, then the pump worked back and
 // forward by a finger, throwing the fired shell out while the next one rises.
@@ -88,6 +102,65 @@ void BM_ShotgunFiredAndPumpedWithSmoke(benchmark::State& state) {
       });
 }
 BENCHMARK(BM_ShotgunFiredAndPumpedWithSmoke)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// The belt-fed guns held for three seconds on their screens, the belt never
+// ending: smoke, the heat gauge turning with the heat, a link and a case
+// dropping at every stroke, the barrel's heat smoke once it is hot; the short
+// one with its light on.
+void beltFedBurst(benchmark::State& state, const WeaponScreen& w, bool shortGun) {
+  measure(
+      state,
+      [&](Scene& s) {
+        s.openBeltFed(w, shortGun);
+        if (shortGun) s.h.tap(s.part("hitbox_Laser"));
+        s.h.clearRecords();
+      },
+      180, [](Scene& s, int i) { s.trigger(i, 0, 18, -1); },
+      [&](platform::SettingsStore& st) {
+        std::string tag = shortGun ? "M249Short" : "M249";
+        st.setInt("smokeEffects" + tag + "Data", 1);
+        st.setInt("simulateJams" + tag + "Data", 2);
+        st.setInt("unlimitedAmmo" + tag + "Data", 1);
+      });
+}
+void BM_M249HeldBurstWithSmokeGaugeAndLinks(benchmark::State& state) { beltFedBurst(state, kM249, false); }
+BENCHMARK(BM_M249HeldBurstWithSmokeGaugeAndLinks)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+void BM_M249ShortHeldBurstLightOn(benchmark::State& state) { beltFedBurst(state, kM249Short, true); }
+BENCHMARK(BM_M249ShortHeldBurstLightOn)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+// The RPG-7's shot with both puffs: the rocket flies out of the muzzle with the
+// front blast, the rear blast follows a tenth of a second later, the recoil and
+// the torch; then the next rocket and charge rise from the backpack. Auto
+// reload assembles and loads the rocket swiped up; the hammer is swiped down
+// and the safety taken off by touches.
+void BM_Rpg7ShotWithBothPuffs(benchmark::State& state) {
+  measure(
+      state,
+      [](Scene& s) {
+        s.screen = &kRpg7;
+        s.toSelection(kRpg7.steps);
+        s.h.tap("selectionWeaponImgAll");
+        s.h.advance(1600);
+        s.h.drag(1, s.part("mc_Rocket"), 0, -40, 200);
+        s.h.advance(3000);
+        s.h.drag(1, s.part("hitbox_Hammer"), 0, 30, 150);
+        s.h.advance(200);
+        s.h.tap(s.part("hitbox_Safety"));
+        s.h.advance(300);
+        if (!s.gun().isCocked) throw std::runtime_error("the RPG-7 is not cocked");
+        s.h.clearRecords();
+      },
+      180,
+      [](Scene& s, int i) {
+        if (i == 0) s.press(5, s.part("hitbox_Trigger"));
+        if (i == 6) s.h.touchUp(5);
+      },
+      [](platform::SettingsStore& st) {
+        st.setInt("smokeEffectsRPG7Data", 1);
+        st.setInt("autoReloadRPG7Data", 1);
+        st.setInt("accMenuActiveRPG7Data", 1);
+      });
+}
+BENCHMARK(BM_Rpg7ShotWithBothPuffs)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 void BM_Glock23AutoWithSmoke(benchmark::State& state) {
   // Bursts of half a second with a quarter second between.

@@ -59,6 +59,17 @@ class GameRole {
   // The shoot/don't-shoot game's snapshot of the pistol's ammunition and jam fields.
   virtual void updateSnapshot() {}
   virtual void revertSnapshot() {}
+
+  // The crossbow balloon game: its picture is the companion's display, its
+  // controls a second clip the game shows and hides.
+  virtual void setGameActive(bool) {}
+  virtual void setShowHints(bool) {}
+  virtual void startGame() {}
+  virtual void stopGame() {}
+  virtual void clearGame() {}
+  virtual void switchToBowTopView() {}
+  virtual void updateArrowDepartureParameters() {}
+  virtual void setControlsShown(bool) {}
 };
 
 }  // namespace tarvels::screens

@@ -14,11 +14,16 @@ IconState roundsIcon(double count, bool unlimitedOn) {
   return {2, unlimitedOn ? std::string() : countText(count), std::nullopt};
 }
 
+// slideTolerance: how far short of closed the slide may stand; 0 exactly
+// closed, below 0 anywhere (the slide is not asked about).
 bool chambered(const weapons::WeaponClip& c, double slideTolerance, bool wholeRound = false) {
-  if (!c.mc_ChamberRound || !c.mc_ChargingHandle) return false;
-  const double slideX = c.mc_ChargingHandle->x;
-  bool slideClosed = slideTolerance > 0 ? slideX >= c.chargingHandleClosed - slideTolerance
-                                        : slideX == c.chargingHandleClosed;
+  if (!c.mc_ChamberRound || (slideTolerance >= 0 && !c.mc_ChargingHandle)) return false;
+  bool slideClosed = true;
+  if (slideTolerance >= 0) {
+    const double slideX = c.mc_ChargingHandle->x;
+    slideClosed = slideTolerance > 0 ? slideX >= c.chargingHandleClosed - slideTolerance
+                                     : slideX == c.chargingHandleClosed;
+  }
   return c.bulletCount > 0 && !c.boltReleaseEngaged &&
          c.mc_ChamberRound->currentLabel() == "pistol1911_Full" &&
          c.mc_ChamberRound->y < c.stagingBulletY && slideClosed && (!wholeRound || c.mc_ChamberRound->alpha == 1);
@@ -39,9 +44,11 @@ IconStates pistolStatus(const weapons::WeaponClip& c, StatusRule rule, bool unli
   }
   s[0] = frameOf(c.firingMode != "safe");
   s[1] = roundsIcon(c.bulletCount, unlimitedOn);
-  if (rule == StatusRule::AllSMG || rule == StatusRule::AKSShort) {
-    // No hammer on the automatic weapons: the jam is the fourth icon.
-    s[2] = frameOf(chambered(c, 0, rule == StatusRule::AKSShort));
+  if (rule == StatusRule::AllSMG || rule == StatusRule::AKSShort || rule == StatusRule::AKS ||
+      rule == StatusRule::M4) {
+    // No hammer on the automatic weapons: the jam is the fourth icon. The
+    // M4's round is read off the round alone, wherever its handle stands.
+    s[2] = frameOf(chambered(c, rule == StatusRule::M4 ? -1 : 0, rule == StatusRule::AKSShort));
     s[3] = frameOf(!c.rifleIsJammed);
     return s;
   }
@@ -101,19 +108,50 @@ IconStates grenadeStatus(const GrenadeView& v) {
   return s;
 }
 
-IconStates m134Status(const weapons::M134View& v, double bulletCount, bool unlimitedOn, bool overheatOn) {
+IconStates beltFedStatus(const weapons::WeaponClip& c, const BeltFedView& v, bool unlimitedOn) {
   IconStates s;
-  s[0] = frameOf(!v.safetyOn);
-  s[1] = roundsIcon(bulletCount, unlimitedOn);
-  s[4].heat = overheatOn ? std::clamp(v.glowAlpha, 0.0, 1.0) : 0.0;
+  s[0] = frameOf(c.firingMode != "safe");
+  s[1] = roundsIcon(c.bulletCount, unlimitedOn);
+  // The open-bolt gun is ready while its bolt is held back by the sear.
+  s[2] = frameOf(v.boltX <= v.boltOpenX + 50);
+  s[3] = frameOf(!c.rifleIsJammed);
   return s;
 }
 
-void showHeat(platform::MovieClip& icon, double heat) {
-  for (const char* needle : {"warningSign09NeedleYellow", "warningSign09NeedleGray"})
-    if (auto n = icon.getChildByName(needle)) n->setRotation(heat * 250);
-  for (const char* warm : {"warningSign09NeedleYellow", "warningSign09GuageYellow"})
-    if (auto w = icon.getChildByName(warm)) w->alpha = heat;
+HeatGaugePose heatGauge(double heatCounter) { return {heatCounter * 5, heatCounter * 2 / 100}; }
+
+IconStates rpg7Status(const Rpg7View& v) {
+  IconStates s;
+  s[0] = frameOf(v.firingMode != "safe");
+  s[1] = {v.rocketAndChargeMerged ? 2 : 1, std::string(), std::nullopt};
+  s[2] = frameOf(v.rocketInChamber);
+  s[3] = frameOf(v.isCocked);
+  return s;
+}
+
+IconStates crossbowStatus(const CrossbowView& v) {
+  IconStates s;
+  s[0] = frameOf(!v.safetyOn);
+  if (v.arrowInTrack) s[1] = {2, std::string(), std::nullopt};
+  if (v.isChambered) s[2] = frameOf(true);
+  if (v.isCocked) {
+    s[3] = frameOf(true);
+  } else {
+    for (std::size_t i : {1u, 2u, 3u}) s[i].frame = 1;
+  }
+  return s;
+}
+
+IconStates m134Status(const weapons::M134View& v, double bulletCount, bool unlimitedOn) {
+  IconStates s;
+  s[0] = frameOf(!v.safetyOn);
+  s[1] = roundsIcon(bulletCount, unlimitedOn);
+  return s;
+}
+
+HeatGaugePose glowGauge(double glowAlpha, bool overheatOn) {
+  const double heat = overheatOn ? std::clamp(glowAlpha, 0.0, 1.0) : 0.0;
+  return {heat * 250, heat};
 }
 
 }  // namespace tarvels::screens

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "platform/base/log.hpp"
 #include "platform/device/device_services.hpp"
@@ -51,8 +52,7 @@ const char* kMenuPartNames[] = {
     "settings_txt_Performance", "settings_btn_AutoReload", "settings_btn_Smoke", "settings_btn_Accel",
     "settings_btn_Flicker_Flash", "settings_txt_Flicker_Flash", "settings_btn_SimulateActionRls",
     "grenadeDelayText",
-    // The rows of the belt-fed, special and linked screens.
-    "settings_btn_SpentAmmo", "settings_btn_Overheat", "settings_btn_MultiDevice"};
+    "settings_btn_SimulateSafety"};
 
 constexpr const char* kLiveRound = "pistol1911_Full";
 
@@ -152,6 +152,25 @@ void WeaponScreenController::build() {
   }
   for (const char* n : kMenuPartNames)
     if (auto o = findNamed(*settingsMenu_, n)) menuParts_.emplace_back(n, o);
+  // The buttons of the rows only a few screens have (overheat, ...), by the row.
+  for (const auto& o : row_.options) {
+    std::string n(optionInfo(o.option).button);
+    if (!menuPart(n))
+      if (auto p = findNamed(*settingsMenu_, n)) menuParts_.emplace_back(n, p);
+  }
+  // The heat gauge's needles and face, where the overlay has them.
+  if (auto gauge = findNamed(*warningSymbols_, "warningSymbol05"))
+    for (const auto& [n, p] : {std::pair{"warningSign09NeedleYellow", &gaugeNeedleYellow_},
+                               std::pair{"warningSign09NeedleGray", &gaugeNeedleGray_},
+                               std::pair{"warningSign09GuageYellow", &gaugeFaceYellow_}})
+      *p = findNamed(*gauge, n);
+  if (row_.logsLaunchState) {
+    std::ostringstream scale;
+    scale << stageGun_->scaleX;
+    platform::trace("on enter frame stageGun.scaleX = " + scale.str());
+    // No hints code is held before the store is read.
+    platform::trace("showHints at launch = 0");
+  }
   // The layout is measured on the weapon's own drawing as set up, so a dropped
   // magazine or a flying case never changes its size.
   auto b = stageGun_->localBounds();
@@ -278,8 +297,12 @@ void WeaponScreenController::build() {
     if (stageGun_) stageGun_->releaseHeldControls();
   });
 
-  // The start action: the magazine is unloaded shortly after entering.
-  if (row_.start != StartAction::None) later(0.2, "unloadMagOnStart", [this] { unloadMagOnStart(); });
+  // The start action: the magazine is unloaded shortly after entering, or a
+  // fresh rocket and charge rise at once from positions the clip's set-up recorded.
+  if (row_.start == StartAction::RestRocketAndCharge)
+    stageGun_->restRocketAndCharge();
+  else if (row_.start != StartAction::None)
+    later(0.2, "unloadMagOnStart", [this] { unloadMagOnStart(); });
 
   // The status icons follow the weapon every frame.
   on(std::static_pointer_cast<DisplayObject>(host_.display().self()), platform::DisplayEvents::ENTER_FRAME,
@@ -312,6 +335,8 @@ void WeaponScreenController::UpdateCheckboxes() {
   if (s.showHints == keys::kOff || s.showHints == keys::kOn) {
     warningSymbols_->visible = s.showHints == keys::kOn;
     setFrame("settings_btn_Hints", s.showHints == keys::kOn ? 2 : 1);
+    // The crossbow game shows the icons again on its hand-back only with hints on.
+    if (row_.companion().kind == CompanionKind::CrossbowGame) game().setShowHints(s.showHints == keys::kOn);
   }
   // Dim.
   if (s.dimGear == keys::kOff || s.dimGear == keys::kOn) {
@@ -336,8 +361,10 @@ void WeaponScreenController::UpdateCheckboxes() {
         p->x += before - p->getBounds(space).x;
       }
     double col = left_ ? row_.buttonColumnLeft : row_.buttonColumnRight;
-    for (auto* o : {&gearSettings_, &zoomIn_Btn_, &zoomOut_Btn_, &qdGame_})
-      if (*o) (*o)->x = col;
+    // While the crossbow game runs the buttons keep the left column it gave them.
+    if (!crossbowGameRunning())
+      for (auto* o : {&gearSettings_, &zoomIn_Btn_, &zoomOut_Btn_, &qdGame_})
+        if (*o) (*o)->x = col;
     placeCompanion(left_);
     const auto& l = currentLayout();
     gun.x = left_ ? l.flippedX : l.x;
@@ -483,6 +510,12 @@ void WeaponScreenController::switchEnableCamera() {
   toggleOption(Option::EnableCameraFlash);
 }
 
+void WeaponScreenController::switchDimGear() {
+  // The crossbow game owns the buttons' alpha while it runs.
+  if (crossbowGameRunning()) return;
+  toggleCode(settings_.dimGear, "settings_btn_Dim");
+}
+
 void WeaponScreenController::switchRotation(int code) {
   settings_.rotate180 = code;
   UpdateCheckboxes();
@@ -589,6 +622,11 @@ void WeaponScreenController::saveOptions() {
   l.width = gunWidth();
   l.height = gunHeight();
   writeLayoutKeys(store, row_, zoomedOnGun_, l, folded);
+  // Auto reload on draws the crossbow waiting in its top view; the clip leaves
+  // a bow already drawn or holding a locked arrow alone.
+  if (auto bow = stageGun_->statusFacts().crossbow;
+      bow && settings_.option(Option::AutoReload) == keys::kOn && bow->topViewShown)
+    stageGun_->autoReloadStep1();
   settings_.warningSymbolX = warningSymbols_->x;
   settings_.warningSymbolY = warningSymbols_->y;
   writeOverlayKeys(store, row_, settings_.warningSymbolX, settings_.warningSymbolY);
@@ -656,6 +694,12 @@ void WeaponScreenController::unloadMagOnStart() {
   gun.bulletCount = 0;
   gun.unloadMagazine();
   later(1.0, "resetAutoReloadValue", [this] { resetAutoReloadValue(); });
+  if (row_.start == StartAction::M249) {
+    // With auto reload off the box stays down, and the cover swings open over
+    // the empty tray; the chamber round waits for the restore.
+    gun.flipOpenReceiverCover();
+    return;
+  }
   if (row_.start == StartAction::OpenBolt) {
     // The bolt opens instead: the chamber round keeps its frame.
     gun.openBoltAtStart();
@@ -673,8 +717,9 @@ void WeaponScreenController::resetAutoReloadValue() {
   bool chambered = roundChambered(gun);
   if (!gun.magazineInGun && !chambered) gun.bulletCount = 0;
   if (!chambered) gun.roundHasEjected = true;
-  // An opened bolt's round waits below the chamber, unless the clip counts it there.
-  if (row_.start == StartAction::OpenBolt && !chambered && gun.mc_ChamberRound)
+  // An opened bolt's round waits below the chamber (the belt-fed guns': above
+  // it, in the feed tray), unless the clip counts it there; its frame stays.
+  if ((row_.start == StartAction::OpenBolt || row_.start == StartAction::M249) && !chambered && gun.mc_ChamberRound)
     gun.mc_ChamberRound->y = gun.stagingBulletY;
 }
 
@@ -761,14 +806,16 @@ PanelRole& WeaponScreenController::panel() {
 }
 
 void WeaponScreenController::placeCompanion(bool left) {
-  if (!companion_) return;
+  // The crossbow game has no place of its own per hand and is never mirrored.
+  if (!companion_ || row_.companion().kind == CompanionKind::CrossbowGame) return;
   if (auto d = companion_->display()) d->x = left ? row_.companion().xLeft : row_.companion().xRight;
   // The steady-shot game only moves: it has no side to slide to.
   if (row_.companion().kind != CompanionKind::SteadyShotGame) companion_->setLeftyFlip(left);
 }
 
 void WeaponScreenController::applyStoredCompanionState() {
-  if (!companion_) return;
+  // Whether the crossbow game runs is never stored.
+  if (!companion_ || row_.companion().kind == CompanionKind::CrossbowGame) return;
   int flag = static_cast<int>(platform::readInt(host_.store(), row_.companion().storeKey, keys::kShown,
                                                 keys::kHidden, keys::kShown));
   companionFlag_ = flag;
@@ -875,6 +922,15 @@ void WeaponScreenController::clickToLaunchQD() {
       else
         showQDGameAll();
       break;
+    case CompanionKind::CrossbowGame:
+      if (crossbowGameActive_ == 2) {
+        crossbowGameActive_ = 1;
+        stopCrossbowGame();
+      } else {
+        crossbowGameActive_ = 2;
+        startCrossbowGame();
+      }
+      break;
     default:
       if (shown)
         hideQDGameAll();
@@ -882,6 +938,47 @@ void WeaponScreenController::clickToLaunchQD() {
         showQDGameAll();
       break;
   }
+}
+
+bool WeaponScreenController::crossbowGameRunning() const {
+  return row_.companion().kind == CompanionKind::CrossbowGame && crossbowGameActive_ == 2;
+}
+
+void WeaponScreenController::startCrossbowGame() {
+  if (!companion_) return;
+  game().setGameActive(true);
+  stageGun_->setGameActive(true);
+  game().startGame();
+  crossbowGameActive_ = 2;
+  // Dimmed and in the left column whatever the options, till the next settings pass.
+  for (auto* o : {&gearSettings_, &zoomIn_Btn_, &zoomOut_Btn_, &qdGame_})
+    if (*o) {
+      (*o)->alpha = 0.2;
+      (*o)->x = row_.buttonColumnLeft;
+    }
+  // A drawn, loaded bow standing side on and off safe goes straight into the game.
+  if (auto bow = stageGun_->statusFacts().crossbow; bow && !bow->safetyOn && bow->profileViewShown && bow->isCocked)
+    stageGun_->switchToGameView();
+  game().setControlsShown(true);
+  game().updateArrowDepartureParameters();
+}
+
+void WeaponScreenController::stopCrossbowGame() {
+  if (!companion_) return;
+  game().setGameActive(false);
+  stageGun_->setGameActive(false);
+  game().stopGame();
+  game().clearGame();
+  crossbowGameActive_ = 1;
+  for (auto* o : {&qdGame_, &gearSettings_, &zoomIn_Btn_, &zoomOut_Btn_})
+    if (*o) {
+      if (settings_.dimGear == keys::kOff) (*o)->alpha = 1;
+      if (settings_.leftyFlip == keys::kOff) (*o)->x = row_.buttonColumnRight;
+    }
+  // The bow in the game's scene comes back in its top view.
+  if (auto d = companion_->display(); d && d->visible) game().switchToBowTopView();
+  game().setControlsShown(false);
+  game().updateArrowDepartureParameters();
 }
 
 // ---------------------------------------------------------------- status icons
@@ -926,11 +1023,31 @@ void WeaponScreenController::runStatusRule() {
       icons = grenadeStatus(*v);
       break;
     }
+    case StatusRule::M249: {
+      auto v = stageGun_->statusFacts().beltFed;
+      if (!v) return;
+      icons = beltFedStatus(*stageGun_, *v, unlimited);
+      // With the option off the gauge keeps its last pose.
+      if (settings_.option(Option::SimulateOverheat) == keys::kOn) poseHeatGauge(v->heatCounter);
+      break;
+    }
+    case StatusRule::Rpg7: {
+      auto v = stageGun_->statusFacts().rpg7;
+      if (!v) return;
+      icons = rpg7Status(*v);
+      break;
+    }
+    case StatusRule::Crossbow: {
+      auto v = stageGun_->statusFacts().crossbow;
+      if (!v) return;
+      icons = crossbowStatus(*v);
+      break;
+    }
     case StatusRule::M134: {
       auto v = stageGun_->statusFacts().m134;
       if (!v) return;
-      icons = m134Status(*v, stageGun_->bulletCount, unlimited,
-                         settings_.option(Option::SimulateOverheat) == keys::kOn);
+      icons = m134Status(*v, stageGun_->bulletCount, unlimited);
+      poseHeatGauge(glowGauge(v->glowAlpha, settings_.option(Option::SimulateOverheat) == keys::kOn));
       break;
     }
     default:
@@ -939,7 +1056,7 @@ void WeaponScreenController::runStatusRule() {
   }
   for (std::size_t i = 0; i < icons.size(); ++i) {
     const auto& st = icons[i];
-    if (!st.frame && !st.text && !st.visible && !st.heat) continue;
+    if (!st.frame && !st.text && !st.visible) continue;
     auto icon = std::dynamic_pointer_cast<MovieClip>(
         warningSymbols_->getChildByName("warningSymbol0" + std::to_string(i + 1)));
     if (!icon) continue;
@@ -949,10 +1066,18 @@ void WeaponScreenController::runStatusRule() {
       if (auto t = std::dynamic_pointer_cast<platform::TextField>(icon->getChildByName("bulletCount_txt"));
           t && t->text() != *st.text)
         t->setText(*st.text);
-    if (st.heat) showHeat(*icon, *st.heat);
   }
   // The unlimited option follows the stock, turned by the screen or by its own knob.
   if (row_.ammo == AmmoPolicy::FoldingStock) followStock();
+}
+
+void WeaponScreenController::poseHeatGauge(double heat) { poseHeatGauge(heatGauge(heat)); }
+
+void WeaponScreenController::poseHeatGauge(const HeatGaugePose& pose) {
+  for (const auto* needle : {&gaugeNeedleYellow_, &gaugeNeedleGray_})
+    if (*needle) (*needle)->setRotation(pose.needleRotation);
+  for (const auto* yellow : {&gaugeNeedleYellow_, &gaugeFaceYellow_})
+    if (*yellow) (*yellow)->alpha = pose.yellowAlpha;
 }
 
 bool WeaponScreenController::stockFolded() const {
@@ -1020,6 +1145,13 @@ void WeaponScreenController::removeEverythingAndGoBack() {
       case CompanionKind::ShootDontShootGame:
         companion_->cleanup();
         game().setActiveFlag(1);
+        companion_->killPending(rt_.tweens);
+        break;
+      case CompanionKind::CrossbowGame:
+        // Cleared and stopped before it goes: no balloon or hand-back runs after.
+        game().clearGame();
+        companion_->cleanup();
+        game().setGameActive(false);
         companion_->killPending(rt_.tweens);
         break;
       case CompanionKind::None:

@@ -66,7 +66,7 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   void switchTabs();
   void toggleOption(Option o);  // the toggle rule, by the button's frame
   void switchShowHints() { toggleCode(settings_.showHints, "settings_btn_Hints"); }
-  void switchDimGear() { toggleCode(settings_.dimGear, "settings_btn_Dim"); }
+  void switchDimGear();
   void switchLeftyFlip() { toggleCode(settings_.leftyFlip, "settings_btn_Lefty"); }
   void switchRotation(int code);
   void switchEnableCamera();
@@ -86,6 +86,10 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   void hideQDGameAll(bool byButton = false);
   void clickToLaunchQD();
   void equipButtonHidesAccMenu() { hideQDGameAll(); }
+  // The crossbow balloon game: 1 stopped (every entry), 2 running; never stored.
+  int crossbowGameActive() const { return crossbowGameActive_; }
+  void startCrossbowGame();
+  void stopCrossbowGame();
 
   // ---- status icons, every frame
   void runStatusRule();
@@ -107,10 +111,13 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   void applyTorch();
   void placeCompanion(bool left);
   GameRole& game();
+  bool crossbowGameRunning() const;
   PanelRole& panel();
   void applyStoredCompanionState();
   bool gameInProgress() const;
   std::optional<DerringerView> derringerView() const;
+  void poseHeatGauge(double heat);
+  void poseHeatGauge(const HeatGaugePose& pose);
   void stopDrags();
   void setStatusRowTakesTouches(bool v);
   // A folding stock folded where the row has a folded wide set.
@@ -143,6 +150,8 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   GameRole noGame_;
   PanelRole noPanel_;
   std::vector<std::pair<std::string, std::shared_ptr<platform::DisplayObject>>> menuParts_;
+  // The heat gauge of the belt-fed guns' overlay (null elsewhere).
+  std::shared_ptr<platform::DisplayObject> gaugeNeedleYellow_, gaugeNeedleGray_, gaugeFaceYellow_;
 
   ScreenSettings settings_;
   double naturalWidth_ = 1, naturalHeight_ = 1;
@@ -153,6 +162,7 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   bool menuIsActive_ = false;
   bool canExecuteFunctions_ = false;
   int companionFlag_ = 0;
+  int crossbowGameActive_ = 1;
   bool built_ = false;
   bool left_ = false;
 

@@ -84,8 +84,14 @@ TEST_F(WalkTest, EveryScreenOfTheShell) {
   h->advance(500);
 
   h->tap("selectionWeaponImgAll");
-  h->advance(700);
-  EXPECT_EQ(label(), "weaponSelect");  // no M4 clip yet: straight back
+  h->advance(1500);
+  EXPECT_EQ(label(), "weapon06");
+  shot("07b_weapon06");
+  h->tap("gear_Settings");
+  h->advance(400);
+  h->key(platform::Key::Back);
+  h->advance(1500);
+  EXPECT_EQ(label(), "weaponSelect");
   h->advance(2000);
   h->tap("viewTutorial");
   h->advance(500);

@@ -2,6 +2,7 @@
 
 #include "screen_fixture.hpp"
 #include "screens/weapon_menu_config.hpp"
+#include "weapons/rifles/rifle_rows.hpp"
 
 namespace tarvels::screens {
 namespace {
@@ -14,7 +15,7 @@ TEST(ScreenDrawings, LayoutsHoldWhatTheControllersBind) {
   testing::loadScreenDrawings(h.runtime());
   for (const auto& e : h.services().loadErrors()) EXPECT_EQ(e.find("screens_"), std::string::npos) << e;
   std::vector<const WeaponMenuConfig*> rows;
-  for (auto family : {weapons::handgunRows(), weapons::revolverRows(), weapons::smgRows()})
+  for (auto family : {weapons::handgunRows(), weapons::revolverRows(), weapons::smgRows(), weapons::rifleRows()})
     for (const auto* row : family)
       if (row->hasScreen()) rows.push_back(row);
   for (const auto* row : rows) {
@@ -24,7 +25,7 @@ TEST(ScreenDrawings, LayoutsHoldWhatTheControllersBind) {
     auto layout = std::make_shared<MovieClip>(h.runtime(), def);
     std::vector<std::string> placed = {row->settingsMenu, row->statusOverlay, "gear_Settings", "zoomIn",
                                        "zoomOut", "lockOutOverlay"};
-    if (row->companion().kind != CompanionKind::None) placed.push_back("qdGame");
+    if (row->companion().kind != CompanionKind::None) placed.push_back(row->companion().button);
     for (const auto& n : placed) EXPECT_TRUE(layout->getChildByName(n)) << n;
     // The menu stands above everything else placed.
     EXPECT_EQ(layout->getChildIndex(layout->getChildByName(row->settingsMenu).get()), layout->numChildren() - 1);

@@ -3,9 +3,12 @@
 // game standing in for the real companion where the row has one.
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/base/log.hpp"
 #include "screen_fixture.hpp"
 #include "weapons/core/game_reports.hpp"
 #include "weapons/rifles/register_rifles.hpp"
@@ -39,11 +42,53 @@ struct FakeGame : Companion, GameRole {
   void setActiveFlag(int v) override { body->steadyShotGameActive = v; }
   void slowDownAccelRate() override { armed = false; }
   void speedUpAccelRate() override { armed = true; }
+  // The crossbow game's calls, in the order the screen makes them.
+  void setGameActive(bool v) override { calls.push_back(v ? "gameActive=true" : "gameActive=false"); }
+  void setShowHints(bool v) override { showHints = v; }
+  void startGame() override { calls.push_back("startGame"); }
+  void stopGame() override { calls.push_back("stopGame"); }
+  void clearGame() override { calls.push_back("clearGame"); }
+  void switchToBowTopView() override { calls.push_back("switchToBowTopView"); }
+  void updateArrowDepartureParameters() override { calls.push_back("updateArrowDepartureParameters"); }
+  void setControlsShown(bool v) override {
+    controlsShown = v;
+    calls.push_back(v ? "controls shown" : "controls hidden");
+  }
 
   std::shared_ptr<Body> body;
   bool lefty = false, armed = false;
   int cleanups = 0;
+  std::vector<std::string> calls;
+  bool showHints = false, controlsShown = false;
   std::function<void(const std::string&)> note;
+};
+
+// An accessory panel beside the weapon: its body in the slot, its close
+// button acc_Btn_Equip inside, and what the screen did to it.
+struct FakePanel : Companion, PanelRole {
+  explicit FakePanel(const std::string& slot) : body(std::make_shared<platform::MovieClip>()) {
+    body->name = slot;
+    for (const char* n : {"acc_Btn_Equip", "acc_Suppressor", "acc_Optic"}) {
+      auto b = std::make_shared<platform::MovieClip>();
+      b->name = n;
+      platform::ShapeDef s;
+      s.kind = platform::ShapeDef::Kind::Rect;
+      s.w = 60, s.h = 44;
+      s.fill = platform::Paint::solid({1, 1, 1, 1});
+      b->graphics = {s};
+      b->y = 50.0 * body->numChildren();
+      body->addChild(b);
+    }
+  }
+  std::shared_ptr<platform::DisplayObject> display() const override { return body; }
+  PanelRole* panel() override { return this; }
+  void setLeftyFlip(bool v) override { lefty = v; }
+  std::shared_ptr<platform::DisplayObject> closeButton() const override { return body->getChildByName("acc_Btn_Equip"); }
+  void setGuard(bool v) override { guard = v; }
+  void cleanup() override { platform::trace("killAllEventsOfAccys"); }
+
+  std::shared_ptr<platform::MovieClip> body;
+  bool lefty = false, guard = true;
 };
 
 struct RealScreenTest : ScreenTest {
@@ -59,10 +104,14 @@ struct RealScreenTest : ScreenTest {
     store().clear();
     store().flush();
     if (prepare) prepare(store());
-    game = row.companion().kind == CompanionKind::None ? nullptr : std::make_shared<FakeGame>(row.companion().slot);
+    const auto kind = row.companion().kind;
+    game = kind == CompanionKind::None || kind == CompanionKind::AccessoryPanel
+               ? nullptr
+               : std::make_shared<FakeGame>(row.companion().slot);
+    panel = kind == CompanionKind::AccessoryPanel ? std::make_shared<FakePanel>(row.companion().slot) : nullptr;
     auto clip = std::dynamic_pointer_cast<Clip>(h.runtime().classes.create(row.clipClass));
     clip->setAccelerometerSource(h.services().accelerometer);
-    doc->enter(row, clip, game);
+    doc->enter(row, clip, panel ? std::shared_ptr<Companion>(panel) : game);
     doc->flushes = 0;
     h.clearRecords();
     builtAt = h.nowMs();
@@ -107,12 +156,23 @@ struct RealScreenTest : ScreenTest {
     return written;
   }
 
+  // Save writes the four global keys, then these families with the row's tag, in this order, and flushes once.
+  void expectSaveWrites(const WeaponMenuConfig& row, std::initializer_list<const char*> families) {
+    int flushes = 0;
+    auto keys = savedKeys(row, &flushes);
+    std::vector<std::string> expected = {"showHintsData", "dimGearData", "leftyFlipData", "rotate180Data"};
+    for (const char* f : families) expected.push_back(std::string(f) + row.weaponTag + "Data");
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(flushes, 1);
+  }
+
   long played(const std::string& sound) {
     auto s = h.soundsPlayed();
     return std::count(s.begin(), s.end(), sound);
   }
 
   std::shared_ptr<FakeGame> game;
+  std::shared_ptr<FakePanel> panel;
   double builtAt = 0;
 };
 

@@ -146,12 +146,6 @@ struct SmgScreenTest : ScreenTest {
     auto p = h.find(menuPath(row, part));
     return p && p->visible;
   }
-  // The magazine out and at rest, then back in and seated.
-  void seat(weapons::WeaponClip& clip) {
-    for (int i = 0; i < 200 && (clip.magazineInGun || clip.magazineIsAnimating); ++i) h.advance(16);
-    h.tap(clip.name + ".mc_hitbox_Reload");
-    for (int i = 0; i < 200 && !(clip.magazineInGun && !clip.magazineIsAnimating); ++i) h.advance(16);
-  }
   // A live round posed in the closed chamber.
   static void chamber(weapons::WeaponClip& clip) {
     clip.mc_ChamberRound->gotoAndStop("pistol1911_Full");
@@ -166,23 +160,6 @@ struct SmgScreenTest : ScreenTest {
     return find<platform::TextField>(row.statusOverlay + ".warningSymbol02.bulletCount_txt")->text();
   }
 
-  // The handle's whole stroke on the stage, signed as the weapon faces.
-  static double stroke(weapons::WeaponClip& clip) {
-    return clip.localToGlobal({clip.chargingHandleOpen, 0}).x - clip.localToGlobal({clip.chargingHandleClosed, 0}).x;
-  }
-  // A finger drawn dx along from `from` in twelve frames, stopped by the stage's edges as a real one is.
-  void dragAlong(int id, platform::Point from, double dx) {
-    h.touchDown(id, from.x, from.y);
-    double x = from.x;
-    for (int i = 1; i <= 12; ++i) {
-      x = std::clamp(from.x + dx * i / 12, 0.0, kStageW);
-      h.touchMove(id, x, from.y);
-      h.advance(16);
-    }
-    h.touchUp(id, x, from.y);
-  }
-
-  static constexpr double kStageW = 1024;
   std::shared_ptr<FakePanel> panel;
   double builtAt = 0;
 };

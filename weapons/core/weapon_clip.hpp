@@ -152,6 +152,8 @@ class WeaponClip : public platform::MovieClip {
   // slide open; the rack-back sound follows on the main channel.
   virtual void openBoltAtStart() {}
   virtual void pullBackBoltAtStart() {}
+  // A start that opens the feed cover (the belt-fed guns), after the unload.
+  virtual void flipOpenReceiverCover() {}
   // A folding stock that is the unlimited-ammunition option (the shotgun):
   // folding limits the shells, unfolding ends with prepShellForUA, which fills
   // the tube and chambers a shell.
@@ -169,6 +171,13 @@ class WeaponClip : public platform::MovieClip {
   virtual void setUseAccelerometer(bool on) { useAccelerometer = on; }
   // Puts the weapon back at rest (the grenade's spoon and pin), ending a countdown.
   virtual void resetSpoonAndPin() {}
+  // The RPG-7's start: a fresh charge and rocket rise from the backpack.
+  virtual void restRocketAndCharge() {}
+  // The crossbow: the automatic draw and load (a bow not at rest is left
+  // alone), the balloon game's flag, and the loaded bow handed to the game.
+  virtual void autoReloadStep1() {}
+  virtual void setGameActive(bool) {}
+  virtual void switchToGameView() {}
   // Stops every sound channel the clip holds (the screens whose exit silences the weapon).
   virtual void stopSoundChannels() {}
   // A command a linked device posted, for the clip of the screen shown: the

@@ -52,6 +52,9 @@ struct WeaponControls {
   std::string_view trigger{};
   std::string_view grip{};                  // held by a finger while the weapon is worked
   std::string_view reload{};                // a touch seats a loaded magazine
+  // A belt drawn up into the feed tray (the belt-fed guns): a shake lifts the
+  // box, the belt is drawn up from where it shows, a shake shuts the cover.
+  std::string_view belt{};
   std::vector<SelectorStop> selector{};     // in the order the selector moves
 };
 
@@ -134,12 +137,23 @@ enum class AmmoPolicy {
 // round must also be wholly opaque; M700: safety, rounds, chambered (a live
 // round behind a handle turned down within 20 of closed); Shotgun: safety,
 // shells, chambered; Grenade: spoon held (icon 05), pin out (icon 06);
+// M249: safety, rounds, bolt held back (icon 03), jam, and the heat gauge
+// (icon 05) while the overheat option is on; M4: safety, rounds, chambered
+// (wherever the handle stands), jam; AKS: the same with the handle exactly closed;
+// Rpg7: off safe, rocket and charge merged, rocket in the tube, cocked;
+// Crossbow: safety, arrow in the track, arrow locked, bow drawn (the last
+// also takes the two before it back to alert when the bow is not drawn);
 // M134: safety, rounds, the heat gauge (icon 05).
-enum class StatusRule { Pistol, PistolSlideTolerance, Glock23, Revolver, Derringer, AllSMG, AKSShort, M700, Shotgun, Grenade, M134 };
+enum class StatusRule { Pistol, PistolSlideTolerance, Glock23, Revolver, Derringer, AllSMG, AKSShort, M700, Shotgun, Grenade,
+                        M249, M4, AKS, Rpg7, Crossbow, M134 };
 // OpenBolt: the magazine is unloaded as UnloadMagazine does, and the bolt is
-// opened instead of the chamber round being staged.
-enum class StartAction { UnloadMagazine, OpenBolt, None };
-enum class CompanionKind { None, AccessoryPanel, QuickDrawGame, ShootDontShootGame, SteadyShotGame };
+// opened instead of the chamber round being staged. M249: the box is dropped
+// and the feed cover swung open; the chamber round keeps its frame.
+// RestRocketAndCharge: at the end of the build a fresh charge and rocket rise
+// from the backpack; nothing is unloaded.
+enum class StartAction { UnloadMagazine, OpenBolt, None, M249, RestRocketAndCharge };
+// CrossbowGame: the button starts and stops the game; its state is never stored.
+enum class CompanionKind { None, AccessoryPanel, QuickDrawGame, ShootDontShootGame, SteadyShotGame, CrossbowGame };
 
 // How the shell puts a companion into the display list.
 enum class CompanionPlacement {
@@ -254,6 +268,8 @@ struct WeaponRow {
   bool fuseDelayField = false;
   // The gear puts the weapon back at rest as it opens the menu.
   bool gearResetsWeapon = false;
+  // The build logs the clip's horizontal scale and the hints code as they stand before the store is read.
+  bool logsLaunchState = false;
   // The exit silences the clip's sound channels before anything else (a spin
   // or a firing loop would otherwise play on past the screen).
   bool exitSilencesChannels = false;

@@ -8,6 +8,7 @@
 #include "weapons/revolvers/register_revolvers.hpp"
 #include "weapons/rifles/rifle_rows.hpp"
 #include "weapons/smg/register_smg.hpp"
+#include "weapons/special/register_special.hpp"
 #include "weapons/special/special_rows.hpp"
 
 namespace tarvels::weapons {
@@ -19,6 +20,8 @@ namespace {
 // run on); the family registers whole, and this list goes, once every row of
 // it has its screen.
 constexpr std::string_view kScreened[] = {"m700_All", "shottypump_ShottyAll", "grenadeAll",
+                                          "m249_All", "m249_All_short", "m4_All",   "m4_All_short",
+                                          "aks_All",  "aks_All_short",  "crossbow_All", "rpg7_All",
                                           "m134_All"};
 
 void registerScreenedRows(platform::ClassRegistry& registry, std::span<const WeaponRow* const> rows) {
@@ -37,6 +40,7 @@ void registerWeaponFamilies(platform::ClassRegistry& registry) {
   registerSmgClips(registry);
   registerScreenedRows(registry, rifleRows());
   registerScreenedRows(registry, specialRows());
+  registerSpecialParts(registry);
 }
 
 }  // namespace tarvels::weapons

@@ -213,6 +213,10 @@ void Pistol1911::fl_BoltReleaseFunction() {
 
 bool Pistol1911::safeSelectable() const { return stroke.closed(); }
 
+bool Pistol1911::stopTouchOnSlide(const TouchEvent& begin) const {
+  return mc_ChargingHandle->hitTestPoint(begin.stageX, begin.stageY, true);
+}
+
 void Pistol1911::fl_EngageMode(const std::string& mode) {
   double rotation = geometry.selectorSafe;
   if (mode == "safe") {

@@ -104,6 +104,8 @@ class Pistol1911 : public SlidePistol {
   // The Kimber hides its hammer and two selector areas while the slide is back.
   virtual void setGuardedHitboxesVisible(bool) {}
   virtual bool safeSelectable() const;
+  // The selector's stops lie on the frame, reaching up over the slide's lower edge.
+  bool stopTouchOnSlide(const platform::TouchEvent& begin) const override;
   // Whether an emptied magazine, once out, shows a fresh top round again.
   virtual bool droppedMagazineShowsTopRound() const { return true; }
 

@@ -67,59 +67,7 @@ void PistolGen2::setUp() {
   magazine.measure(g.magazineStagingX, g.magazineStagingY);
   setUpOwnParts();
 
-  // Each stop's area stands where the lever turns to; around the stop the lever
-  // is not at, the slide is bare. A finger coming down there takes the slide, not
-  // the selector (registered before the selector's, so its gesture never begins).
-  // A finger that comes down on the lever itself and then moves along the slide
-  // rather than across it is racking: the lever lets it go to the slide.
-  for (const auto& [mode, area] : selectorPositions())
-    listen(area, platform::TouchEvents::TOUCH_BEGIN, "fl_BareStopTakesTheSlide",
-           [mode = mode](PistolGen2& g, platform::TouchEvent& e) {
-             if (g.firingMode == mode) {
-               g.leverTouch_ = e;
-               return;
-             }
-             e.stopImmediatePropagation();
-             g.handTouchToSlide(e);
-           });
-  if (platform::DisplayObject* top = root()) {
-    listen(top->self(), platform::TouchEvents::TOUCH_MOVE, "fl_LeverTouchRacks",
-           [](PistolGen2& g, platform::TouchEvent& e) {
-             if (!g.leverTouch_ || g.leverTouch_->touchPointID != e.touchPointID) return;
-             double dx = std::abs(e.stageX - g.leverTouch_->stageX), dy = std::abs(e.stageY - g.leverTouch_->stageY);
-             if (dx < kRackIntent || dx <= 2 * dy) return;
-             g.handTouchToSlide(g.leverTouchRacks(e));
-           });
-    listen(top->self(), platform::TouchEvents::TOUCH_END, "fl_LeverTouchEnds", [](PistolGen2& g, platform::TouchEvent& e) {
-      if (g.leverTouch_ && g.leverTouch_->touchPointID == e.touchPointID) g.leverTouch_.reset();
-    });
-  }
-
   setUpControls(mc_Slide_Hitbox, soundNames, selectorPositions());
-}
-
-platform::TouchEvent PistolGen2::leverTouchRacks(const platform::TouchEvent& now) {
-  platform::TouchEvent begin = *leverTouch_;
-  leverTouch_.reset();
-  selector.release();
-  // The slide catches up with the finger, so it keeps the grip it had where the touch began.
-  auto& slide = *mc_ChargingHandle;
-  double moved = slide.parent()->globalToLocal({now.stageX, now.stageY}).x -
-                 slide.parent()->globalToLocal({begin.stageX, begin.stageY}).x;
-  slide.x = std::clamp(slide.x + moved, chargingHandleOpen, chargingHandleClosed);
-  return begin;
-}
-
-void PistolGen2::handTouchToSlide(const platform::TouchEvent& e) {
-  platform::TouchEvent grab(platform::TouchEvents::TOUCH_BEGIN, true);
-  grab.touchPointID = e.touchPointID;
-  grab.isPrimaryTouchPoint = e.isPrimaryTouchPoint;
-  grab.stageX = e.stageX;
-  grab.stageY = e.stageY;
-  auto local = e.localIn(*mc_Slide_Hitbox);
-  grab.localX = local.x;
-  grab.localY = local.y;
-  mc_Slide_Hitbox->dispatchEvent(grab);
 }
 
 void PistolGen2::later(double seconds, const char* name, std::function<void()> f) {
@@ -189,11 +137,6 @@ void PistolGen2::rackSounds() {
 // ---------------------------------------------------------------- slide
 
 void PistolGen2::fl_DragChargingHandleBegin(const TouchEvent& e) {
-  // A finger that came down on the lever and slid onto the slide racks it.
-  if (leverTouch_ && leverTouch_->touchPointID == e.touchPointID && e.type == platform::TouchEvents::TOUCH_MOVE) {
-    handTouchToSlide(leverTouchRacks(e));
-    return;
-  }
   if (!stroke.take(e.touchPointID) || stroke.userManuallyLockingBolt) return;
   stroke.drawWith(e.touchPointID);
 }

@@ -93,6 +93,10 @@ class PistolGen2 : public SlidePistol {
  protected:
   PistolGen2(platform::Runtime& rt, const std::string& symbolName, const EffectProfile& profile);
 
+  // Each stop's area stands where the lever turns to; around the stop the lever
+  // is not at, the slide is bare, and a finger coming down there takes the slide.
+  bool stopIsBareSlide(const std::string& mode) const override { return firingMode != mode; }
+
   // Set-up steps of one pistol: its defaults, its own parts and listeners.
   virtual void applyDefaults() = 0;
   virtual void setUpOwnParts() {}
@@ -133,16 +137,6 @@ class PistolGen2 : public SlidePistol {
   // A delayed call that runs only while the clip lives and is not cleaned up.
   void later(double seconds, const char* name, std::function<void()> f);
 
- private:
-  // Stage units a finger on the lever moves along the slide before it is racking.
-  static constexpr double kRackIntent = 6;
-  // A touch begun on the selector's own stop, as it began, until it is known
-  // whether it turns the lever or racks the slide.
-  std::optional<platform::TouchEvent> leverTouch_;
-  // Ends the wait of a lever touch that turned out to rack, returning it as it began.
-  platform::TouchEvent leverTouchRacks(const platform::TouchEvent& now);
-  // Hands a touch to the slide's area as if it had come down there.
-  void handTouchToSlide(const platform::TouchEvent& e);
 };
 
 // The hammer of the Desert Eagle and the M9: cocked by the slide or a tap,

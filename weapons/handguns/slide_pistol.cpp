@@ -1,6 +1,14 @@
 #include "slide_pistol.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/core/stage.hpp"
+
 namespace tarvels::weapons {
+
+namespace TE = platform::TouchEvents;
 
 SlidePistol::SlidePistol(platform::Runtime& rt, const std::string& symbolName, const EffectProfile& profile)
     : WeaponClip(rt, symbolName), effects(profile) {
@@ -34,11 +42,14 @@ void SlidePistol::setUpControls(std::shared_ptr<platform::DisplayObject> grip, c
   triggerInitialX = mc_Trigger->x;
   effects.receiverIndex = getChildIndex(mc_Bolt.get());
   mc_MagWipe_HitBox->visible = !magazineInGun;
+  slideGrip_ = grip;
+  // Before the selector's own listeners, so a bare stop's touch never starts its gesture.
+  watchStopTouches(selectorPositions);
   stroke.bind({.grip = std::move(grip),
                .stopArea = mc_hitbox_BoltRelease,
                .grabSound = s.grabSound,
                .letGoSound = s.letGoSound,
-               .onTake = whileAlive(&SlidePistol::fl_DragChargingHandleBegin),
+               .onTake = whileAlive(&SlidePistol::takeSlide),
                .onLetGo = whileAlive(&SlidePistol::fl_DragChargingHandleEnd),
                .onTick = whileAlive(&SlidePistol::monitorBoltActivity),
                .onStopPressed = whileAlive(&SlidePistol::fl_BoltReleaseFunction)});
@@ -48,6 +59,59 @@ void SlidePistol::setUpControls(std::shared_ptr<platform::DisplayObject> grip, c
   platform::DisplayObject* top = root();
   selector.bind(this, std::move(selectorPositions), top ? top->self() : nullptr,
                 whileAlive(&SlidePistol::fl_EngageMode));
+}
+
+void SlidePistol::watchStopTouches(const std::vector<SelectorSwipe::Position>& positions) {
+  for (const auto& [mode, area] : positions)
+    listen(area, TE::TOUCH_BEGIN, "fl_BareStopTakesTheSlide", [mode = mode](SlidePistol& p, platform::TouchEvent& e) {
+      if (!p.stopIsBareSlide(mode)) {
+        if (p.stopTouchOnSlide(e)) p.leverTouch_ = e;
+        return;
+      }
+      e.stopImmediatePropagation();
+      p.handTouchToSlide(e, e);
+    });
+  platform::DisplayObject* top = root();
+  if (!top) return;
+  listen(top->self(), TE::TOUCH_MOVE, "fl_LeverTouchRacks", [](SlidePistol& p, platform::TouchEvent& e) {
+    if (!p.leverTouch_ || p.leverTouch_->touchPointID != e.touchPointID) return;
+    double dx = std::abs(e.stageX - p.leverTouch_->stageX), dy = std::abs(e.stageY - p.leverTouch_->stageY);
+    if (dx < kRackIntent || dx <= 2 * dy) return;
+    p.handTouchToSlide(*std::exchange(p.leverTouch_, std::nullopt), e);
+  });
+  listen(top->self(), TE::TOUCH_END, "fl_LeverTouchEnds", [](SlidePistol& p, platform::TouchEvent& e) {
+    if (p.leverTouch_ && p.leverTouch_->touchPointID == e.touchPointID) p.leverTouch_.reset();
+  });
+}
+
+void SlidePistol::takeSlide(const platform::TouchEvent& e) {
+  // A finger that came down on a stop and slid onto the slide racks it.
+  if (leverTouch_ && leverTouch_->touchPointID == e.touchPointID && e.type == TE::TOUCH_MOVE) {
+    handTouchToSlide(*std::exchange(leverTouch_, std::nullopt), e);
+    return;
+  }
+  fl_DragChargingHandleBegin(e);
+}
+
+void SlidePistol::handTouchToSlide(const platform::TouchEvent& begin, const platform::TouchEvent& now) {
+  selector.release();
+  auto& slide = *mc_ChargingHandle;
+  double rest = slide.x;
+  double moved = slide.parent()->globalToLocal({now.stageX, now.stageY}).x -
+                 slide.parent()->globalToLocal({begin.stageX, begin.stageY}).x;
+  slide.x = std::clamp(slide.x + moved, chargingHandleOpen, chargingHandleClosed);
+  platform::TouchEvent grab(TE::TOUCH_BEGIN, true);
+  grab.touchPointID = begin.touchPointID;
+  grab.isPrimaryTouchPoint = begin.isPrimaryTouchPoint;
+  grab.stageX = begin.stageX;
+  grab.stageY = begin.stageY;
+  auto local = begin.localIn(*slideGrip_);
+  grab.localX = local.x;
+  grab.localY = local.y;
+  slideGrip_->dispatchEvent(grab);
+  // A slide that does not follow this finger (on "safe", held by another
+  // finger or by the slide stop) stays where it stood.
+  if (stroke.dragTouch() != begin.touchPointID) slide.x = rest;
 }
 
 void SlidePistol::killAllEventMonitorsPistol() {
@@ -69,6 +133,7 @@ void SlidePistol::releaseHeldControls() {
   selector.release();
   stroke.stopLetGo();
   magazine.fl_ResetInitialMagTouch();
+  leverTouch_.reset();
 }
 
 void SlidePistol::shutOffTimer() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,9 +92,33 @@ class SlidePistol : public WeaponClip {
   }
   // A pistol's own parts to end at cleanup.
   virtual void cleanUpOwn() {}
+  // A finger coming down on this selector stop takes the slide at once, never
+  // the lever (the second generation's bare stop, around the lever's other position).
+  virtual bool stopIsBareSlide(const std::string& /*mode*/) const { return false; }
+  // Whether a finger that came down on a selector stop there may be racking:
+  // it came down on the slide (the second generation's stops ride on it).
+  virtual bool stopTouchOnSlide(const platform::TouchEvent& /*begin*/) const { return true; }
 
   // False once cleaned up: a stroke still in flight ends there.
   bool cycleLive_ = true;
+
+ private:
+  // Stage units a finger on a stop moves along the slide before it is racking.
+  static constexpr double kRackIntent = 6;
+  // The area the slide is taken by.
+  std::shared_ptr<platform::DisplayObject> slideGrip_;
+  // A touch begun on a selector stop, as it began, until it is known whether
+  // it moves the lever or racks the slide.
+  std::optional<platform::TouchEvent> leverTouch_;
+  // The selector stops lie partly over the slide: a finger that comes down on
+  // one and moves along the slide rather than across it is racking.
+  void watchStopTouches(const std::vector<SelectorSwipe::Position>& positions);
+  // The slide is taken by a touch or a finger slid onto it.
+  void takeSlide(const platform::TouchEvent& e);
+  // Hands a touch begun on a stop to the slide as if it had come down there;
+  // the slide catches up with the finger, so it keeps the grip it had where
+  // the touch began. `now` is where the finger is.
+  void handTouchToSlide(const platform::TouchEvent& begin, const platform::TouchEvent& now);
 };
 
 }  // namespace tarvels::weapons

@@ -29,7 +29,7 @@ bool spent(const platform::MovieClip& round) { return round.currentFrameLabel() 
 }  // namespace
 
 DerringerAll::DerringerAll(platform::Runtime& rt, const WeaponRow& row)
-    : WeaponClip(rt, kClassName), effects(FiringEffects::profileOf(row)) {
+    : EffectsClip(rt, kClassName, row) {
   using platform::MovieClip;
   mc_Frame = part<MovieClip>("mc_Frame");
   mc_Barrels = part<MovieClip>("mc_Barrels");

@@ -6,7 +6,7 @@
 #include "platform/core/stage.hpp"
 #include "platform/sensors/accelerometer.hpp"
 #include "platform/base/listener_table.hpp"
-#include "weapons/effects/firing_effects.hpp"
+#include "weapons/effects/effects_clip.hpp"
 #include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
@@ -15,7 +15,7 @@ namespace tarvels::weapons {
 // lever, a barrel block that tips open, two rimfire rounds swiped in and out
 // of their chambers, an ejector rod, a hammer worked by swipes, a safety and a
 // barrel choice that changes at every cocking.
-class DerringerAll : public WeaponClip {
+class DerringerAll : public EffectsClip {
  public:
   static constexpr const char* kClassName = "derringer_All";
   static constexpr double kBarrelsOpen = -130, kBarrelsAjar = -10;
@@ -68,18 +68,12 @@ class DerringerAll : public WeaponClip {
   std::int64_t accelUpdateInterval = kIdleMs, accelUpdateInterval2 = kIdleMs;
   std::optional<double> lastXAcceleration, lastYAcceleration, lastZAcceleration;
 
-  FiringEffects effects;
-
   // ---- contract
   void setUp() override;
   StatusFacts statusFacts() const override;
   void runCleanup() override { killAllEventMonitors(); }
-  void updateTarvelStageX() override { effects.updateTarvelStageX(); }
   void updateTarvelStageY() override;
-  void updateLeftFlipState() override { effects.updateLeftFlipState(); }
-  void stopBarrelSmokeAnimation() override { effects.stopBarrelSmokeAnimation(); }
   void killAllEventMonitors();
-  double stageGunX() const { return effects.stageGunX; }
   bool barrelsAjar() const { return barrelAjar_; }
 
   // ---- lever

@@ -39,6 +39,10 @@ class AKSAll : public AutomaticWeaponClip {
 
   void setUp() override;
   void killAllEventMonitorsAKS() { killAllEventMonitors(); }
+  // The stock's fold (changed as its turn begins) and what the count includes in the chamber.
+  StatusFacts statusFacts() const override {
+    return {.chamberCounted = chamberKeepsCountedRound(), .stockFolded = stockIsFolded};
+  }
   void unloadMagazine() override;
   void reloadMagazine() override;
   // The unfolded stock steadies the kick.

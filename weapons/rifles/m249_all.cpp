@@ -251,11 +251,22 @@ WeaponClip::RecoilPose M249All::recoilPose() {
 void M249All::releaseHeldControls() {
   trigger.release();
   coverHold.release();
-  if (auto id = stroke.dragTouch()) fl_DragChargingHandleEnd(*id);
+  if (auto id = stroke.dragTouch()) {
+    fl_DragChargingHandleEnd(*id);
+    // That finger lifts unseen: sliding on over the handle it takes nothing again.
+    letGoTouch_ = *id;
+  }
+}
+
+bool M249All::liveRoundInChamber() const {
+  return mc_ChamberRound->y == chamberBulletY && mc_ChamberRound->currentFrameLabel() == "pistol1911_Full";
 }
 
 StatusFacts M249All::statusFacts() const {
   StatusFacts f;
+  // The screen's capacity cut and start keep the round the clip counts; its own
+  // test, as the chamber round waits above the chamber, not below it.
+  f.chamberCounted = liveRoundInChamber();
   f.beltFed = BeltFedView{.boltX = mc_Bolt->x, .boltOpenX = boltOpenX, .heatCounter = heatCounter};
   return f;
 }
@@ -263,6 +274,9 @@ StatusFacts M249All::statusFacts() const {
 // ---------------------------------------------------------------- handle and bolt
 
 void M249All::fl_DragChargingHandleBegin(const TouchEvent& e) {
+  // A new touch under that id is a new finger.
+  if (e.type == TE::TOUCH_BEGIN) letGoTouch_.reset();
+  if (letGoTouch_ == e.touchPointID) return;
   if (!stroke.take(e.touchPointID)) return;
   // Brought back to where it meets a caught bolt (or behind it), the handle takes the bolt again.
   if (mc_Bolt->x >= boltClosedX + (mc_ChargingHandle->x - chargingHandleClosed) * kDragSpeed)

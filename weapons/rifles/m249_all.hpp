@@ -111,6 +111,9 @@ class M249All : public WeaponClip {
   void forwardRecoil() override { effects.forwardRecoil(); }
   void releaseHeldControls() override;
   StatusFacts statusFacts() const override;
+  void setSimulateOverheat(bool on) override { simulateOverHeating = on; }
+  // A live cartridge stands in the chamber: the clip counts it in bulletCount.
+  bool liveRoundInChamber() const;
   void killAllEventMonitorsM249();
   // The listeners the set-up registered that are still in place.
   std::size_t listenerCount() const;
@@ -121,7 +124,7 @@ class M249All : public WeaponClip {
   void shutOffTimer();
   void openDustCover();
   void closeDustCover();
-  void flipOpenReceiverCover();
+  void flipOpenReceiverCover() override;
   void setCoverOpenTrue() { coverOpen = true; }
   void lockReceiverCover();
   void setCoverRotationToZero();
@@ -176,6 +179,7 @@ class M249All : public WeaponClip {
   void tweenCoverShut();
   bool beltDragged_ = false;
   std::optional<int> beltTouch_;
+  std::optional<int> letGoTouch_;  // the finger the screen let go of the handle, until it lifts
   bool live_ = true;
 };
 

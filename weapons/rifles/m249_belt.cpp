@@ -66,9 +66,7 @@ void M249All::unloadMagazine() {
   }
   // The belt's cartridges are lost; a live one in the chamber stays, and so does
   // a case stuck in a jam, which clearing it will count out.
-  const bool liveInChamber =
-      mc_ChamberRound->y == chamberBulletY && mc_ChamberRound->currentFrameLabel() == "pistol1911_Full";
-  bulletCount = bulletCount >= 1 && (liveInChamber || rifleIsJammed) ? 1 : 0;
+  bulletCount = bulletCount >= 1 && (liveRoundInChamber() || rifleIsJammed) ? 1 : 0;
   if (bulletCount >= 1) mc_MagazineRound->alpha = 1;
 }
 

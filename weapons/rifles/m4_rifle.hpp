@@ -31,6 +31,8 @@ class M4Rifle : public AutomaticWeaponClip {
 
   void killAllEventMonitorsM4() { killAllEventMonitors(); }
   void releaseHeldControls() override;
+  // The count includes a live round in line and a fired or stuck case not yet thrown out.
+  StatusFacts statusFacts() const override { return {.chamberCounted = chamberKeepsCountedRound()}; }
 
   // ---- bolt catch
   void fl_BoltReleaseFunction(const platform::TouchEvent& e);

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kM4Rounds = 30;
 constexpr const char* kM4Panel = "acc_M4_Menu_All";  // the M4's accessory panel's slot
+constexpr const char* kEverythingOnStage = "removing everything on stage";
 
 // The M4's action; the two differ only in the handle x that frees a jam
 // (-530 and -330 with the handle at rest at -200) and in whether a panel is asked about the grip.
@@ -128,15 +129,29 @@ const WeaponRow kM4{
     .frame = 11,
     .label = "weapon06",
     .builder = "m4MenuBuild",
-    .companions = {{.className = "acc_M4_Bkgd", .slot = kM4Panel, .y = 448, .kind = CompanionKind::AccessoryPanel}},
+    // The accessory panel beside the rifle, below the menu, on the qdGame button.
+    .companions = {{.className = "acc_M4_Bkgd",
+                    .slot = kM4Panel,
+                    .y = 448,
+                    .kind = CompanionKind::AccessoryPanel,
+                    .storeKey = "accMenuActiveM4V2Data",
+                    .xRight = 767,
+                    .xLeft = 257}},
     .settingsMenu = "settings_Menu_All_M4",
     .statusOverlay = "warningSymbolsM4",
     .options = flickerOptions(),
     .normalCapacity = kM4Rounds,
-    // A quarter of its drawn size: every control a fingertip wide, the stock
-    // and the launcher on the stage in either hand.
-    .tight = {490, 300, 4682 * 0.25, 1175 * 0.25},
-    .wide = {490, 300, 4682 * 0.25, 1175 * 0.25},
+    .zoomTightAtStart = false,
+    .tight = {427.5, 246.05, 4209.6, 2368.4},
+    // Right of 427.25: there the stock's control stood off the stage's left
+    // edge; here the stock and the launcher's tube both lie on the stage.
+    .wide = {494.5, 241.6, 1494.55, 840.8},
+    .statusX = 466,
+    .status = StatusRule::M4,
+    .exitLog = {.companionChild = "removing all accys aug children",
+                .clipChild = "removing all M4 Full Lenght children",
+                .stageChild = kEverythingOnStage},
+    .performanceNoteFollowsTorch = true,
     .effects = &kM4Effects,
     .family = kM4Constants,
 };
@@ -157,8 +172,15 @@ const WeaponRow kM4Short{
     .statusOverlay = "warningSymbolsM4",
     .options = flickerOptions(),
     .normalCapacity = kM4Rounds,
-    .tight = {500, 300, 2768.4 * 0.35, 1162.3 * 0.35},
-    .wide = {500, 300, 2768.4 * 0.3, 1162.3 * 0.3},
+    // Further right than 304.1: there the handle stood off the stage's left
+    // edge; here its whole stroke and the magazine well are on the stage.
+    .tight = {680, 258.15, 2194, 1867.65},
+    // Right of 344.2 for the handle's whole stroke, as in the tight set.
+    .wide = {500, 233.4, 1599.3, 1361.45},
+    .statusX = 331,
+    .status = StatusRule::M4,
+    .exitLog = {.clipChild = "removing all M4Short children", .stageChild = kEverythingOnStage},
+    .performanceNoteFollowsTorch = true,
     .effects = &kM4ShortEffects,
     .family = kM4ShortConstants,
 };
@@ -256,9 +278,22 @@ const WeaponRow kAk{
     .cleanup = "killAllEventMonitorsAKS",
     .make = clipFactoryOf<AKSAll>(),
     .controls = akControls(),
+    .frame = 13,
+    .label = "weapon07",
+    .builder = "aksMenuBuild",
+    .settingsMenu = "settings_Menu_All_AKS",
+    .statusOverlay = "warningSymbolsAKS",
+    .options = flickerOptions(),
     .normalCapacity = kAkRounds,
-    .tight = {520, 300, 1700, 700},
-    .wide = {512, 300, 1020, 420},
+    .zoomTightAtStart = false,
+    .tight = {520.95, 198.25, 5489.315, 6396.585},
+    .wide = {452, 210, 1669.785, 1945.775},
+    .wideFolded = ZoomPreset{244, 189, 1740.45, 2028.1},
+    .statusX = 301,
+    .status = StatusRule::AKS,
+    .exitLog = {.clipChild = "removing all AK full size children", .stageChild = kEverythingOnStage},
+    .performanceNoteFollowsTorch = true,
+    .logsLaunchState = true,
     .effects = &kAkEffects,
     .family = kAkConstants,
 };
@@ -271,9 +306,22 @@ const WeaponRow kAkShort{
     .cleanup = "killAllEventMonitorsAKS",
     .make = clipFactoryOf<AKSAllShort>(),
     .controls = akControls(),
+    .frame = 14,
+    .label = "weapon07s",
+    .builder = "aksShortMenuBuild",
+    .settingsMenu = "settings_Menu_All_AKS_Short",
+    .statusOverlay = "warningSymbolsAKSShort",
+    .options = flickerOptions(),
     .normalCapacity = kAkRounds,
-    .tight = {520, 300, 1300, 700},
-    .wide = {512, 300, 780, 420},
+    // Right of and below 358.25, 177.75: there the selector stood off the
+    // stage's left edge and the handle's knob under the gear and zoom buttons.
+    .tight = {450, 300, 2884.31, 4128.02},
+    .wide = {593.5, 222.65, 1755.39, 2512.32},
+    .wideFolded = ZoomPreset{346.85, 145.2, 1957.95, 2802.1},
+    .statusX = 301,
+    .status = StatusRule::AKS,
+    .exitLog = {.clipChild = "removing all AK short children", .stageChild = kEverythingOnStage},
+    .performanceNoteFollowsTorch = true,
     .effects = &kAkShortEffects,
     .family = kAkConstants,
 };
@@ -358,8 +406,16 @@ WeaponControls m249Controls(bool full) {
           .handleDrawing = "mc_ChargingHandle",
           .trigger = "mc_hitbox_Trigger",
           .grip = full ? "" : "mc_hitbox_VerticalGrip",
+          .belt = "mc_MagazineRound",
           // One tap area switches between the two positions.
           .selector = {{"safe", "mc_hitbox_Fire_Selector"}, {"auto", "mc_hitbox_Fire_Selector"}}};
+}
+
+// The flicker screens' rows with the overheat row, applied after the smoke.
+std::vector<OptionRow> m249Options() {
+  std::vector<OptionRow> rows = flickerOptions();
+  rows.insert(rows.end() - 1, {Option::SimulateOverheat, 1});  // before the accelerometer
+  return rows;
 }
 
 const WeaponRow kM249{
@@ -370,15 +426,26 @@ const WeaponRow kM249{
     .cleanup = "killAllEventMonitorsM249",
     .make = clipFactoryOf<M249All>(),
     .controls = m249Controls(true),
+    .frame = 15,
+    .label = "weapon08",
+    .builder = "m249MenuBuild",
+    .settingsMenu = "settings_Menu_All_M249",
+    .statusOverlay = "warningSymbolsM249",
+    .options = m249Options(),
     .normalCapacity = 200,
-    // Until the screen comes: the whole gun 0.3 of its drawing, the stock clear of the stage's edge.
     .zoomTightAtStart = false,
-    .tight = {330, 300, 930.45, 231},
-    .wide = {330, 300, 930.45, 231},
+    .tight = {228.05, 266.4, 4710.25, 3315.75},
+    .wide = {357.75, 267.8, 1959.5, 1379.4},
+    .statusX = 390,
+    .status = StatusRule::M249,
+    .start = StartAction::M249,
+    .exitLog = {.clipChild = "removing all M249 Full children", .stageChild = "removing everything on stage"},
+    .performanceNoteFollowsTorch = true,
     .effects = &kM249Effects,
     .family = kM249Build,
 };
 
+// The same screen with its own keys and opening tight; the status row is the full gun's.
 const WeaponRow kM249Short{
     .clipClass = M249All::kShortClassName,
     .weapon = "M249 short",
@@ -387,10 +454,21 @@ const WeaponRow kM249Short{
     .cleanup = "killAllEventMonitorsM249",
     .make = clipFactoryOf<M249All>(),
     .controls = m249Controls(false),
+    .frame = 16,
+    .label = "weapon08s",
+    .builder = "m249ShortMenuBuild",
+    .settingsMenu = "settings_Menu_All_M249_Short",
+    .statusOverlay = "warningSymbolsM249",
+    .options = m249Options(),
     .normalCapacity = 200,
-    .zoomTightAtStart = false,
-    .tight = {380, 300, 750.45, 240},
-    .wide = {380, 300, 750.45, 240},
+    .zoomTightAtStart = true,
+    .tight = {195, 263, 3901.8, 2746.65},
+    .wide = {367, 256, 3006.85, 2116.65},
+    .statusX = 304,
+    .status = StatusRule::M249,
+    .start = StartAction::M249,
+    .exitLog = {.clipChild = "removing all M249 Short children", .stageChild = "removing everything on stage"},
+    .performanceNoteFollowsTorch = true,
     .effects = &kM249ShortEffects,
     .family = kM249ShortBuild,
 };

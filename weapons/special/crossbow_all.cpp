@@ -43,7 +43,7 @@ void CrossbowTopView::moveScopeAboveArrow() { setChildIndex(mc_Above_Rail, arrow
 // ---------------------------------------------------------------- the clip
 
 CrossbowAll::CrossbowAll(platform::Runtime& rt, const WeaponRow& row)
-    : WeaponClip(rt, kClassName), effects(FiringEffects::profileOf(row)) {
+    : EffectsClip(rt, kClassName, row) {
   using platform::MovieClip;
   mc_Top_View = part<CrossbowTopView>("mc_Top_View");
   mc_Profile_View = part<MovieClip>("mc_Profile_View");

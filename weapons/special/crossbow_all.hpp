@@ -9,7 +9,7 @@
 #include "platform/core/stage.hpp"
 #include "weapons/core/game_reports.hpp"
 #include "weapons/core/weapon_clip.hpp"
-#include "weapons/effects/firing_effects.hpp"
+#include "weapons/effects/effects_clip.hpp"
 
 namespace tarvels::weapons {
 
@@ -33,7 +33,7 @@ class CrossbowTopView : public platform::MovieClip {
 // the string is drawn to cock the bow and an arrow is laid in the track and
 // pushed home; the profile view then takes the safety and the trigger. With
 // the balloon game on, a loaded crossbow hands over to the game's scene.
-class CrossbowAll : public WeaponClip, public CrossbowGameHandBack {
+class CrossbowAll : public EffectsClip, public CrossbowGameHandBack {
  public:
   static constexpr const char* kClassName = "crossbow_All";
   static constexpr const char* kGameSlot = "crossbow_Game_All";
@@ -78,26 +78,19 @@ class CrossbowAll : public WeaponClip, public CrossbowGameHandBack {
   double safetyOffPosition = 0, safetyOnPosition = 0;
   static constexpr double kCaptureX = 1270, kCaptureBand = 30, kLockByMove = 80, kLockByMonitor = 100;
 
-  FiringEffects effects;
-
   // ---- contract
   void setUp() override;
   void runCleanup() override { killAllEventMonitors(); }
-  void updateTarvelStageX() override { effects.updateTarvelStageX(); }
-  void updateLeftFlipState() override { effects.updateLeftFlipState(); }
-  void forwardRecoil() override { effects.forwardRecoil(); }
-  RecoilPose recoilPose() override {
-    return {effects.recoilTarget(), effects.stageGunX, effects.recoilDistance, effects.recoilRotation};
-  }
   void releaseHeldControls() override;
   StatusFacts statusFacts() const override;
   void killAllEventMonitors();
-  double stageGunX() const { return effects.stageGunX; }
   std::size_t setUpListenerCount() const { return listeners_.size(); }
 
   // ---- what others call
-  void autoReloadStep1();
-  void switchToGameView();
+  void autoReloadStep1() override;
+  void switchToGameView() override;
+  void setSimulateSafety(bool on) override { simulateSafety = on; }
+  void setGameActive(bool on) override { gameActive = on; }
   void hideAndResetTopView();
   void takeTurnBackFromGame() override;
 

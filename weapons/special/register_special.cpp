@@ -7,10 +7,14 @@
 
 namespace tarvels::weapons {
 
-void registerSpecialClips(platform::ClassRegistry& registry) {
-  registerWeaponRows(registry, specialRows());
+void registerSpecialParts(platform::ClassRegistry& registry) {
   registry.add(CrossbowTopView::kClassName,
                [](platform::Runtime& rt) { return std::make_shared<CrossbowTopView>(rt); });
+}
+
+void registerSpecialClips(platform::ClassRegistry& registry) {
+  registerWeaponRows(registry, specialRows());
+  registerSpecialParts(registry);
 }
 
 }  // namespace tarvels::weapons

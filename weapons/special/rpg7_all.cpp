@@ -21,7 +21,7 @@ void touchable(platform::DisplayObject& o, bool on) {
 }  // namespace
 
 Rpg7All::Rpg7All(platform::Runtime& rt, const WeaponRow& row)
-    : WeaponClip(rt, kClassName), effects(FiringEffects::profileOf(row)) {
+    : EffectsClip(rt, kClassName, row) {
   using platform::MovieClip;
   mc_Rocket = part<MovieClip>("mc_Rocket");
   mc_Rocket_Warhead = part<MovieClip>("mc_Rocket.mc_Warhead");
@@ -105,17 +105,9 @@ void Rpg7All::setUp() {
   for (const char* type : {TE::TOUCH_END, TE::TOUCH_ROLL_OUT})
     listen(hitbox_Hammer, type, "fl_HammerTouchEnd", [](Rpg7All& r, platform::Event&) { r.initialHammerY.reset(); });
   listen(hitbox_Hammer, TE::TOUCH_MOVE, "fl_HammerTouchMove", [](Rpg7All& r, TouchEvent& e) { r.onHammerMove(e); });
-  listen(hitbox_Trigger, TE::TOUCH_BEGIN, "fl_TriggerTouchBegin", [](Rpg7All& r, TouchEvent& e) {
-    r.triggerFinger_ = e.touchPointID;
-    r.pullTrigger();
-  });
-  for (const char* type : {TE::TOUCH_END, TE::TOUCH_OUT, TE::TOUCH_ROLL_OUT})
-    listen(hitbox_Trigger, type, "fl_TriggerTouchEnd", [](Rpg7All& r, TouchEvent& e) {
-      // Only the finger that pulled lets go (another finger sliding off does not).
-      if (r.triggerFinger_ && *r.triggerFinger_ != e.touchPointID) return;
-      r.triggerFinger_.reset();
-      r.releaseTrigger();
-    });
+  // The trigger belongs to the finger that pulled it until that finger lifts,
+  // wherever the kick has carried the tube from under it.
+  trigger.bind(hitbox_Trigger, whileAlive(&Rpg7All::pullTrigger), whileAlive(&Rpg7All::releaseTrigger));
   listen(hitbox_Rear_Sight, TE::TOUCH_TAP, "fl_RearSightTap", [](Rpg7All& r, platform::Event&) { r.flipRearSight(); });
   listen(hitbox_Front_Sight, TE::TOUCH_TAP, "fl_FrontSightTap",
          [](Rpg7All& r, platform::Event&) { r.flipFrontSight(); });
@@ -129,7 +121,7 @@ void Rpg7All::setUp() {
 void Rpg7All::killAllEventMonitors() {
   effects.shutDown();
   scope_.clear();
-  triggerFinger_.reset();
+  trigger.unbind();
 }
 
 void Rpg7All::releaseHeldControls() {
@@ -137,10 +129,7 @@ void Rpg7All::releaseHeldControls() {
   initialChargeX.reset();
   initialMergedX_.reset();
   initialHammerY.reset();
-  if (triggerFinger_) {
-    triggerFinger_.reset();
-    releaseTrigger();
-  }
+  trigger.release();
 }
 
 StatusFacts Rpg7All::statusFacts() const {

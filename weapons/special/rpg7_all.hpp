@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "platform/core/stage.hpp"
+#include "weapons/core/trigger_hold.hpp"
 #include "weapons/core/weapon_clip.hpp"
-#include "weapons/effects/firing_effects.hpp"
+#include "weapons/effects/effects_clip.hpp"
 
 namespace tarvels::weapons {
 
@@ -14,7 +15,7 @@ namespace tarvels::weapons {
 // up out of a backpack onto an assembly line, screwed together, loaded from the
 // muzzle, a hammer cocked by a downward swipe, a safety, a trigger, two flip-up
 // sights and a long or a short tube (the accessory panel's choice).
-class Rpg7All : public WeaponClip {
+class Rpg7All : public EffectsClip {
  public:
   static constexpr const char* kClassName = "rpg7_All";
   static constexpr double kSwipe = 10;  // a swipe must pass this many units
@@ -41,33 +42,24 @@ class Rpg7All : public WeaponClip {
   double shortDifferenceFront = -220, shortDifferenceRear = 1053;
   double fireBurstX = 0, frontSightX = 0, frontSightHitboxX = 0, barrelSmokeX = 0;
   double rocketLoadedX = 0, rocketLoadedY = 0;
-  double rocketBackPackX = 536, rocketBackPackY = 743;
-  double chargeBackPackX = 326, chargeBackPackY = 324;
-  double rocketArmedX = 740, rocketArmedY = -340;
-  double chargeArmedX = -294, chargeArmedY = -340;
+  double rocketBackPackX = 1736, rocketBackPackY = -27;
+  double chargeBackPackX = 1526, chargeBackPackY = -446;
+  double rocketArmedX = 1940, rocketArmedY = -1110;
+  double chargeArmedX = 906, chargeArmedY = -1110;
   // ---- swipes in progress
   std::optional<double> initialRocketX, initialChargeX, initialHammerY;
-
-  FiringEffects effects;
+  TriggerHold trigger{*this};
 
   // ---- contract
   void setUp() override;
   void runCleanup() override { killAllEventMonitors(); }
-  void updateTarvelStageX() override { effects.updateTarvelStageX(); }
-  void updateLeftFlipState() override { effects.updateLeftFlipState(); }
-  void stopBarrelSmokeAnimation() override { effects.stopBarrelSmokeAnimation(); }
-  void forwardRecoil() override { effects.forwardRecoil(); }
-  RecoilPose recoilPose() override {
-    return {effects.recoilTarget(), effects.stageGunX, effects.recoilDistance, effects.recoilRotation};
-  }
   void releaseHeldControls() override;
   StatusFacts statusFacts() const override;
   void killAllEventMonitors();
-  double stageGunX() const { return effects.stageGunX; }
   std::size_t setUpListenerCount() const { return listeners_.size(); }
 
   // ---- the backpack and the assembly line
-  void restRocketAndCharge();
+  void restRocketAndCharge() override;
   void tweenRocketToLoading();
   void tweenChargeToLoading();
   void tweenRocketIntoCharge();
@@ -100,7 +92,6 @@ class Rpg7All : public WeaponClip {
   void addRearPuff();
 
   std::optional<double> initialMergedX_;
-  std::optional<int> triggerFinger_;
 };
 
 }  // namespace tarvels::weapons

@@ -145,11 +145,47 @@ class WeaponContract : public app::testing::AppTest {
   // A magazine with rounds in: a screen may start with none, or with an empty
   // one seated (the first touch drops it, the second seats a full one).
   void seatLoadedMagazine(WeaponClip& clip, const WeaponControls& c) {
+    if (c.reload.empty() && !c.belt.empty()) loadBelt(clip, c);
     if (c.reload.empty()) return;
     for (int i = 0; i < 2 && !(clip.magazineInGun && clip.bulletCount > 0); ++i) {
       tapAt(centre(*part(clip, c.reload)));
       h->advance(1000);
     }
+  }
+  // A belt-fed gun as its start leaves it: a shake lifts the box, the belt is
+  // taken where it shows above the box and drawn up into the tray, a shake
+  // shuts the cover over it.
+  void loadBelt(WeaponClip& clip, const WeaponControls& c) {
+    h->shake();
+    h->advance(800);
+    auto b = part(clip, c.belt)->getBounds(nullptr);
+    Point from{b.x + b.w / 2, b.y + 10};
+    h->touchDown(4, from.x, from.y);
+    for (int i = 1; i <= 8; ++i) {
+      h->touchMove(4, from.x, from.y - b.h * i / 8);
+      h->advance(16);
+    }
+    h->touchUp(4, from.x, from.y - b.h);
+    h->advance(800);
+    h->shake();
+    h->advance(1000);
+  }
+  // An open-bolt gun fires from a bolt held back: a full stroke leaves it on the sear, feeding nothing.
+  static bool boltCaughtBack(const WeaponClip& clip) {
+    auto v = clip.statusFacts().beltFed;
+    return v && v->boltX <= v->boltOpenX + 50;
+  }
+  // The handle taken at its drawing where it stands and pushed forward through its whole stroke.
+  void pushHandleHome(WeaponClip& clip, const DisplayObject& drawing) {
+    auto from = centre(drawing);
+    double dx = -strokeDx(clip);
+    h->touchDown(3, from.x, from.y);
+    for (int i = 1; i <= 12; ++i) {
+      h->touchMove(3, from.x + dx * i / 12, from.y);
+      h->advance(16);
+    }
+    h->touchUp(3, from.x + dx, from.y);
+    h->advance(600);
   }
   void ready(WeaponClip& clip, const WeaponControls& c) {
     seatLoadedMagazine(clip, c);
@@ -197,12 +233,7 @@ TEST_F(WeaponContract, EveryTouchAreaTakesATouchAtItsDrawnCentre) {
 // The handgun areas not yet enlarged to a fingertip, by clip class. An area
 // leaves this list when its drawing makes room for it; one that has grown
 // to size while still listed fails, so the list only shrinks.
-const std::vector<std::pair<std::string_view, std::string_view>> kNotYetAFingertip = {
-    {"pistol1911All_1p4", "mc_hitbox_BoltRelease"}, {"pistol1911All_1p4", "mc_hitbox_Safe"},
-    {"pistol1911All_1p4", "mc_hitbox_Semi"}, {"pistol1911All_1p4", "mc_hitbox_Auto"},
-    {"kim1911_All", "mc_hitbox_BoltRelease"}, {"kim1911_All", "mc_hitbox_Safe"},
-    {"kim1911_All", "mc_hitbox_Semi"}, {"kim1911_All", "mc_hitbox_Auto"},
-};
+const std::vector<std::pair<std::string_view, std::string_view>> kNotYetAFingertip = {};
 
 // A finger's width around the centre of each listed area, at the zoom the
 // screen opens with, reaches that area: it is big enough for a fingertip and
@@ -407,9 +438,16 @@ TEST_F(WeaponContract, HandleTakenAnywhereOnItsSurfaceFeedsOneRound) {
         }
         stepped += stroke(*clip, p, detour) ? 1 : 0;
         ++strokes;
-        EXPECT_DOUBLE_EQ(clip->mc_ChargingHandle->x, clip->chargingHandleClosed) << "the handle runs home";
-        EXPECT_TRUE(chambered(*clip)) << "the stroke feeds a round";
         EXPECT_EQ(clip->bulletCount, wasChambered ? before - 1 : before) << "one stroke, one round";
+        if (clip->statusFacts().beltFed) {
+          // An open-bolt gun's handle stays back with its bolt on the sear, until pushed home.
+          EXPECT_TRUE(boltCaughtBack(*clip)) << "the stroke leaves the bolt on the sear";
+          pushHandleHome(*clip, *drawing);
+          EXPECT_DOUBLE_EQ(clip->mc_ChargingHandle->x, clip->chargingHandleClosed) << "the handle pushed home";
+        } else {
+          EXPECT_DOUBLE_EQ(clip->mc_ChargingHandle->x, clip->chargingHandleClosed) << "the handle runs home";
+          EXPECT_TRUE(chambered(*clip)) << "the stroke feeds a round";
+        }
         EXPECT_EQ(clip->firingMode, mode) << "the control passed over stays as it was";
       }
     }

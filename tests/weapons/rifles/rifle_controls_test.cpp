@@ -69,12 +69,15 @@ std::vector<const WeaponRow*> builtRows() {
 }
 
 // Each listed area lies on the stage, takes a fingertip around its centre, and
-// is what a touch at the centre of the drawing it answers for reaches.
+// is what a touch at the centre of the drawing it answers for reaches. A row
+// with its screen is held to this by the contract tests at the layout its
+// screen gives (one scale from the width) and by its screen's tests.
 TEST(RifleControls, EveryTouchAreaTakesAFingertipWhereItIsDrawn) {
   constexpr double kFinger = 40;
   ASSERT_FALSE(builtRows().empty());
   for (const auto* row : builtRows())
     for (bool left : {false, true}) {
+      if (row->hasScreen()) continue;
       SCOPED_TRACE(str(row->clipClass) + (left ? ", left hand" : ", right hand"));
       RowClip r(*row, left);
       ASSERT_TRUE(r.clip);

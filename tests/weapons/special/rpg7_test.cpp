@@ -10,7 +10,7 @@ namespace tarvels::weapons::test {
 namespace {
 
 struct Rpg7 : SpecialClipRig<Rpg7All> {
-  Rpg7() : SpecialClipRig<Rpg7All>("stage_RPG7", 60, 0.25, 450, 150) {}
+  Rpg7() : SpecialClipRig<Rpg7All>("stage_RPG7", 60, 0.25, 150, 342.5) {}
   Rpg7All& r() { return *clip; }
 
   // The screen's build ends by bringing the first pair up; settled here.
@@ -45,7 +45,7 @@ struct Rpg7 : SpecialClipRig<Rpg7All> {
 
 TEST(Rpg7Backpack, ChargeRisesFirstAndBothTakeASwipeFromHalfASecond) {
   Rpg7 t;
-  EXPECT_EQ(t.r().setUpListenerCount(), 23u);
+  EXPECT_EQ(t.r().setUpListenerCount(), 19u);  // the trigger's are its hold's
   EXPECT_TRUE(t.r().mc_Safety->visible);  // it starts "safe"
   double t0 = t.now();
   t.r().restRocketAndCharge();
@@ -108,8 +108,8 @@ TEST(Rpg7Assembly, OnlyTheRocketLeftOrTheChargeRightScrewsThemTogether) {
     bool merges;
     double mergedX;  // the merged rocket stands where the rocket stood
   };
-  for (const auto& c : {Case{"rocket left", true, -30, true, 740}, Case{"rocket right", true, 30, false, 0},
-                        Case{"charge right", false, 30, true, 840}, Case{"charge left", false, -30, false, 0}}) {
+  for (const auto& c : {Case{"rocket left", true, -30, true, 1940}, Case{"rocket right", true, 30, false, 0},
+                        Case{"charge right", false, 30, true, 2040}, Case{"charge left", false, -30, false, 0}}) {
     SCOPED_TRACE(c.name);
     Rpg7 t;
     t.start();
@@ -127,7 +127,7 @@ TEST(Rpg7Assembly, OnlyTheRocketLeftOrTheChargeRightScrewsThemTogether) {
     EXPECT_TRUE(t.r().mc_Rocket_Merged->visible);
     EXPECT_FALSE(t.r().mc_Rocket->visible || t.r().mc_Charge->visible);
     EXPECT_NEAR(t.r().mc_Rocket_Merged->x, c.mergedX, 1e-9);
-    EXPECT_NEAR(t.r().mc_Rocket_Merged->y, -340, 1e-9);
+    EXPECT_NEAR(t.r().mc_Rocket_Merged->y, -1110, 1e-9);
     EXPECT_FALSE(t.r().rocketInChamber);
   }
 }
@@ -232,8 +232,8 @@ TEST(Rpg7Shot, FlightRecoilTorchPuffsAndFlashByTubeSmokeAndHand) {
     bool shortTube, smoke, leftHand;
     double frontX, rearX;
   };
-  for (const auto& c : {Case{"long", false, true, false, 547, -1612}, Case{"short", true, true, false, 327, -559},
-                        Case{"no smoke", false, false, false, 0, 0}, Case{"left hand", false, true, true, 547, -1612}}) {
+  for (const auto& c : {Case{"long", false, true, false, 1747, -412}, Case{"short", true, true, false, 1527, 641},
+                        Case{"no smoke", false, false, false, 0, 0}, Case{"left hand", false, true, true, 1747, -412}}) {
     SCOPED_TRACE(c.name);
     Rpg7 t;
     t.r().shortVersion = c.shortTube;
