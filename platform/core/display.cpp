@@ -358,6 +358,36 @@ DisplayObjectContainer::~DisplayObjectContainer() {
     if (c->parent_ == this) c->parent_ = nullptr;
 }
 
+void DisplayObjectContainer::childListChanging() {
+  // Every container above one whose list is unknown is unknown too: the walk
+  // up may stop at the first.
+  DisplayObject* top = this;
+  for (DisplayObjectContainer* c = this; c; c = c->parent_) {
+    top = c;
+    if (!c->clipsBelowKnown_) {
+      top = c->root();
+      break;
+    }
+    c->clipsBelowKnown_ = false;
+    c->clipsBelow_.clear();
+  }
+  if (auto* s = dynamic_cast<Stage*>(top))
+    if (auto* rt = s->runtimeOrNull()) rt->childListChanged();
+}
+
+const std::vector<MovieClip*>& DisplayObjectContainer::clipsBelow() {
+  if (clipsBelowKnown_) return clipsBelow_;
+  clipsBelow_.clear();
+  if (auto* mc = asMovieClip(); mc && mc->totalFrames() > 1) clipsBelow_.push_back(mc);
+  for (const auto& k : children_)
+    if (auto* c = k->asContainer()) {
+      const auto& below = c->clipsBelow();
+      clipsBelow_.insert(clipsBelow_.end(), below.begin(), below.end());
+    }
+  clipsBelowKnown_ = true;
+  return clipsBelow_;
+}
+
 DisplayObjectContainer::Ptr DisplayObjectContainer::addChild(Ptr child) {
   return addChildAt(std::move(child), numChildren() - (child && child->parent_ == this ? 1 : 0));
 }
@@ -370,6 +400,8 @@ DisplayObjectContainer::Ptr DisplayObjectContainer::addChildAt(Ptr child, int in
   }
   Stage* oldStage = child->stage();
   bool wasOnStage = oldStage != nullptr;
+  if (child->parent_) child->parent_->childListChanging();
+  childListChanging();
   if (child->parent_) {
     auto keep = child;
     child->parent_->children_.erase(std::find(child->parent_->children_.begin(),
@@ -408,6 +440,7 @@ DisplayObjectContainer::Ptr DisplayObjectContainer::removeChildAt(int index) {
   if (index < 0 || index >= numChildren()) return nullptr;
   Ptr child = children_[static_cast<std::size_t>(index)];
   bool wasOnStage = child->onStage();
+  childListChanging();
   Event removed(DisplayEvents::REMOVED, true);
   child->dispatchEvent(removed);
   // A listener may already have moved it.
@@ -438,6 +471,7 @@ int DisplayObjectContainer::getChildIndex(const DisplayObject* child) const {
 bool DisplayObjectContainer::setChildIndex(const Ptr& child, int index) {
   int from = getChildIndex(child.get());
   if (from < 0) return false;
+  childListChanging();
   children_.erase(children_.begin() + from);
   index = std::clamp(index, 0, numChildren());
   children_.insert(children_.begin() + index, child);
@@ -447,6 +481,7 @@ bool DisplayObjectContainer::setChildIndex(const Ptr& child, int index) {
 void DisplayObjectContainer::swapChildren(const Ptr& a, const Ptr& b) {
   int ia = getChildIndex(a.get()), ib = getChildIndex(b.get());
   if (ia < 0 || ib < 0) return;
+  childListChanging();
   std::swap(children_[static_cast<std::size_t>(ia)], children_[static_cast<std::size_t>(ib)]);
 }
 
@@ -772,7 +807,11 @@ void MovieClip::buildFrame(int frame) {
     if (o->parent() == this) order.push_back(o);
   for (auto& c : children_)
     if (!declared.count(c.get())) order.push_back(c);
-  children_ = std::move(order);
+  // Most frame changes keep the same children in the same order: no change then.
+  if (order != children_) {
+    childListChanging();
+    children_ = std::move(order);
+  }
   int at = 0;
   for (auto& o : ordered) {
     if (o->parent() != this) addChildAt(o, at);

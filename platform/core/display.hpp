@@ -281,8 +281,22 @@ class DisplayObjectContainer : public DisplayObject {
   const ShapeList* ownShapes() const override { return &graphics; }
   void notifyStage(bool added) override;
 
+  // The clips under this container (itself included) that can move on a
+  // tick, in tree order: kept from one call to the next until a child list
+  // under it changes, so the frame loop reads what it gathered before of the
+  // parts of the tree that stood still instead of walking them again.
+  const std::vector<MovieClip*>& clipsBelow();
+
  protected:
+  // Before the child list changes: the lists of clips of this container and
+  // of those above it are made again, and the frame loop's too on a stage.
+  void childListChanging();
+
   std::vector<Ptr> children_;
+
+ private:
+  std::vector<MovieClip*> clipsBelow_;
+  bool clipsBelowKnown_ = false;
 };
 
 class Sprite : public DisplayObjectContainer {

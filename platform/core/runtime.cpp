@@ -2,8 +2,14 @@
 
 namespace tarvels::platform {
 namespace {
+// Only clips of more than one frame ever move on a tick.
+bool canAdvance(DisplayObject& o) {
+  auto* mc = o.asMovieClip();
+  return mc && mc->totalFrames() > 1;
+}
+
 void collectClips(const std::shared_ptr<DisplayObject>& o, std::vector<std::shared_ptr<DisplayObject>>& out) {
-  if (o->asMovieClip()) out.push_back(o);
+  if (canAdvance(*o)) out.push_back(o);
   if (auto* c = o->asContainer())
     for (auto& k : c->children()) collectClips(k, out);
 }
@@ -48,22 +54,47 @@ void Runtime::runEnterFrame() {
   });
 }
 
+void Runtime::childListChanged() {
+  clipListStale_ = true;
+  // The first change under a walk of the list: the clips it has still to
+  // come to are held from here on, so a frame script that takes one off the
+  // stage (and drops it) leaves the walk nothing dangling.
+  if (!walking_ || holding_) return;
+  holding_ = true;
+  for (std::size_t i = walkAt_ + 1; i < clipList_.size(); ++i) held_.push_back(clipList_[i]->self());
+}
+
 void Runtime::advanceClips() {
-  // The gathered list's storage is kept from tick to tick; a tick run from a
-  // frame script (a nested advance) gathers into storage of its own.
-  std::vector<std::shared_ptr<DisplayObject>> nested;
-  auto& clips = advancing_ ? nested : clips_;
-  const bool outer = !advancing_;
-  advancing_ = true;
-  clips.clear();
-  collectClips(stage, clips);
-  // Everything gathered stands on the stage until a frame script takes
-  // something off; only then is each clip's place checked.
-  const auto detached = stage->detachments();
-  for (auto& o : clips)
-    if (stage->detachments() == detached || o->onStage()) o->asMovieClip()->advanceFrame();
-  clips.clear();
-  if (outer) advancing_ = false;
+  if (walking_) {
+    // A tick run from a frame script (a nested advance) gathers its own list.
+    std::vector<std::shared_ptr<DisplayObject>> clips;
+    collectClips(stage, clips);
+    const auto detached = stage->detachments();
+    for (auto& o : clips)
+      if (stage->detachments() == detached || o->onStage()) o->asMovieClip()->advanceFrame();
+    return;
+  }
+  // The list stands from tick to tick and is made again only after a child
+  // list on the stage changed, from the lists of the parts that did not.
+  if (clipListStale_) {
+    const auto& below = stage->clipsBelow();
+    clipList_.assign(below.begin(), below.end());
+    clipListStale_ = false;
+  }
+  walking_ = true;
+  const std::size_t n = clipList_.size();
+  for (walkAt_ = 0; walkAt_ < n; ++walkAt_) {
+    if (!holding_) {
+      clipList_[walkAt_]->advanceFrame();
+      continue;
+    }
+    // Once the tree has changed, a clip plays only while it stands on the stage.
+    auto& o = held_[walkAt_ - (n - held_.size())];
+    if (o->onStage()) o->asMovieClip()->advanceFrame();
+  }
+  walking_ = false;
+  holding_ = false;
+  held_.clear();
 }
 
 }  // namespace tarvels::platform

@@ -38,14 +38,25 @@ class Runtime {
 
   // Display objects with enter-frame listeners, in the order they first registered.
   void watchEnterFrame(DisplayObject* o);
+  // Called by a container on this runtime's stage before its child list
+  // changes (an object added, taken off or moved among its siblings).
+  void childListChanged();
 
  private:
   void runEnterFrame();
   void advanceClips();
 
   std::vector<std::weak_ptr<DisplayObject>> enterFrame_;
-  std::vector<std::shared_ptr<DisplayObject>> clips_;
-  bool advancing_ = false;
+  // The clips on the stage that can move on a tick, in tree order; plain
+  // pointers, good while no child list on the stage has changed since it was made.
+  std::vector<MovieClip*> clipList_;
+  bool clipListStale_ = true;
+  // A walk of clipList_: where it stands and, once the tree changed during it,
+  // the clips still to come, held.
+  bool walking_ = false;
+  bool holding_ = false;
+  std::size_t walkAt_ = 0;
+  std::vector<std::shared_ptr<DisplayObject>> held_;
   int enterFrameDepth_ = 0;
 };
 

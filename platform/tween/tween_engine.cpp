@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "platform/base/log.hpp"
 
@@ -42,23 +43,24 @@ struct TweenEngine::Child {
 };
 
 struct TweenEngine::Group {
-  TweenId id = 0;
-  Micros begin = 0;  // clock time at which it starts, after its delay
-  Micros cycle = 0;
-  int repeat = 0;
-  bool yoyo = false;
+  // What every tick reads first.
+  bool dead = false;
+  bool owned = false;
   bool timeline = false;
   bool isCall = false;
-  CallKey key;
-  Owner owner;
-  bool owned = false;
-  std::vector<Child> children;  // by offset; never resized once added
-  std::size_t liveChildren = 0;
-  std::function<void()> onComplete;
-  std::function<void()> onUpdate;
+  bool yoyo = false;
+  int repeat = 0;
+  Micros begin = 0;  // clock time at which it starts, after its delay
+  Micros cycle = 0;
   Micros lastLocal = -1;
   std::int64_t lastCycle = -1;
-  bool dead = false;
+  Owner owner;
+  std::vector<Child> children;  // by offset; never resized once added
+  std::size_t liveChildren = 0;
+  TweenId id = 0;
+  std::function<void()> onUpdate;
+  std::function<void()> onComplete;
+  CallKey key;
 };
 
 namespace {
@@ -100,24 +102,36 @@ TweenEngine::~TweenEngine() {
 template <class F>
 void TweenEngine::forEachLive(F&& f) const {
   for (const auto& g : items_)
-    if (!g->dead) f(*g);
+    if (!g.dead) f(g);
   for (const auto& g : pending_)
-    if (!g->dead) f(*g);
+    if (!g.dead) f(g);
+}
+
+const TweenEngine::Group* TweenEngine::groupOf(TweenId id) const {
+  for (const auto* list : {&items_, &pending_}) {
+    auto it = std::lower_bound(list->begin(), list->end(), id, [](const Group& g, TweenId i) { return g.id < i; });
+    if (it != list->end() && it->id == id) return &*it;
+  }
+  return nullptr;
+}
+
+TweenEngine::Group* TweenEngine::groupOf(TweenId id) {
+  return const_cast<Group*>(std::as_const(*this).groupOf(id));
 }
 
 // --- creation -------------------------------------------------------------
 
-std::unique_ptr<TweenEngine::Group> TweenEngine::makeGroup(std::vector<detail::TweenEntry> entries,
+TweenEngine::Group TweenEngine::makeGroup(std::vector<detail::TweenEntry> entries,
                                                            double delay, int repeat, bool yoyo) {
   Micros delayUs = detail::checkedSeconds(delay, "delay");
   detail::checkRepeat(repeat);
   std::stable_sort(entries.begin(), entries.end(),
                    [](const auto& a, const auto& b) { return a.offset < b.offset; });
-  auto g = std::make_unique<Group>();
-  g->begin = clock_.lastTick() + delayUs;
-  g->repeat = repeat;
-  g->yoyo = yoyo;
-  g->children.reserve(entries.size());
+  Group g;
+  g.begin = clock_.lastTick() + delayUs;
+  g.repeat = repeat;
+  g.yoyo = yoyo;
+  g.children.reserve(entries.size());
   for (auto& e : entries) {
     Child c;
     c.kind = e.kind;
@@ -129,21 +143,21 @@ std::unique_ptr<TweenEngine::Group> TweenEngine::makeGroup(std::vector<detail::T
     c.props.reserve(e.props.size());
     for (auto& p : e.props) c.props.push_back(Prop{std::move(p), 0, 0, true});
     c.liveProps = c.props.size();
-    g->cycle = std::max(g->cycle, c.offset + c.duration);
-    g->children.push_back(std::move(c));
+    g.cycle = std::max(g.cycle, c.offset + c.duration);
+    g.children.push_back(std::move(c));
   }
-  g->liveChildren = g->children.size();
+  g.liveChildren = g.children.size();
   return g;
 }
 
-TweenId TweenEngine::add(std::unique_ptr<Group> g, Owner owner) {
-  g->owned = !noOwner(owner);
-  g->owner = std::move(owner);
-  g->id = nextId_++;
-  TweenId id = g->id;
-  for (const auto& c : g->children) {
+TweenId TweenEngine::add(Group g, Owner owner) {
+  g.owned = !noOwner(owner);
+  g.owner = std::move(owner);
+  g.id = nextId_++;
+  TweenId id = g.id;
+  for (const auto& c : g.children) {
     auto& groups = byTarget_[c.key];
-    if (groups.empty() || groups.back() != g.get()) groups.push_back(g.get());
+    if (groups.empty() || groups.back() != id) groups.push_back(id);
   }
   (updating_ ? pending_ : items_).push_back(std::move(g));
   return id;
@@ -155,8 +169,8 @@ TweenId TweenEngine::to(std::shared_ptr<PropertyTarget> target, double seconds, 
   entries.push_back(
       detail::makeEntry(TweenKind::To, std::move(target), seconds, nullptr, &props, options.ease));
   auto g = makeGroup(std::move(entries), options.delay, options.repeat, options.yoyo);
-  g->onComplete = std::move(options.onComplete);
-  g->onUpdate = std::move(options.onUpdate);
+  g.onComplete = std::move(options.onComplete);
+  g.onUpdate = std::move(options.onUpdate);
   return add(std::move(g), std::move(options.owner));
 }
 
@@ -166,9 +180,9 @@ TweenId TweenEngine::from(std::shared_ptr<PropertyTarget> target, double seconds
   entries.push_back(
       detail::makeEntry(TweenKind::From, std::move(target), seconds, &props, nullptr, options.ease));
   auto g = makeGroup(std::move(entries), options.delay, options.repeat, options.yoyo);
-  g->onComplete = std::move(options.onComplete);
-  g->onUpdate = std::move(options.onUpdate);
-  Child& c = g->children.front();
+  g.onComplete = std::move(options.onComplete);
+  g.onUpdate = std::move(options.onUpdate);
+  Child& c = g.children.front();
   if (resolve(c)) render(c, 0);
   return add(std::move(g), std::move(options.owner));
 }
@@ -179,26 +193,26 @@ TweenId TweenEngine::fromTo(std::shared_ptr<PropertyTarget> target, double secon
   entries.push_back(detail::makeEntry(TweenKind::FromTo, std::move(target), seconds, &fromProps,
                                       &toProps, options.ease));
   auto g = makeGroup(std::move(entries), options.delay, options.repeat, options.yoyo);
-  g->onComplete = std::move(options.onComplete);
-  g->onUpdate = std::move(options.onUpdate);
-  Child& c = g->children.front();
+  g.onComplete = std::move(options.onComplete);
+  g.onUpdate = std::move(options.onUpdate);
+  Child& c = g.children.front();
   if (resolve(c)) render(c, 0);
   return add(std::move(g), std::move(options.owner));
 }
 
 TweenId TweenEngine::play(Timeline timeline, TimelineOptions options) {
   auto g = makeGroup(std::move(timeline.entries_), options.delay, options.repeat, options.yoyo);
-  g->timeline = true;
-  g->onComplete = std::move(options.onComplete);
-  g->onUpdate = std::move(options.onUpdate);
+  g.timeline = true;
+  g.onComplete = std::move(options.onComplete);
+  g.onUpdate = std::move(options.onUpdate);
   return add(std::move(g), std::move(options.owner));
 }
 
 TweenId TweenEngine::delayedCall(double seconds, std::function<void()> fn, CallKey key, Owner owner) {
   auto g = makeGroup({}, seconds, 0, false);
-  g->isCall = true;
-  g->key = std::move(key);
-  g->onComplete = std::move(fn);
+  g.isCall = true;
+  g.key = std::move(key);
+  g.onComplete = std::move(fn);
   return add(std::move(g), std::move(owner));
 }
 
@@ -222,23 +236,24 @@ void TweenEngine::dropChild(Group& g, Child& c) {
 void TweenEngine::killTweensOf(const PropertyTarget* target) {
   auto it = byTarget_.find(target);
   if (it == byTarget_.end()) return;
-  for (Group* g : it->second) {
-    if (g->dead) continue;
+  for (TweenId id : it->second) {
+    Group* g = groupOf(id);
+    if (!g || g->dead) continue;
     for (auto& c : g->children)
       if (!c.dead && c.key == target) dropChild(*g, c);
   }
 }
 
 void TweenEngine::killAll() {
-  for (auto& g : items_) killGroup(*g);
-  for (auto& g : pending_) killGroup(*g);
+  for (auto& g : items_) killGroup(g);
+  for (auto& g : pending_) killGroup(g);
 }
 
 void TweenEngine::killAllOf(const Owner& owner) {
   if (noOwner(owner)) return;
-  auto visit = [&](std::vector<std::unique_ptr<Group>>& list) {
+  auto visit = [&](std::vector<Group>& list) {
     for (auto& g : list)
-      if (!g->dead && g->owned && sameOwner(g->owner, owner)) killGroup(*g);
+      if (!g.dead && g.owned && sameOwner(g.owner, owner)) killGroup(g);
   };
   visit(items_);
   visit(pending_);
@@ -246,9 +261,9 @@ void TweenEngine::killAllOf(const Owner& owner) {
 
 void TweenEngine::kill(const std::vector<TweenId>& ids) {
   if (ids.empty()) return;
-  auto visit = [&](std::vector<std::unique_ptr<Group>>& list) {
+  auto visit = [&](std::vector<Group>& list) {
     for (auto& g : list)
-      if (!g->dead && std::binary_search(ids.begin(), ids.end(), g->id)) killGroup(*g);
+      if (!g.dead && std::binary_search(ids.begin(), ids.end(), g.id)) killGroup(g);
   };
   visit(items_);
   visit(pending_);
@@ -265,9 +280,9 @@ void TweenEngine::keepLive(std::vector<TweenId>& ids) const {
 
 void TweenEngine::killDelayedCallsTo(const CallKey& key) {
   if (key.empty()) return;
-  auto visit = [&](std::vector<std::unique_ptr<Group>>& list) {
+  auto visit = [&](std::vector<Group>& list) {
     for (auto& g : list)
-      if (!g->dead && g->isCall && g->key == key) killGroup(*g);
+      if (!g.dead && g.isCall && g.key == key) killGroup(g);
   };
   visit(items_);
   visit(pending_);
@@ -278,8 +293,9 @@ void TweenEngine::killDelayedCallsTo(const CallKey& key) {
 bool TweenEngine::isTweening(const PropertyTarget* target) const {
   auto it = byTarget_.find(target);
   if (it == byTarget_.end()) return false;
-  for (const Group* g : it->second) {
-    if (g->dead) continue;
+  for (TweenId id : it->second) {
+    const Group* g = groupOf(id);
+    if (!g || g->dead) continue;
     for (const auto& c : g->children)
       if (!c.dead && c.started && c.key == target) return true;
   }
@@ -348,9 +364,10 @@ void TweenEngine::takeOver(const Child& mine) {
   if (mine.liveProps == 0) return;
   auto it = byTarget_.find(mine.key);
   if (it == byTarget_.end()) return;
-  for (Group* og : it->second) {
+  for (TweenId id : it->second) {
+    Group* og = groupOf(id);
+    if (!og || og->dead) continue;
     Group& g = *og;
-    if (g.dead) continue;
     for (auto& c : g.children) {
       if (&c == &mine || c.dead || !c.started || c.key != mine.key) continue;
       // A timeline child that has finished its part is not running.
@@ -474,18 +491,18 @@ void TweenEngine::update() {
   updating_ = true;
   const Micros now = clock_.lastTick();
   for (std::size_t i = 0, n = items_.size(); i < n; ++i) {
-    Group& g = *items_[i];
+    Group& g = items_[i];
     if (!g.dead) step(g, now);
   }
   updating_ = false;
   compact();
 }
 
-void TweenEngine::unindex(Group& g) {
+void TweenEngine::unindex(const Group& g) {
   for (const auto& c : g.children) {
     auto it = byTarget_.find(c.key);
     if (it == byTarget_.end()) continue;
-    std::erase(it->second, &g);
+    std::erase(it->second, g.id);
     if (it->second.empty()) byTarget_.erase(it);
   }
 }
@@ -493,20 +510,20 @@ void TweenEngine::unindex(Group& g) {
 void TweenEngine::compact() {
   if (!anyDead_ && pending_.empty()) return;
   anyDead_ = false;
-  std::vector<std::unique_ptr<Group>> graveyard;
+  std::vector<Group> graveyard;
   std::size_t keep = 0;
   for (std::size_t i = 0; i < items_.size(); ++i) {
-    if (items_[i]->dead) {
-      unindex(*items_[i]);
+    if (items_[i].dead) {
+      unindex(items_[i]);
       graveyard.push_back(std::move(items_[i]));
     } else if (keep++ != i) {
       items_[keep - 1] = std::move(items_[i]);
     }
   }
-  items_.resize(keep);
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(keep), items_.end());
   for (auto& g : pending_) {
-    if (g->dead) unindex(*g);
-    (g->dead ? graveyard : items_).push_back(std::move(g));
+    if (g.dead) unindex(g);
+    (g.dead ? graveyard : items_).push_back(std::move(g));
   }
   pending_.clear();
   // Dropping the callbacks last: their captures' destructors may call back in.

@@ -110,8 +110,8 @@ class TweenEngine {
   struct Child;
   struct Group;
 
-  TweenId add(std::unique_ptr<Group> g, Owner owner);
-  std::unique_ptr<Group> makeGroup(std::vector<detail::TweenEntry> entries, double delay,
+  TweenId add(Group g, Owner owner);
+  Group makeGroup(std::vector<detail::TweenEntry> entries, double delay,
                                    int repeat, bool yoyo);
   void update();
   void step(Group& g, Micros now);
@@ -123,20 +123,24 @@ class TweenEngine {
   void dropChild(Group& g, Child& c);
   void killGroup(Group& g);
   void compact();
-  void unindex(Group& g);
+  void unindex(const Group& g);
+  // The group with this id, in items_ or pending_ (both in id order); null when gone.
+  Group* groupOf(TweenId id);
+  const Group* groupOf(TweenId id) const;
   template <class F>
   void forEachLive(F&& f) const;
 
   Scheduler& clock_;
   Scheduler::HookId hook_ = 0;
   TweenId nextId_ = 1;
-  // In creation order. Never resized while update() walks it: what is created
-  // meanwhile waits in pending_, and kills only mark.
-  std::vector<std::unique_ptr<Group>> items_;
-  std::vector<std::unique_ptr<Group>> pending_;
-  // The live groups that tween each target, so that a start or a kill looks
-  // only at its own target's tweens. Changed only by add() and compact().
-  std::unordered_map<const PropertyTarget*, std::vector<Group*>> byTarget_;
+  // In creation order, by value: a tick walks one block, not a heap object a
+  // tween. Never resized while update() walks it: what is created meanwhile
+  // waits in pending_, and kills only mark.
+  std::vector<Group> items_;
+  std::vector<Group> pending_;
+  // The ids of the live groups that tween each target, so that a start or a
+  // kill looks only at its own target's tweens. Changed only by add() and compact().
+  std::unordered_map<const PropertyTarget*, std::vector<TweenId>> byTarget_;
   bool updating_ = false;
   bool anyDead_ = false;
   std::shared_ptr<const int> life_ = std::make_shared<const int>(0);

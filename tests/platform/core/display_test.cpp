@@ -21,6 +21,13 @@ std::shared_ptr<Sprite> named(const std::string& n) {
   s->name = n;
   return s;
 }
+// A symbol of empty frames in rt's library, so its clips play.
+void addFrames(Runtime& rt, const std::string& name, int frames) {
+  SymbolDef d;
+  d.name = name;
+  d.frames.resize(static_cast<std::size_t>(frames));
+  rt.symbols.add(d);
+}
 }  // namespace
 
 TEST(DisplayTree, ChildOrderOperations) {
@@ -203,10 +210,7 @@ TEST(Clips, ChildrenOnConsecutiveFramesKeepIdentity) {
 
 TEST(Clips, PlayLoopsFrameScriptsAndEnterFrameOrder) {
   Runtime rt;
-  SymbolDef d;
-  d.name = "spin";
-  d.frames.resize(3);
-  rt.symbols.add(d);
+  addFrames(rt, "spin", 3);
   auto mc = std::dynamic_pointer_cast<MovieClip>(rt.classes.create("spin"));
   ASSERT_TRUE(mc);
   std::vector<std::string> log;
@@ -313,10 +317,7 @@ TEST(Clips, TwoRuntimesKeepTheirObjectsApart) {
 // itself and one inside a removed container stay on their frame that tick.
 TEST(Clips, AClipTakenOffTheStageByAFrameScriptDoesNotAdvanceThatTick) {
   Runtime rt;
-  SymbolDef d;
-  d.name = "spin";
-  d.frames.resize(4);
-  rt.symbols.add(d);
+  addFrames(rt, "spin", 4);
   auto make = [&] { return std::static_pointer_cast<MovieClip>(rt.classes.create("spin")); };
   auto first = make(), loose = make(), nested = make(), stays = make();
   auto box = named("box");
@@ -336,6 +337,104 @@ TEST(Clips, AClipTakenOffTheStageByAFrameScriptDoesNotAdvanceThatTick) {
   rt.clock.advanceFrames(1);
   EXPECT_EQ(loose->currentFrame(), 2);
   EXPECT_EQ(stays->currentFrame(), 3);
+}
+
+// The frame loop keeps its lists of clips from tick to tick: whatever changes
+// a child list (adding, moving among siblings, taking off, a frame change that
+// turns its children round, on the stage or off it) shows in the next tick, in
+// tree order, and a clip a frame script takes off and lets go is never reached.
+TEST(Clips, TheClipsThatPlayFollowEveryChangeOfTheTree) {
+  Runtime rt;
+  addFrames(rt, "spin", 4);
+  // A holder of two spinning children that change places on its second frame.
+  SymbolDef holder;
+  holder.name = "holder";
+  holder.frames.resize(2);
+  ChildDef p, q;
+  p.name = "p";
+  q.name = "q";
+  p.symbol = q.symbol = "spin";
+  holder.frames[0].children = {p, q};
+  holder.frames[1].children = {q, p};
+  rt.symbols.add(holder);
+  std::vector<std::string> log;
+  auto make = [&](const std::string& n) {
+    auto mc = std::static_pointer_cast<MovieClip>(rt.classes.create("spin"));
+    mc->name = n;
+    for (int f = 1; f <= 4; ++f) mc->addFrameScript(f, [&log, n] { log.push_back(n); });
+    return mc;
+  };
+  auto a = make("a"), b = make("b");
+  auto box = named("box");
+  rt.stage->addChild(a);
+  rt.stage->addChild(box);
+  rt.clock.advanceFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a"}));
+
+  // Added deep under the stage, then moved in front of a.
+  box->addChild(b);
+  log.clear();
+  rt.clock.advanceFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+  rt.stage->setChildIndex(box, 0);
+  log.clear();
+  rt.clock.advanceFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"b", "a"}));
+  rt.stage->swapChildren(box, a);
+  log.clear();
+  rt.clock.advanceFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+
+  // A frame script takes b off and lets it go; c, added meanwhile, waits a tick.
+  std::weak_ptr<DisplayObject> gone = b;
+  auto c = make("c");
+  a->addFrameScript(a->currentFrame() % 4 + 1, [&] {
+    log.push_back("a");
+    box->removeChildren();
+    b.reset();
+    rt.stage->addChild(c);
+  });
+  log.clear();
+  rt.clock.advanceFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a"}));
+  EXPECT_TRUE(gone.expired());
+  log.clear();
+  rt.clock.advanceFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "c"}));
+
+  // A frame change that turns its children round turns the order they play in.
+  auto h = std::static_pointer_cast<MovieClip>(rt.classes.create("holder"));
+  rt.stage->addChildAt(h, 0);
+  for (const char* n : {"p", "q"}) {
+    auto k = std::dynamic_pointer_cast<MovieClip>(h->getChildByName(n));
+    ASSERT_TRUE(k) << n;
+    for (int f = 1; f <= 4; ++f) k->addFrameScript(f, [&log, n] { log.push_back(n); });
+  }
+  rt.stage->removeChild(a);
+  rt.stage->removeChild(c);
+  log.clear();
+  rt.clock.advanceFrames(1);  // the holder to its second frame, after its children were listed
+  rt.clock.advanceFrames(1);  // and back
+  rt.clock.advanceFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"p", "q", "q", "p", "p", "q"}));
+
+  // What changes in a part while it is off the stage shows when it comes back.
+  rt.stage->removeChild(h);
+  auto shelf = named("shelf"), drawer = named("drawer");
+  auto d = make("d"), e = make("e");
+  shelf->addChild(drawer);
+  drawer->addChild(d);
+  rt.stage->addChild(shelf);
+  log.clear();
+  rt.clock.advanceFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"d"}));
+  rt.stage->removeChild(shelf);
+  drawer->removeChild(d);
+  drawer->addChild(e);
+  rt.stage->addChild(shelf);
+  log.clear();
+  rt.clock.advanceFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"e"}));
 }
 
 // A frame change puts the frame's children first, in declaration order and
