@@ -341,4 +341,30 @@ inline void bursts(benchmark::State& state, const WeaponScreen& w) {
           [](Scene& s, int i) { s.trigger(i % 60, 0, 18, 45); });
 }
 
+// The M134, the busiest screen: the belt swiped in and the safety off on the
+// wide opening, then three seconds of the trigger held from the spin-up on,
+// with smoke and overheating on: a round a frame, each with its case and link,
+// the muzzle puffs, and the glow and gauge rising.
+inline void m134HeldBurst(benchmark::State& state) {
+  measure(
+      state,
+      [](Scene& s) {
+        static const WeaponScreen m134{18, "stage_m134", "m134_Spin_Fire", "mc_hitbox_Track", Selector::Tap};
+        s.screen = &m134;
+        s.toSelection(m134.steps);
+        s.h.tap("selectionWeaponImgAll");
+        s.h.advance(1500);
+        s.h.drag(2, s.part("mc_hitbox_Track"), 0, -40, 200);
+        s.h.advance(1000);
+        s.h.tap(s.part("mc_hitbox_Safety"));
+        s.h.advance(400);
+        s.h.clearRecords();
+      },
+      180, [](Scene& s, int i) { s.trigger(i, 0, 0, -1); },
+      [](platform::SettingsStore& store) {
+        store.setInt("smokeEffectsM134Data", 1);
+        store.setInt("simulateOverheatM134Data", 1);
+      });
+}
+
 }  // namespace tarvels::bench

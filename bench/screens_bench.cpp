@@ -175,6 +175,9 @@ void BM_1911FiveShotsASecondWithSmoke(benchmark::State& state) {
 }
 BENCHMARK(BM_1911FiveShotsASecondWithSmoke)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
+void BM_M134HeldBurstWithCasesLinksSmokeAndGauge(benchmark::State& state) { m134HeldBurst(state); }
+BENCHMARK(BM_M134HeldBurstWithCasesLinksSmokeAndGauge)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
 // The Desert Eagle's screen with an easy shoot/don't-shoot game chosen, every
 // draw `r` (0.5: danger cards after 3.5 s; 0.9: peaceful ones after 2.3 s).
 void startEasyGame(Scene& s, double r) {

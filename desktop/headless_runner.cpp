@@ -55,6 +55,12 @@ HeadlessRunner::HeadlessRunner(RunnerOptions options, std::ostream& out)
       return app_ ? app_->document().mySharedObject : nullptr;
     });
     clock.addHook(platform::Scheduler::Phase::Render, [this] { printer_.poll(); });
+    if (options_.udpLink)
+      clock.addHook(platform::Scheduler::Phase::Render, [this] {
+        if (!realPace_) return;
+        const auto due = services_->runtime.clock.now() - realPace_->first;
+        std::this_thread::sleep_until(realPace_->second + std::chrono::microseconds(due));
+      });
     input_ = std::make_unique<platform::InputDriver>(services_->runtime);
     app_ = std::make_unique<app::App>(*services_);
     if (auto& link = app_->document().MollrakeConstructor; link && link.observe)
@@ -218,6 +224,7 @@ std::optional<std::string> HeadlessRunner::awaitLink(const Step& s) {
   const auto start = clock.now();
   const auto end = start + platform::millisToMicros(s.ms);
   const auto wallStart = std::chrono::steady_clock::now();
+  if (options_.udpLink && !realPace_) realPace_.emplace(start, wallStart);
   for (;;) {
     for (; linkAwaited_ < linkLines_.size(); ++linkAwaited_)
       if (matches(linkLines_[linkAwaited_])) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -67,6 +68,11 @@ class HeadlessRunner {
   // The link's lines so far (kind, details), and how far an await has taken them.
   std::vector<std::pair<std::string, std::string>> linkLines_;
   std::size_t linkAwaited_ = 0;
+  // On a real link, from the first await on: the virtual time and the real
+  // time it stands for. The peer is another process on the real clock, so
+  // every later step goes at the real clock's pace too (a "wait 1000" between
+  // two posts is then a second for the peer as well).
+  std::optional<std::pair<std::int64_t, std::chrono::steady_clock::time_point>> realPace_;
   RunnerOptions options_;
   EventPrinter printer_;
   platform::LogSink previousSink_;

@@ -74,6 +74,7 @@ void MollrakeExample::pause() {
   mollrakeConnected = false;
   wanted_ = false;
   messenger_->leave();
+  // Nothing more comes from the other devices: what they held is let go.
   if (auto clip = stageWeapon.lock()) clip->linkWentOff();
 }
 
@@ -84,6 +85,8 @@ void MollrakeExample::applyOption(bool on) {
 }
 
 void MollrakeExample::screenLeft() {
+  // The clip goes with its screen: it is let go before the pause, which would
+  // otherwise wake it during the exit.
   stageWeapon.reset();
   stageWeaponString = "null";
   pause();

@@ -147,4 +147,18 @@ void applyMagazineAmmunition(weapons::WeaponClip& clip, const WeaponMenuConfig& 
   }
 }
 
+void applyBeltAmmunition(weapons::WeaponClip& clip, const WeaponMenuConfig& row, int unlimitedSetting) {
+  auto belt = clip.statusFacts().m134;
+  if (!belt) return;
+  if (unlimitedSetting == keys::kOff) {
+    clip.magazineCapacity = row.normalCapacity;
+    // Smaller y is higher: at or above the loaded place the belt is in the gun.
+    if (belt->beltY <= belt->bulletsStagingY && clip.bulletCount > row.normalCapacity)
+      clip.bulletCount = row.normalCapacity;
+  } else if (unlimitedSetting == keys::kOn) {
+    clip.magazineCapacity = row.unlimitedCapacity;
+    if (belt->beltY == belt->bulletsStagingY) clip.bulletCount = row.unlimitedCapacity;
+  }
+}
+
 }  // namespace tarvels::screens

@@ -58,5 +58,9 @@ bool roundChambered(const weapons::WeaponClip& clip);
 void applyMagazineAmmunition(weapons::WeaponClip& clip, const WeaponMenuConfig& row,
                              int unlimitedSetting, int extendedMag);
 int normalCapacityOf(const WeaponMenuConfig& row, int extendedMag);
+// The belt's rule: unlimited fills a belt loaded and at rest at once, off cuts
+// a belt in the gun to the normal capacity; a belt out or sliding gets the
+// capacity in force when it arrives.
+void applyBeltAmmunition(weapons::WeaponClip& clip, const WeaponMenuConfig& row, int unlimitedSetting);
 
 }  // namespace tarvels::screens

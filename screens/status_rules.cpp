@@ -1,5 +1,6 @@
 #include "status_rules.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvels::screens {
@@ -147,6 +148,18 @@ IconStates crossbowStatus(const CrossbowView& v) {
     for (std::size_t i : {1u, 2u, 3u}) s[i].frame = 1;
   }
   return s;
+}
+
+IconStates m134Status(const weapons::M134View& v, double bulletCount, bool unlimitedOn) {
+  IconStates s;
+  s[0] = frameOf(!v.safetyOn);
+  s[1] = roundsIcon(bulletCount, unlimitedOn);
+  return s;
+}
+
+HeatGaugePose glowGauge(double glowAlpha, bool overheatOn) {
+  const double heat = overheatOn ? std::clamp(glowAlpha, 0.0, 1.0) : 0.0;
+  return {heat * 250, heat};
 }
 
 }  // namespace tarvels::screens

@@ -58,5 +58,12 @@ struct HeatGaugePose {
   double yellowAlpha = 0;
 };
 HeatGaugePose heatGauge(double heatCounter);
+// The M134's gauge follows the barrels' glow: the needles at glow x 250
+// degrees, the yellow at the glow's alpha; it follows the glow down to cold
+// with overheating on, and stands cold with it off.
+HeatGaugePose glowGauge(double glowAlpha, bool overheatOn);
+// Icon 01 the safety, icon 02 the rounds; icon 05 is the heat gauge, posed
+// apart by glowGauge.
+IconStates m134Status(const weapons::M134View& v, double bulletCount, bool unlimitedOn);
 
 }  // namespace tarvels::screens

@@ -452,6 +452,9 @@ void WeaponScreenController::applyAmmunition() {
       }
       break;
     }
+    case AmmoPolicy::Belt:
+      applyBeltAmmunition(gun, row_, v);
+      break;
     case AmmoPolicy::None:
       break;
   }
@@ -1047,6 +1050,13 @@ void WeaponScreenController::runStatusRule() {
       icons = crossbowStatus(*v);
       break;
     }
+    case StatusRule::M134: {
+      auto v = stageGun_->statusFacts().m134;
+      if (!v) return;
+      icons = m134Status(*v, stageGun_->bulletCount, unlimited);
+      poseHeatGauge(glowGauge(v->glowAlpha, settings_.option(Option::SimulateOverheat) == keys::kOn));
+      break;
+    }
     default:
       icons = pistolStatus(*stageGun_, row_.status, unlimited);
       break;
@@ -1068,8 +1078,9 @@ void WeaponScreenController::runStatusRule() {
   if (row_.ammo == AmmoPolicy::FoldingStock) followStock();
 }
 
-void WeaponScreenController::poseHeatGauge(double heat) {
-  const auto pose = heatGauge(heat);
+void WeaponScreenController::poseHeatGauge(double heat) { poseHeatGauge(heatGauge(heat)); }
+
+void WeaponScreenController::poseHeatGauge(const HeatGaugePose& pose) {
   for (const auto* needle : {&gaugeNeedleYellow_, &gaugeNeedleGray_})
     if (*needle) (*needle)->setRotation(pose.needleRotation);
   for (const auto* yellow : {&gaugeNeedleYellow_, &gaugeFaceYellow_})
@@ -1119,6 +1130,7 @@ void WeaponScreenController::removeEverythingAndGoBack() {
   auto& doc = host_.display();
   // Held controls let go first, so the kills below also take what letting go starts.
   if (stageGun_) stageGun_->releaseHeldControls();
+  if (stageGun_ && row_.exitSilencesChannels) stageGun_->stopSoundChannels();
   // Every tween, listener, timer and drag of the screen ends.
   rt_.tweens.killAll();
   // The link lets go of the clip before it goes, and this device stops taking part.

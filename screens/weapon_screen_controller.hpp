@@ -117,6 +117,7 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   bool gameInProgress() const;
   std::optional<DerringerView> derringerView() const;
   void poseHeatGauge(double heat);
+  void poseHeatGauge(const HeatGaugePose& pose);
   void stopDrags();
   void setStatusRowTakesTouches(bool v);
   // A folding stock folded where the row has a folded wide set.

@@ -83,32 +83,29 @@ TEST_F(AppTest, BackOnAStandInWeaponScreenReturnsToSelection) {
   AppOptions o;
   std::vector<std::string> order;
   o.extraRows = [&](ScreenRegistry& r) {
-    r.addClip("m134_All", {[&] {
-                             order.push_back("clip made");
-                             return std::make_shared<platform::MovieClip>(h->runtime(), "selection_Weapon12");
-                           },
-                           [&](platform::DisplayObject&) { order.push_back("clip set up"); },
-                           [&](platform::DisplayObject&) { order.push_back("clip cleanup"); }});
-    r.addCompanion("acc_M134_Bkgd", {[&] { order.push_back("panel made"); return std::make_shared<platform::Sprite>(); },
-                                     [&](platform::DisplayObject&) { order.push_back("panel set up"); },
-                                     [&](platform::DisplayObject&) { order.push_back("panel cleanup"); }});
+    // The C4, the last weapon still to come; it has no companion.
+    r.addClip("c4_All", {[&] {
+                           order.push_back("clip made");
+                           return std::make_shared<platform::MovieClip>(h->runtime(), "selection_Weapon12");
+                         },
+                         [&](platform::DisplayObject&) { order.push_back("clip set up"); },
+                         [&](platform::DisplayObject&) { order.push_back("clip cleanup"); }});
   };
   start({}, std::move(o));
   h->advanceTo(2600);
   h->tap("homeSelectTarvel");
   h->advance(2000);
-  for (int i = 0; i < 18; ++i) sel().gotoNextWeaponRight();
+  for (int i = 0; i < 20; ++i) sel().gotoNextWeaponRight();
   h->tap("selectionWeaponImgAll");
   h->advance(700);
-  ASSERT_EQ(label(), "weapon20");
-  EXPECT_EQ(order, (std::vector<std::string>{"clip made", "clip set up", "panel made", "panel set up"}));
-  ASSERT_TRUE(doc().slot("stage_m134"));
-  EXPECT_EQ(doc().getChildIndex(doc().slot("stage_m134").get()), 0);  // at the bottom
+  ASSERT_EQ(label(), "weapon22");
+  EXPECT_EQ(order, (std::vector<std::string>{"clip made", "clip set up"}));
+  ASSERT_TRUE(doc().slot("stage_C4"));
+  EXPECT_EQ(doc().getChildIndex(doc().slot("stage_C4").get()), 0);  // at the bottom
   EXPECT_FALSE(h->key(Key::Back));
   EXPECT_EQ(label(), "weaponSelect");
   EXPECT_FALSE(doc().anySlotFilled());
-  EXPECT_EQ(order.back(), "clip cleanup");  // the panel went first
-  EXPECT_EQ(order[order.size() - 2], "panel cleanup");
+  EXPECT_EQ(order.back(), "clip cleanup");
 }
 
 TEST_F(AppTest, WeaponWithoutClipLogsOnceAndReturnsToSelection) {

@@ -614,6 +614,23 @@ std::vector<Step> Monkey::shrink(std::vector<Step> steps) {
       }
     }
   }
+  // The same gesture on each named object standing on the stage as every
+  // replay starts: a fault that counts touches on one part needs no way to it,
+  // whatever objects the stream reached it through.
+  for (const auto& child : runner_.services().runtime.stage->children()) {
+    if (steps.size() == 1) break;
+    if (child->name.empty() || !child->visible) continue;
+    Step d;
+    d.kind = Kind::Drag;
+    d.id = 1;
+    d.path = child->name;
+    d.x = 40;
+    for (d.ms = 250; d.ms <= 60000; d.ms *= 2)
+      if (fails({d})) {
+        steps = {d};
+        break;
+      }
+  }
   // Delta debugging: drop ever smaller chunks while the stream still fails.
   std::size_t chunks = 2;
   while (steps.size() >= 2 && trials_ < limit) {

@@ -81,6 +81,12 @@ struct C4View {
   bool chargeDropped = false;
   std::string firingMode = "safe";
   bool toggleOn = false;
+// The rotary machine gun: its safety, the heat glow's alpha (the gauge) and
+// where its belt stands against the loaded place (the unlimited rule).
+struct M134View {
+  bool safetyOn = true;
+  double glowAlpha = 0;
+  double beltY = 0, bulletsStagingY = 0;
 };
 
 struct StatusFacts {
@@ -98,6 +104,7 @@ struct StatusFacts {
   std::optional<ShotgunView> shotgun{};
   std::optional<GrenadeView> grenade{};
   std::optional<C4View> c4{};
+  std::optional<M134View> m134{};
 };
 
 }  // namespace tarvels::weapons

@@ -178,6 +178,8 @@ class WeaponClip : public platform::MovieClip {
   virtual void autoReloadStep1() {}
   virtual void setGameActive(bool) {}
   virtual void switchToGameView() {}
+  // Stops every sound channel the clip holds (the screens whose exit silences the weapon).
+  virtual void stopSoundChannels() {}
   // A command a linked device posted, for the clip of the screen shown: the
   // clip does what its own control does (beginFiring() for "M134FIRE", ...),
   // without posting it on. A clip that takes no commands ignores it.

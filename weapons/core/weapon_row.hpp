@@ -126,6 +126,7 @@ enum class AmmoPolicy {
   ClipFlag,                 // the clip's own unlimitedAmmo flag only
   ClipFlagLiveRounds,       // the flag, and switching on makes the chambered rounds live
   FoldingStock,             // the stock: unfolded is unlimited, folded limited, and the option follows it
+  Belt,                     // a belt: unlimited fills one loaded and at rest, off cuts one in the gun
   None,                     // the weapon has no ammunition to set
 };
 
@@ -142,9 +143,9 @@ enum class AmmoPolicy {
 // Rpg7: off safe, rocket and charge merged, rocket in the tube, cocked;
 // Crossbow: safety, arrow in the track, arrow locked, bow drawn (the last
 // also takes the two before it back to alert when the bow is not drawn);
-// C4: charge dropped, cover open, armed.
+// C4: charge dropped, cover open, armed; M134: safety, rounds, the heat gauge (icon 05).
 enum class StatusRule { Pistol, PistolSlideTolerance, Glock23, Revolver, Derringer, AllSMG, AKSShort, M700, Shotgun, Grenade,
-                        M249, M4, AKS, Rpg7, Crossbow, C4 };
+                        M249, M4, AKS, Rpg7, Crossbow, C4, M134 };
 // OpenBolt: the magazine is unloaded as UnloadMagazine does, and the bolt is
 // opened instead of the chamber round being staged. M249: the box is dropped
 // and the feed cover swung open; the chamber round keeps its frame.
@@ -271,6 +272,9 @@ struct WeaponRow {
   bool gearResetsWeapon = false;
   // The build logs the clip's horizontal scale and the hints code as they stand before the store is read.
   bool logsLaunchState = false;
+  // The exit silences the clip's sound channels before anything else (a spin
+  // or a firing loop would otherwise play on past the screen).
+  bool exitSilencesChannels = false;
 
   // ---- numbers of the shared firing effects and of the family's engine
   const EffectProfile* effects = nullptr;  // null: no firing effects

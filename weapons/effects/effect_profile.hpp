@@ -98,8 +98,9 @@ struct EffectProfile {
   // The muzzle puffs; the first is the usual one. The derringer lists its upper
   // then its lower barrel, the RPG-7 its front then its rear blast.
   std::vector<MuzzlePuff> puffs{};
-  // The M134 takes its puff x from its barrel smoke and its height from the drawing.
-  bool puffFromBarrelSmoke = false;
+  // The puff is put just below the flash with its height in proportion to
+  // its width (the M134), not behind every part at the row's height.
+  bool puffBelowFlash = false;
   RecoilKick recoil{};
   CaseFlight caseFlight = CaseFlight::None;
   std::string_view caseClip{};

@@ -208,7 +208,8 @@ void FiringEffects::addMuzzlePuff(std::size_t puffIndex, double dx) {
   if (!clip_ || profile_.puffs.empty()) return;
   const MuzzlePuff& puffRow = profile_.puffs[std::min(puffIndex, profile_.puffs.size() - 1)];
   auto puff = makeClip(clip_->runtime(), "muzzleSmoke_PuffRight");
-  clip_->addChildAt(puff, 0);
+  int at = profile_.puffBelowFlash && fireBurst_ ? clip_->getChildIndex(fireBurst_.get()) : -1;
+  clip_->addChildAt(puff, at < 0 ? 0 : at);
   placeMuzzlePuff(*puff, puffRow);
   puff->x += dx;
   puff->alpha = puffRow.alpha ? *puffRow.alpha : 1 - 0.5 * rnd();
@@ -231,16 +232,11 @@ void FiringEffects::addMuzzlePuff(std::size_t puffIndex, double dx) {
 }
 
 void FiringEffects::placeMuzzlePuff(platform::MovieClip& puff, const MuzzlePuff& row) const {
-  double px = row.x;
-  double height = row.height;
-  if (profile_.puffFromBarrelSmoke && barrelSmoke_) {
-    px = barrelSmoke_->x;
-    height = puff.height();
-  }
-  puff.x = px;
+  puff.x = row.x;
   puff.y = row.y;
   puff.setWidth(row.width);
-  if (height > 0) puff.setHeight(height);
+  if (profile_.puffBelowFlash) puff.scaleY = puff.scaleX;
+  else if (row.height > 0) puff.setHeight(row.height);
   if (row.mirrored) puff.scaleX = -puff.scaleX;
 }
 

@@ -22,7 +22,7 @@ namespace {
 constexpr std::string_view kScreened[] = {"m700_All", "shottypump_ShottyAll", "grenadeAll",
                                           "m249_All", "m249_All_short", "m4_All",   "m4_All_short",
                                           "aks_All",  "aks_All_short",  "crossbow_All", "rpg7_All",
-                                           "c4_All"};
+                                          "c4_All",   "m134_All"};
 
 void registerScreenedRows(platform::ClassRegistry& registry, std::span<const WeaponRow* const> rows) {
   std::vector<const WeaponRow*> screened;

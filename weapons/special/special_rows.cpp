@@ -3,6 +3,7 @@
 #include "c4_all.hpp"
 #include "crossbow_all.hpp"
 #include "grenade_all.hpp"
+#include "m134_all.hpp"
 #include "rpg7_all.hpp"
 #include "shottypump_all.hpp"
 #include "weapons/effects/effect_profile.hpp"
@@ -227,7 +228,67 @@ const WeaponRow kC4{
     .handless = true,
 };
 
-const WeaponRow* const kRows[] = {&kShotgun, &kGrenade, &kRpg7, &kCrossbow, &kC4};
+// ---------------------------------------------------------------- M134
+
+// The puff's x follows the barrel layout (1350 long, 880 short); cases, links
+// and chamber smoke are the clip's own flights; the torch is the clip's rule.
+const EffectProfile kM134Effects{
+    .puffs = {{1350, 100, 1399.15 / 1.7, 0, 300}},
+    .puffBelowFlash = true,
+    .recoil = {M134All::kKick, M134All::kKick, 320, 320, -0.3, -0.3},
+    .torch = TorchRule::OwnRule,
+};
+
+const WeaponRow kM134{
+    .clipClass = M134All::kClassName,
+    .weapon = "M134",
+    .weaponTag = "M134",
+    .clipSlot = "stage_m134",
+    .cleanup = "killAllEventMonitors",
+    .make = clipFactoryOf<M134All>(),
+    // The belt is swiped on its track; it waits out of the gun at first, so
+    // the track's area is its own drawing.
+    .controls = {.touchAreas = {{"mc_hitbox_Trigger", "mc_Trigger"}, {"mc_hitbox_Safety", "mc_Safety"},
+                                {"mc_hitbox_Track"}},
+                 .trigger = "mc_hitbox_Trigger"},
+    .frame = 28,
+    .label = "weapon20",
+    .builder = "m134MenuBuild",
+    .linkTarget = true,
+    // The accessory panel beside the gun, under the menu, on the qdGame button.
+    .companions = {{.className = "acc_M134_Bkgd",
+                    .slot = "acc_M134_Menu_All",
+                    .y = 445,
+                    .kind = CompanionKind::AccessoryPanel,
+                    .storeKey = "accMenuActiveM134Data",
+                    .xRight = 767,
+                    .xLeft = 257}},
+    .settingsMenu = "settings_Menu_All_M134",
+    .statusOverlay = "warningSymbols",
+    // No jams and no accelerometer; spent cases and links on by default.
+    .options = {{Option::UnlimitedAmmo, 2},
+                {Option::EnableCameraFlash, 2},
+                {Option::EnableFlickerFlash, 2},
+                {Option::SpentAmmo, 1},
+                {Option::AutoReload, 2},
+                {Option::SmokeEffects, 2},
+                {Option::SimulateOverheat, 2},
+                {Option::MultiDevice, 2}},
+    .normalCapacity = 2000,
+    .ammo = AmmoPolicy::Belt,
+    .zoomTightAtStart = false,
+    .tight = {546, 209, 2684.8, 2892.15},
+    .wide = {298, 135, 1491.55, 1606.8},
+    .buttonColumnRight = 961,
+    .buttonColumnLeft = 63,
+    .statusX = 615,
+    .status = StatusRule::M134,
+    .start = StartAction::None,
+    .exitSilencesChannels = true,
+    .effects = &kM134Effects,
+};
+
+const WeaponRow* const kRows[] = {&kShotgun, &kGrenade, &kRpg7, &kCrossbow, &kC4, &kM134};
 
 }  // namespace
 

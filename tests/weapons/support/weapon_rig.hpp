@@ -44,10 +44,9 @@ class TestDocument : public platform::Sprite, public WeaponDocument {
     for (const auto& t : torch) steps.push_back(t.on ? "on" : "off");
     return steps;
   }
-  // What the clip posted to the linked devices.
   void postLinkCommand(LinkCommand c) override { posted.push_back(c); }
   std::vector<TorchCall> torch;
-  std::vector<LinkCommand> posted;
+  std::vector<LinkCommand> posted;  // the link commands the clip posted, in order
   int fuse = 5;  // the grenade's fuse, as the document holds it
   std::map<std::string, std::weak_ptr<platform::DisplayObject>> slots;
 
