@@ -81,6 +81,8 @@ struct C4View {
   bool chargeDropped = false;
   std::string firingMode = "safe";
   bool toggleOn = false;
+};
+
 // The rotary machine gun: its safety, the heat glow's alpha (the gauge) and
 // where its belt stands against the loaded place (the unlimited rule).
 struct M134View {
