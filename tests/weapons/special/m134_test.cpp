@@ -70,7 +70,7 @@ TEST(M134Firing, SpinsUpToElevenInTwoThirdsOfASecondThenUsesOneRoundAFrame) {
   // hold start no second chain: still one round a frame.
   for (int phase = 0; phase < 3; ++phase) {
     if (phase == 1) t.press(2);
-    if (phase == 2) t.g().receiveLinkCommandFrom(LC::M134Fire, {"peer"});
+    if (phase == 2) t.g().receiveLinkCommandFrom(LC::M134Fire, {"peer", {}});
     t.h.advanceFrames(1);
     for (int f = 0; f < 40; ++f) {
       double before = t.g().bulletCount;
@@ -155,7 +155,7 @@ TEST(M134Release, SafetyOnDuringTheHoldStillLetsTheTriggerGo) {
     t.press();
     if (!byLink) t.tapSafety();
     t.h.advance(byLink ? 1000 : 400);
-    if (byLink) t.g().receiveLinkCommandFrom(LC::M134SafetyOn, {"peer"});
+    if (byLink) t.g().receiveLinkCommandFrom(LC::M134SafetyOn, {"peer", {}});
     ASSERT_TRUE(t.g().safetyOn);
     EXPECT_TRUE(t.g().triggerEngaged);  // the barrels keep spinning while held
     t.h.clearRecords();
@@ -258,7 +258,7 @@ TEST(M134Belt, AnUnloadDuringTheSlideInLeavesTheBeltOut) {
   t.g().magazineCapacity = 2000;
   t.swipeBelt(-40);
   t.h.advance(300);
-  t.g().receiveLinkCommandFrom(LC::M134Unload, {"peer"});
+  t.g().receiveLinkCommandFrom(LC::M134Unload, {"peer", {}});
   t.h.advance(1500);
   EXPECT_DOUBLE_EQ(t.g().bulletCount, 0);
   EXPECT_FALSE(t.g().mc_Belt->visible);
@@ -418,18 +418,18 @@ TEST(M134Link, ReceivedCommandsWorkTheGunAndPostNothing) {
   M134 t;
   t.g().mollrakeEnabled = true;
   t.g().magazineCapacity = 2000;
-  t.g().receiveLinkCommandFrom(LC::M134Reload, {"a"});
+  t.g().receiveLinkCommandFrom(LC::M134Reload, {"a", {}});
   t.h.advance(850);
   EXPECT_DOUBLE_EQ(t.g().bulletCount, 2000);
-  t.g().receiveLinkCommandFrom(LC::M134Fire, {"a"});  // safety on: a click only
+  t.g().receiveLinkCommandFrom(LC::M134Fire, {"a", {}});  // safety on: a click only
   EXPECT_FALSE(t.g().triggerEngaged);
-  t.g().receiveLinkCommandFrom(LC::M134StopFire, {"a"});
-  t.g().receiveLinkCommandFrom(LC::M134SafetyOff, {"a"});
+  t.g().receiveLinkCommandFrom(LC::M134StopFire, {"a", {}});
+  t.g().receiveLinkCommandFrom(LC::M134SafetyOff, {"a", {}});
   t.h.advance(250);
-  t.g().receiveLinkCommandFrom(LC::M134Fire, {"a"});
+  t.g().receiveLinkCommandFrom(LC::M134Fire, {"a", {}});
   t.h.advance(900);
   EXPECT_LT(t.g().bulletCount, 2000);
-  t.g().receiveLinkCommandFrom(LC::M134StopFire, {"a"});
+  t.g().receiveLinkCommandFrom(LC::M134StopFire, {"a", {}});
   EXPECT_FALSE(t.g().triggerEngaged);
   EXPECT_TRUE(t.doc->posted.empty());
 }
@@ -448,7 +448,7 @@ TEST(M134Link, APeersHoldEndsWhenItLeavesOrTheLinkGoesOff) {
     M134 t;
     t.ready();
     t.g().mollrakeEnabled = true;
-    t.g().receiveLinkCommandFrom(LC::M134Fire, {"a"});
+    t.g().receiveLinkCommandFrom(LC::M134Fire, {"a", {}});
     t.h.advance(900);
     t.h.clearRecords();
     t.g().linkPeerLeft(c.gone);
