@@ -382,7 +382,8 @@ void AppDocument::enterWeaponFrame(const WeaponScreenRow& row) {
   if (row.linkTarget && mollrakeSupported && MollrakeConstructor && MollrakeConstructor.pointAt)
     MollrakeConstructor.pointAt(clip, std::string(row.clipSlot));
 
-  if (const auto* build = registry().builder(row.label)) {
+  // An empty builder is a screen not built: its weapon stands in.
+  if (const auto* build = registry().builder(row.label); build && *build) {
     (*build)(*this);
     return;
   }

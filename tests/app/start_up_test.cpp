@@ -81,31 +81,40 @@ TEST_F(AppTest, BackKeyOverEveryScreen) {
 
 TEST_F(AppTest, BackOnAStandInWeaponScreenReturnsToSelection) {
   AppOptions o;
-  std::vector<std::string> order;
-  o.extraRows = [&](ScreenRegistry& r) {
-    // The C4, the last weapon still to come; it has no companion.
-    r.addClip("c4_All", {[&] {
-                           order.push_back("clip made");
+  // The app outlives this body (the carousel's picture is cleaned up at teardown).
+  auto log = std::make_shared<std::vector<std::string>>();
+  auto& order = *log;
+  o.extraRows = [this, log](ScreenRegistry& r) {
+    // The C4 as if its screen were not built; it has no companion.
+    r.addBuilder("weapon22", {});
+    r.addClip("c4_All", {[this, log] {
+                           log->push_back("clip made");
                            return std::make_shared<platform::MovieClip>(h->runtime(), "selection_Weapon12");
                          },
-                         [&](platform::DisplayObject&) { order.push_back("clip set up"); },
-                         [&](platform::DisplayObject&) { order.push_back("clip cleanup"); }});
+                         [log](platform::DisplayObject&) { log->push_back("clip set up"); },
+                         [log](platform::DisplayObject&) { log->push_back("clip cleanup"); }});
   };
   start({}, std::move(o));
   h->advanceTo(2600);
   h->tap("homeSelectTarvel");
   h->advance(2000);
   for (int i = 0; i < 20; ++i) sel().gotoNextWeaponRight();
+  auto since = [&](std::size_t from) { return std::vector<std::string>(order.begin() + from, order.end()); };
+  const std::size_t atTap = order.size();  // the carousel's picture of the clip stands
   h->tap("selectionWeaponImgAll");
   h->advance(700);
   ASSERT_EQ(label(), "weapon22");
-  EXPECT_EQ(order, (std::vector<std::string>{"clip made", "clip set up"}));
+  // The screen makes and sets up its own clip; the carousel's picture goes.
+  EXPECT_EQ(since(atTap), (std::vector<std::string>{"clip made", "clip set up", "clip cleanup"}));
   ASSERT_TRUE(doc().slot("stage_C4"));
   EXPECT_EQ(doc().getChildIndex(doc().slot("stage_C4").get()), 0);  // at the bottom
+  const std::size_t atBack = order.size();
   EXPECT_FALSE(h->key(Key::Back));
   EXPECT_EQ(label(), "weaponSelect");
-  EXPECT_FALSE(doc().anySlotFilled());
-  EXPECT_EQ(order.back(), "clip cleanup");
+  EXPECT_FALSE(doc().slot("stage_C4"));
+  // The screen's clip is cleaned up before the carousel makes its picture anew.
+  ASSERT_GT(order.size(), atBack);
+  EXPECT_EQ(order[atBack], "clip cleanup");
 }
 
 TEST_F(AppTest, WeaponWithoutClipLogsOnceAndReturnsToSelection) {

@@ -99,7 +99,8 @@ TEST_F(WeaponRows, FramesLabelsTagsAndKeysBelongToOneWeaponEach) {
   EXPECT_EQ(classes.size(), 27u);
   // A built weapon's row takes over from its stand-in; puppets have no screen.
   EXPECT_EQ(weaponScreenByLabel("weapon19"), &weapons::mp9Row());
-  EXPECT_FALSE(weaponScreenByLabel("weapon22")->make);
+  for (const char* label : {"weapon06", "weapon08s", "weapon16", "weapon20", "weapon21", "weapon22"})
+    EXPECT_TRUE(weaponScreenByLabel(label)->make) << label;
   EXPECT_EQ(weapons::weaponRow("pistol1911All")->clipSlot, "");
   EXPECT_FALSE(weapons::weaponRow("smg_All")->hasScreen());
   EXPECT_EQ(weapons::weaponRow("kim1911_All")->clipSlot, "stage_1911Kimber");
