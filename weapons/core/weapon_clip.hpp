@@ -32,6 +32,12 @@ struct HandlerParameters<R (C::*)(A, B) const> {
 };
 }  // namespace detail
 
+// A part that shows but takes no touches, neither itself nor its children.
+inline void untouchable(platform::DisplayObject& o) {
+  o.mouseEnabled = false;
+  if (auto* c = o.asContainer()) c->mouseChildren = false;
+}
+
 // The contract that every weapon clip offers to its screen's controller, the
 // accessory panels, the mini-games, the tutorials and the link. Fields are
 // public and written directly by those callers; each clip class uses the ones

@@ -19,11 +19,6 @@ namespace DS = derringer_sounds;
 namespace {
 
 
-void untouchable(platform::DisplayObject& o) {
-  o.mouseEnabled = false;
-  if (auto* c = o.asContainer()) c->mouseChildren = false;
-}
-
 bool live(const platform::MovieClip& round) { return round.currentFrameLabel() == "pistol1911_Full"; }
 bool spent(const platform::MovieClip& round) { return round.currentFrameLabel() == "pistol1911_Spent"; }
 }  // namespace

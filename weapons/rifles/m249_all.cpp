@@ -17,10 +17,6 @@ namespace TE = platform::TouchEvents;
 namespace MS = m249_sounds;
 
 namespace {
-void untouchable(platform::DisplayObject& o) {
-  o.mouseEnabled = false;
-  if (auto* c = o.asContainer()) c->mouseChildren = false;
-}
 M249Build buildOf(const WeaponRow& row) {
   const auto* b = row.family.as<M249Build>();
   return b ? *b : M249Build{};

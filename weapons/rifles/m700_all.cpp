@@ -16,13 +16,8 @@ namespace TE = platform::TouchEvents;
 namespace S = m700_sounds;
 
 namespace {
-
 constexpr const char* kGameSlot = "steadyShot_All";
 
-void untouchable(platform::DisplayObject& o) {
-  o.mouseEnabled = false;
-  if (auto* c = o.asContainer()) c->mouseChildren = false;
-}
 
 [[noreturn]] void refuse(const std::string& why) { throw std::invalid_argument("m700_All drawing: " + why); }
 

@@ -15,11 +15,6 @@ namespace TE = platform::TouchEvents;
 namespace CS = c4_sounds;
 
 namespace {
-// A part that shows but takes no touches of its own.
-void untouchable(platform::DisplayObject& o) {
-  o.mouseEnabled = false;
-  if (auto* c = o.asContainer()) c->mouseChildren = false;
-}
 bool covers(const platform::Rect& outer, const platform::Rect& inner) {
   return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
          outer.y + outer.h >= inner.y + inner.h;

@@ -16,10 +16,6 @@ namespace TE = platform::TouchEvents;
 namespace CS = crossbow_sounds;
 
 namespace {
-void untouchable(platform::DisplayObject& o) {
-  o.mouseEnabled = false;
-  if (auto* c = o.asContainer()) c->mouseChildren = false;
-}
 void touchOn(platform::DisplayObject& o, bool on) {
   o.mouseEnabled = on;
   if (auto* c = o.asContainer()) c->mouseChildren = on;

@@ -19,10 +19,6 @@ namespace {
 constexpr const char* kLive = "pistol1911_Full";
 constexpr const char* kSpent = "pistol1911_Spent";
 
-void untouchable(platform::DisplayObject& o) {
-  o.mouseEnabled = false;
-  if (auto* c = o.asContainer()) c->mouseChildren = false;
-}
 
 [[noreturn]] void misdrawn(const std::string& what) {
   throw std::runtime_error(std::string(ShottypumpShottyAll::kClassName) + ": the drawing " + what);
