@@ -1,7 +1,7 @@
 // The AK fired by a finger on the trigger with the magazine kept full and
 // smoke on, drawn every tick at 1024 x 600 (see screen_scene.hpp for what each
-// run reports). Their screens are still to come, so each stands alone on the
-// stage at the size its tight zoom will give it: a burst held for three
+// run reports). It stands alone on a bare stage at the size its tight zoom
+// gives it, without the screen around it: a burst held for three
 // seconds and bursts of three quarters of a second. The frame budget is 4 ms.
 #include <benchmark/benchmark.h>
 

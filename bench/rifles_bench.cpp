@@ -1,10 +1,9 @@
 // The rifles in a held burst with smoke on, drawn every tick at 1024 x 600 as
-// the window draws (see screen_scene.hpp for what each run reports). Until
-// their screens stand, each weapon is placed on the stage as a screen opens
-// it: the whole rifle in view at a quarter of its drawn size, its magazine
-// kept full, no jams, a round racked by the handle's whole stroke and the
-// selector slid from "safe" to "auto" by a finger. The frame budget is 4 ms
-// on one core.
+// the window draws (see screen_scene.hpp for what each run reports). Each
+// weapon stands alone on a bare stage, without its screen around it: the
+// whole rifle in view at a quarter of its drawn size, its magazine kept full,
+// no jams, a round racked by the handle's whole stroke and the selector slid
+// from "safe" to "auto" by a finger. The frame budget is 4 ms on one core.
 #include <benchmark/benchmark.h>
 
 #include <memory>
