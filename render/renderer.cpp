@@ -189,7 +189,11 @@ std::size_t shapeCountOf(const DisplayObject& o) {
 double columnLength(double a, double b) { return std::hypot(a, b); }
 
 // True when no channel of any pixel differs from its right or lower neighbour
-// by more than `step` (of 255): a picture with no hard edge, such as smoke.
+// by more than `step` (of 255), but for at most one pair in 1024 pixels that
+// differ by at most half as much again: a picture with no hard edge, such as
+// smoke. A big puff's frame drawn from overlapping gradients has a pixel or two
+// just over the step where two rims cross, which shows no stairs either; a
+// hard part's outline has a pair over it on every row.
 bool withoutHardEdges(cairo_surface_t* surface, int step) {
   cairo_surface_flush(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
@@ -197,6 +201,9 @@ bool withoutHardEdges(cairo_surface_t* surface, int step) {
   int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
   int stride = cairo_image_surface_get_stride(surface);
   auto n = static_cast<std::ptrdiff_t>(w) * 4;
+  const int hardStep = step + step / 2;
+  const std::int64_t allowed = static_cast<std::int64_t>(w) * h / 1024;
+  std::int64_t pairs = 0;
   // A soft picture is scanned whole when it is drawn (the first frame of a
   // puff): sixteen bytes a step where the machine has SSE2.
   for (int y = 0; y < h; ++y) {
@@ -216,7 +223,18 @@ bool withoutHardEdges(cairo_surface_t* surface, int step) {
 #endif
     for (; i + 4 < n; ++i) largest = std::max(largest, std::abs(row[i] - row[i + 4]));
     for (; j < n; ++j) largest = std::max(largest, std::abs(row[j] - below[j]));
-    if (largest > step) return false;
+    if (largest <= step) continue;
+    if (largest > hardStep) return false;
+    // A rare row with a step a little over: count its pairs (one per pixel and neighbour).
+    for (std::ptrdiff_t x = 0; x < n; x += 4) {
+      auto over = [&](const unsigned char* a, const unsigned char* b) {
+        for (int c = 0; c < 4; ++c)
+          if (std::abs(a[c] - b[c]) > step) return true;
+        return false;
+      };
+      if (x + 4 < n && over(row + x, row + x + 4) && ++pairs > allowed) return false;
+      if (over(row + x, below + x) && ++pairs > allowed) return false;
+    }
   }
   return true;
 }

@@ -227,11 +227,27 @@ PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox
       int x = xs;
 #if defined(__SSE2__)
       const __m128i alpha16 = _mm_set1_epi16(static_cast<short>(a8)), zero = _mm_setzero_si128();
+      // Near whole scale and barely turned (a puff riding the recoil), four
+      // neighbouring pixels mostly sample four neighbours on one source row:
+      // one load instead of four. With 0 < du < 2 each column step is 0 or 1,
+      // or 1 or 2, and with |dv| < 1 each row step is 0 or 1 of one sign, so
+      // three column steps of 3 in all and row steps of 0 are each exactly 1
+      // and 0: the samples fetch() would take.
+      const bool rowRuns = du > 0 && du < 2 * static_cast<Fixed>(kFixedOne) && dv > -static_cast<Fixed>(kFixedOne) &&
+                           dv < static_cast<Fixed>(kFixedOne);
       for (; x + 4 <= xe; x += 4) {
-        std::uint32_t p0 = fetch(), p1 = fetch(), p2 = fetch(), p3 = fetch();
-        if ((p0 | p1 | p2 | p3) == 0) continue;
-        __m128i sp = _mm_set_epi32(static_cast<int>(p3), static_cast<int>(p2), static_cast<int>(p1),
-                                   static_cast<int>(p0));
+        __m128i sp;
+        if (rowRuns && whole(v + 3 * dv) == whole(v) && whole(u + 3 * du) == whole(u) + 3) {
+          sp = _mm_loadu_si128(
+              reinterpret_cast<const __m128i*>(src.pixels + static_cast<std::ptrdiff_t>(whole(v)) * src.stride + whole(u)));
+          u += 4 * du;
+          v += 4 * dv;
+          if (_mm_movemask_epi8(_mm_cmpeq_epi32(sp, zero)) == 0xffff) continue;
+        } else {
+          std::uint32_t p0 = fetch(), p1 = fetch(), p2 = fetch(), p3 = fetch();
+          if ((p0 | p1 | p2 | p3) == 0) continue;
+          sp = _mm_set_epi32(static_cast<int>(p3), static_cast<int>(p2), static_cast<int>(p1), static_cast<int>(p0));
+        }
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
         __m128i slo = _mm_unpacklo_epi8(sp, zero), shi = _mm_unpackhi_epi8(sp, zero);
         if (a8 != 255) slo = mul255(slo, alpha16), shi = mul255(shi, alpha16);

@@ -610,6 +610,30 @@ TEST(RenderCache, OneHardEdgeAnywhereInASoftPictureMakesItHard) {
   }
 }
 
+TEST(RenderCache, ASoftPictureMayHaveAFewPixelsALittleOverTheStep) {
+  // A white square in the blob's middle is a step of 112 of 255 (the blob is 143
+  // there, premultiplied): a little over the step. Two pixels a side make eight
+  // pairs, under one in 1024 pixels of the picture; eight a side make 32, over.
+  struct Case {
+    double side;
+    Color color;
+    int nearest;
+  };
+  for (const Case& c : {Case{2, kWhite, 1}, Case{8, kWhite, 0}, Case{2, kBlack, 0}}) {
+    SCOPED_TRACE(std::to_string(c.side) + " a side, " + (c.nearest ? "soft" : "hard"));
+    Runtime rt;
+    std::vector<ShapeDef> shapes{softBlob(60), rect(0, 0, c.side, c.side, c.color)};
+    auto smoke = rt.stage->addChild(shapeOf(shapes, 80, 70));
+    Renderer r;
+    Surface s(200, 150);
+    r.render(*rt.stage, s, Matrix{});
+    smoke->x += 0.4;
+    r.render(*rt.stage, s, Matrix{});
+    EXPECT_EQ(r.stats().resampled, 1);
+    EXPECT_EQ(r.stats().nearest, c.nearest);
+  }
+}
+
 // A hidden clip marked to be drawn ahead: the window's renderer draws its
 // frames' pictures in frames with nothing else to draw, one a frame; it takes
 // no room in its parent, and a copy shown later in that pose draws nothing new.

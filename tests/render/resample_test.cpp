@@ -69,6 +69,10 @@ TEST(Resample, ComposesAsCairoDoes) {
       {"nearest, turned and scaled", Sampling::Nearest, turned(9, 1.15, 40.3, 20.2), 1, all},
       {"nearest, half seen, off the right edge", Sampling::Nearest, turned(-15, 0.9, 110.6, 50.45), 0.6, all},
       {"nearest, within a clip", Sampling::Nearest, turned(25, 1, 50.3, 10.9), 0.7, {20, 30, 70, 95}},
+      // A puff riding a recoil: four neighbours on one source row at a time.
+      {"nearest, a recoil's turn", Sampling::Nearest, turned(-1.7, 1, 30.4, 20.7), 0.8, all},
+      {"nearest, a recoil's turn, flipped upside down", Sampling::Nearest,
+       turned(2.4, 1, 45.6, 70.3) * Matrix::scale(1.04, -1.04), 1, all},
   };
   Surface src = picture();
   for (const Case& c : cases) {
