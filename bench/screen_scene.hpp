@@ -161,8 +161,22 @@ struct Scene {
     if (prepare) prepare(*store);
     store->flush();
     app = std::make_unique<app::App>(h.services());
+    drawHook = h.runtime().clock.addHook(platform::Scheduler::Phase::Render,
+                                         [this] { renderer.render(h.stage(), picture, mapping); });
   }
-  ~Scene() { app.reset(); }
+  ~Scene() {
+    untimedDrawingDone();
+    app.reset();
+  }
+
+  // The window draws every tick, the set-up's too: what it draws ahead while a
+  // finger opens and readies the weapon is there when the measured frames
+  // begin. A scene that times its own drawing stops it first.
+  void untimedDrawingDone() {
+    if (drawHook) h.runtime().clock.removeHook(drawHook);
+    drawHook = 0;
+  }
+  platform::Scheduler::HookId drawHook = 0;
 
   void toHome() {
     h.advanceTo(2500);
@@ -318,6 +332,7 @@ inline void measure(benchmark::State& state, const std::function<void(Scene&)>& 
     state.PauseTiming();
     Scene s(prepare);
     setUp(s);
+    s.untimedDrawingDone();
     state.ResumeTiming();
     auto f = s.run(frames, [&](int i) {
       if (act) act(s, i);

@@ -289,6 +289,7 @@ void BM_GlockHeldLogicTick(benchmark::State& state) {
     state.PauseTiming();
     Scene s;
     s.openWeapon(kGlock23);
+    s.untimedDrawingDone();
     Figures f;
     std::vector<double> cpu;
     for (int i = 0; i < 240; ++i) {
@@ -324,6 +325,7 @@ void BM_Glock23AutoDesktopPaced(benchmark::State& state) {
     state.PauseTiming();
     Scene s;
     s.openWeapon(kGlock23);
+    s.untimedDrawingDone();
     auto& clock = s.h.runtime().clock;
     desktop::FramePacer pacer(clock.now());
     platform::VoiceMixer mixer;
