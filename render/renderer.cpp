@@ -495,11 +495,23 @@ struct Renderer::Impl {
       const void* list = shapes ? shapes->sharedKey() : nullptr;
       if (!list) continue;
       auto& poses = shared[SharedKey{list, std::llround(a.tint.m * 1024), std::llround(a.tint.o * 1024)}];
+      // A soft picture stands for a pose near its own; one turned far from it
+      // (the home screen's puffs) is sampled a pixel at a time, at twice the cost.
       bool ready = std::any_of(poses.begin(), poses.end(), [&](const PicturePtr& p) {
-        return samePose(*p, a.pose) || (p->soft && scaleFit(*p, a.pose) > 0);
+        return samePose(*p, a.pose) || (p->soft && scaleFit(*p, a.pose) > 0 && linearDistance(*p, a.pose) < kNearPose);
       });
-      if (ready || poses.size() >= kPosesPerList) continue;
-      auto& slot = poses.emplace_back(std::make_unique<Picture>());
+      if (ready) continue;
+      PicturePtr* free = nullptr;
+      if (poses.size() < kPosesPerList) {
+        free = &poses.emplace_back(std::make_unique<Picture>());
+      } else {
+        // A full set gives up its least recently drawn picture when it was not drawn in the last two frames.
+        auto oldest = std::min_element(poses.begin(), poses.end(),
+                                       [](const PicturePtr& x, const PicturePtr& y) { return x->lastUsed < y->lastUsed; });
+        if ((*oldest)->lastUsed + 1 >= frame) continue;
+        free = &*oldest;
+      }
+      auto& slot = *free;
       if (!rasterise(*slot, *a.object, a.pose, a.tint)) {
         drop(slot);
         poses.erase(std::remove(poses.begin(), poses.end(), nullptr), poses.end());
@@ -901,6 +913,16 @@ struct Renderer::Impl {
            std::abs(pose.ty - std::floor(pose.ty) - p.phaseY) < 1.0 / 256;
   }
 
+  // How far the pose's linear part is from the picture's, in the pose's scale:
+  // 0 the same, 0.2 about eleven degrees of turn or a fifth of the scale, 1.4 a quarter turn.
+  static double linearDistance(const Picture& p, const Matrix& pose) {
+    double k = std::max(1e-12, std::max(columnLength(pose.a, pose.b), columnLength(pose.c, pose.d)));
+    return std::max({std::abs(pose.a - p.linear.a), std::abs(pose.b - p.linear.b), std::abs(pose.c - p.linear.c),
+                     std::abs(pose.d - p.linear.d)}) /
+           k;
+  }
+  static constexpr double kNearPose = 0.2;
+
   // How far the pose's scale is from the picture's (1: the same), or 0 beyond rescaleFactor.
   double scaleFit(const Picture& p, const Matrix& pose) const {
     double f = std::max(1.0, opt.rescaleFactor);
@@ -985,15 +1007,17 @@ struct Renderer::Impl {
                          const Tint& tint, bool& exactPose) {
     auto& poses = shared[SharedKey{list, std::llround(tint.m * 1024), std::llround(tint.o * 1024)}];
     Picture* best = nullptr;
-    double bestFit = 0;
+    double bestDistance = 0;
     for (auto& p : poses) {
       if (samePose(*p, pose)) {
         exactPose = true;
         return p.get();
       }
-      if (opt.exact) continue;
-      double fit = scaleFit(*p, pose);
-      if (fit > bestFit) bestFit = fit, best = p.get();
+      if (opt.exact || scaleFit(*p, pose) == 0) continue;
+      // The nearest in scale and turn: the least resampling, and a picture in
+      // the pose's own turn is taken a row of neighbours at a time.
+      double distance = linearDistance(*p, pose);
+      if (!best || distance < bestDistance) bestDistance = distance, best = p.get();
     }
     // A moving object is resampled from the nearest scale; one that came to rest
     // is drawn sharp (within the frame's settle budget), as is one drawn first,

@@ -7,6 +7,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TARVELS_WIDE 1
+#endif
+#include <atomic>
 
 namespace tarvels::render {
 
@@ -106,6 +111,73 @@ TARVELS_HOT __m128i bilinear16(const std::uint32_t* r0, std::ptrdiff_t stride, s
 }
 #endif
 
+#if defined(TARVELS_WIDE)
+// The SSE2 arithmetic on sixteen 16-bit lanes, four pixels a half: the same
+// pixels, eight a step, where the CPU has AVX2 (chosen when the program runs).
+#define TARVELS_WIDE_FN __attribute__((target("avx2"), always_inline)) inline
+TARVELS_WIDE_FN __m256i mul255x8(__m256i x, __m256i k) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(x, k), _mm256_set1_epi16(0x80)),
+                            _mm256_set1_epi16(0x101));
+}
+
+TARVELS_WIDE_FN __m256i over16x8(__m256i s, __m256i d) {
+  __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  return _mm256_adds_epu16(s, mul255x8(d, _mm256_xor_si256(sa, _mm256_set1_epi16(0xff))));
+}
+
+TARVELS_WIDE_FN __m256i eightAt(const PixelBlock& src, int row, int column) {
+  return _mm256_loadu_si256(
+      reinterpret_cast<const __m256i*>(src.pixels + static_cast<std::ptrdiff_t>(row) * src.stride + column));
+}
+
+// The nearest-pixel run from x, eight pixels a step while eight are left;
+// returns where it stopped, with u and v moved on as far.
+__attribute__((target("avx2"))) int nearestEights(const PixelBlock& src, std::uint32_t* row, int x, int xe, Fixed& u,
+                                                   Fixed& v, Fixed du, Fixed dv, std::uint32_t a8, bool rowRuns) {
+  const __m256i alpha16 = _mm256_set1_epi16(static_cast<short>(a8)), zero = _mm256_setzero_si256();
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (; x + 8 <= xe; x += 8) {
+    __m256i sp;
+    const int r0 = whole(v), r1 = whole(v + 7 * dv), c = whole(u);
+    if (rowRuns && whole(u + 7 * du) == c + 7 && (r1 == r0 || r1 == r0 + 1 || r1 == r0 - 1)) {
+      // Eight neighbours on the row, or on two rows when the run steps to the
+      // next one at pixel k: both rows hold columns c to c + 7, each sampled
+      // on one of them, so both loads stay inside the picture.
+      sp = eightAt(src, r0, c);
+      if (r1 != r0) {
+        int k = 1;
+        while (whole(v + k * dv) == r0) ++k;
+        sp = _mm256_blendv_epi8(sp, eightAt(src, r1, c), _mm256_cmpgt_epi32(lanes, _mm256_set1_epi32(k - 1)));
+      }
+      u += 8 * du;
+      v += 8 * dv;
+    } else {
+      alignas(32) std::uint32_t p[8];
+      for (auto& q : p) {
+        q = src.pixels[static_cast<std::ptrdiff_t>(whole(v)) * src.stride + whole(u)];
+        u += du;
+        v += dv;
+      }
+      sp = _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
+    }
+    if (_mm256_testz_si256(sp, sp)) continue;
+    __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+    __m256i slo = _mm256_unpacklo_epi8(sp, zero), shi = _mm256_unpackhi_epi8(sp, zero);
+    if (a8 != 255) slo = mul255x8(slo, alpha16), shi = mul255x8(shi, alpha16);
+    __m256i lo = over16x8(slo, _mm256_unpacklo_epi8(d, zero)), hi = over16x8(shi, _mm256_unpackhi_epi8(d, zero));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_packus_epi16(lo, hi));
+  }
+  return x;
+}
+
+std::atomic<bool> wideAllowed{true};
+
+bool wideVectors() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && wideAllowed.load(std::memory_order_relaxed);
+}
+#endif
+
 // Narrows [lo, hi) of x to where a x + b lies strictly between from and to.
 void narrow(double a, double b, double from, double to, double& lo, double& hi) {
   if (std::abs(a) < 1e-12) {
@@ -119,6 +191,14 @@ void narrow(double a, double b, double from, double to, double& lo, double& hi) 
 }
 
 }  // namespace
+
+void allowWideVectors(bool allowed) {
+#if defined(TARVELS_WIDE)
+  wideAllowed.store(allowed, std::memory_order_relaxed);
+#else
+  (void)allowed;
+#endif
+}
 
 std::vector<RowSpan> paintedSpans(const PixelBlock& block) {
   std::vector<RowSpan> spans(static_cast<std::size_t>(std::max(0, block.height)));
@@ -235,6 +315,9 @@ PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox
       // and 0: the samples fetch() would take.
       const bool rowRuns = du > 0 && du < 2 * static_cast<Fixed>(kFixedOne) && dv > -static_cast<Fixed>(kFixedOne) &&
                            dv < static_cast<Fixed>(kFixedOne);
+#if defined(TARVELS_WIDE)
+      if (wideVectors()) x = nearestEights(src, row, x, xe, u, v, du, dv, a8, rowRuns);
+#endif
       for (; x + 4 <= xe; x += 4) {
         __m128i sp;
         if (rowRuns && whole(v + 3 * dv) == whole(v) && whole(u + 3 * du) == whole(u) + 3) {

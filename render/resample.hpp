@@ -33,6 +33,11 @@ std::vector<RowSpan> paintedSpans(const PixelBlock& block);
 
 enum class Sampling { Nearest, Bilinear };
 
+// Whether the composition may use the CPU's wider vector unit (AVX2) where it
+// has one; the pixels are the same either way. Allowed unless said otherwise:
+// for tests and benches that compare the two.
+void allowWideVectors(bool allowed);
+
 // Lays src OVER dst at alpha (0..1), src's pixel space mapped into dst's by
 // srcToDst, touching only dst pixels inside clip (itself within dst). A pixel
 // takes the source at its centre; outside src everything is transparent.

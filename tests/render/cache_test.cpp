@@ -634,6 +634,47 @@ TEST(RenderCache, ASoftPictureMayHaveAFewPixelsALittleOverTheStep) {
   }
 }
 
+// A soft picture stands for poses near its own turn, not for one a quarter
+// turn away (the home screen's puffs and a weapon's): a puff drawn ahead gets a
+// picture of its own turn, sampled a row of neighbours at a time.
+TEST(RenderCache, ASoftPictureTurnedFarDoesNotStandForAPuffDrawnAhead) {
+  struct Case {
+    double turn;
+    int drawnAhead;
+  };
+  for (const Case& c : {Case{90, 1}, Case{5, 0}}) {
+    SCOPED_TRACE(std::to_string(c.turn) + " degrees");
+    Runtime rt;
+    SymbolDef d;
+    d.name = "puff";
+    ShapeDef blob = softBlob(30);
+    blob.w = 90;  // an oval: its turn shows
+    d.frames.emplace_back().shapes = {blob};
+    auto def = std::make_shared<const SymbolDef>(std::move(d));
+    auto shown = rt.stage->addChild(std::make_shared<MovieClip>(def));
+    shown->x = 60;
+    shown->y = 50;
+    shown->setRotation(c.turn);
+    RenderOptions o;
+    o.skipUnchanged = true;
+    Renderer r(o);
+    Surface s(240, 100);
+    ScreenMapping m(240, 100);
+    r.render(*rt.stage, s, m);
+    auto ahead = rt.stage->addChild(std::make_shared<MovieClip>(def));
+    ahead->visible = false;
+    ahead->drawAhead = true;
+    ahead->x = 160.3;
+    ahead->y = 50;
+    int drawn = 0;
+    for (int f = 0; f < 3; ++f) {
+      r.render(*rt.stage, s, m);
+      drawn += r.stats().drawnAhead;
+    }
+    EXPECT_EQ(drawn, c.drawnAhead);
+  }
+}
+
 // A hidden clip marked to be drawn ahead: the window's renderer draws its
 // frames' pictures in frames with nothing else to draw, one a frame; it takes
 // no room in its parent, and a copy shown later in that pose draws nothing new.

@@ -111,6 +111,37 @@ TEST(Resample, ComposesAsCairoDoes) {
   }
 }
 
+// Eight pixels a step where the CPU has the wider vector unit, four where it
+// has not: the same pixels, for poses of either fetch (four neighbours on a
+// row at a time, and a far turn taking each pixel on its own) and any alpha.
+TEST(Resample, WideAndNarrowVectorsLayTheSamePixels) {
+  struct Case {
+    const char* what;
+    Matrix toDst;
+    double alpha;
+  };
+  const Case cases[] = {
+      {"a puff riding the recoil", Matrix::translate(20.6, 15.3) * Matrix::rotateDegrees(-1.4), 0.7},
+      {"the same, opaque", Matrix::translate(20.6, 15.3) * Matrix::rotateDegrees(-1.4), 1},
+      {"turned far and scaled", Matrix::translate(60.2, 5.5) * Matrix::rotateDegrees(38) * Matrix::scale(1.2, 1.2), 0.45},
+      {"mirrored", Matrix::translate(110.4, 30.8) * Matrix::scale(-1, 1), 0.9},
+  };
+  Surface src = picture();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Surface wide = backdrop(), narrow = backdrop(), before = backdrop();
+    allowWideVectors(true);
+    composeResampled(blockOf(src), blockOf(wide), {0, 0, 140, 110}, c.toDst, c.alpha, Sampling::Nearest);
+    allowWideVectors(false);
+    composeResampled(blockOf(src), blockOf(narrow), {0, 0, 140, 110}, c.toDst, c.alpha, Sampling::Nearest);
+    allowWideVectors(true);
+    wide.markDirty();
+    narrow.markDirty();
+    EXPECT_EQ(comparePictures(wide, narrow, 0).pixelsOverTolerance, 0);
+    EXPECT_GT(comparePictures(wide, before, 0).pixelsOverTolerance, 300);
+  }
+}
+
 TEST(Resample, NothingIsDrawnForAPictureOutOfTheClipOrFullyTransparent) {
   Surface src = picture();
   Surface dst = backdrop(), before = backdrop();
