@@ -497,18 +497,26 @@ struct Renderer::Impl {
       auto& poses = shared[SharedKey{list, std::llround(a.tint.m * 1024), std::llround(a.tint.o * 1024)}];
       // A soft picture stands for a pose near its own; one turned far from it
       // (the home screen's puffs) is sampled a pixel at a time, at twice the cost.
-      bool ready = std::any_of(poses.begin(), poses.end(), [&](const PicturePtr& p) {
+      // The picture standing for a pose drawn ahead is kept as if drawn.
+      auto stands = std::find_if(poses.begin(), poses.end(), [&](const PicturePtr& p) {
         return samePose(*p, a.pose) || (p->soft && scaleFit(*p, a.pose) > 0 && linearDistance(*p, a.pose) < kNearPose);
       });
-      if (ready) continue;
+      if (stands != poses.end()) {
+        (*stands)->lastUsed = frame;
+        continue;
+      }
+      // Never past the budget: what it freed would be drawn again the next frame.
+      Rect r = a.pose.applyToRect(ownDrawingBounds(*a.object));
+      if (!withinReach(r) || static_cast<double>(bytes) + (r.w + 4) * (r.h + 4) * 4 > static_cast<double>(opt.cacheBudgetBytes))
+        continue;
       PicturePtr* free = nullptr;
       if (poses.size() < kPosesPerList) {
         free = &poses.emplace_back(std::make_unique<Picture>());
       } else {
-        // A full set gives up its least recently drawn picture when it was not drawn in the last two frames.
+        // A full set gives up a picture nothing has drawn for as long as an object's own is kept (another screen's).
         auto oldest = std::min_element(poses.begin(), poses.end(),
                                        [](const PicturePtr& x, const PicturePtr& y) { return x->lastUsed < y->lastUsed; });
-        if ((*oldest)->lastUsed + 1 >= frame) continue;
+        if ((*oldest)->lastUsed + static_cast<std::uint64_t>(std::max(0, opt.idleFramesKept)) >= frame) continue;
         free = &*oldest;
       }
       auto& slot = *free;

@@ -638,12 +638,16 @@ TEST(RenderCache, ASoftPictureMayHaveAFewPixelsALittleOverTheStep) {
 // turn away (the home screen's puffs and a weapon's): a puff drawn ahead gets a
 // picture of its own turn, sampled a row of neighbours at a time.
 TEST(RenderCache, ASoftPictureTurnedFarDoesNotStandForAPuffDrawnAhead) {
+  // And nothing is drawn ahead past the cache's budget: what that freed would
+  // be drawn again the next frame.
   struct Case {
     double turn;
+    std::size_t budget;
     int drawnAhead;
   };
-  for (const Case& c : {Case{90, 1}, Case{5, 0}}) {
-    SCOPED_TRACE(std::to_string(c.turn) + " degrees");
+  for (const Case& c : {Case{90, std::size_t{128} << 20, 1}, Case{5, std::size_t{128} << 20, 0},
+                        Case{90, 2000, 0}}) {
+    SCOPED_TRACE(std::to_string(c.turn) + " degrees, a budget of " + std::to_string(c.budget));
     Runtime rt;
     SymbolDef d;
     d.name = "puff";
@@ -657,6 +661,7 @@ TEST(RenderCache, ASoftPictureTurnedFarDoesNotStandForAPuffDrawnAhead) {
     shown->setRotation(c.turn);
     RenderOptions o;
     o.skipUnchanged = true;
+    o.cacheBudgetBytes = c.budget;
     Renderer r(o);
     Surface s(240, 100);
     ScreenMapping m(240, 100);
