@@ -37,6 +37,7 @@ struct RifleScene {
   // The rifle set up, a magazine of unlimited rounds seated, a round racked
   // by the handle's whole stroke and the selector slid to "auto".
   explicit RifleScene(const Rifle& r) : rifle(r) {
+    DrawEveryTick setUpDrawn(h, renderer, picture, mapping);
     weapons::registerRifleClips(h.runtime().classes);
     gun = std::dynamic_pointer_cast<weapons::WeaponClip>(h.runtime().classes.create(r.clipClass));
     if (!gun) throw std::runtime_error(std::string("no ") + r.clipClass);

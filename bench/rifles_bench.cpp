@@ -32,6 +32,7 @@ struct RifleScene {
   std::string slot;
 
   RifleScene(const std::string& clipClass, double x, double y) {
+    DrawEveryTick setUpDrawn(h, renderer, picture, mapping);
     weapons::registerRifleClips(h.runtime().classes);
     gun = std::dynamic_pointer_cast<weapons::WeaponClip>(h.runtime().classes.create(clipClass));
     if (!gun) throw std::runtime_error("no clip " + clipClass);

@@ -93,6 +93,27 @@ inline void tickAndDraw(platform::Harness& h, render::Renderer& renderer, render
   f.cacheMB = std::max(f.cacheMB, static_cast<double>(st.cacheBytes) / 1048576.0);
 }
 
+// Draws the stage every tick while it lives, as the window draws while a
+// finger opens and readies a weapon: what the renderer draws ahead in those
+// frames is there when the measured ones begin.
+class DrawEveryTick {
+ public:
+  DrawEveryTick(platform::Harness& h, render::Renderer& r, render::Surface& s, const render::ScreenMapping& m)
+      : clock_(h.runtime().clock),
+        hook_(clock_.addHook(platform::Scheduler::Phase::Render, [&h, &r, &s, &m] { r.render(h.stage(), s, m); })) {}
+  ~DrawEveryTick() { stop(); }
+  DrawEveryTick(const DrawEveryTick&) = delete;
+  DrawEveryTick& operator=(const DrawEveryTick&) = delete;
+  void stop() {
+    if (hook_) clock_.removeHook(hook_);
+    hook_ = 0;
+  }
+
+ private:
+  platform::Scheduler& clock_;
+  platform::Scheduler::HookId hook_;
+};
+
 // How a finger moves a weapon's selector to where it fires most.
 enum class Selector {
   SlideSafeToAuto,  // along the lever from "Safe" to "Auto"
@@ -161,22 +182,16 @@ struct Scene {
     if (prepare) prepare(*store);
     store->flush();
     app = std::make_unique<app::App>(h.services());
-    drawHook = h.runtime().clock.addHook(platform::Scheduler::Phase::Render,
-                                         [this] { renderer.render(h.stage(), picture, mapping); });
   }
   ~Scene() {
     untimedDrawingDone();
     app.reset();
   }
 
-  // The window draws every tick, the set-up's too: what it draws ahead while a
-  // finger opens and readies the weapon is there when the measured frames
-  // begin. A scene that times its own drawing stops it first.
-  void untimedDrawingDone() {
-    if (drawHook) h.runtime().clock.removeHook(drawHook);
-    drawHook = 0;
-  }
-  platform::Scheduler::HookId drawHook = 0;
+  // The set-up is drawn as the window draws it; a scene that times its own
+  // drawing stops that first.
+  DrawEveryTick setUpDrawn{h, renderer, picture, mapping};
+  void untimedDrawingDone() { setUpDrawn.stop(); }
 
   void toHome() {
     h.advanceTo(2500);

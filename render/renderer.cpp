@@ -922,7 +922,8 @@ struct Renderer::Impl {
   }
 
   // How far the pose's linear part is from the picture's, in the pose's scale:
-  // 0 the same, 0.2 about eleven degrees of turn or a fifth of the scale, 1.4 a quarter turn.
+  // 0 the same, 0.2 about eleven degrees of turn or a fifth of the scale, 1 a
+  // quarter turn or a flip.
   static double linearDistance(const Picture& p, const Matrix& pose) {
     double k = std::max(1e-12, std::max(columnLength(pose.a, pose.b), columnLength(pose.c, pose.d)));
     return std::max({std::abs(pose.a - p.linear.a), std::abs(pose.b - p.linear.b), std::abs(pose.c - p.linear.c),
