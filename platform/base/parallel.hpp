@@ -15,7 +15,7 @@ namespace tarvels::platform {
 // their own slot, so the result is the same as one thread's. The exception
 // of the lowest index that threw is rethrown here once every helper stopped.
 template <class Work>
-void forEachInParallel(std::size_t n, Work&& work, unsigned maxWorkers = 4) {
+void forEachInParallel(std::size_t n, Work&& work, unsigned maxWorkers = 8) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t helpers = std::min<std::size_t>(std::min(maxWorkers, cores), n) - (n > 0 ? 1 : 0);
   std::atomic<std::size_t> next{0};
