@@ -593,20 +593,30 @@ TEST(RenderCache, APictureKeepsOnlyThePixelsItShowsAndLooksTheSame) {
   EXPECT_EQ(ra.stats().resampled, 1);
 }
 
+namespace {
+
+// A drawing shown, then moved by a sub-pixel step: whether its picture was
+// taken by the nearest pixel (1) or bilinearly (0).
+int nearestOnceMoved(std::vector<ShapeDef> shapes) {
+  Runtime rt;
+  auto smoke = rt.stage->addChild(shapeOf(std::move(shapes), 80, 70));
+  Renderer r;
+  Surface s(200, 150);
+  r.render(*rt.stage, s, Matrix{});
+  smoke->x += 0.4;
+  r.render(*rt.stage, s, Matrix{});
+  EXPECT_EQ(r.stats().resampled, 1);
+  return r.stats().nearest;
+}
+
+}  // namespace
+
 TEST(RenderCache, OneHardEdgeAnywhereInASoftPictureMakesItHard) {
   // The blob is soft; a small opaque square at any place in it (either end of
   // a row, the last row) has a hard edge, so the picture is sampled bilinearly.
   for (Point at : {Point{-62, 0}, Point{-30, -30}, Point{0, 0}, Point{45, 20}, Point{60, 0}, Point{0, 60}}) {
-    Runtime rt;
-    std::vector<ShapeDef> shapes{softBlob(60), rect(at.x, at.y, 2, 2, kBlack)};
-    auto smoke = rt.stage->addChild(shapeOf(shapes, 80, 70));
-    Renderer r;
-    Surface s(200, 150);
-    r.render(*rt.stage, s, Matrix{});
-    smoke->x += 0.4;
-    r.render(*rt.stage, s, Matrix{});
-    EXPECT_EQ(r.stats().resampled, 1) << at.x << ", " << at.y;
-    EXPECT_EQ(r.stats().nearest, 0) << at.x << ", " << at.y;
+    SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
+    EXPECT_EQ(nearestOnceMoved({softBlob(60), rect(at.x, at.y, 2, 2, kBlack)}), 0);
   }
 }
 
@@ -621,16 +631,7 @@ TEST(RenderCache, ASoftPictureMayHaveAFewPixelsALittleOverTheStep) {
   };
   for (const Case& c : {Case{2, kWhite, 1}, Case{8, kWhite, 0}, Case{2, kBlack, 0}}) {
     SCOPED_TRACE(std::to_string(c.side) + " a side, " + (c.nearest ? "soft" : "hard"));
-    Runtime rt;
-    std::vector<ShapeDef> shapes{softBlob(60), rect(0, 0, c.side, c.side, c.color)};
-    auto smoke = rt.stage->addChild(shapeOf(shapes, 80, 70));
-    Renderer r;
-    Surface s(200, 150);
-    r.render(*rt.stage, s, Matrix{});
-    smoke->x += 0.4;
-    r.render(*rt.stage, s, Matrix{});
-    EXPECT_EQ(r.stats().resampled, 1);
-    EXPECT_EQ(r.stats().nearest, c.nearest);
+    EXPECT_EQ(nearestOnceMoved({softBlob(60), rect(0, 0, c.side, c.side, c.color)}), c.nearest);
   }
 }
 
