@@ -509,17 +509,17 @@ struct Renderer::Impl {
       Rect r = a.pose.applyToRect(ownDrawingBounds(*a.object));
       if (!withinReach(r) || static_cast<double>(bytes) + (r.w + 4) * (r.h + 4) * 4 > static_cast<double>(opt.cacheBudgetBytes))
         continue;
-      PicturePtr* free = nullptr;
+      PicturePtr* taken = nullptr;
       if (poses.size() < kPosesPerList) {
-        free = &poses.emplace_back(std::make_unique<Picture>());
+        taken = &poses.emplace_back(std::make_unique<Picture>());
       } else {
         // A full set gives up a picture nothing has drawn for as long as an object's own is kept (another screen's).
         auto oldest = std::min_element(poses.begin(), poses.end(),
                                        [](const PicturePtr& x, const PicturePtr& y) { return x->lastUsed < y->lastUsed; });
         if ((*oldest)->lastUsed + static_cast<std::uint64_t>(std::max(0, opt.idleFramesKept)) >= frame) continue;
-        free = &*oldest;
+        taken = &*oldest;
       }
-      auto& slot = *free;
+      auto& slot = *taken;
       if (!rasterise(*slot, *a.object, a.pose, a.tint)) {
         drop(slot);
         poses.erase(std::remove(poses.begin(), poses.end(), nullptr), poses.end());
@@ -1028,7 +1028,7 @@ struct Renderer::Impl {
       double distance = linearDistance(*p, pose);
       if (!best || distance < bestDistance) bestDistance = distance, best = p.get();
     }
-    // A moving object is resampled from the nearest scale; one that came to rest
+    // A moving object is resampled from the nearest pose; one that came to rest
     // is drawn sharp (within the frame's settle budget), as is one drawn first,
     // unless the picture is soft: a new smoke puff starts from the last one's.
     if (best && !drawnLastFrame(e) && !best->soft) best = nullptr;
