@@ -6,12 +6,6 @@
 
 namespace tarvels::screens {
 
-using platform::DisplayObject;
-using platform::Event;
-using platform::KeyboardEvent;
-using platform::MovieClip;
-using platform::TouchEvent;
-namespace TE = platform::TouchEvents;
 
 namespace {
 constexpr const char* kLiveRound = "pistol1911_Full";

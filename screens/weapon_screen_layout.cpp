@@ -8,12 +8,6 @@
 
 namespace tarvels::screens {
 
-using platform::DisplayObject;
-using platform::Event;
-using platform::KeyboardEvent;
-using platform::MovieClip;
-using platform::TouchEvent;
-namespace TE = platform::TouchEvents;
 
 namespace {
 constexpr double kLayoutSeconds = 0.2;

@@ -8,11 +8,8 @@
 namespace tarvels::screens {
 
 using platform::DisplayObject;
-using platform::Event;
 using platform::KeyboardEvent;
 using platform::MovieClip;
-using platform::TouchEvent;
-namespace TE = platform::TouchEvents;
 
 namespace {
 constexpr double kReOrientDelay = 0.25;

@@ -5,12 +5,7 @@
 
 namespace tarvels::screens {
 
-using platform::DisplayObject;
-using platform::Event;
-using platform::KeyboardEvent;
 using platform::MovieClip;
-using platform::TouchEvent;
-namespace TE = platform::TouchEvents;
 
 void WeaponScreenController::applyAmmunition() {
   auto& gun = *stageGun_;
