@@ -14,6 +14,8 @@ App::App(platform::Services& services, AppOptions options) : services_(services)
     device_ = ownedDevice_.get();
   }
   addModuleRows(registry_, services);
+  // A carousel whose positions have a gap or a repeat fails here, at start.
+  carousel();
   if (options.extraRows) options.extraRows(registry_);
 
   auto linksFile = options.linksFile;

@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -98,7 +97,7 @@ class AppDocument : public platform::MovieClip, public weapons::WeaponDocument {
   std::string gotoThisFrameFromSelectionMenu;
   std::string gotoThisFrameFromTutorial;
   // Names in carousel order (position p is element p - 1).
-  std::array<std::string, 22> gunNameArray;
+  std::vector<std::string> gunNameArray;
 
   // --- configured links (set when the home screen is entered) ---
   std::string crossSellLink, rateLink, tarvelsTundroLink, tarvelsLumorLink, faceBookLink,

@@ -15,9 +15,7 @@ inline constexpr std::string_view kHome = "home";
 inline constexpr std::string_view kWeaponSelect = "weaponSelect";
 inline constexpr std::string_view kTutorials = "tutorials";
 
-// A weapon's frame is set by its row: the registered row of a built weapon,
-// else the shell's stand-in, which has only what the carousel and the frame
-// need (the frame turns straight back to the selection).
+// A weapon's frame is set by its registered row.
 using WeaponScreenRow = weapons::WeaponRow;
 using weapons::CompanionPlacement;
 
@@ -28,18 +26,13 @@ const WeaponScreenRow* weaponScreenByLabel(std::string_view label);
 // Every label of the timeline with its frame (frames 3..30).
 int frameOfScreenLabel(std::string_view label);  // 0 when unknown
 
-// The carousel: position 1..22 (the selection clips' frame numbers).
-struct CarouselRow {
-  int position;
-  std::string_view weapon;
-  std::string_view label;       // full length
-  std::string_view shortLabel;  // empty unless the weapon has a short variant
-  int nameNumber;               // gunNNName
-  std::string_view defaultName;
-  std::string_view tutorialSet;
-  std::string_view tutorialText;
-};
-std::span<const CarouselRow> carousel();
-const CarouselRow& carouselAt(int position);  // position clamped into 1..22
+// The carousel: the rows with a carousel place, in position order, so position
+// p (the selection clips' frame p) is element p - 1. Throws
+// std::invalid_argument unless the positions run 1..N without a gap or a
+// repeat and each short variant a place names is a screen of the rows, off
+// the carousel itself.
+std::vector<const WeaponScreenRow*> carouselOf(std::span<const WeaponScreenRow* const> rows);
+std::vector<const WeaponScreenRow*> carousel();  // of the registered rows
+const WeaponScreenRow& carouselAt(int position);  // position clamped into 1..N
 
 }  // namespace tarvels::app

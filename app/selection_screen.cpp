@@ -58,9 +58,11 @@ void SelectionScreen::bindParts() {
   selectionSave = d.placed("selectionSave");
   selectionCancel = d.placed("selectionCancel");
   weapSelectBlackOut = d.placed("weapSelectBlackOut");
-  if (selectionWeaponImgAll->totalFrames() != keys::kCarouselSize ||
-      selectionDescriptionAll->totalFrames() != keys::kCarouselSize)
-    throw std::runtime_error("weaponSelect: the picture and description clips need 22 frames");
+  // One frame of each for every place on the carousel.
+  const int places = static_cast<int>(carousel().size());
+  if (selectionWeaponImgAll->totalFrames() != places || selectionDescriptionAll->totalFrames() != places)
+    throw std::runtime_error("weaponSelect: the picture and description clips need " + std::to_string(places) +
+                             " frames, one for each carousel place");
 }
 
 void SelectionScreen::enter() {
@@ -95,7 +97,7 @@ void SelectionScreen::enter() {
   tarvelSize = 1;
   tarvelSizeTabVisibleY = selectionLengthFull->y;
   tarvelSizeTabHiddenY = tarvelSizeTabVisibleY + selectionLengthFull->height() + 2;
-  frameToGoToOnLaunch = static_cast<int>(platform::read(store, keys::lastGunSelected));
+  frameToGoToOnLaunch = static_cast<int>(platform::read(store, keys::lastGunSelected()));
 
   selectionSave->x = selectionButtonsHiddenX;
   selectionCancel->x = selectionButtonsHiddenX;
@@ -188,17 +190,18 @@ bool SelectionScreen::hasVariants() const {
 void SelectionScreen::bindWeaponImg() {
   auto img = selectionWeaponImgAll->getChildByName("weaponImg");
   if (!img) return;
-  const std::string handler = "fl_weaponImg" + std::string(carouselAt(position()).label.substr(6));
+  const std::string handler = "fl_weaponImg" + carouselAt(position()).label.substr(6);
   on(img, platform::TouchEvents::TOUCH_END, handler,
      [](SelectionScreen& s, platform::Event&) { s.onWeaponImgRelease(); });
 }
 
 void SelectionScreen::onWeaponImgRelease() {
   if (userIsSwiping || !doc_.canExecuteFunctionsSelection) return;
-  const CarouselRow& row = carouselAt(position());
+  const WeaponScreenRow& row = carouselAt(position());
+  const auto shortLabel = row.carousel.shortLabel;
   auto img = weaponImg();
-  bool shortShown = !row.shortLabel.empty() && img && img->currentFrame() == 2;
-  doc_.gotoThisFrameFromSelectionMenu = std::string(shortShown ? row.shortLabel : row.label);
+  bool shortShown = !shortLabel.empty() && img && img->currentFrame() == 2;
+  doc_.gotoThisFrameFromSelectionMenu = shortShown ? std::string(shortLabel) : row.label;
   reverseSelectionTweens();
 }
 
@@ -276,9 +279,9 @@ void SelectionScreen::toggleActiveTarvelSizeTab() {
 void SelectionScreen::dressWeaponImg() {
   auto img = weaponImg();
   if (!img) return;
-  const CarouselRow& row = carouselAt(position());
-  bool shortShown = !row.shortLabel.empty() && img->currentFrame() == 2;
-  const WeaponScreenRow* screen = weaponScreenByLabel(shortShown ? row.shortLabel : row.label);
+  const WeaponScreenRow& row = carouselAt(position());
+  bool shortShown = !row.carousel.shortLabel.empty() && img->currentFrame() == 2;
+  const WeaponScreenRow* screen = shortShown ? weaponScreenByLabel(row.carousel.shortLabel) : &row;
   auto def = screen ? doc_.runtime().symbols.findShared(std::string(screen->clipClass)) : nullptr;
   auto simple = img->getChildByName("simpleArt");
   auto old = img->getChildByName("weaponArt");
@@ -318,9 +321,8 @@ void SelectionScreen::dressWeaponImg() {
   // A short length keeps the scale its full length's drawing takes.
   std::shared_ptr<MovieClip> fullArt;
   if (shortShown)
-    if (const WeaponScreenRow* fullScreen = weaponScreenByLabel(row.label))
-      if (auto fullDef = doc_.runtime().symbols.findShared(std::string(fullScreen->clipClass)))
-        fullArt = std::make_shared<MovieClip>(doc_.runtime(), fullDef);
+    if (auto fullDef = doc_.runtime().symbols.findShared(row.clipClass))
+      fullArt = std::make_shared<MovieClip>(doc_.runtime(), fullDef);
   fitByWhatItShows(*art, *img, kPictureBand, fullArt.get());
 }
 
@@ -443,7 +445,7 @@ void SelectionScreen::reverseSelectionTweens() {
   doc_.canExecuteFunctionsSelection = false;
   auto& store = *doc_.mySharedObject;
   if (selectionDescriptionAll->currentFrame() == selectionWeaponImgAll->currentFrame()) {
-    store.setInt(keys::lastGunSelected.key, selectionWeaponImgAll->currentFrame());
+    store.setInt(keys::lastGunSelected().key, selectionWeaponImgAll->currentFrame());
     store.setInt(keys::tarvelSizeData.key, tarvelSize);
     doc_.flushStore();
     saveGunNameData();
@@ -486,10 +488,10 @@ void SelectionScreen::killAllEventsOfWeaponSelectScreen() {
 
 void SelectionScreen::loadNames() {
   const auto& store = *doc_.mySharedObject;
-  for (const auto& row : carousel()) {
-    doc_.gunNameArray[static_cast<std::size_t>(row.position - 1)] =
-        platform::readText(store, keys::gunNameKey(row.nameNumber), row.defaultName);
-  }
+  doc_.gunNameArray.clear();
+  for (const auto* row : carousel())
+    doc_.gunNameArray.push_back(
+        platform::readText(store, keys::gunNameKey(row->carousel.nameNumber), row->carousel.defaultName));
   updateTextBox();
 }
 
@@ -557,8 +559,9 @@ void SelectionScreen::unTweenCancelAndSaveButtons() {
 
 void SelectionScreen::saveGunNameData() {
   auto& store = *doc_.mySharedObject;
-  for (const auto& row : carousel())
-    store.setText(keys::gunNameKey(row.nameNumber), doc_.gunNameArray[static_cast<std::size_t>(row.position - 1)]);
+  const auto rows = carousel();
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    store.setText(keys::gunNameKey(rows[i]->carousel.nameNumber), doc_.gunNameArray[i]);
   doc_.flushStore();
 }
 

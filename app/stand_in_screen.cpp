@@ -15,10 +15,11 @@ using platform::DisplayObject;
 namespace {
 // The user's name for the weapon, as the carousel shows it.
 std::string titleFor(const AppDocument& doc, const WeaponScreenRow& row) {
-  for (const auto& c : carousel()) {
-    if (c.label != row.label && c.shortLabel != row.label) continue;
-    std::string def(c.defaultName);
-    return doc.mySharedObject ? platform::readText(*doc.mySharedObject, keys::gunNameKey(c.nameNumber), def) : def;
+  for (const auto* c : carousel()) {
+    if (c->label != row.label && c->carousel.shortLabel != row.label) continue;
+    std::string def(c->carousel.defaultName);
+    return doc.mySharedObject ? platform::readText(*doc.mySharedObject, keys::gunNameKey(c->carousel.nameNumber), def)
+                              : def;
   }
   return std::string(row.weapon);
 }

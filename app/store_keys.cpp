@@ -12,6 +12,10 @@ std::string gunNameKey(int labelNumber) {
   return buf;
 }
 
+platform::IntSetting lastGunSelected() {
+  return {"lastGunSelected", 1, 1, static_cast<std::int64_t>(carousel().size())};
+}
+
 std::string perWeapon(std::string_view family, std::string_view tag) {
   std::string k;
   k.reserve(family.size() + tag.size() + 4);

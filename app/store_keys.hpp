@@ -21,8 +21,6 @@ inline constexpr std::int64_t kSettingOff = 2;
 inline constexpr std::int64_t kEquipOff = 1;
 inline constexpr std::int64_t kEquipOn = 2;
 
-inline constexpr int kCarouselSize = 22;
-
 // Orientation codes: 1 rotated right, 2 rotated left, 3 upside down, 4 default.
 inline const platform::IntSetting rotate180Data{"rotate180Data", 1, 1, 4};
 // Stored as count + 1, so a first visit (absent) reads 0.
@@ -33,11 +31,12 @@ inline const platform::BoolSetting hasClickedLumorData{"hasClickedLumorData", fa
 // Hints: 1 show, 2 dismissed.
 inline const platform::IntSetting hint01Data{"hint01Data", 1, 1, 2};
 inline const platform::IntSetting hint02Data{"hint02Data", 1, 1, 2};
-inline const platform::IntSetting lastGunSelected{"lastGunSelected", 1, 1, kCarouselSize};
+// The carousel position chosen last: 1..the carousel's size.
+platform::IntSetting lastGunSelected();
 // 1 full length, 2 short.
 inline const platform::IntSetting tarvelSizeData{"tarvelSizeData", 1, 1, 2};
 
-// "gun01Name" .. "gun22Name": the number is the weapon's screen label number.
+// "gun01Name", "gun02Name", ...: the number is the weapon's screen label number.
 std::string gunNameKey(int labelNumber);
 
 // family + tag + "Data", e.g. ("unlimitedAmmo", "Pistol") -> "unlimitedAmmoPistolData".

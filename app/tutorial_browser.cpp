@@ -60,10 +60,10 @@ void TutorialBrowser::enter() {
   trackTutorialSwipeMouseMovements = false;
   swipeTutorialXthreshold = rt.stage->stageWidth / 6;
 
-  selectedTutorial = static_cast<int>(platform::read(*doc_.mySharedObject, keys::lastGunSelected)) - 1;
-  const CarouselRow& row = carouselAt(selectedTutorial + 1);
-  mcNameTutorial = std::string(row.tutorialSet);
-  mcNameDescription = std::string(row.tutorialText);
+  selectedTutorial = static_cast<int>(platform::read(*doc_.mySharedObject, keys::lastGunSelected())) - 1;
+  const weapons::CarouselPlace& place = carouselAt(selectedTutorial + 1).carousel;
+  mcNameTutorial = std::string(place.tutorialSet);
+  mcNameDescription = std::string(place.tutorialText);
   tutorialVisualAll = createSet(mcNameTutorial, "demonstration set");
   tutorialVisualAll->name = "tutorialVisualAll";
   tutorialDescriptionAll = createSet(mcNameDescription, "step texts");

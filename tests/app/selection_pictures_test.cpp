@@ -47,14 +47,15 @@ class SelectionPicturesTest : public AppTest {
       s.setInt("hint01Data", 2);
       s.setInt("hint02Data", 2);
     });
-    for (int p = 1; p <= 22; ++p) {
+    const int places = static_cast<int>(carousel().size());
+    for (int p = 1; p <= places; ++p) {
       ASSERT_EQ(sel().position(), p);
-      const CarouselRow& row = carouselAt(p);
-      atPicture(Shown{p, false, std::string(row.label)});
-      if (!row.shortLabel.empty()) {
+      const WeaponScreenRow& row = carouselAt(p);
+      atPicture(Shown{p, false, row.label});
+      if (!row.carousel.shortLabel.empty()) {
         h->advance(400);  // the tabs slide up
         h->tap("selectionLengthShort");
-        atPicture(Shown{p, true, std::string(row.shortLabel)});
+        atPicture(Shown{p, true, std::string(row.carousel.shortLabel)});
         h->tap("selectionLengthFull");
       }
       h->tap("selecitonRightArrow");

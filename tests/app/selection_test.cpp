@@ -32,9 +32,10 @@ TEST_F(AppTest, FirstVisitOpensOnTheDerringerFullLengthWithTheRenamingHint) {
 
 TEST_F(AppTest, StepsWrapAtBothEnds) {
   toSelection();
+  const int last = static_cast<int>(carousel().size());
   sel().gotoPrevWeaponLeft();
-  EXPECT_EQ(sel().position(), 22);
-  EXPECT_EQ(sel().selectionDescriptionAll->currentFrame(), 22);
+  EXPECT_EQ(sel().position(), last);
+  EXPECT_EQ(sel().selectionDescriptionAll->currentFrame(), last);
   sel().gotoNextWeaponRight();
   EXPECT_EQ(sel().position(), 1);
   h->tap("selecitonRightArrow");

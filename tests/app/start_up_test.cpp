@@ -122,11 +122,10 @@ TEST_F(AppTest, WeaponWithoutClipLogsOnceAndReturnsToSelection) {
   // The first weapon whose clip is neither drawn nor built yet.
   const WeaponScreenRow* missing = nullptr;
   int position = 0;
-  for (const auto& c : carousel()) {
-    const auto* row = weaponScreenByLabel(c.label);
+  for (const auto* row : carousel()) {
     if (!h->runtime().symbols.has(std::string(row->clipClass)) && !h->runtime().classes.hasClass(std::string(row->clipClass))) {
       missing = row;
-      position = c.position;
+      position = row->carousel.position;
       break;
     }
   }
@@ -178,6 +177,8 @@ TEST_F(AppTest, StoredPositionsOfTheWrongKindOrRangeReadAsTheDefault) {
     std::function<void(platform::SettingsStore&)> write;
     int position;
   };
+  start();  // the carousel's size comes from the rows the app registers
+  const int last = static_cast<int>(carousel().size());
   std::vector<Case> cases = {
       {"absent", [](auto&) {}, 1},
       {"zero", [](auto& s) { s.setInt("lastGunSelected", 0); }, 1},
@@ -185,11 +186,11 @@ TEST_F(AppTest, StoredPositionsOfTheWrongKindOrRangeReadAsTheDefault) {
       {"empty text", [](auto& s) { s.setText("lastGunSelected", ""); }, 1},
       {"NaN", [](auto& s) { s.setNumber("lastGunSelected", std::nan("")); }, 1},
       {"text", [](auto& s) { s.setText("lastGunSelected", "7"); }, 1},
-      {"too large", [](auto& s) { s.setInt("lastGunSelected", 23); }, 1},
+      {"too large", [&](auto& s) { s.setInt("lastGunSelected", last + 1); }, 1},
       {"negative", [](auto& s) { s.setInt("lastGunSelected", -4); }, 1},
       {"fraction", [](auto& s) { s.setNumber("lastGunSelected", 3.5); }, 1},
       {"whole number", [](auto& s) { s.setNumber("lastGunSelected", 7.0); }, 7},
-      {"in range", [](auto& s) { s.setInt("lastGunSelected", 22); }, 22},
+      {"in range", [&](auto& s) { s.setInt("lastGunSelected", last); }, last},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

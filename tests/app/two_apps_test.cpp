@@ -69,7 +69,7 @@ TEST(TwoApps, EachKeepsItsClockTouchesSoundsAndStore) {
   a.h.advance(700);
   a.h.tap("selectionWeaponImgAll");
   a.h.advance(1500);
-  EXPECT_EQ(a.stored(keys::lastGunSelected), 2);
+  EXPECT_EQ(a.stored(keys::lastGunSelected()), 2);
   a.h.tap("stage_Pistol.mc_hitbox_Reload");
   a.h.advance(500);
   a.h.slide(1, "stage_Pistol.mc_hitbox_Safe", "stage_Pistol.mc_hitbox_Semi", 200);
@@ -84,7 +84,7 @@ TEST(TwoApps, EachKeepsItsClockTouchesSoundsAndStore) {
   EXPECT_TRUE(b.h.soundsPlayed().empty());
   EXPECT_EQ(b.h.nowMs(), 3000);
   EXPECT_EQ(b.label(), "home");
-  EXPECT_EQ(b.stored(keys::lastGunSelected), -1);
+  EXPECT_EQ(b.stored(keys::lastGunSelected()), -1);
 
   // B is worked meanwhile and stores a choice of its own; A's screen, sounds
   // and store stay as they were.
@@ -97,8 +97,8 @@ TEST(TwoApps, EachKeepsItsClockTouchesSoundsAndStore) {
   b.h.advance(700);
   b.h.tap("selectionWeaponImgAll");
   b.h.advance(1500);
-  EXPECT_EQ(b.stored(keys::lastGunSelected), 3);
-  EXPECT_EQ(a.stored(keys::lastGunSelected), 2);
+  EXPECT_EQ(b.stored(keys::lastGunSelected()), 3);
+  EXPECT_EQ(a.stored(keys::lastGunSelected()), 2);
   EXPECT_EQ(a.label(), "weapon01");
   EXPECT_EQ(a.h.nowMs(), 10000);  // where its own steps left it
   EXPECT_FALSE(b.played("M9Shot"));

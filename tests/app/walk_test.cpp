@@ -129,7 +129,8 @@ TEST_F(AppTest, ThePictureCacheStaysWithinItsBudgetOverEveryWeaponScreen) {
       most = std::max(most, r.cacheBytes());
     }
   };
-  for (int position = 1; position <= 22; ++position) {
+  const int places = static_cast<int>(carousel().size());
+  for (int position = 1; position <= places; ++position) {
     while (sel().position() < position) sel().gotoNextWeaponRight();
     h->advance(400);
     draw(3);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/screen_table.hpp"
+#include "app/store_keys.hpp"
 #include "app_fixture.hpp"
 #include "screens/screen_keys.hpp"
 #include "screens/weapon_menu_config.hpp"
@@ -78,9 +79,6 @@ TEST_F(WeaponRows, FramesLabelsTagsAndKeysBelongToOneWeaponEach) {
   for (const auto* row : weapons::weaponRows()) EXPECT_TRUE(classes.insert(row->clipClass).second) << row->clipClass;
   for (const auto* row : weaponScreens()) {
     SCOPED_TRACE(row->label);
-    if (!row->make) {
-      EXPECT_TRUE(classes.insert(row->clipClass).second) << "stand-in " << row->clipClass;
-    }
     EXPECT_TRUE(labels.insert(row->label).second);
     EXPECT_TRUE(frames.insert(row->frame).second) << row->frame;
     EXPECT_TRUE(tags.insert(row->weaponTag).second) << row->weaponTag;
@@ -91,19 +89,84 @@ TEST_F(WeaponRows, FramesLabelsTagsAndKeysBelongToOneWeaponEach) {
         EXPECT_TRUE(keys.insert(c.storeKey).second) << c.storeKey;
       }
     }
+    // Its stored name's key carries its label's number, as it always has.
+    if (row->carousel.position != 0) {
+      const auto nameKey = app::keys::gunNameKey(row->carousel.nameNumber);
+      EXPECT_EQ(nameKey, "gun" + row->label.substr(6) + "Name");
+      EXPECT_TRUE(keys.insert(nameKey).second) << nameKey;
+    }
   }
-  // Every frame of the weapons has its row; every clip class, built or to come, is counted once.
+  // Every frame of the weapons has its row; every clip class is counted once.
   EXPECT_EQ(frames.size(), static_cast<std::size_t>(kFrameCount - kFirstWeaponFrame + 1));
   EXPECT_EQ(*frames.begin(), kFirstWeaponFrame);
   EXPECT_EQ(*frames.rbegin(), kFrameCount);
   EXPECT_EQ(classes.size(), 27u);
-  // A built weapon's row takes over from its stand-in; puppets have no screen.
+  // Every screen is its weapon's registered row; puppets have no screen.
   EXPECT_EQ(weaponScreenByLabel("weapon19"), &weapons::mp9Row());
   for (const char* label : {"weapon06", "weapon08s", "weapon16", "weapon20", "weapon21", "weapon22"})
     EXPECT_TRUE(weaponScreenByLabel(label)->make) << label;
   EXPECT_EQ(weapons::weaponRow("pistol1911All")->clipSlot, "");
   EXPECT_FALSE(weapons::weaponRow("smg_All")->hasScreen());
   EXPECT_EQ(weapons::weaponRow("kim1911_All")->clipSlot, "stage_1911Kimber");
+}
+
+// The carousel is the registered rows' places in order, and every screen is
+// on it: itself, or as the short variant its full-length row names.
+TEST_F(WeaponRows, TheCarouselReachesEveryScreenInPositionOrder) {
+  const auto rows = carousel();
+  ASSERT_FALSE(rows.empty());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i]->label);
+    EXPECT_EQ(&carouselAt(static_cast<int>(i) + 1), rows[i]);
+    EXPECT_FALSE(rows[i]->carousel.defaultName.empty());
+    EXPECT_FALSE(rows[i]->carousel.tutorialSet.empty());
+    EXPECT_FALSE(rows[i]->carousel.tutorialText.empty());
+  }
+  // Positions out of range are clamped into the carousel.
+  EXPECT_EQ(&carouselAt(0), rows.front());
+  EXPECT_EQ(&carouselAt(static_cast<int>(rows.size()) + 1), rows.back());
+  std::set<std::string> reached;
+  for (const auto* r : rows) {
+    reached.insert(r->label);
+    if (!r->carousel.shortLabel.empty()) reached.insert(std::string(r->carousel.shortLabel));
+  }
+  EXPECT_EQ(reached.size(), weaponScreens().size());
+}
+
+// A set of rows whose places leave a gap, repeat one, or name a short variant
+// that is not a screen off the carousel fails loudly rather than showing one
+// weapon's picture for another's screen.
+TEST(CarouselOfRows, AGapARepeatOrAStrayShortVariantFails) {
+  auto row = [](const char* label, int position, const char* shortLabel = "") {
+    return WeaponRow{.clipClass = std::string(label) + "_All",
+                     .label = label,
+                     .carousel = {.position = position, .shortLabel = shortLabel}};
+  };
+  const WeaponRow a = row("a", 1, "as"), aShort = row("as", 0), b = row("b", 2), c = row("c", 3);
+  const WeaponRow bAgain = row("b2", 2), shortOnCarousel = row("as", 3), noSuchShort = row("a", 1, "zs");
+  const WeaponRow puppet{.clipClass = "puppet"}, placedPuppet{.clipClass = "p", .carousel = {.position = 3}};
+
+  // Registration order is not carousel order; rows off the carousel stay off it.
+  const std::vector<const WeaponRow*> good = {&c, &puppet, &aShort, &b, &a};
+  EXPECT_EQ(carouselOf(good), (std::vector<const WeaponRow*>{&a, &b, &c}));
+  EXPECT_TRUE(carouselOf(std::vector<const WeaponRow*>{&puppet}).empty());
+
+  struct Case {
+    const char* name;
+    std::vector<const WeaponRow*> rows;
+  };
+  const std::vector<Case> bad = {
+      {"gap", {&a, &aShort, &c}},
+      {"not from one", {&b, &c}},
+      {"repeat", {&a, &aShort, &b, &bAgain}},
+      {"place without a screen", {&a, &aShort, &b, &placedPuppet}},
+      {"short variant on the carousel", {&a, &b, &shortOnCarousel}},
+      {"short variant not among the rows", {&noSuchShort, &b}},
+  };
+  for (const auto& t : bad) {
+    SCOPED_TRACE(t.name);
+    EXPECT_THROW(carouselOf(t.rows), std::invalid_argument);
+  }
 }
 
 TEST_F(WeaponRows, EveryFiringWeaponHasCompleteEffectsAndFamilyConstants) {

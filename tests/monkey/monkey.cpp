@@ -320,22 +320,23 @@ class Generator {
       tap("viewTutorial");
       wait(2500);
     } else {
-      const app::CarouselRow* row = nullptr;
-      for (const auto& r : app::carousel())
-        if (r.label == goal || r.shortLabel == goal) row = &r;
+      const auto places = app::carousel();
+      const app::WeaponScreenRow* row = nullptr;
+      for (const auto* r : places)
+        if (r->label == goal || r->carousel.shortLabel == goal) row = r;
       auto* sel = runner_.app().document().selectionScreen();
       if (!row || !sel) {
         goal_.reset();
         return;
       }
-      const int n = static_cast<int>(app::carousel().size());
-      const int ahead = ((row->position - sel->position()) % n + n) % n;
+      const int n = static_cast<int>(places.size());
+      const int ahead = ((row->carousel.position - sel->position()) % n + n) % n;
       if (ahead != 0) {
         tap(ahead <= n / 2 ? "selecitonRightArrow" : "selecitonLeftArrow");
         wait(350);
-      } else if (!row->shortLabel.empty() && !lengthChosen_) {
+      } else if (!row->carousel.shortLabel.empty() && !lengthChosen_) {
         lengthChosen_ = true;
-        tap(goal == row->shortLabel ? "selectionLengthShort" : "selectionLengthFull");
+        tap(goal == row->carousel.shortLabel ? "selectionLengthShort" : "selectionLengthFull");
         wait(400);
       } else {
         tap("selectionWeaponImgAll");

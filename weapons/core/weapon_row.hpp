@@ -13,9 +13,9 @@
 
 // One row per weapon: every fact of a weapon that is data rather than steps,
 // written once in the weapon's family folder beside its mechanism. The class
-// table, the screen table, the menu rows and the store switches are views of
-// the registered rows. The screen-side parts are plain data here, so the
-// screens read them without the kernel knowing the screens.
+// table, the screen table, the carousel, the menu rows and the store switches
+// are views of the registered rows. The screen-side parts are plain data here,
+// so the screens read them without the kernel knowing the screens.
 namespace tarvels::weapons {
 
 struct EffectProfile;  // the shared firing effects' numbers (weapons/effects)
@@ -186,6 +186,20 @@ struct CompanionEntry {
   std::string button = "qdGame";  // the HUD button that shows and hides it
 };
 
+// ---------------------------------------------------------------- carousel
+
+// The weapon's place on the selection carousel, with what the carousel and the
+// tutorial browser show for it. Position 0: not on the carousel (puppets, and
+// short variants, which the carousel reaches through their full-length row).
+struct CarouselPlace {
+  int position = 0;                 // 1..N without a gap: the selection clips' frame
+  int nameNumber = 0;               // the NN of the stored name's key gunNNName
+  std::string_view defaultName{};   // the name shown until the user gives one
+  std::string_view shortLabel{};    // the short variant's screen label; empty: none
+  std::string_view tutorialSet{};   // the tutorial browser's demonstration set clip
+  std::string_view tutorialText{};  // and its step texts clip
+};
+
 // ---------------------------------------------------------------- family part
 
 // A family's own part of its rows (the automatic engine's constants), held
@@ -210,8 +224,7 @@ class FamilyPart {
 // ---------------------------------------------------------------- the row
 
 // Everything one weapon is besides its drawing, sounds and steps. Puppets
-// (tutorial-only clips) have a class and a cleanup only; a weapon not built
-// yet stands in with what the carousel and the shell's frames need.
+// (tutorial-only clips) have a class and a cleanup only.
 struct WeaponRow {
   // ---- the clip
   std::string clipClass{};
@@ -225,6 +238,7 @@ struct WeaponRow {
   // ---- its frame of the main timeline and what the shell places there
   int frame = 0;
   std::string label{};      // screen label
+  CarouselPlace carousel{};
   double fps = 60;
   std::string builder{};    // the screen's build operation (for logs)
   std::optional<double> clipY{};
