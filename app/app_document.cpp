@@ -21,7 +21,7 @@ using platform::trace;
 platform::SymbolDef defaultDocumentSymbol() {
   platform::SymbolDef def;
   def.name = "AppDocument";
-  def.frames.resize(kFrameCount);
+  def.frames.resize(static_cast<std::size_t>(frameCount()));
   def.frames[2].label = std::string(kHome);
   def.frames[3].label = std::string(kWeaponSelect);
   def.frames[4].label = std::string(kTutorials);
@@ -48,7 +48,7 @@ void fitByWhatItShows(DisplayObject& o, const DisplayObject& space, const platfo
 namespace {
 std::shared_ptr<const platform::SymbolDef> documentSymbol(const platform::Runtime& rt) {
   auto def = rt.symbols.findShared("AppDocument");
-  if (def && def->frames.size() == static_cast<std::size_t>(kFrameCount)) return def;
+  if (def && def->frames.size() == static_cast<std::size_t>(frameCount())) return def;
   if (def) trace("AppDocument drawing has the wrong number of frames; using empty frames");
   return std::make_shared<const platform::SymbolDef>(defaultDocumentSymbol());
 }

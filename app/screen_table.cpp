@@ -22,6 +22,12 @@ const WeaponScreenRow* weaponScreenByLabel(std::string_view label) {
   return nullptr;
 }
 
+int frameCount() {
+  int last = kFirstWeaponFrame - 1;
+  for (const auto* r : weaponScreens()) last = std::max(last, r->frame);
+  return last;
+}
+
 int frameOfScreenLabel(std::string_view label) {
   if (label == kHome) return 3;
   if (label == kWeaponSelect) return 4;

@@ -6,10 +6,9 @@
 
 #include "weapons/core/weapon_row.hpp"
 
-// The 30 frames of the main timeline and what each weapon frame creates.
+// The frames of the main timeline and what each weapon frame creates.
 namespace tarvels::app {
 
-inline constexpr int kFrameCount = 30;
 inline constexpr int kFirstWeaponFrame = 6;
 inline constexpr std::string_view kHome = "home";
 inline constexpr std::string_view kWeaponSelect = "weaponSelect";
@@ -22,6 +21,9 @@ using weapons::CompanionPlacement;
 // Frames 6..30 in frame order.
 std::vector<const WeaponScreenRow*> weaponScreens();
 const WeaponScreenRow* weaponScreenByLabel(std::string_view label);
+
+// The timeline's frames: the screens before the weapons, then up to the last weapon's frame.
+int frameCount();
 
 // Every label of the timeline with its frame (frames 3..30).
 int frameOfScreenLabel(std::string_view label);  // 0 when unknown

@@ -97,9 +97,9 @@ TEST_F(WeaponRows, FramesLabelsTagsAndKeysBelongToOneWeaponEach) {
     }
   }
   // Every frame of the weapons has its row; every clip class is counted once.
-  EXPECT_EQ(frames.size(), static_cast<std::size_t>(kFrameCount - kFirstWeaponFrame + 1));
+  EXPECT_EQ(frames.size(), static_cast<std::size_t>(frameCount() - kFirstWeaponFrame + 1));
   EXPECT_EQ(*frames.begin(), kFirstWeaponFrame);
-  EXPECT_EQ(*frames.rbegin(), kFrameCount);
+  EXPECT_EQ(*frames.rbegin(), frameCount());
   EXPECT_EQ(classes.size(), 27u);
   // Every screen is its weapon's registered row; puppets have no screen.
   EXPECT_EQ(weaponScreenByLabel("weapon19"), &weapons::mp9Row());
