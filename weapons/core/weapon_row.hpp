@@ -19,6 +19,7 @@
 namespace tarvels::weapons {
 
 struct EffectProfile;  // the shared firing effects' numbers (weapons/effects)
+struct PuppetOffers;   // what a demonstration step may read and call of a puppet
 struct WeaponRow;
 
 // Makes a row's clip with the runtime that asks and the row the clip stands
@@ -221,6 +222,8 @@ struct WeaponRow {
   std::string cleanup{};    // the clip's cleanup operation (for logs)
   ClipFactory make{};  // clipFactoryOf<Clip>(); empty: not built yet
   WeaponControls controls{};
+  // What its demonstrations may read and call of its puppet; null: only what every clip stores.
+  const PuppetOffers* offers = nullptr;
 
   // ---- its frame of the main timeline and what the shell places there
   int frame = 0;
