@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "link_command.hpp"
 #include "platform/core/display.hpp"
 
 
@@ -231,7 +232,9 @@ struct WeaponRow {
   double fps = 60;
   std::string builder{};    // the screen's build operation (for logs)
   std::optional<double> clipY{};
-  bool linkTarget = false;  // the link controller points at this clip
+  // The commands its screen takes from linked devices and sends to them; the
+  // link controller points at the clip of a screen that has any.
+  std::vector<LinkCommand> linkCommands{};
   std::vector<CompanionEntry> companions{};
 
   // ---- its screen

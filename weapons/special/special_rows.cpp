@@ -211,7 +211,9 @@ const WeaponRow kC4{
     .label = "weapon22",
     .builder = "c4MenuBuild",
     .clipY = 290.0,
-    .linkTarget = true,
+    // A linked device locks, arms, opens, shuts and fires the charge.
+    .linkCommands = {LinkCommand::LockC4, LinkCommand::ActivateC4, LinkCommand::SemiC4, LinkCommand::SafeC4,
+                     LinkCommand::ExplodeC4},
     .settingsMenu = "settings_Menu_All_C4",
     .statusOverlay = "warningSymbols",
     .options = {{Option::EnableCameraFlash, 2}, {Option::MultiDevice, 2}},
@@ -254,7 +256,9 @@ const WeaponRow kM134{
     .frame = 28,
     .label = "weapon20",
     .builder = "m134MenuBuild",
-    .linkTarget = true,
+    // A linked device works the trigger, the belt and the safety.
+    .linkCommands = {LinkCommand::M134Fire, LinkCommand::M134StopFire, LinkCommand::M134Unload,
+                     LinkCommand::M134Reload, LinkCommand::M134SafetyOff, LinkCommand::M134SafetyOn},
     // The accessory panel beside the gun, under the menu, on the qdGame button.
     .companions = {{.className = "acc_M134_Bkgd",
                     .slot = "acc_M134_Menu_All",
