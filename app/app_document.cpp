@@ -379,8 +379,8 @@ void AppDocument::enterWeaponFrame(const WeaponScreenRow& row) {
     setUpPart(f, *comp);
   }
 
-  if (row.linkTarget && mollrakeSupported && MollrakeConstructor && MollrakeConstructor.pointAt)
-    MollrakeConstructor.pointAt(clip, std::string(row.clipSlot));
+  if (!row.linkCommands.empty() && mollrakeSupported && MollrakeConstructor && MollrakeConstructor.pointAt)
+    MollrakeConstructor.pointAt(clip, row);
 
   // An empty builder is a screen not built: its weapon stands in.
   if (const auto* build = registry().builder(row.label); build && *build) {

@@ -92,8 +92,8 @@ void addModuleRows(ScreenRegistry& registry, platform::Services& services) {
     std::weak_ptr<link::MollrakeExample> w = c;
     LinkController l;
     l.object = c;
-    l.pointAt = [w](const std::shared_ptr<platform::DisplayObject>& clip, const std::string& slot) {
-      if (auto c = w.lock()) c->pointAt(std::dynamic_pointer_cast<weapons::WeaponClip>(clip), slot);
+    l.pointAt = [w](const std::shared_ptr<platform::DisplayObject>& clip, const weapons::WeaponRow& row) {
+      if (auto c = w.lock()) c->pointAt(std::dynamic_pointer_cast<weapons::WeaponClip>(clip), row);
     };
     l.send = [w](weapons::LinkCommand cmd) {
       if (auto c = w.lock()) c->send(cmd);

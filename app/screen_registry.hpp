@@ -12,6 +12,9 @@
 namespace tarvels::platform {
 class Services;
 }
+namespace tarvels::weapons {
+struct WeaponRow;
+}
 
 namespace tarvels::app {
 
@@ -27,12 +30,12 @@ struct PartFactory {
 };
 
 // What the shell knows of the link controller: the object (a MollrakeExample
-// of the link module), how to point it at a clip ("stage_m134", "stage_C4"),
+// of the link module), how to point it at a clip and the row of its screen,
 // how a clip's command reaches it, what the shell does to it when a weapon
 // screen is left, and who is told its lines (the runner).
 struct LinkController {
   std::shared_ptr<void> object;
-  std::function<void(const std::shared_ptr<platform::DisplayObject>& clip, const std::string& slot)> pointAt;
+  std::function<void(const std::shared_ptr<platform::DisplayObject>& clip, const weapons::WeaponRow& row)> pointAt;
   std::function<void(weapons::LinkCommand)> send;
   std::function<void()> screenLeft;
   std::function<void(bool on)> applyOption;  // the screen's link option applied

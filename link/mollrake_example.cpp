@@ -1,22 +1,15 @@
 #include "mollrake_example.hpp"
 
+#include <algorithm>
 #include <set>
 
 #include "platform/base/log.hpp"
 #include "weapons/core/weapon_clip.hpp"
+#include "weapons/core/weapon_row.hpp"
 
 namespace tarvels::link {
-namespace {
-using weapons::LinkCommand;
 
-// Which commands act on the clip of each screen.
-bool inTable(const std::string& slot, LinkCommand c) {
-  const bool m134 = c <= LinkCommand::M134SafetyOn;
-  if (slot == MollrakeExample::kM134Slot) return m134;
-  if (slot == MollrakeExample::kC4Slot) return !m134;
-  return false;
-}
-}  // namespace
+using weapons::LinkCommand;
 
 MollrakeExample::MollrakeExample(platform::Scheduler& clock, platform::PeerNetwork& network)
     : clock_(clock), network_(network) {}
@@ -64,9 +57,10 @@ void MollrakeExample::send(LinkCommand c) {
   sendCommand();
 }
 
-void MollrakeExample::pointAt(const std::shared_ptr<weapons::WeaponClip>& clip, const std::string& slot) {
+void MollrakeExample::pointAt(const std::shared_ptr<weapons::WeaponClip>& clip, const weapons::WeaponRow& row) {
   stageWeapon = clip;
-  stageWeaponString = slot;
+  stageWeaponString = row.clipSlot;
+  stageWeaponCommands = row.linkCommands;
 }
 
 void MollrakeExample::pause() {
@@ -89,6 +83,7 @@ void MollrakeExample::screenLeft() {
   // otherwise wake it during the exit.
   stageWeapon.reset();
   stageWeaponString = "null";
+  stageWeaponCommands = {};
   pause();
 }
 
@@ -99,10 +94,11 @@ void MollrakeExample::setObserver(platform::PeerObserver o) {
 
 void MollrakeExample::onReceive(const LinkMessage& m) {
   if (!mollrakeConnected) return;
-  if (stageWeaponString != kM134Slot && stageWeaponString != kC4Slot) return;
+  // A screen that takes no commands ignores them all, unsaid.
+  if (stageWeaponCommands.empty()) return;
   auto it = m.find("action");
   auto command = it == m.end() ? std::nullopt : weapons::linkCommandOf(it->second);
-  if (!command || !inTable(stageWeaponString, *command)) {
+  if (!command || std::ranges::find(stageWeaponCommands, *command) == stageWeaponCommands.end()) {
     platform::trace(kNotApplicable);
     return;
   }

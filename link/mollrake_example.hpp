@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "mollrake.hpp"
@@ -9,14 +10,15 @@
 
 namespace tarvels::weapons {
 class WeaponClip;
+struct WeaponRow;
 }
 
 namespace tarvels::link {
 
 // The link controller, one for the app's life: joins the fixed group through
 // its messenger, sends the clips' commands while the link is live and hands
-// each received command to the clip of the screen shown, by the screen's
-// command table. A received command is never sent on.
+// each received command to the clip of the screen shown when that screen's
+// row lists it. A received command is never sent on.
 //
 // Off means off: pausing the link (the screen's option off, the screen left)
 // leaves the group, so this device reads nothing, and a join told after that
@@ -26,8 +28,6 @@ class MollrakeExample : public std::enable_shared_from_this<MollrakeExample> {
  public:
   static constexpr const char* kGroupID = "com/kestrelmoor/MollrakeExample";
   static constexpr const char* kNotApplicable = "Not Applicable";
-  static constexpr const char* kM134Slot = "stage_m134";
-  static constexpr const char* kC4Slot = "stage_C4";
 
   MollrakeExample(platform::Scheduler& clock, platform::PeerNetwork& network);
 
@@ -40,8 +40,9 @@ class MollrakeExample : public std::enable_shared_from_this<MollrakeExample> {
   // commandType = c, then sendCommand().
   void send(weapons::LinkCommand c);
 
-  // The screen's frame: the clip that received commands act on and its table ("stage_m134", "stage_C4").
-  void pointAt(const std::shared_ptr<weapons::WeaponClip>& clip, const std::string& slot);
+  // The screen's frame: the clip that received commands act on, and the row
+  // of its screen, which lists the commands it takes.
+  void pointAt(const std::shared_ptr<weapons::WeaponClip>& clip, const weapons::WeaponRow& row);
   // The option off: no sending, no dispatch, the membership ended.
   void pause();
   // A screen's link option applied: on sets the link up the first time and
@@ -51,7 +52,8 @@ class MollrakeExample : public std::enable_shared_from_this<MollrakeExample> {
   void screenLeft();
 
   std::weak_ptr<weapons::WeaponClip> stageWeapon;
-  std::string stageWeaponString;
+  std::string stageWeaponString;  // the clip's slot; "null" once the screen is left
+  std::span<const weapons::LinkCommand> stageWeaponCommands;  // what it takes; none once left
   std::string commandType;
   bool mollrakeInit = false;
   bool mollrakeConnected = false;

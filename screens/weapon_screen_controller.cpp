@@ -310,7 +310,7 @@ void WeaponScreenController::removeEverythingAndGoBack() {
   // Every tween, listener, timer and drag of the screen ends.
   rt_.tweens.killAll();
   // The link lets go of the clip before it goes, and this device stops taking part.
-  if (row_.linkTarget) host_.linkScreenLeft();
+  if (!row_.linkCommands.empty()) host_.linkScreenLeft();
   scope_.clear();
   stopDrags();
   canExecuteFunctions_ = false;

@@ -7,8 +7,8 @@
 
 #include "platform/core/runtime.hpp"
 #include "platform/symbols/json_document.hpp"
-#include "puppet_offers.hpp"
 #include "tutorial_step_clip.hpp"
+#include "weapons/core/puppet_offers.hpp"
 
 namespace tarvels::tutorials {
 namespace {
@@ -114,7 +114,7 @@ const std::vector<std::string> kProps = {"x", "y", "rotation", "alpha", "width",
 struct SetReader {
   platform::Runtime& rt;
   SetDef set;
-  const PuppetOffers* offers = nullptr;
+  const weapons::PuppetOffers* offers = nullptr;
   std::set<int> rowSymbols;
   std::vector<std::string> wordNames;
 
@@ -454,7 +454,7 @@ struct SetReader {
         fail(pw, "no weapon class " + q(set.puppet.symbol) + " is registered");
       if (!rt.symbols.has(set.puppet.symbol)) fail(pw, "no drawing of " + q(set.puppet.symbol));
     }
-    offers = &puppetOffers(set.puppet.symbol);
+    offers = &weapons::puppetOffersOf(set.puppet.symbol);
     if (doc.contains("row")) {
       Where rw = w / "row";
       set.row = placement(doc["row"], rw, false);

@@ -2,7 +2,7 @@
 
 #include "platform/base/log.hpp"
 #include "platform/core/runtime.hpp"
-#include "puppet_offers.hpp"
+#include "weapons/core/puppet_offers.hpp"
 #include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::tutorials {
@@ -34,7 +34,11 @@ std::shared_ptr<DisplayObject> place(platform::Runtime& rt, const Placement& p) 
 }  // namespace
 
 TutorialStepClip::TutorialStepClip(platform::Runtime& rt, std::shared_ptr<const SetDef> set, const StepDef& step)
-    : MovieClip(rt, step.timeline), set_(std::move(set)), step_(step), scope_(this, &rt.tweens) {}
+    : MovieClip(rt, step.timeline),
+      set_(std::move(set)),
+      step_(step),
+      offers_(weapons::puppetOffersOf(set_->puppet.symbol)),
+      scope_(this, &rt.tweens) {}
 
 std::shared_ptr<TutorialStepClip> TutorialStepClip::create(platform::Runtime& rt, std::shared_ptr<const SetDef> set,
                                                            const StepDef& step) {
@@ -118,7 +122,7 @@ double TutorialStepClip::resolve(const Value& v, DisplayObject& t, const std::st
     case Value::Kind::Number:
       return v.number;
     case Value::Kind::Stored:
-      return puppetOffers(set_->puppet.symbol).stored.at(v.name)(*puppet) + v.number;
+      return offers_.stored.at(v.name)(*puppet) + v.number;
     case Value::Kind::Initial: {
       auto it = initial_.find(v.name + "." + v.prop);
       return (it == initial_.end() ? 0 : it->second) + v.number;
@@ -201,14 +205,14 @@ void TutorialStepClip::runAction(const Action& a) {
       if (puppet) puppet->runCleanup();
       break;
     case K::Call:
-      if (puppet) puppetOffers(set_->puppet.symbol).operations.at(a.name)(*puppet);
+      if (puppet) offers_.operations.at(a.name)(*puppet);
       break;
     case K::Field:
-      if (puppet) puppetOffers(set_->puppet.symbol).fields.at(a.name)(*puppet, a.flag);
+      if (puppet) offers_.fields.at(a.name)(*puppet, a.flag);
       break;
     case K::Text:
       if (auto t = target(a.target))
-        if (auto* text = dynamic_cast<platform::TextField*>(t.get())) {
+        if (auto* text = t->asTextField()) {
           if (!a.color.empty())
             if (auto c = platform::Color::parse(a.color)) text->format.color = *c;
           text->setText(a.text);

@@ -9,6 +9,7 @@
 
 namespace tarvels::weapons {
 class WeaponClip;
+struct PuppetOffers;
 }
 
 namespace tarvels::tutorials {
@@ -41,6 +42,7 @@ class TutorialStepClip : public platform::MovieClip {
 
   std::shared_ptr<const SetDef> set_;
   const StepDef& step_;
+  const weapons::PuppetOffers& offers_;  // what the puppet's class hands its steps
   // Values of parts as the step found them when it was made, by "path.prop".
   std::map<std::string, double> initial_;
   bool posed_ = false, ended_ = false;

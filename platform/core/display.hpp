@@ -122,6 +122,7 @@ class DisplayObject : public EventDispatcher, public PropertyTarget {
   // What the object draws itself, for renderers (no casts on their hot path).
   virtual const ShapeList* ownShapes() const { return nullptr; }
   virtual const TextField* asTextField() const { return nullptr; }
+  virtual TextField* asTextField() { return nullptr; }
   virtual MovieClip* asMovieClip() { return nullptr; }
 
   // Bumped whenever the drawing changes (frame, shapes, text), for render caches.
@@ -223,6 +224,7 @@ class TextField : public DisplayObject {
   bool hitsLocal(Point p) const override { return contentBounds().contains(p); }
   bool isInteractive() const override { return true; }
   const TextField* asTextField() const override { return this; }
+  TextField* asTextField() override { return this; }
 
  private:
   std::string text_;

@@ -12,12 +12,19 @@
 #include "platform/peer/memory_network.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/core/weapon_document.hpp"
+#include "weapons/core/weapon_registry.hpp"
+#include "weapons/special/c4_all.hpp"
+#include "weapons/special/m134_all.hpp"
 
 namespace tarvels::link {
 namespace {
 
 using weapons::LinkCommand;
 const std::string kAddress = Mollrake::kDefaultMulticastIP;
+
+// The rows of the two screens that take linked commands (registered by the app).
+const weapons::WeaponRow& m134() { return *weapons::weaponRow(weapons::M134All::kClassName); }
+const weapons::WeaponRow& c4() { return *weapons::weaponRow(weapons::C4All::kClassName); }
 
 // A clip that takes linked commands: it keeps what it was given and posts
 // through its document as a real one does.
@@ -55,10 +62,10 @@ struct Device {
   }
   std::shared_ptr<MollrakeExample> link() { return app->document().linkController<MollrakeExample>(); }
   // A clip on the document, pointed at as the screen's frame does.
-  std::shared_ptr<LinkedClip> screen(const std::string& slot) {
+  std::shared_ptr<LinkedClip> screen(const weapons::WeaponRow& row) {
     clip = std::make_shared<LinkedClip>(h.runtime());
     app->document().addChild(clip);
-    link()->pointAt(clip, slot);
+    link()->pointAt(clip, row);
     return clip;
   }
   int count(const std::string& line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }
@@ -103,36 +110,37 @@ class LinkTest : public ::testing::Test {
 };
 
 TEST_F(LinkTest, ACommandGoesOnlyToTheClipWhoseScreenTakesIt) {
+  const weapons::WeaponRow takesNothing{.clipSlot = "stage_Pistol"};
   struct Case {
-    const char* slot;
+    const weapons::WeaponRow& screen;
     LinkCommand sent;
     std::vector<std::string> got;
     bool notApplicable;
   };
   const Case cases[] = {
-      {"stage_m134", LinkCommand::M134Fire, {"M134FIRE"}, false},
-      {"stage_m134", LinkCommand::LockC4, {}, true},
-      {"stage_C4", LinkCommand::ExplodeC4, {"EXPLODEC4"}, false},
-      {"stage_C4", LinkCommand::M134Fire, {}, true},
-      {"null", LinkCommand::M134Fire, {}, false},
+      {m134(), LinkCommand::M134Fire, {"M134FIRE"}, false},
+      {m134(), LinkCommand::LockC4, {}, true},
+      {c4(), LinkCommand::ExplodeC4, {"EXPLODEC4"}, false},
+      {c4(), LinkCommand::M134Fire, {}, true},
+      {takesNothing, LinkCommand::M134Fire, {}, false},
   };
   linked();
-  auto sender = a->screen("stage_m134");
+  auto sender = a->screen(m134());
   for (const auto& c : cases) {
-    auto clip = b->screen(c.slot);
+    auto clip = b->screen(c.screen);
     log.clear();
     sender->press(c.sent);
     advance(200);
-    EXPECT_EQ(clip->got, c.got) << c.slot << " " << weapons::linkCommandText(c.sent);
-    EXPECT_EQ(logged("Not Applicable"), c.notApplicable) << c.slot;
+    EXPECT_EQ(clip->got, c.got) << c.screen.clipSlot << " " << weapons::linkCommandText(c.sent);
+    EXPECT_EQ(logged("Not Applicable"), c.notApplicable) << c.screen.clipSlot;
     EXPECT_TRUE(logged(std::string("msg is being sent ") + std::string(weapons::linkCommandText(c.sent))));
     EXPECT_TRUE(sender->got.empty()) << "a device's own command never comes back to it";
   }
 }
 
 TEST_F(LinkTest, NothingIsSentOrTakenBeforeTheJoinIsTold) {
-  auto sender = a->screen("stage_m134");
-  auto clip = b->screen("stage_m134");
+  auto sender = a->screen(m134());
+  auto clip = b->screen(m134());
   sender->press(LinkCommand::M134Fire);  // not initialised
   a->link()->init();
   b->link()->init();
@@ -148,8 +156,8 @@ TEST_F(LinkTest, NothingIsSentOrTakenBeforeTheJoinIsTold) {
 // so a peer's command in between is carried out once and the peer sees no leave.
 TEST_F(LinkTest, JoinOnce) {
   linked();
-  auto sender = a->screen("stage_m134");
-  auto clip = b->screen("stage_m134");
+  auto sender = a->screen(m134());
+  auto clip = b->screen(m134());
   const auto own = b->link()->messenger()->peerID;
   sender->press(LinkCommand::M134Fire);
   for (int i = 0; i < 3; ++i) {
@@ -191,8 +199,8 @@ TEST_F(LinkTest, TheOptionSetsTheLinkUpOnceAndAsksAgainAfter) {
 
 TEST_F(LinkTest, OffMeansOff) {
   linked();
-  auto sender = a->screen("stage_m134");
-  auto clip = b->screen("stage_m134");
+  auto sender = a->screen(m134());
+  auto clip = b->screen(m134());
   // The option off: B leaves the group at once and reads nothing.
   b->link()->pause();
   advance(50);
@@ -241,15 +249,15 @@ TEST_F(LinkTest, ANeighbourIsToldJoinedOnceUntilItLeaves) {
 // command after that acts on nothing and the device no longer takes part.
 TEST_F(LinkTest, TheClipIsHeldWeaklyAndLetGoAtEveryLeave) {
   linked();
-  auto sender = a->screen("stage_m134");
-  std::weak_ptr<LinkedClip> gone = b->screen("stage_m134");
+  auto sender = a->screen(m134());
+  std::weak_ptr<LinkedClip> gone = b->screen(m134());
   b->clip->removeFromParent();
   b->clip.reset();
   EXPECT_TRUE(gone.expired()) << "the link kept the clip alive";
   sender->press(LinkCommand::M134Fire);
   advance(200);  // a command for a clip that went does nothing
 
-  auto clip = b->screen("stage_C4");
+  auto clip = b->screen(c4());
   b->app->document().leaveWeaponScreen({});
   EXPECT_TRUE(b->link()->stageWeapon.expired());
   EXPECT_EQ(b->link()->stageWeaponString, "null");
@@ -262,7 +270,7 @@ TEST_F(LinkTest, TheClipIsHeldWeaklyAndLetGoAtEveryLeave) {
 // A bare member on the network sends what no app would.
 TEST_F(LinkTest, BadDatagramsFromAMemberAreDroppedAndNothingActs) {
   linked();
-  auto clip = b->screen("stage_m134");
+  auto clip = b->screen(m134());
   std::string err;
   auto bare = net->open(kAddress, b->h.runtime().clock, err);
   ASSERT_TRUE(bare);
@@ -292,7 +300,7 @@ TEST_F(LinkTest, BadDatagramsFromAMemberAreDroppedAndNothingActs) {
 // Below 14 neighbours a command goes to each of them, from 14 on to the group.
 TEST_F(LinkTest, FourteenNeighboursTakeAGroupPost) {
   linked();
-  auto sender = a->screen("stage_m134");
+  auto sender = a->screen(m134());
   const std::string group = MollrakeExample::kGroupID;
   std::vector<std::unique_ptr<platform::PeerSocket>> bare;
   std::string err;

@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "link_command.hpp"
 #include "platform/core/display.hpp"
 
 
@@ -19,6 +20,7 @@
 namespace tarvels::weapons {
 
 struct EffectProfile;  // the shared firing effects' numbers (weapons/effects)
+struct PuppetOffers;   // what a demonstration step may read and call of a puppet
 struct WeaponRow;
 
 // Makes a row's clip with the runtime that asks and the row the clip stands
@@ -234,6 +236,8 @@ struct WeaponRow {
   std::string cleanup{};    // the clip's cleanup operation (for logs)
   ClipFactory make{};  // clipFactoryOf<Clip>(); empty: not built yet
   WeaponControls controls{};
+  // What its demonstrations may read and call of its puppet; null: only what every clip stores.
+  const PuppetOffers* offers = nullptr;
 
   // ---- its frame of the main timeline and what the shell places there
   int frame = 0;
@@ -242,7 +246,9 @@ struct WeaponRow {
   double fps = 60;
   std::string builder{};    // the screen's build operation (for logs)
   std::optional<double> clipY{};
-  bool linkTarget = false;  // the link controller points at this clip
+  // The commands its screen takes from linked devices and sends to them; the
+  // link controller points at the clip of a screen that has any.
+  std::vector<LinkCommand> linkCommands{};
   std::vector<CompanionEntry> companions{};
 
   // ---- its screen

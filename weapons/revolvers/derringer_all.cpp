@@ -177,6 +177,14 @@ void DerringerAll::setUp() {
   updateTarvelStageX();
 }
 
+PuppetOffers DerringerAll::puppetOffers() {
+  return OffersOf<DerringerAll>()
+      .stored("chamberRoundChamberedX", &DerringerAll::chamberRoundChamberedX)
+      .stored("chamberRoundPeekX", &DerringerAll::chamberRoundPeekX)
+      .stored("chamberRoundStagingX", &DerringerAll::chamberRoundStagingX)
+      .stored("ejectorRodStagingX", &DerringerAll::ejectorRodStagingX);
+}
+
 void DerringerAll::updateTarvelStageY() {
   if (!parent()) return;
   if (auto s = slot()) stageGunY = s->y;

@@ -7,6 +7,7 @@
 #include "platform/sensors/accelerometer.hpp"
 #include "platform/base/listener_table.hpp"
 #include "weapons/effects/effects_clip.hpp"
+#include "weapons/core/puppet_offers.hpp"
 #include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
@@ -26,6 +27,8 @@ class DerringerAll : public EffectsClip {
                                 kSecondArmedMs = 50;
 
   DerringerAll(platform::Runtime& rt, const WeaponRow& row);
+  // What its demonstrations read of a puppet: the rounds' and the rod's set-up positions.
+  static PuppetOffers puppetOffers();
 
   // ---- parts
   std::shared_ptr<platform::MovieClip> mc_Frame, mc_Barrels, mc_Ejector_Rod;

@@ -135,6 +135,20 @@ void RevolverAll::setUp() {
                  [](RevolverAll& r, TouchEvent& e) { r.fl_CylinderTouchBegin(e); });
 }
 
+PuppetOffers RevolverAll::puppetOffers() {
+  return OffersOf<RevolverAll>()
+      .stored("initialEjectorX", &RevolverAll::initialEjectorX)
+      .stored("initialSpeedLoaderX", &RevolverAll::initialSpeedLoaderX)
+      .stored("initialHammerRotation", &RevolverAll::initialHammerRotation)
+      .stored("initialHammerX", &RevolverAll::initialHammerX)
+      .stored("initialTriggerRotation", &RevolverAll::initialTriggerRotation)
+      .operation("TweenSLOffStage", &RevolverAll::TweenSLOffStage)
+      .operation("showBullets", &RevolverAll::showBullets)
+      .operation("resetAllInitialRounds", &RevolverAll::resetAllInitialRounds)
+      .operation("showAllSLRounds", &RevolverAll::showAllSLRounds)
+      .field("useAllRounds", &RevolverAll::useAllRounds);
+}
+
 void RevolverAll::unloadRevolver() {
   for (auto& r : bulletArray) {
     r->gotoAndStop(2);

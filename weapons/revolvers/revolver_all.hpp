@@ -9,6 +9,7 @@
 #include "platform/core/stage.hpp"
 #include "platform/sensors/accelerometer.hpp"
 #include "weapons/effects/firing_effects.hpp"
+#include "weapons/core/puppet_offers.hpp"
 #include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
@@ -25,6 +26,9 @@ class RevolverAll : public WeaponClip {
   static constexpr double kSpeedLoaderLoadX = -185;
 
   RevolverAll(platform::Runtime& rt, const WeaponRow& row);
+  // What its demonstrations read and drive of a puppet: the set-up positions,
+  // the rounds and the speed loader's moves, and the one-round mode.
+  static PuppetOffers puppetOffers();
 
   // ---- parts
   std::shared_ptr<platform::MovieClip> revolver_Body, revolver_Handle;

@@ -13,6 +13,8 @@ const EffectProfile kRevolverEffects{
     .flashHidesAtTurn = true,
 };
 
+const PuppetOffers kRevolverOffers = RevolverAll::puppetOffers();
+
 const WeaponRow kRevolver{
     .clipClass = RevolverAll::kClassName,
     .weapon = "revolver",
@@ -23,6 +25,7 @@ const WeaponRow kRevolver{
     .controls = {.touchAreas = {{"revolver_ReloadButton"}, {"revolver_Hammer_Hit"}, {"revolver_Trigger_Hit"},
                                 {"revolver_ArmAndCylinder.revolver_EjectorRod"}},
                  .trigger = "revolver_Trigger_Hit"},
+    .offers = &kRevolverOffers,
     .frame = 9,
     .label = "weapon04",
     .carousel = {.position = 7, .nameNumber = 4, .defaultName = "eVolver RR28",
@@ -49,6 +52,8 @@ const EffectProfile kDerringerEffects{
     .recoil = {0.05, 0.4, 30, 18, -4, -8},
 };
 
+const PuppetOffers kDerringerOffers = DerringerAll::puppetOffers();
+
 const WeaponRow kDerringer{
     .clipClass = DerringerAll::kClassName,
     .weapon = "derringer",
@@ -59,6 +64,7 @@ const WeaponRow kDerringer{
     .controls = {.touchAreas = {{"mc_Barrels"}, {"mc_Barrels.mc_Ejector_Rod"}, {"mc_hitbox_Lever"},
                                 {"mc_hitbox_Hammer"}, {"mc_hitbox_Safety"}, {"mc_hitbox_Trigger"}},
                  .trigger = "mc_hitbox_Trigger"},
+    .offers = &kDerringerOffers,
     .frame = 21,
     .label = "weapon13",
     .carousel = {.position = 1, .nameNumber = 13, .defaultName = "Deejay",

@@ -221,7 +221,9 @@ const WeaponRow kC4{
                  .tutorialSet = "tutorial_Visuals_C4", .tutorialText = "tutorialMsgC4"},
     .builder = "c4MenuBuild",
     .clipY = 290.0,
-    .linkTarget = true,
+    // A linked device locks, arms, opens, shuts and fires the charge.
+    .linkCommands = {LinkCommand::LockC4, LinkCommand::ActivateC4, LinkCommand::SemiC4, LinkCommand::SafeC4,
+                     LinkCommand::ExplodeC4},
     .settingsMenu = "settings_Menu_All_C4",
     .statusOverlay = "warningSymbols",
     .options = {{Option::EnableCameraFlash, 2}, {Option::MultiDevice, 2}},
@@ -266,7 +268,9 @@ const WeaponRow kM134{
     .carousel = {.position = 19, .nameNumber = 20, .defaultName = "Mini-134",
                  .tutorialSet = "tutorial_Visuals_M134", .tutorialText = "tutorialMsgM134"},
     .builder = "m134MenuBuild",
-    .linkTarget = true,
+    // A linked device works the trigger, the belt and the safety.
+    .linkCommands = {LinkCommand::M134Fire, LinkCommand::M134StopFire, LinkCommand::M134Unload,
+                     LinkCommand::M134Reload, LinkCommand::M134SafetyOff, LinkCommand::M134SafetyOn},
     // The accessory panel beside the gun, under the menu, on the qdGame button.
     .companions = {{.className = "acc_M134_Bkgd",
                     .slot = "acc_M134_Menu_All",
