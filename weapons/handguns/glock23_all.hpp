@@ -29,8 +29,13 @@ class Glock23All : public PistolGen2 {
   void fl_FireTheGun() override;
   void fl_StopFire() override;
   void endOfCycle() override;
+  // The normal capacity is the panel's magazine: 15 rounds, the extended one 31.
+  void applyUnlimitedAmmo(bool on, const AmmoCapacities& c) override {
+    applyMagazineAmmo(on, {.normal = c.panelMagazine == 2 ? 31 : 15, .unlimited = c.unlimited}, true);
+  }
 
  protected:
+  MagazineIconRule magazineIcons() const override { return kNoSafetyIcons; }
   void applyDefaults() override;
   void setUpOwnParts() override;
   void cleanUpOwn() override;
