@@ -89,7 +89,7 @@ class CrossbowAll : public EffectsClip, public CrossbowGameHandBack {
   StatusIcons statusIcons(const StatusOptions& o) const override;
   bool unloadsAtScreenStart() const override { return false; }
   // Saved with auto reload on, a bow waiting in its top view is drawn and
-  // loaded; autoReloadStep1 leaves a bow already drawn or holding a locked arrow alone.
+  // loaded (one already drawn or holding a locked arrow stays as it is).
   void optionsSaved(bool autoReloadOn) override {
     if (autoReloadOn && view().topViewShown) autoReloadStep1();
   }
