@@ -29,9 +29,11 @@ class Glock23All : public PistolGen2 {
   void fl_FireTheGun() override;
   void fl_StopFire() override;
   void endOfCycle() override;
-  // The normal capacity is the panel's magazine: 15 rounds, the extended one 31.
+  // The normal capacity is the panel's magazine, standard or extended.
+  static constexpr int kStandardMagazine = 15, kExtendedMagazine = 31;
   void applyUnlimitedAmmo(bool on, const AmmoCapacities& c) override {
-    applyMagazineAmmo(on, {.normal = c.panelMagazine == 2 ? 31 : 15, .unlimited = c.unlimited}, true);
+    const int normal = c.panelMagazine == 2 ? kExtendedMagazine : kStandardMagazine;
+    applyMagazineAmmo(on, {.normal = normal, .unlimited = c.unlimited}, true);
   }
 
  protected:
