@@ -35,7 +35,7 @@ class ScreenHost {
   virtual void fl_makeFlashCall() = 0;
   virtual void fl_killFlashCall() = 0;
 
-  // The document's delayTimeGrenade, the grenade's fuse in whole seconds.
+  // The document's delayTimeGrenade: the fuse-delay field's seconds, as the weapon reads them.
   virtual void setDelayTimeGrenade(int seconds) = 0;
 
   // The link option applied: on asks the link controller for the group (the

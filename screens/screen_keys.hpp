@@ -20,7 +20,7 @@ inline constexpr std::array<std::string_view, 5> kWideFamilies = {
 // The wide set a folding stock uses while folded, in the same order.
 inline constexpr std::array<std::string_view, 5> kWideFoldedFamilies = {
     "wideZoomXFolded", "wideZoomFlippedXFolded", "wideZoomYFolded", "wideWidthFolded", "wideHeightFolded"};
-// The grenade's fuse in whole seconds; the one key of its family without a tag.
+// The fuse-delay field's whole seconds; the one key of its family without a tag.
 inline constexpr std::string_view kDelayTimeGrenade = "delayTimeGrenadeData";
 inline constexpr int kDefaultFuseSeconds = 5;
 inline constexpr int kMaxFuseSeconds = 999;  // three digits, the most the field takes

@@ -116,49 +116,4 @@ int fuseSecondsOfText(const std::string& text) {
   return v;
 }
 
-bool roundChambered(const weapons::WeaponClip& clip) {
-  // The clip's own test where it has one: some count a fired case as well.
-  if (auto counted = clip.statusFacts().chamberCounted) return *counted;
-  const auto& r = clip.mc_ChamberRound;
-  return r && r->visible && r->currentLabel() == "pistol1911_Full" && r->y < clip.stagingBulletY;
-}
-
-int normalCapacityOf(const WeaponMenuConfig& row, int extendedMag) {
-  if (row.ammo == AmmoPolicy::PanelMagazine) return extendedMag == 2 ? 31 : 15;
-  return row.normalCapacity;
-}
-
-void applyMagazineAmmunition(weapons::WeaponClip& clip, const WeaponMenuConfig& row,
-                             int unlimitedSetting, int extendedMag) {
-  // Only a magazine seated and at rest is filled or cut: one on its way out or
-  // in still counts as in the gun on some weapons, and its rounds are not the
-  // screen's to change.
-  const bool seated = clip.magazineInGun && !clip.magazineIsAnimating;
-  if (unlimitedSetting == keys::kOff) {
-    clip.magazineCapacity = normalCapacityOf(row, extendedMag);
-    // A full magazine with a round chambered holds capacity + 1; keep that round.
-    double limit = clip.magazineCapacity + (roundChambered(clip) ? 1 : 0);
-    if (seated && clip.bulletCount > limit) clip.bulletCount = limit;
-  } else if (unlimitedSetting == keys::kOn) {
-    clip.magazineCapacity = row.unlimitedCapacity;
-    bool refill = seated;
-    if (row.ammo == AmmoPolicy::MagazineRefillWhileLoaded) refill = refill && clip.bulletCount > 0;
-    if (refill) clip.bulletCount = row.unlimitedCapacity;
-  }
-}
-
-void applyBeltAmmunition(weapons::WeaponClip& clip, const WeaponMenuConfig& row, int unlimitedSetting) {
-  auto belt = clip.statusFacts().m134;
-  if (!belt) return;
-  if (unlimitedSetting == keys::kOff) {
-    clip.magazineCapacity = row.normalCapacity;
-    // Smaller y is higher: at or above the loaded place the belt is in the gun.
-    if (belt->beltY <= belt->bulletsStagingY && clip.bulletCount > row.normalCapacity)
-      clip.bulletCount = row.normalCapacity;
-  } else if (unlimitedSetting == keys::kOn) {
-    clip.magazineCapacity = row.unlimitedCapacity;
-    if (belt->beltY == belt->bulletsStagingY) clip.bulletCount = row.unlimitedCapacity;
-  }
-}
-
 }  // namespace tarvels::screens

@@ -51,16 +51,6 @@ int fuseSecondsOfText(const std::string& text);
 void writeOverlayKeys(platform::SettingsStore& store, const WeaponMenuConfig& row, double x, double y);
 
 // A live round stands in the closed chamber: the clip counts it in bulletCount.
-bool roundChambered(const weapons::WeaponClip& clip);
-
-// The unlimited-ammunition step for the magazine policies. extendedMag is the
-// companion panel's choice (1 standard, 2 extended; anything else: standard).
-void applyMagazineAmmunition(weapons::WeaponClip& clip, const WeaponMenuConfig& row,
-                             int unlimitedSetting, int extendedMag);
-int normalCapacityOf(const WeaponMenuConfig& row, int extendedMag);
-// The belt's rule: unlimited fills a belt loaded and at rest at once, off cuts
-// a belt in the gun to the normal capacity; a belt out or sliding gets the
-// capacity in force when it arrives.
-void applyBeltAmmunition(weapons::WeaponClip& clip, const WeaponMenuConfig& row, int unlimitedSetting);
+using weapons::roundChambered;
 
 }  // namespace tarvels::screens

@@ -8,14 +8,11 @@ namespace tarvels::screens {
 // A weapon screen is configured by its weapon's row; the screen-side parts of
 // the row are plain data of the kernel, named here as the screens use them.
 using WeaponMenuConfig = weapons::WeaponRow;
-using weapons::AmmoPolicy;
 using weapons::CompanionEntry;
 using weapons::CompanionKind;
 using weapons::ExitLog;
 using weapons::Option;
 using weapons::OptionRow;
-using weapons::StartAction;
-using weapons::StatusRule;
 using weapons::ZoomLayout;
 using weapons::ZoomPreset;
 

@@ -276,12 +276,10 @@ void WeaponScreenController::build() {
     if (stageGun_) stageGun_->releaseHeldControls();
   });
 
-  // The start action: the magazine is unloaded shortly after entering, or a
-  // fresh rocket and charge rise at once from positions the clip's set-up recorded.
-  if (row_.start == StartAction::RestRocketAndCharge)
-    stageGun_->restRocketAndCharge();
-  else if (row_.start != StartAction::None)
-    later(0.2, "unloadMagOnStart", [this] { unloadMagOnStart(); });
+  // The start: the weapon takes its own first step, and is unloaded shortly
+  // after entering where it asks for that.
+  stageGun_->screenBuilt();
+  if (stageGun_->unloadsAtScreenStart()) later(0.2, "unloadMagOnStart", [this] { unloadMagOnStart(); });
 
   // The status icons follow the weapon every frame.
   on(std::static_pointer_cast<DisplayObject>(host_.display().self()), platform::DisplayEvents::ENTER_FRAME,

@@ -9,7 +9,6 @@
 #include "platform/tween/owner_scope.hpp"
 #include "screen_host.hpp"
 #include "screen_settings.hpp"
-#include "status_rules.hpp"
 #include "weapon_menu_config.hpp"
 
 namespace tarvels::screens {
@@ -115,16 +114,16 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   PanelRole& panel();
   void applyStoredCompanionState();
   bool gameInProgress() const;
-  std::optional<DerringerView> derringerView() const;
-  void poseHeatGauge(double heat);
-  void poseHeatGauge(const HeatGaugePose& pose);
+  void poseHeatGauge(const weapons::HeatGaugePose& pose);
   void stopDrags();
   void setStatusRowTakesTouches(bool v);
   // A folding stock folded where the row has a folded wide set.
   bool stockFolded() const;
   const ZoomLayout& currentLayout() const;
   ZoomLayout& currentLayout();
-  void followStock();
+  // The unlimited option set as the weapon's folding stock stands; false
+  // where the weapon has no stock that stands for it.
+  bool followStock();
   std::shared_ptr<platform::TextField> fuseField() const;
   void applyFuseDelay();
   platform::Rect stageBounds() const;

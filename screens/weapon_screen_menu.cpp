@@ -207,8 +207,7 @@ void WeaponScreenController::activateMenu() {
   stageGun_->releaseHeldControls();
   setStatusRowTakesTouches(true);
   if (auto msg = std::dynamic_pointer_cast<MovieClip>(menuPart("settings_art_Message"))) msg->play();
-  if (row_.barrelMenuHooks)
-    if (auto v = derringerView(); v && v->barrelOpen) stageGun_->tweenBarrelClosed();
+  stageGun_->menuOpened();
 }
 
 void WeaponScreenController::deactivateMenu() {
@@ -219,11 +218,7 @@ void WeaponScreenController::deactivateMenu() {
   // Nothing keeps scaling or following a finger once the menu is shut.
   scaleGunStop();
   stopDrags();
-  if (row_.barrelMenuHooks) {
-    if (auto v = derringerView(); v && v->barrelOpen) stageGun_->tweenBarrelClosed();
-    if (auto v = derringerView(); v && !v->barrelOpen && v->leverOpen && stageGun_->autoReload)
-      stageGun_->tweenLeverClosed();
-  }
+  stageGun_->menuShut();
 }
 
 // The status row is only dragged, with the menu open; shut, it lets a touch
@@ -243,10 +238,8 @@ void WeaponScreenController::stopDrags() {
 void WeaponScreenController::clickToLoadMenu() {
   if (!menuOpen()) {
     // The menu opens on the stock as it stands (or is heading).
-    if (row_.ammo == AmmoPolicy::FoldingStock) {
-      followStock();
+    if (followStock())
       setFrame("settings_btn_UnlimitedAmmo", settings_.option(Option::UnlimitedAmmo) == keys::kOn ? 2 : 1);
-    }
     activateMenu();
     if (row_.gearResetsWeapon) stageGun_->resetSpoonAndPin();
   } else {
@@ -274,11 +267,7 @@ void WeaponScreenController::saveOptions() {
   l.width = gunWidth();
   l.height = gunHeight();
   writeLayoutKeys(store, row_, zoomedOnGun_, l, folded);
-  // Auto reload on draws the crossbow waiting in its top view; the clip leaves
-  // a bow already drawn or holding a locked arrow alone.
-  if (auto bow = stageGun_->statusFacts().crossbow;
-      bow && settings_.option(Option::AutoReload) == keys::kOn && bow->topViewShown)
-    stageGun_->autoReloadStep1();
+  stageGun_->optionsSaved(settings_.option(Option::AutoReload) == keys::kOn);
   settings_.warningSymbolX = warningSymbols_->x;
   settings_.warningSymbolY = warningSymbols_->y;
   writeOverlayKeys(store, row_, settings_.warningSymbolX, settings_.warningSymbolY);
@@ -345,8 +334,7 @@ void WeaponScreenController::applyFuseDelay() {
   if (!row_.fuseDelayField) return;
   host_.setDelayTimeGrenade(settings_.fuseDelay);
   // A burning fuse keeps its count and the field what the user sees it count from.
-  auto g = stageGun_->statusFacts().grenade;
-  if (g && g->timerIsActive) return;
+  if (stageGun_->fuseBurning()) return;
   if (auto f = fuseField()) {
     // Written over, the field's edit is over: the next touch starts a new one.
     if (rt_.stage->focus() == f) rt_.stage->setFocus(nullptr);

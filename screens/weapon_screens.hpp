@@ -2,7 +2,6 @@
 #include <memory>
 
 #include "screen_host.hpp"
-#include "status_rules.hpp"
 #include "weapon_screen_controller.hpp"
 
 namespace tarvels::screens {

@@ -172,8 +172,8 @@ TEST(CarouselOfRows, AGapARepeatOrAStrayShortVariantFails) {
 TEST_F(WeaponRows, EveryFiringWeaponHasCompleteEffectsAndFamilyConstants) {
   for (const auto* row : weapons::weaponRows()) {
     SCOPED_TRACE(row->clipClass);
-    // A weapon with no ammunition fires nothing: its blast is its own.
-    if (!row->hasScreen() || row->ammo == weapons::AmmoPolicy::None) continue;
+    // A weapon with no ammunition to set (no unlimited row) fires nothing: its blast is its own.
+    if (!row->hasScreen() || !row->hasOption(weapons::Option::UnlimitedAmmo)) continue;
     const auto* p = row->effects;
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(weapons::effectProfile(row->clipClass), p);

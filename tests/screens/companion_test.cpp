@@ -1,4 +1,5 @@
 #include "screen_fixture.hpp"
+#include "weapons/handguns/glock23_all.hpp"
 
 namespace tarvels::screens::testing {
 namespace {
@@ -61,9 +62,10 @@ struct FakeCompanion : Companion, PanelRole, GameRole {
 };
 
 struct CompanionTest : ScreenTest {
-  std::shared_ptr<TestClip> enterWith(const WeaponMenuConfig& row) {
+  template <class Clip = TestClip>
+  std::shared_ptr<Clip> enterWith(const WeaponMenuConfig& row) {
     comp = std::make_shared<FakeCompanion>();
-    auto c = std::make_shared<TestClip>(h.runtime());
+    auto c = std::static_pointer_cast<Clip>(weapons::clipFactoryOf<Clip>()(h.runtime(), row));
     comp->gun = c.get();
     doc->enter(row, c, comp);
     buildWeaponScreen(*doc, row);
@@ -124,8 +126,9 @@ TEST_F(CompanionTest, PanelIsTornDownBeforeTheClip) {
   EXPECT_EQ(gun->cleanups, 1);
 }
 
+// The screen hands the panel's magazine to the weapon, whose rule gives the capacity.
 TEST_F(CompanionTest, GlockCapacityFollowsThePanelsMagazine) {
-  auto gun = enterWith(glock23Row());
+  auto gun = enterWith<weapons::Glock23All>(glock23Row());
   EXPECT_EQ(gun->magazineCapacity, 15);
   comp->mag = 2;
   ctl().UpdateCheckboxes();

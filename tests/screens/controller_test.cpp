@@ -389,23 +389,35 @@ TEST_F(ScreenTest, StatusIconsFollowTheWeapon) {
   EXPECT_FALSE(h.find("warningSymbolsPistol")->visible);
 }
 
-// A clip that reports the state of a twin-barrel block through the contract.
+// A clip with a twin-barrel block that shows it through the contract (off
+// safe on icon 01, the block shut on icon 05) and swings it shut as the menu
+// opens or shuts over it.
 class BarrelClip : public TestClip {
  public:
   using TestClip::TestClip;
-  weapons::DerringerView view;
+  bool barrelOpen = false;
   int barrelClosings = 0;
-  weapons::StatusFacts statusFacts() const override { return {.derringer = view}; }
-  void tweenBarrelClosed() override {
+  weapons::StatusIcons statusIcons(const weapons::StatusOptions&) const override {
+    weapons::IconStates s;
+    s[0] = weapons::readyIcon(firingMode != "safe");
+    s[4] = weapons::readyIcon(!barrelOpen);
+    return {s};
+  }
+  void menuOpened() override { closeBarrels(); }
+  void menuShut() override { closeBarrels(); }
+
+ private:
+  void closeBarrels() {
+    if (!barrelOpen) return;
     ++barrelClosings;
-    view.barrelOpen = false;
+    barrelOpen = false;
   }
 };
 
 TEST_F(ScreenTest, ABarrelScreenReadsAndDrivesItsClipThroughTheContract) {
   auto gun = std::make_shared<BarrelClip>(h.runtime());
-  gun->view.barrelOpen = true;
-  gun->view.firingMode = "semi";
+  gun->barrelOpen = true;
+  gun->firingMode = "semi";
   doc->enter(derringerRow(), gun);
   buildWeaponScreen(*doc, derringerRow());
   h.advance(300);

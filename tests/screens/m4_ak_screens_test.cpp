@@ -338,7 +338,7 @@ TEST_F(M4AkScreenTest, ChamberedIconsReadTheRoundAndOnTheAkTheHandle) {
   };
   for (const auto& e : entries()) {
     const auto& row = *e.row;
-    const bool m4 = row.status == StatusRule::M4;
+    const bool m4 = e.row == &weapons::m4Row() || e.row == &weapons::m4ShortRow();
     auto clip = open(row);
     at(1300);
     for (const auto& c : cases) {

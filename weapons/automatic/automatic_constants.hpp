@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "weapons/core/status_icons.hpp"
+
 namespace tarvels::weapons {
 
 struct WeaponRow;
@@ -93,6 +95,9 @@ struct AutomaticConstants {
   bool swipeOnlyOut = false, liftForgetsSwipe = false;
   // The release is pushed this long after the magazine starts in (0: at once).
   double magReleasePushDelay = 0;
+
+  // ---- status icons: how the chambered icon reads the handle and the round
+  MagazineIconRule icons = kAutomaticIcons;
 
   AutomaticSounds sounds;
 };

@@ -138,6 +138,7 @@ class AutomaticWeaponClip : public WeaponClip {
  protected:
   AutomaticWeaponClip(platform::Runtime& rt, const std::string& symbolName, const AutomaticConstants& row,
                       const EffectProfile& profile);
+  MagazineIconRule magazineIcons() const override { return constants.icons; }
 
   // ---- hooks where a weapon's steps differ
   virtual void setUpOwnParts() {}

@@ -5,8 +5,9 @@
 
 namespace tarvels::weapons {
 
-// What the status icons of a screen read of a clip whose state goes beyond the
-// common fields of WeaponClip. A clip fills the view of its own kind and
+// What games and tests read of a clip whose state goes beyond the common
+// fields of WeaponClip (the screens read only the common part: a weapon's
+// status icons are its own rule). A clip fills the view of its own kind and
 // leaves the others empty.
 struct RevolverView {
   std::array<int, 6> roundFrames{2, 2, 2, 2, 2, 2};  // bulletArray: 1 live, 2 spent or empty
@@ -37,8 +38,8 @@ struct Rpg7View {
   bool rocketAndChargeMerged = false, rocketInChamber = false, isCocked = false;
 };
 // Icons 01 to 04: safety on, arrow lying in the track (at its loaded y, wholly
-// opaque), arrow locked, bow drawn; and which view the screen's Save and game
-// start look at.
+// opaque), arrow locked, bow drawn; and which view the game's start and the
+// clip's own Save rule look at.
 struct CrossbowView {
   bool safetyOn = false, arrowInTrack = false, isChambered = false, isCocked = false;
   bool sideView = false;
@@ -75,22 +76,6 @@ struct GrenadeView {
   int secondsLeft = 0;
 };
 
-// The C4: icons 01 to 03, the charge swiped away (or locked by a peer), the
-// cover open, the detonator armed.
-struct C4View {
-  bool chargeDropped = false;
-  std::string firingMode = "safe";
-  bool toggleOn = false;
-};
-
-// The rotary machine gun: its safety, the heat glow's alpha (the gauge) and
-// where its belt stands against the loaded place (the unlimited rule).
-struct M134View {
-  bool safetyOn = true;
-  double glowAlpha = 0;
-  double beltY = 0, bulletsStagingY = 0;
-};
-
 struct StatusFacts {
   // The clip counts what stands in its chamber in bulletCount (a live round
   // or a fired case still to be thrown out); unset: the screen's own test.
@@ -105,8 +90,6 @@ struct StatusFacts {
   std::optional<BoltActionView> boltAction{};
   std::optional<ShotgunView> shotgun{};
   std::optional<GrenadeView> grenade{};
-  std::optional<C4View> c4{};
-  std::optional<M134View> m134{};
 };
 
 }  // namespace tarvels::weapons

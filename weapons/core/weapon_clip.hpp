@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -13,6 +14,7 @@
 #include "clip_sounds.hpp"
 #include "link_command.hpp"
 #include "status_facts.hpp"
+#include "status_icons.hpp"
 
 namespace tarvels::weapons {
 
@@ -37,6 +39,15 @@ inline void untouchable(platform::DisplayObject& o) {
   o.mouseEnabled = false;
   if (auto* c = o.asContainer()) c->mouseChildren = false;
 }
+
+// What the screen hands a clip with the unlimited-ammunition option: its
+// row's capacities and the companion panel's magazine choice (1 standard, 2
+// extended; 0 where no panel offers one).
+struct AmmoCapacities {
+  int normal = 0;     // unlimited off
+  int unlimited = 0;  // unlimited on
+  int panelMagazine = 0;
+};
 
 // The contract that every weapon clip offers to its screen's controller, the
 // accessory panels, the mini-games, the tutorials and the link. Fields are
@@ -143,29 +154,44 @@ class WeaponClip : public platform::MovieClip {
   // ---- what screens, panels and games read and call; each does nothing
   // (or reads nothing) on a clip without that part.
   virtual StatusFacts statusFacts() const { return {}; }
-  // Close an open barrel block or lever (the menu opening or closing over it).
-  virtual void tweenBarrelClosed() {}
-  virtual void tweenLeverClosed() {}
   // Give back a trigger a quick-draw game held while it was shown.
   virtual void giveTriggerBack() {}
-  // Unlimited rounds switched on: rounds already standing in the chambers of a
-  // clip that loads by hand (the derringer) become live ones.
-  virtual void makeChamberedRoundsLive() {}
-  // The screen's start unloads the weapon: the chamber round, where the clip
-  // has one, waits at its staging place showing its case.
-  virtual void stageChamberRoundForStart();
-  // A start that opens the bolt (the M700): the handle and bolt turn up and
-  // slide open; the rack-back sound follows on the main channel.
-  virtual void openBoltAtStart() {}
-  virtual void pullBackBoltAtStart() {}
-  // A start that opens the feed cover (the belt-fed guns), after the unload.
-  virtual void flipOpenReceiverCover() {}
-  // A folding stock that is the unlimited-ammunition option (the shotgun):
-  // folding limits the shells, unfolding ends with prepShellForUA, which fills
-  // the tube and chambers a shell.
-  virtual void foldStock() {}
-  virtual void unfoldStock() {}
-  virtual void prepShellForUA() {}
+
+  // ---- what the weapon's screen asks of it, by the weapon's own rules; the
+  // defaults are those of the magazine-fed weapons.
+  // The status row for the options as they stand: by default the magazine
+  // rule (magazineStatus) with the clip's magazineIcons().
+  virtual StatusIcons statusIcons(const StatusOptions& o) const;
+  // The unlimited-ammunition option applied, on or off, at each settings pass
+  // while the screen owns the ammunition: by default the clip's flag follows
+  // it, the capacity is the one in force, and a seated magazine at rest is
+  // cut to the normal capacity (a chambered round kept) or filled.
+  virtual void applyUnlimitedAmmo(bool on, const AmmoCapacities& c) { applyMagazineAmmo(on, c, true); }
+  // A folding stock that is the unlimited-ammunition option (the shotgun's):
+  // whether the option reads on as the stock stands; none where the weapon has
+  // no such stock.
+  virtual std::optional<bool> stockSetsUnlimitedAmmo() const { return std::nullopt; }
+  // The screen's start. By default the weapon is unloaded shortly after the
+  // screen is entered; one that starts as its set-up left it says no.
+  virtual bool unloadsAtScreenStart() const { return true; }
+  // The screen was built: a weapon with a start of its own takes it here (the
+  // RPG-7's fresh charge and rocket rise at once).
+  virtual void screenBuilt() {}
+  // The start's unload, its magazine just taken out: by default the chamber
+  // round, where the clip has one, waits at its staging place showing its case.
+  virtual void unloadedForScreenStart();
+  // A second after the unload the start settles; chambered: a live round is
+  // counted in the chamber.
+  virtual void screenStartSettled(bool /*chambered*/) {}
+  // The settings menu opened over the weapon, and shut again.
+  virtual void menuOpened() {}
+  virtual void menuShut() {}
+  // The settings were saved, auto reload on or off as saved.
+  virtual void optionsSaved(bool /*autoReloadOn*/) {}
+  // A fuse burns: the screen leaves what the fuse counts from as it stands.
+  virtual bool fuseBurning() const { return false; }
+
+  // ---- more options and operations the screens, panels and games call
   // The action-release option: switched on, a closed pump locks; off, a
   // locked one is freed.
   virtual void setActionRelease(bool) {}
@@ -177,11 +203,7 @@ class WeaponClip : public platform::MovieClip {
   virtual void setUseAccelerometer(bool on) { useAccelerometer = on; }
   // Puts the weapon back at rest (the grenade's spoon and pin), ending a countdown.
   virtual void resetSpoonAndPin() {}
-  // The RPG-7's start: a fresh charge and rocket rise from the backpack.
-  virtual void restRocketAndCharge() {}
-  // The crossbow: the automatic draw and load (a bow not at rest is left
-  // alone), the balloon game's flag, and the loaded bow handed to the game.
-  virtual void autoReloadStep1() {}
+  // The crossbow: the balloon game's flag, and the loaded bow handed to the game.
   virtual void setGameActive(bool) {}
   virtual void switchToGameView() {}
   // Stops every sound channel the clip holds (the screens whose exit silences the weapon).
@@ -231,6 +253,13 @@ class WeaponClip : public platform::MovieClip {
   }
 
  protected:
+  // The icons' rule of a magazine-fed weapon (statusIcons' default); the
+  // pistol family's by default.
+  virtual MagazineIconRule magazineIcons() const { return kPistolIcons; }
+  // The magazine's unlimited-ammunition rule (applyUnlimitedAmmo's default);
+  // refillEmpty false: unlimited fills only a seated magazine that holds rounds.
+  void applyMagazineAmmo(bool on, const AmmoCapacities& c, bool refillEmpty);
+
   // Registers handler(clip, event) under this clip's key in its listener table;
   // the handler's parameters name the classes it sees the clip and the event
   // as (handler(Clip&, TouchEvent&)), so it needs no downcast. Called only
@@ -266,5 +295,8 @@ class WeaponClip : public platform::MovieClip {
   std::weak_ptr<WeaponDocument> explicitDocument_;
   bool noDocument_ = false;
 };
+
+// A live round stands in the closed chamber: the clip counts it in bulletCount.
+bool roundChambered(const WeaponClip& clip);
 
 }  // namespace tarvels::weapons

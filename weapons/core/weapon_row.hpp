@@ -120,40 +120,6 @@ struct ZoomPreset {
   ZoomLayout layout(double stageWidth) const { return {x, stageWidth - x, y, width, height}; }
 };
 
-// How the unlimited-ammunition option reaches the clip.
-enum class AmmoPolicy {
-  Magazine,                 // capacity and, with a magazine seated, the count
-  MagazineRefillWhileLoaded,// as Magazine, but unlimited refills only a magazine that holds rounds
-  PanelMagazine,            // normal capacity from the companion panel's magazine choice
-  ClipFlag,                 // the clip's own unlimitedAmmo flag only
-  ClipFlagLiveRounds,       // the flag, and switching on makes the chambered rounds live
-  FoldingStock,             // the stock: unfolded is unlimited, folded limited, and the option follows it
-  Belt,                     // a belt: unlimited fills one loaded and at rest, off cuts one in the gun
-  None,                     // the weapon has no ammunition to set
-};
-
-// Pistol: safety, rounds, chambered (slide exactly closed), cocked, jam;
-// PistolSlideTolerance: the same with the slide within 10 units of closed;
-// Glock23: rounds, chambered (within 10), jam; AllSMG: safety, rounds,
-// chambered (handle exactly closed), jam; AKSShort: AllSMG whose chambered
-// round must also be wholly opaque; M700: safety, rounds, chambered (a live
-// round behind a handle turned down within 20 of closed); Shotgun: safety,
-// shells, chambered; Grenade: spoon held (icon 05), pin out (icon 06);
-// M249: safety, rounds, bolt held back (icon 03), jam, and the heat gauge
-// (icon 05) while the overheat option is on; M4: safety, rounds, chambered
-// (wherever the handle stands), jam; AKS: the same with the handle exactly closed;
-// Rpg7: off safe, rocket and charge merged, rocket in the tube, cocked;
-// Crossbow: safety, arrow in the track, arrow locked, bow drawn (the last
-// also takes the two before it back to alert when the bow is not drawn);
-// C4: charge dropped, cover open, armed; M134: safety, rounds, the heat gauge (icon 05).
-enum class StatusRule { Pistol, PistolSlideTolerance, Glock23, Revolver, Derringer, AllSMG, AKSShort, M700, Shotgun, Grenade,
-                        M249, M4, AKS, Rpg7, Crossbow, C4, M134 };
-// OpenBolt: the magazine is unloaded as UnloadMagazine does, and the bolt is
-// opened instead of the chamber round being staged. M249: the box is dropped
-// and the feed cover swung open; the chamber round keeps its frame.
-// RestRocketAndCharge: at the end of the build a fresh charge and rocket rise
-// from the backpack; nothing is unloaded.
-enum class StartAction { UnloadMagazine, OpenBolt, None, M249, RestRocketAndCharge };
 // CrossbowGame: the button starts and stops the game; its state is never stored.
 enum class CompanionKind { None, AccessoryPanel, QuickDrawGame, ShootDontShootGame, SteadyShotGame, CrossbowGame };
 
@@ -256,7 +222,6 @@ struct WeaponRow {
   std::string statusOverlay{};
   std::vector<OptionRow> options{};   // tab-2 rows in menu order; the home switches follow them
   int normalCapacity = 0;             // unlimited off
-  AmmoPolicy ammo = AmmoPolicy::Magazine;
   int unlimitedCapacity = 100000;
   bool zoomTightAtStart = true;
   ZoomPreset tight{0, 0, 0, 0};
@@ -266,8 +231,6 @@ struct WeaponRow {
   double buttonColumnRight = 947.5, buttonColumnLeft = 76.5;
   double statusX = 0;
   std::optional<double> statusY{};  // none: the document's defaultYForWarningSymbol
-  StatusRule status = StatusRule::Pistol;
-  StartAction start = StartAction::UnloadMagazine;
   ExitLog exitLog{};
   // The exit runs the clip's cleanup after the companion's listeners are gone
   // but before its children are removed (else the companion goes wholly first).
@@ -278,8 +241,6 @@ struct WeaponRow {
   bool performanceNoteFollowsTorch = false;
   // Without a torch the note keeps its placed visibility: only the torch row is hidden.
   bool performanceNoteKeptWithoutTorch = false;
-  // Opening and shutting the menu swings open barrels back (break-action clips).
-  bool barrelMenuHooks = false;
   // The clip's rest y is recorded with every rest x.
   bool restYFollowsRestX = false;
   // The weapon has no hand: no left-hand row, the HUD buttons stay where they

@@ -18,6 +18,7 @@ class DeagleAll : public HammerPistolGen2 {
 
  protected:
   void applyDefaults() override;
+  MagazineIconRule magazineIcons() const override { return kPistolSlideToleranceIcons; }
   void reportShot() override;
   double jamRollN() const override { return jamFrequency; }
 };

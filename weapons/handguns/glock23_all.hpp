@@ -29,8 +29,15 @@ class Glock23All : public PistolGen2 {
   void fl_FireTheGun() override;
   void fl_StopFire() override;
   void endOfCycle() override;
+  // The normal capacity is the panel's magazine, standard or extended.
+  static constexpr int kStandardMagazine = 15, kExtendedMagazine = 31;
+  void applyUnlimitedAmmo(bool on, const AmmoCapacities& c) override {
+    const int normal = c.panelMagazine == 2 ? kExtendedMagazine : kStandardMagazine;
+    applyMagazineAmmo(on, {.normal = normal, .unlimited = c.unlimited}, true);
+  }
 
  protected:
+  MagazineIconRule magazineIcons() const override { return kNoSafetyIcons; }
   void applyDefaults() override;
   void setUpOwnParts() override;
   void cleanUpOwn() override;

@@ -27,6 +27,8 @@ class Kimber1911 : public Pistol1911 {
   void cockHandle() override;
   void decockHandle() override;
   void lockDownSlideAfterTween();
+  // Unlimited refills only a magazine that holds rounds: an empty one stays empty.
+  void applyUnlimitedAmmo(bool on, const AmmoCapacities& c) override { applyMagazineAmmo(on, c, false); }
 
  protected:
   void applyDefaults() override;

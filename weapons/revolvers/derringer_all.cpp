@@ -599,7 +599,9 @@ void DerringerAll::fl_LoadWithAccelerometer(const platform::AccelerometerEvent& 
     openBarrel();
 }
 
-StatusFacts DerringerAll::statusFacts() const {
+// ---------------------------------------------------------------- screen
+
+DerringerView DerringerAll::view() const {
   DerringerView v;
   if (topRound) v.topLabel = topRound->currentFrameLabel();
   if (bottomRound) v.bottomLabel = bottomRound->currentFrameLabel();
@@ -610,7 +612,33 @@ StatusFacts DerringerAll::statusFacts() const {
   v.isCocked = isCocked;
   v.barrelOpen = barrelOpen;
   v.leverOpen = leverOpen;
-  return {.derringer = v};
+  return v;
+}
+
+StatusIcons DerringerAll::statusIcons(const StatusOptions& o) const {
+  const auto v = view();
+  IconStates s;
+  s[0] = readyIcon(v.firingMode != "safe");
+  int loaded = int(v.topLoaded()) + int(v.bottomLoaded());
+  s[1] = roundsIcon(loaded, o.unlimitedAmmo);
+  s[2] = readyIcon(v.activeRound == 1 ? v.topLoaded() : v.activeRound == 2 && v.bottomLoaded());
+  s[3] = readyIcon(v.isCocked);
+  s[4] = readyIcon(!v.leverOpen && !v.barrelOpen);
+  return {s};
+}
+
+void DerringerAll::applyUnlimitedAmmo(bool on, const AmmoCapacities&) {
+  unlimitedAmmo = on;
+  if (on) makeChamberedRoundsLive();
+}
+
+void DerringerAll::menuOpened() {
+  if (barrelOpen) tweenBarrelClosed();
+}
+
+void DerringerAll::menuShut() {
+  if (barrelOpen) tweenBarrelClosed();
+  if (!barrelOpen && leverOpen && autoReload) tweenLeverClosed();
 }
 
 }  // namespace tarvels::weapons

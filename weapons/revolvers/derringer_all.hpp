@@ -73,7 +73,18 @@ class DerringerAll : public EffectsClip {
 
   // ---- contract
   void setUp() override;
-  StatusFacts statusFacts() const override;
+  StatusFacts statusFacts() const override { return {.derringer = view()}; }
+  DerringerView view() const;
+  // Off safe, rounds loaded, the active barrel's round loaded, cocked, lever
+  // and barrels shut (icons 01 to 05).
+  StatusIcons statusIcons(const StatusOptions& o) const override;
+  // The clip's own flag; switched on, the rounds standing in the chambers become live.
+  void applyUnlimitedAmmo(bool on, const AmmoCapacities& c) override;
+  bool unloadsAtScreenStart() const override { return false; }
+  // The menu opening or shutting over open barrels swings them back; shutting
+  // it with auto reload on closes an open lever as well.
+  void menuOpened() override;
+  void menuShut() override;
   void runCleanup() override { killAllEventMonitors(); }
   void updateTarvelStageY() override;
   void killAllEventMonitors();
@@ -82,14 +93,15 @@ class DerringerAll : public EffectsClip {
   // ---- lever
   void openLever();
   void tweenLeverOpen();
-  void tweenLeverClosed() override;
+  void tweenLeverClosed();
   void setLeverAnimatingFalse() { leverIsAnimating = false; }
   // ---- barrels
   void openBarrel();
   void tweenBarrelOpen();
   void setBarrelAnimatingUpVariables();
-  void tweenBarrelClosed() override;
-  void makeChamberedRoundsLive() override;
+  void tweenBarrelClosed();
+  // Unlimited rounds switched on: the rounds already standing in the chambers become live ones.
+  void makeChamberedRoundsLive();
   void setBarrelAnimatingFalse();
   void setChamberRoundInvisible();
   void tweenStageWeaponDown();

@@ -284,14 +284,30 @@ void RevolverAll::killAllEventMonitorsRevolver() {
   cleanedUp_ = true;
 }
 
-StatusFacts RevolverAll::statusFacts() const {
+RevolverView RevolverAll::view() const {
   RevolverView v;
   for (std::size_t i = 0; i < v.roundFrames.size() && i < bulletArray.size(); ++i)
     if (bulletArray[i]) v.roundFrames[i] = bulletArray[i]->currentFrame();
   v.currentRoundActive = currentRoundActive;
   v.cylinderIsOpen = cylinderIsOpen;
   v.useAllRounds = useAllRounds;
-  return {.revolver = v};
+  return v;
+}
+
+StatusIcons RevolverAll::statusIcons(const StatusOptions& o) const {
+  const auto v = view();
+  IconStates s;
+  if (v.useAllRounds) {
+    int idx = v.currentRoundActive >= 0 && v.currentRoundActive < 6 ? v.currentRoundActive : 0;
+    s[2] = {v.roundFrames[static_cast<std::size_t>(idx)] == 1 ? 2 : 1, std::nullopt, true};
+  } else {
+    s[2].visible = false;
+  }
+  s[0] = readyIcon(!v.cylinderIsOpen);
+  int live = 0;
+  for (int f : v.roundFrames) live += f == 1;
+  s[1] = roundsIcon(live, o.unlimitedAmmo);
+  return {s};
 }
 
 }  // namespace tarvels::weapons

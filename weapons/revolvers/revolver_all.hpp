@@ -70,7 +70,14 @@ class RevolverAll : public WeaponClip {
 
   // ---- contract
   void setUp() override;
-  StatusFacts statusFacts() const override;
+  StatusFacts statusFacts() const override { return {.revolver = view()}; }
+  RevolverView view() const;
+  // Cylinder shut (icon 01), live rounds in it (02), and a live round under
+  // the hammer (03, hidden in the one-round mode).
+  StatusIcons statusIcons(const StatusOptions& o) const override;
+  // Unlimited is the clip's own flag: the cylinder never empties.
+  void applyUnlimitedAmmo(bool on, const AmmoCapacities&) override { unlimitedAmmo = on; }
+  bool unloadsAtScreenStart() const override { return false; }
   void runCleanup() override { killAllEventMonitorsRevolver(); }
   void updateTarvelStageX() override { effects.updateTarvelStageX(); }
   void updateLeftFlipState() override { effects.updateLeftFlipState(); }

@@ -267,6 +267,22 @@ StatusFacts M249All::statusFacts() const {
   return f;
 }
 
+StatusIcons M249All::statusIcons(const StatusOptions& o) const {
+  IconStates s;
+  s[0] = readyIcon(firingMode != "safe");
+  s[1] = roundsIcon(bulletCount, o.unlimitedAmmo);
+  // The open-bolt gun is ready while its bolt is held back by the sear.
+  s[2] = readyIcon(mc_Bolt->x <= boltOpenX + 50);
+  s[3] = readyIcon(!rifleIsJammed);
+  // With the option off the gauge keeps its last pose.
+  if (!o.simulateOverheat) return {s};
+  return {s, heatGauge(heatCounter)};
+}
+
+void M249All::screenStartSettled(bool chambered) {
+  if (!chambered) mc_ChamberRound->y = stagingBulletY;
+}
+
 // ---------------------------------------------------------------- handle and bolt
 
 void M249All::fl_DragChargingHandleBegin(const TouchEvent& e) {

@@ -111,6 +111,14 @@ class M249All : public WeaponClip {
   void forwardRecoil() override { effects.forwardRecoil(); }
   void releaseHeldControls() override;
   StatusFacts statusFacts() const override;
+  // Safety, rounds, the bolt held back ready to fire, and the jam; the heat
+  // gauge (icon 05) follows the heat while the overheat option is on.
+  StatusIcons statusIcons(const StatusOptions& o) const override;
+  // The screen's start drops the box and swings the feed cover open over the
+  // empty tray; the chamber round keeps its frame, and one not chambered a
+  // second later waits above the chamber, in the feed tray.
+  void unloadedForScreenStart() override { flipOpenReceiverCover(); }
+  void screenStartSettled(bool chambered) override;
   void setSimulateOverheat(bool on) override { simulateOverHeating = on; }
   // A live cartridge stands in the chamber: the clip counts it in bulletCount.
   bool liveRoundInChamber() const;
@@ -124,7 +132,7 @@ class M249All : public WeaponClip {
   void shutOffTimer();
   void openDustCover();
   void closeDustCover();
-  void flipOpenReceiverCover() override;
+  void flipOpenReceiverCover();
   void setCoverOpenTrue() { coverOpen = true; }
   void lockReceiverCover();
   void setCoverRotationToZero();

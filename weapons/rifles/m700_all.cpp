@@ -242,7 +242,15 @@ StatusFacts M700All::statusFacts() const {
   return f;
 }
 
-void M700All::openBoltAtStart() {
+StatusIcons M700All::statusIcons(const StatusOptions& o) const {
+  IconStates s;
+  s[0] = readyIcon(firingMode != "safe");
+  s[1] = roundsIcon(bulletCount, o.unlimitedAmmo);
+  s[2] = readyIcon(chamberReady());
+  return {s};
+}
+
+void M700All::unloadedForScreenStart() {
   // The handle and bolt drawings play on and come to rest on "boltHandleUp", their last frame.
   for (auto* mc : {mc_ChargingHandle.get(), mc_Bolt.get()}) {
     mc->addFrameScript(mc->totalFrames(), [mc] { mc->stop(); });
@@ -251,9 +259,12 @@ void M700All::openBoltAtStart() {
   auto tw = scope_.tweens();
   tw.to(mc_ChargingHandle, 0.4, {{"x", chargingHandleOpen}}, {.delay = 0.3});
   tw.to(mc_Bolt, 0.4, {{"x", boltOpenX}}, {.delay = 0.3});
+  callLater(0.5, [this] { playOnMain(m700_sounds::kBoltBack); });
 }
 
-void M700All::pullBackBoltAtStart() { playOnMain(m700_sounds::kBoltBack); }
+void M700All::screenStartSettled(bool chambered) {
+  if (!chambered) mc_ChamberRound->y = stagingBulletY;
+}
 
 SteadyShotGame* M700All::activeGame() const {
   auto* doc = document();

@@ -84,8 +84,13 @@ class M700All : public WeaponClip {
   void forwardRecoil() override { effects.forwardRecoil(); }
   void releaseHeldControls() override;
   StatusFacts statusFacts() const override;
-  void openBoltAtStart() override;
-  void pullBackBoltAtStart() override;
+  // Safety, rounds, and the bolt's own chambered test (no count, no bolt release).
+  StatusIcons statusIcons(const StatusOptions& o) const override;
+  // The screen's start opens the bolt: the handle and bolt turn up and slide
+  // open, the rack-back sound half a second on; a round not chambered a second
+  // later waits below the chamber, its frame kept.
+  void unloadedForScreenStart() override;
+  void screenStartSettled(bool chambered) override;
 
   // ---- the bolt handle and the follower
   void fl_DragChargingHandleBeginSound(const platform::TouchEvent& e);

@@ -54,6 +54,7 @@ AutomaticConstants m4Constants(std::string_view gripCheckSlot, double jamClearBa
       .setUpCapacity = 0,
       .magazineOutFromDrop = false,
       .dropStopsFeed = false,
+      .icons = kAutomaticAnyHandleIcons,
       .sounds =
           {
               .fireSound = "m4_Fire",
@@ -149,7 +150,6 @@ const WeaponRow kM4{
     // edge; here the stock and the launcher's tube both lie on the stage.
     .wide = {494.5, 241.6, 1494.55, 840.8},
     .statusX = 466,
-    .status = StatusRule::M4,
     .exitLog = {.companionChild = "removing all accys aug children",
                 .clipChild = "removing all M4 Full Lenght children",
                 .stageChild = kEverythingOnStage},
@@ -180,7 +180,6 @@ const WeaponRow kM4Short{
     // Right of 344.2 for the handle's whole stroke, as in the tight set.
     .wide = {500, 233.4, 1599.3, 1361.45},
     .statusX = 331,
-    .status = StatusRule::M4,
     .exitLog = {.clipChild = "removing all M4Short children", .stageChild = kEverythingOnStage},
     .performanceNoteFollowsTorch = true,
     .effects = &kM4ShortEffects,
@@ -294,7 +293,6 @@ const WeaponRow kAk{
     .wide = {452, 210, 1669.785, 1945.775},
     .wideFolded = ZoomPreset{244, 189, 1740.45, 2028.1},
     .statusX = 301,
-    .status = StatusRule::AKS,
     .exitLog = {.clipChild = "removing all AK full size children", .stageChild = kEverythingOnStage},
     .performanceNoteFollowsTorch = true,
     .logsLaunchState = true,
@@ -323,7 +321,6 @@ const WeaponRow kAkShort{
     .wide = {593.5, 222.65, 1755.39, 2512.32},
     .wideFolded = ZoomPreset{346.85, 145.2, 1957.95, 2802.1},
     .statusX = 301,
-    .status = StatusRule::AKS,
     .exitLog = {.clipChild = "removing all AK short children", .stageChild = kEverythingOnStage},
     .performanceNoteFollowsTorch = true,
     .effects = &kAkShortEffects,
@@ -443,8 +440,6 @@ const WeaponRow kM249{
     .tight = {228.05, 266.4, 4710.25, 3315.75},
     .wide = {357.75, 267.8, 1959.5, 1379.4},
     .statusX = 390,
-    .status = StatusRule::M249,
-    .start = StartAction::M249,
     .exitLog = {.clipChild = "removing all M249 Full children", .stageChild = "removing everything on stage"},
     .performanceNoteFollowsTorch = true,
     .effects = &kM249Effects,
@@ -471,8 +466,6 @@ const WeaponRow kM249Short{
     .tight = {195, 263, 3901.8, 2746.65},
     .wide = {367, 256, 3006.85, 2116.65},
     .statusX = 304,
-    .status = StatusRule::M249,
-    .start = StartAction::M249,
     .exitLog = {.clipChild = "removing all M249 Short children", .stageChild = "removing everything on stage"},
     .performanceNoteFollowsTorch = true,
     .effects = &kM249ShortEffects,
@@ -532,8 +525,6 @@ const WeaponRow kM700{
     .buttonColumnRight = 967.5,
     .buttonColumnLeft = 56.5,
     .statusX = 406,
-    .status = StatusRule::M700,
-    .start = StartAction::OpenBolt,
     // The clip goes whole: no line for each of its children.
     .exitLog = {.stageChild = "removing everything on stage"},
     .effects = &kM700Effects,

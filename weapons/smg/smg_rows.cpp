@@ -126,7 +126,6 @@ const WeaponRow kSmg{
     .tight = {492, 355, 2131.1, 1480.4},
     .wide = {692.25, 290.65, 1252.4, 870},
     .statusX = 350,
-    .status = StatusRule::AllSMG,
     .exitLog = {.clipChild = "removing all SMG children", .stageChild = kEverythingOnStage},
     // The selector's marks stay readable in the mirrored weapon.
     .mirroredTextParts = {"mc_Receiver.markSafe", "mc_Receiver.markSemi", "mc_Receiver.markAuto"},
@@ -166,6 +165,7 @@ const AutomaticConstants kAugConstants{
     .magazineStagingY = 580,
     .magazineStagingRotation = -10,
     .magReleaseRotation = 12,
+    .icons = kAutomaticWholeRoundIcons,
     .sounds =
         {
             .fireSound = "AUG_Fire",
@@ -224,7 +224,6 @@ const WeaponRow kAug{
     .buttonColumnRight = 965.5,
     .buttonColumnLeft = 58.5,
     .statusX = 515,
-    .status = StatusRule::AKSShort,
     .exitLog = {.companionChild = "removing all accys aug children",
                 .clipChild = "removing all aug children",
                 .stageChild = kEverythingOnStage},
@@ -267,6 +266,7 @@ const AutomaticConstants kP90Constants{
     .magReleaseSlide = -12,
     .magReleaseTime = 0.1,
     .magReleasePushDelay = 0.45,  // as the magazine taps down onto its seat
+    .icons = kAutomaticWholeRoundIcons,
     .sounds =
         {
             .fireSound = "P90_Fire",
@@ -327,7 +327,6 @@ const WeaponRow kP90{
     .buttonColumnRight = 965.5,
     .buttonColumnLeft = 58.5,
     .statusX = 847,
-    .status = StatusRule::AKSShort,
     .exitLog = {.companionChild = "removing all accys p90 children",
                 .clipChild = "removing all p90 children",
                 .stageChild = kEverythingOnStage},
@@ -341,6 +340,7 @@ const WeaponRow kP90{
 // ---------------------------------------------------------------- MP5
 
 const AutomaticConstants kMp5Constants{
+    .icons = kAutomaticWholeRoundIcons,
     .sounds =
         {
             .fireSound = "MP5_Fire",
@@ -400,7 +400,6 @@ const WeaponRow kMp5{
     .buttonColumnRight = 965.5,
     .buttonColumnLeft = 58.5,
     .statusX = 515,
-    .status = StatusRule::AKSShort,
     .exitLog = {.companionChild = "removing all accys mp5 children",
                 .clipChild = "removing all mp5 children",
                 .stageChild = kEverythingOnStage},
@@ -448,6 +447,8 @@ const AutomaticConstants kMp9Constants{
     .dropStopsFeed = false,
     .swipeOnlyOut = true,
     .liftForgetsSwipe = true,
+    // No safe position on its selector: rounds, chambered (handle within 10), jam.
+    .icons = kNoSafetyIcons,
     .sounds =
         {
             .fireSound = "mp9_Fire",
@@ -510,8 +511,6 @@ const WeaponRow kMp9{
     .buttonColumnRight = 961,
     .buttonColumnLeft = 63,
     .statusX = 615,
-    // No safe position on its selector: rounds, chambered (handle within 10), jam.
-    .status = StatusRule::Glock23,
     .exitLog = {.companionChild = "removing all accys children",
                 .clipChild = "removing all children",
                 .stageChild = kEverythingOnStage},

@@ -142,8 +142,12 @@ void C4All::releaseHeldControls() {
   initialFingerY.reset();
 }
 
-StatusFacts C4All::statusFacts() const {
-  return {.c4 = C4View{.chargeDropped = chargeDropped, .firingMode = firingMode, .toggleOn = toggleOn}};
+StatusIcons C4All::statusIcons(const StatusOptions&) const {
+  IconStates s;
+  s[0] = readyIcon(chargeDropped);
+  s[1] = readyIcon(firingMode != "safe");
+  s[2] = readyIcon(toggleOn);
+  return {s};
 }
 
 void C4All::play(const std::string& sound) { SoundChannel1 = sounds.play(sound); }

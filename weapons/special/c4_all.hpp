@@ -53,7 +53,9 @@ class C4All : public WeaponClip {
   void runCleanup() override { killAllEventMonitors(); }
   void killAllEventMonitors();
   void releaseHeldControls() override;
-  StatusFacts statusFacts() const override;
+  // Icon 01 the charge swiped away, 02 the cover open, 03 the detonator armed; no count.
+  StatusIcons statusIcons(const StatusOptions& o) const override;
+  bool unloadsAtScreenStart() const override { return false; }
   void receiveLinkCommand(LinkCommand c) override { receiveLinkCommandFrom(c, {}); }
   void receiveLinkCommandFrom(LinkCommand c, const LinkOrigin& from) override;
   void linkWentOff() override;

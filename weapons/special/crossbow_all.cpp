@@ -178,7 +178,7 @@ void CrossbowAll::releaseHeldControls() {
   }
 }
 
-StatusFacts CrossbowAll::statusFacts() const {
+CrossbowView CrossbowAll::view() const {
   CrossbowView v;
   v.safetyOn = safetyOn;
   const auto& arrow = *mc_Top_View->mc_Arrow;
@@ -188,7 +188,21 @@ StatusFacts CrossbowAll::statusFacts() const {
   v.sideView = sideView;
   v.topViewShown = mc_Top_View->visible && mc_Top_View->alpha == 1;
   v.profileViewShown = mc_Profile_View->visible;
-  return {.crossbow = v};
+  return v;
+}
+
+StatusIcons CrossbowAll::statusIcons(const StatusOptions&) const {
+  const auto v = view();
+  IconStates s;
+  s[0] = readyIcon(!v.safetyOn);
+  if (v.arrowInTrack) s[1] = {2, std::string(), std::nullopt};
+  if (v.isChambered) s[2] = readyIcon(true);
+  if (v.isCocked) {
+    s[3] = readyIcon(true);
+  } else {
+    for (std::size_t i : {1u, 2u, 3u}) s[i].frame = 1;
+  }
+  return {s};
 }
 
 void CrossbowAll::preRenderBowAnimation() {

@@ -82,12 +82,23 @@ class CrossbowAll : public EffectsClip, public CrossbowGameHandBack {
   void setUp() override;
   void runCleanup() override { killAllEventMonitors(); }
   void releaseHeldControls() override;
-  StatusFacts statusFacts() const override;
+  StatusFacts statusFacts() const override { return {.crossbow = view()}; }
+  CrossbowView view() const;
+  // Safety, arrow in the track, arrow locked, bow drawn. Icons 02 and 03 only
+  // turn ready; an undrawn bow takes them back to alert with icon 04.
+  StatusIcons statusIcons(const StatusOptions& o) const override;
+  bool unloadsAtScreenStart() const override { return false; }
+  // Saved with auto reload on, a bow waiting in its top view is drawn and
+  // loaded (one already drawn or holding a locked arrow stays as it is).
+  void optionsSaved(bool autoReloadOn) override {
+    if (autoReloadOn && view().topViewShown) autoReloadStep1();
+  }
   void killAllEventMonitors();
   std::size_t setUpListenerCount() const { return listeners_.size(); }
 
   // ---- what others call
-  void autoReloadStep1() override;
+  // The automatic draw and load; a bow not at rest is left alone.
+  void autoReloadStep1();
   void switchToGameView() override;
   void setSimulateSafety(bool on) override { simulateSafety = on; }
   void setGameActive(bool on) override { gameActive = on; }

@@ -116,6 +116,13 @@ StatusFacts GrenadeAll::statusFacts() const {
                                  .secondsLeft = fl_SecondsToCountDown}};
 }
 
+StatusIcons GrenadeAll::statusIcons(const StatusOptions&) const {
+  IconStates s;
+  s[4] = readyIcon(spoonDown);
+  s[5] = readyIcon(pinPulled);
+  return {s};
+}
+
 int GrenadeAll::fuseSeconds() const {
   const auto* doc = document();
   return doc ? doc->delayTimeGrenade() : 5;

@@ -48,6 +48,10 @@ class GrenadeAll : public WeaponClip {
   void runCleanup() override { killAllEventMonitorsGrenade(); }
   void releaseHeldControls() override;
   StatusFacts statusFacts() const override;
+  // Icon 05 the spoon held, icon 06 the pin out; nothing else is driven.
+  StatusIcons statusIcons(const StatusOptions& o) const override;
+  bool unloadsAtScreenStart() const override { return false; }
+  bool fuseBurning() const override { return timerIsActive; }
   void killAllEventMonitorsGrenade();
 
   // ---- the grenade's steps

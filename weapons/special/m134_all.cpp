@@ -155,13 +155,23 @@ void M134All::releaseHeldControls() {
   triggerFinger_.release();
 }
 
-StatusFacts M134All::statusFacts() const {
-  StatusFacts f;
-  f.m134 = M134View{.safetyOn = safetyOn,
-                    .glowAlpha = mc_GlowRed->alpha,
-                    .beltY = mc_Belt->y,
-                    .bulletsStagingY = bulletsStagingY};
-  return f;
+StatusIcons M134All::statusIcons(const StatusOptions& o) const {
+  IconStates s;
+  s[0] = readyIcon(!safetyOn);
+  s[1] = roundsIcon(bulletCount, o.unlimitedAmmo);
+  const double heat = o.simulateOverheat ? std::clamp(mc_GlowRed->alpha, 0.0, 1.0) : 0.0;
+  return {s, HeatGaugePose{heat * 250, heat}};
+}
+
+void M134All::applyUnlimitedAmmo(bool on, const AmmoCapacities& c) {
+  if (!on) {
+    magazineCapacity = c.normal;
+    // Smaller y is higher: at or above the loaded place the belt is in the gun.
+    if (mc_Belt->y <= bulletsStagingY && bulletCount > c.normal) bulletCount = c.normal;
+  } else {
+    magazineCapacity = c.unlimited;
+    if (mc_Belt->y == bulletsStagingY) bulletCount = c.unlimited;
+  }
 }
 
 // ---------------------------------------------------------------- link

@@ -85,7 +85,15 @@ class M134All : public WeaponClip {
     return {effects.recoilTarget(), effects.stageGunX, effects.recoilDistance, effects.recoilRotation};
   }
   void releaseHeldControls() override;
-  StatusFacts statusFacts() const override;
+  // Icon 01 the safety, icon 02 the rounds; the heat gauge (icon 05) follows
+  // the barrels' glow: the needles at glow x 250 degrees, the yellow at the
+  // glow's alpha, down to cold with overheating on; it stands cold with it off.
+  StatusIcons statusIcons(const StatusOptions& o) const override;
+  // The belt's rule: unlimited fills a belt loaded and at rest at once, off
+  // cuts a belt in the gun to the normal capacity; a belt out or sliding gets
+  // the capacity in force when it arrives. The clip's flag is left alone.
+  void applyUnlimitedAmmo(bool on, const AmmoCapacities& c) override;
+  bool unloadsAtScreenStart() const override { return false; }
   void setSimulateOverheat(bool on) override { simulateOverHeating = on; }
   void setSpentAmmo(bool on) override { enableLinksAndShells = on; }
   void stopSoundChannels() override;

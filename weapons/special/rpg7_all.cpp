@@ -136,6 +136,15 @@ StatusFacts Rpg7All::statusFacts() const {
   return {.rpg7 = Rpg7View{firingMode, rocketAndChargeMerged, rocketInChamber, isCocked}};
 }
 
+StatusIcons Rpg7All::statusIcons(const StatusOptions&) const {
+  IconStates s;
+  s[0] = readyIcon(firingMode != "safe");
+  s[1] = {rocketAndChargeMerged ? 2 : 1, std::string(), std::nullopt};
+  s[2] = readyIcon(rocketInChamber);
+  s[3] = readyIcon(isCocked);
+  return {s};
+}
+
 // ---------------------------------------------------------------- swipes
 
 void Rpg7All::onRocketMove(const TouchEvent& e) {

@@ -55,11 +55,17 @@ class Rpg7All : public EffectsClip {
   void runCleanup() override { killAllEventMonitors(); }
   void releaseHeldControls() override;
   StatusFacts statusFacts() const override;
+  // Off safe, rocket and charge merged (its count text emptied), rocket in the tube, cocked.
+  StatusIcons statusIcons(const StatusOptions& o) const override;
+  // Nothing is unloaded: at the end of the screen's build a fresh charge and
+  // rocket rise from the backpack, from places the set-up recorded.
+  bool unloadsAtScreenStart() const override { return false; }
+  void screenBuilt() override { restRocketAndCharge(); }
   void killAllEventMonitors();
   std::size_t setUpListenerCount() const { return listeners_.size(); }
 
   // ---- the backpack and the assembly line
-  void restRocketAndCharge() override;
+  void restRocketAndCharge();
   void tweenRocketToLoading();
   void tweenChargeToLoading();
   void tweenRocketIntoCharge();

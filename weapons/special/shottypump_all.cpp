@@ -177,7 +177,7 @@ void ShottypumpShottyAll::releaseHeldControls() {
   letGoFinger_ = lift.touchPointID;
 }
 
-StatusFacts ShottypumpShottyAll::statusFacts() const {
+ShotgunView ShottypumpShottyAll::view() const {
   ShotgunView v;
   v.safetyOn = safetyOn;
   v.stockShellsInGun = static_cast<int>(shellArray.size());
@@ -190,7 +190,28 @@ StatusFacts ShottypumpShottyAll::statusFacts() const {
   v.stockIsAnimating = stockIsAnimating;
   v.pumpX = shottypump_Action->x;
   v.actionClosedX = actionClosedX;
-  return {.stockFolded = stockIsFolded, .shotgun = v};
+  return v;
+}
+
+StatusIcons ShottypumpShottyAll::statusIcons(const StatusOptions& o) const {
+  const auto v = view();
+  IconStates s;
+  s[0] = readyIcon(!v.safetyOn);
+  const bool shells = (v.shellInMechanism == 1 && !v.gunHasFired) || v.shellsInTube > 0;
+  s[1] = {shells ? 2 : 1, shells && !o.unlimitedAmmo ? countText(v.stockShellsInGun) : std::string(), std::nullopt};
+  s[2] = readyIcon(!v.gunHasFired && !v.portOpen && v.shellIsHorizontal);
+  return {s};
+}
+
+void ShottypumpShottyAll::applyUnlimitedAmmo(bool on, const AmmoCapacities&) {
+  if (stockIsAnimating) return;
+  if (!on && !stockIsFolded) foldStock();
+  if (on) {
+    if (stockIsFolded)
+      unfoldStock();
+    else
+      prepShellForUA();
+  }
 }
 
 void ShottypumpShottyAll::setActionRelease(bool on) {

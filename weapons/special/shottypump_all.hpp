@@ -89,7 +89,20 @@ class ShottypumpShottyAll : public WeaponClip {
   void stopBarrelSmokeAnimation() override { effects.stopBarrelSmokeAnimation(); }
   void forwardRecoil() override { effects.forwardRecoil(); }
   void releaseHeldControls() override;
-  StatusFacts statusFacts() const override;
+  StatusFacts statusFacts() const override { return {.stockFolded = stockIsFolded, .shotgun = view()}; }
+  ShotgunView view() const;
+  // Safety, shells (the count is the stock shells taken in), chambered.
+  StatusIcons statusIcons(const StatusOptions& o) const override;
+  // Unlimited is the unfolded stock: the tube never counts down. Off folds
+  // the stock, on unfolds it (or, unfolded already, fills the tube and
+  // chambers a shell); a turning stock is left to finish.
+  void applyUnlimitedAmmo(bool on, const AmmoCapacities&) override;
+  // The option follows the stock, turned by the screen or by its own knob;
+  // a turning stock counts as where it is heading.
+  std::optional<bool> stockSetsUnlimitedAmmo() const override {
+    return stockIsAnimating ? stockIsFolded : !stockIsFolded;
+  }
+  bool unloadsAtScreenStart() const override { return false; }
   // Switched on, a closed pump locks, once: settings applied again leave a
   // pump a shot has freed alone. Off, a locked lever turns back free.
   void setActionRelease(bool on) override;
@@ -110,11 +123,11 @@ class ShottypumpShottyAll : public WeaponClip {
   void shellDropFromPort();
   void shellsReapearOnStock();
   void loadShell(const platform::TouchEvent& e);
-  void prepShellForUA() override;
+  void prepShellForUA();
   // ---- stock
   void fl_Shotty_Fold_Toggle();
-  void foldStock() override;
-  void unfoldStock() override;
+  void foldStock();
+  void unfoldStock();
   // ---- safety and trigger
   void fl_ToggleSafety();
   void fl_fireShotGun();

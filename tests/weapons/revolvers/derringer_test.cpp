@@ -82,6 +82,41 @@ TEST(DerringerLoading, StatusFactsFollowTheLoadingSequence) {
   EXPECT_FALSE(t.d().statusFacts().revolver);
 }
 
+// The status row: off safe, rounds loaded, the active barrel's round loaded,
+// cocked, lever and barrels shut.
+TEST(DerringerStatus, BarrelsHammerAndLever) {
+  Derringer t;
+  auto& d = t.d();
+  auto icons = [&](bool unlimitedOn = false) { return d.statusIcons({.unlimitedAmmo = unlimitedOn}).icons; };
+  auto frames = [](const weapons::IconStates& s) {
+    std::vector<int> out;
+    for (const auto& i : s) out.push_back(i.frame.value_or(0));
+    return out;
+  };
+  // The clip's set-up: rounds live but out.
+  d.topRound->gotoAndStop("pistol1911_Full");
+  d.bottomRound->gotoAndStop("pistol1911_Full");
+  d.topRoundStaging = d.bottomRoundStaging = true;
+  d.activeRound = 2;
+  d.firingMode = "safe";
+  d.isCocked = false;
+  d.barrelOpen = d.leverOpen = false;
+  auto s = icons();
+  EXPECT_EQ(frames(s), (std::vector<int>{1, 1, 1, 1, 2, 0}));
+  d.topRoundStaging = d.bottomRoundStaging = false;
+  d.bottomRound->gotoAndStop("pistol1911_Spent");
+  d.activeRound = 1;
+  d.firingMode = "semi";
+  d.isCocked = true;
+  d.leverOpen = true;
+  s = icons();
+  EXPECT_EQ(frames(s), (std::vector<int>{2, 2, 2, 2, 1, 0}));
+  EXPECT_EQ(s[1].text, "1");
+  d.activeRound = 2;
+  EXPECT_EQ(icons()[2].frame, 1);
+  EXPECT_EQ(icons(true)[1].text, "");
+}
+
 TEST(DerringerLoading, SwipeThresholds) {
   struct Case {
     const char* name;

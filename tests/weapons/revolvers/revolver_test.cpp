@@ -61,6 +61,38 @@ TEST(RevolverChambers, StatusFactsReportTheDrawnChambers) {
   EXPECT_EQ(facts.revolver->cylinderIsOpen, t.r().cylinderIsOpen);
 }
 
+// The status row: cylinder shut, live rounds, and a live round under the
+// hammer (hidden in the one-round mode).
+TEST(RevolverStatus, CylinderRoundsAndChamberUnderHammer) {
+  Revolver t;
+  auto& r = t.r();
+  auto icons = [&](bool unlimitedOn = false) { return r.statusIcons({.unlimitedAmmo = unlimitedOn}).icons; };
+  r.currentRoundActive = 0;
+  r.cylinderIsOpen = false;
+  r.useAllRounds = true;
+  for (auto& b : r.bulletArray) b->gotoAndStop(2);
+  auto s = icons();
+  EXPECT_EQ(s[0].frame, 2);
+  EXPECT_EQ(s[1].frame, 1);
+  EXPECT_EQ(s[1].text, "");
+  EXPECT_EQ(s[2].frame, 1);
+  EXPECT_EQ(s[2].visible, true);
+  const int loaded[] = {2, 1, 1, 2, 1, 1};
+  for (std::size_t i = 0; i < r.bulletArray.size(); ++i) r.bulletArray[i]->gotoAndStop(loaded[i]);
+  r.currentRoundActive = 1;
+  r.cylinderIsOpen = true;
+  s = icons();
+  EXPECT_EQ(s[0].frame, 1);
+  EXPECT_EQ(s[1].frame, 2);
+  EXPECT_EQ(s[1].text, "4");
+  EXPECT_EQ(s[2].frame, 2);
+  EXPECT_EQ(icons(true)[1].text, "");
+  r.useAllRounds = false;
+  s = icons();
+  EXPECT_EQ(s[2].visible, false);
+  EXPECT_FALSE(s[2].frame);
+}
+
 TEST(RevolverChambers, DoubleActionFiresEachChamberInTurnThenRunsDry) {
   Revolver t;
   t.loadAll();

@@ -1,15 +1,20 @@
+// The magazine-fed weapons' status rule, WeaponClip's default: the pistol
+// family's icons and the variants the other pistols and the automatic weapons take.
 #include <gtest/gtest.h>
 
 #include "platform/harness/harness.hpp"
-#include "screens/status_rules.hpp"
+#include "weapons/core/weapon_clip.hpp"
 
-namespace tarvels::screens {
+namespace tarvels::weapons {
 namespace {
 
-struct Clip : weapons::WeaponClip {
+// A clip of bare contract fields, on the rule a weapon would choose.
+struct Clip : WeaponClip {
   explicit Clip(platform::Runtime& rt) : WeaponClip(rt, "status_Round") {}
   void setUp() override {}
   void runCleanup() override {}
+  MagazineIconRule rule = kPistolIcons;
+  MagazineIconRule magazineIcons() const override { return rule; }
 };
 
 struct PistolRuleTest : ::testing::Test {
@@ -39,6 +44,12 @@ struct PistolRuleTest : ::testing::Test {
   std::shared_ptr<Clip> gun;
 };
 
+// The icons the clip shows on a rule.
+IconStates iconsOf(Clip& gun, const MagazineIconRule& rule, bool unlimitedOn = false) {
+  gun.rule = rule;
+  return gun.statusIcons({.unlimitedAmmo = unlimitedOn}).icons;
+}
+
 std::vector<int> frames(const IconStates& s) {
   std::vector<int> out;
   for (const auto& i : s) out.push_back(i.frame.value_or(0));
@@ -46,10 +57,11 @@ std::vector<int> frames(const IconStates& s) {
 }
 
 TEST_F(PistolRuleTest, ReadyPistolShowsAllReady) {
-  auto s = pistolStatus(*gun, StatusRule::Pistol, false);
+  auto s = iconsOf(*gun, kPistolIcons);
   EXPECT_EQ(frames(s), (std::vector<int>{2, 2, 2, 2, 2, 0}));
   EXPECT_EQ(s[1].text, "8");
-  EXPECT_EQ(pistolStatus(*gun, StatusRule::Pistol, true)[1].text, "");
+  EXPECT_EQ(iconsOf(*gun, kPistolIcons, true)[1].text, "");
+  EXPECT_FALSE(gun->statusIcons({}).heatGauge) << "no gauge on a magazine-fed weapon";
 }
 
 TEST_F(PistolRuleTest, EachAlertByItsOwnState) {
@@ -71,33 +83,33 @@ TEST_F(PistolRuleTest, EachAlertByItsOwnState) {
   for (const auto& c : cases) {
     auto g = ready();
     c.change(*g);
-    EXPECT_EQ(frames(pistolStatus(*g, StatusRule::Pistol, false)), c.expected) << c.what;
+    EXPECT_EQ(frames(iconsOf(*g, kPistolIcons)), c.expected) << c.what;
   }
   gun->bulletCount = 0;
-  EXPECT_EQ(pistolStatus(*gun, StatusRule::Pistol, false)[1].text, "");
+  EXPECT_EQ(iconsOf(*gun, kPistolIcons)[1].text, "");
 }
 
 TEST_F(PistolRuleTest, SlideToleranceOfDeagleAndGlock) {
   for (double back : {5.0, 10.0, 11.0}) {
     gun->mc_ChargingHandle->x = 200 - back;
     int expected = back <= 10 ? 2 : 1;
-    EXPECT_EQ(pistolStatus(*gun, StatusRule::PistolSlideTolerance, false)[2].frame, expected) << back;
-    EXPECT_EQ(pistolStatus(*gun, StatusRule::Glock23, false)[2].frame, expected) << back;
-    EXPECT_EQ(pistolStatus(*gun, StatusRule::Pistol, false)[2].frame, 1) << back;
+    EXPECT_EQ(iconsOf(*gun, kPistolSlideToleranceIcons)[2].frame, expected) << back;
+    EXPECT_EQ(iconsOf(*gun, kNoSafetyIcons)[2].frame, expected) << back;
+    EXPECT_EQ(iconsOf(*gun, kPistolIcons)[2].frame, 1) << back;
   }
   // The Glock has no safety and no hammer: rounds, chambered, jam.
   gun->mc_ChargingHandle->x = 200;
   gun->rifleIsJammed = true;
-  EXPECT_EQ(frames(pistolStatus(*gun, StatusRule::Glock23, false)), (std::vector<int>{0, 2, 2, 1, 0, 0}));
+  EXPECT_EQ(frames(iconsOf(*gun, kNoSafetyIcons)), (std::vector<int>{0, 2, 2, 1, 0, 0}));
 }
 
 // The automatic weapons: no hammer, the jam fourth; the chambered icon wants
-// the handle exactly home (AKSShort also a wholly opaque round), the MP9's
-// (the Glock 23's rule) a handle within 10 units.
+// the handle exactly home (the whole-round rule also a wholly opaque round),
+// the MP9's (the Glock 23's rule) a handle within 10 units.
 TEST_F(PistolRuleTest, AutomaticRulesAndTheirChamberedIcon) {
   gun->rifleIsJammed = true;
-  EXPECT_EQ(frames(pistolStatus(*gun, StatusRule::AllSMG, false)), (std::vector<int>{2, 2, 2, 1, 0, 0}));
-  EXPECT_EQ(frames(pistolStatus(*gun, StatusRule::AKSShort, false)), (std::vector<int>{2, 2, 2, 1, 0, 0}));
+  EXPECT_EQ(frames(iconsOf(*gun, kAutomaticIcons)), (std::vector<int>{2, 2, 2, 1, 0, 0}));
+  EXPECT_EQ(frames(iconsOf(*gun, kAutomaticWholeRoundIcons)), (std::vector<int>{2, 2, 2, 1, 0, 0}));
   gun->rifleIsJammed = false;
   struct Case {
     const char* what;
@@ -115,53 +127,11 @@ TEST_F(PistolRuleTest, AutomaticRulesAndTheirChamberedIcon) {
   for (const auto& c : cases) {
     auto g = ready();
     c.change(*g);
-    EXPECT_EQ(pistolStatus(*g, StatusRule::AllSMG, false)[2].frame, c.smg) << c.what;
-    EXPECT_EQ(pistolStatus(*g, StatusRule::AKSShort, false)[2].frame, c.aksShort) << c.what;
-    EXPECT_EQ(pistolStatus(*g, StatusRule::Glock23, false)[2].frame, c.mp9) << c.what;
+    EXPECT_EQ(iconsOf(*g, kAutomaticIcons)[2].frame, c.smg) << c.what;
+    EXPECT_EQ(iconsOf(*g, kAutomaticWholeRoundIcons)[2].frame, c.aksShort) << c.what;
+    EXPECT_EQ(iconsOf(*g, kNoSafetyIcons)[2].frame, c.mp9) << c.what;
   }
 }
 
-TEST(RevolverRule, CylinderRoundsAndChamberUnderHammer) {
-  RevolverView v;
-  auto s = revolverStatus(v, false);
-  EXPECT_EQ(s[0].frame, 2);
-  EXPECT_EQ(s[1].frame, 1);
-  EXPECT_EQ(s[1].text, "");
-  EXPECT_EQ(s[2].frame, 1);
-  EXPECT_EQ(s[2].visible, true);
-  v.roundFrames = {2, 1, 1, 2, 1, 1};
-  v.currentRoundActive = 1;
-  v.cylinderIsOpen = true;
-  s = revolverStatus(v, false);
-  EXPECT_EQ(s[0].frame, 1);
-  EXPECT_EQ(s[1].frame, 2);
-  EXPECT_EQ(s[1].text, "4");
-  EXPECT_EQ(s[2].frame, 2);
-  EXPECT_EQ(revolverStatus(v, true)[1].text, "");
-  v.useAllRounds = false;
-  s = revolverStatus(v, false);
-  EXPECT_EQ(s[2].visible, false);
-  EXPECT_FALSE(s[2].frame);
-}
-
-TEST(DerringerRule, BarrelsHammerAndLever) {
-  DerringerView v;
-  v.topLabel = v.bottomLabel = "pistol1911_Full";
-  auto s = derringerStatus(v, false);  // the clip's set-up: rounds live but out
-  EXPECT_EQ(frames(s), (std::vector<int>{1, 1, 1, 1, 2, 0}));
-  v.topRoundStaging = v.bottomRoundStaging = false;
-  v.bottomLabel = "pistol1911_Spent";
-  v.activeRound = 1;
-  v.firingMode = "semi";
-  v.isCocked = true;
-  v.leverOpen = true;
-  s = derringerStatus(v, false);
-  EXPECT_EQ(frames(s), (std::vector<int>{2, 2, 2, 2, 1, 0}));
-  EXPECT_EQ(s[1].text, "1");
-  v.activeRound = 2;
-  EXPECT_EQ(derringerStatus(v, false)[2].frame, 1);
-  EXPECT_EQ(derringerStatus(v, true)[1].text, "");
-}
-
 }  // namespace
-}  // namespace tarvels::screens
+}  // namespace tarvels::weapons
