@@ -10,7 +10,6 @@ namespace tarvels::screens {
 using WeaponMenuConfig = weapons::WeaponRow;
 using weapons::AmmoPolicy;
 using weapons::CompanionEntry;
-using weapons::CompanionKind;
 using weapons::ExitLog;
 using weapons::Option;
 using weapons::OptionRow;

@@ -16,7 +16,7 @@ void WeaponScreenController::applyAmmunition() {
     case AmmoPolicy::PanelMagazine:
       // The panel's magazine swap reads the clip's flag to give the screen's capacity.
       if (v == keys::kOn || v == keys::kOff) gun.unlimitedAmmo = v == keys::kOn;
-      applyMagazineAmmunition(gun, row_, v, companion_ ? panel().extendedMagEquiped() : 0);
+      applyMagazineAmmunition(gun, row_, v, companion_ ? companion_->extendedMagEquiped() : 0);
       break;
     case AmmoPolicy::ClipFlag:
     case AmmoPolicy::ClipFlagLiveRounds:
