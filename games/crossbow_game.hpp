@@ -6,8 +6,8 @@ namespace tarvels::games {
 // The crossbow's balloon game as its screen works it: its picture is the
 // companion's display, its controls a second clip the game shows and hides.
 // The button starts and stops it (crossbowGameActive: 1 stopped, at every
-// entry, 2 running; never stored). While it runs it has the crossbow in play,
-// and the HUD buttons stay dimmed in the left column whatever the options; a
+// entry, 2 running; never stored), the crossbow told each time. While it runs
+// the HUD buttons stay dimmed in the left column whatever the options, and a
 // drawn, loaded bow standing side on and off safe goes straight into the game.
 // It has no place of its own per hand. The game derives from this and writes
 // what each of its steps is.

@@ -225,7 +225,8 @@ void WeaponScreenController::build() {
   // The zoom buttons, the companion button, then the scale buttons held down.
   on(zoomIn_Btn_, TE::TOUCH_BEGIN, "clickToZoomIn", [](auto& c, Event&) { c.clickToZoomIn(); });
   on(zoomOut_Btn_, TE::TOUCH_BEGIN, "clickToZoomOut", [](auto& c, Event&) { c.clickToZoomOut(); });
-  if (companion_) on(qdGame_, TE::TOUCH_BEGIN, companion_->buttonHandler(), [](auto& c, Event&) { c.companion_->toggle(); });
+  if (companion_)
+    on(qdGame_, TE::TOUCH_BEGIN, companion_->buttonHandler(), [](auto& c, Event&) { c.companion_->toggle(); });
   for (bool up : {true, false}) {
     auto btn = menuPart(up ? "settings_btn_ScaleUp" : "settings_btn_ScaleDown");
     std::string n = up ? "scaleUpGun" : "scaleDownGun";
@@ -289,7 +290,8 @@ void WeaponScreenController::build() {
 
   // Companion: its close button, then its body passes touches while its children take them.
   if (companion_) {
-    on(companion_->closeButton(), TE::TOUCH_TAP, "equipButtonHidesAccMenu", [](auto& c, Event&) { c.companion_->closed(); });
+    on(companion_->closeButton(), TE::TOUCH_TAP, "equipButtonHidesAccMenu",
+       [](auto& c, Event&) { c.companion_->closed(); });
     if (auto d = companion_->display()) {
       d->mouseEnabled = false;
       if (auto* cont = d->asContainer()) cont->mouseChildren = true;

@@ -6,8 +6,8 @@
 
 #include "platform/base/timer.hpp"
 #include "platform/core/stage.hpp"
-#include "companion.hpp"
 #include "platform/tween/owner_scope.hpp"
+#include "companion.hpp"
 #include "screen_host.hpp"
 #include "screen_settings.hpp"
 #include "status_rules.hpp"
