@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "accessories/panel_companion.hpp"
 #include "accessories/panel_rows.hpp"
 #include "platform/core/display.hpp"
 #include "platform/sound/sound_channel.hpp"
 #include "platform/tween/owner_scope.hpp"
-#include "screens/companion.hpp"
+#include "screens/companion_registry.hpp"
 #include "screens/screen_host.hpp"
 #include "weapons/automatic/two_stage_trigger_clip.hpp"
 #include "weapons/core/clip_sounds.hpp"
@@ -32,10 +33,7 @@ namespace tarvels::accessories {
 // click, its 1 s slide and its end step, the instant apply of the set-up,
 // colour rows, choice slots, couplings, the side boards and the holding check.
 // A panel's own class adds only what is its own.
-class AccessoryPanel : public platform::MovieClip,
-                       public screens::Companion,
-                       public screens::PanelRole,
-                       public weapons::GripCheckingPanel {
+class AccessoryPanel : public platform::MovieClip, public PanelCompanion, public weapons::GripCheckingPanel {
  public:
   static constexpr const char* kScrewOn = "accys_Sound_Silencer_Screw_On";
   static constexpr const char* kScrewOff = "accys_Sound_Silencer_Screw_Off";
@@ -52,12 +50,8 @@ class AccessoryPanel : public platform::MovieClip,
 
   // ---- the companion's side
   std::shared_ptr<platform::DisplayObject> display() const override;
-  void setLeftyFlip(bool lefty) override;
-  void setGuard(bool on) override { canExecuteAccyFunctions = on; }
-  void killPending(platform::TweenEngine& engine) override;
-  void cleanup() override { killAllEventsOfAccys(); }
-  screens::PanelRole* panel() override { return this; }
   std::shared_ptr<platform::DisplayObject> closeButton() const override { return acc_Btn_Equip; }
+  void setLeftyFlip(bool lefty) override;
 
   // ---- fields the host and the clips use
   bool leftyFlip = false;
@@ -137,6 +131,9 @@ class AccessoryPanel : public platform::MovieClip,
   void boardAtRest(const std::shared_ptr<platform::DisplayObject>& board);
   weapons::WeaponClip* clip() const;
   screens::ScreenHost& host() const { return *host_; }
+  void setGuard(bool on) override { canExecuteAccyFunctions = on; }
+  void killPending(platform::TweenEngine& engine) override;
+  void cleanup() override { killAllEventsOfAccys(); }
 
   const PanelRows& rows_;
   platform::OwnerScope scope_{this, &runtimeOrNull()->tweens};
@@ -154,5 +151,18 @@ class AccessoryPanel : public platform::MovieClip,
   std::vector<std::shared_ptr<platform::DisplayObject>> boardsOut_;
   mutable std::map<const platform::DisplayObject*, double> boardWidths_;
 };
+
+// The class of a panel P(rt) for the shell: set up with the screen's view of
+// its document, its listeners taken away at the shell's teardown.
+template <class P>
+screens::CompanionClass panelClassOf() {
+  return {
+      [](platform::Runtime& rt) { return std::make_shared<P>(rt); },
+      [](screens::Companion& c, screens::ScreenHost& host, const screens::CompanionDevices&) {
+        static_cast<P&>(c).setUp(host);
+      },
+      [](screens::Companion& c) { static_cast<P&>(c).killAllEventsOfAccys(); },
+  };
+}
 
 }  // namespace tarvels::accessories

@@ -2,6 +2,10 @@
 
 namespace tarvels::accessories {
 
+void registerGlock23Panel(screens::CompanionRegistry& registry) {
+  registry.addCompanion(Glock23Panel::kClassName, panelClassOf<Glock23Panel>());
+}
+
 const PanelRows& glock23PanelRows() {
   static const PanelRows rows{
       .className = Glock23Panel::kClassName,

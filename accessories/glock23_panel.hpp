@@ -35,5 +35,6 @@ class Glock23Panel : public AccessoryPanel {
 };
 
 const PanelRows& glock23PanelRows();
+void registerGlock23Panel(screens::CompanionRegistry& registry);
 
 }  // namespace tarvels::accessories

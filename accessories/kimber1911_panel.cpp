@@ -19,6 +19,10 @@ platform::Color colourOf(std::uint32_t rgb) {
 }
 }  // namespace
 
+void registerKimber1911Panel(screens::CompanionRegistry& registry) {
+  registry.addCompanion(Kimber1911Panel::kClassName, panelClassOf<Kimber1911Panel>());
+}
+
 const PanelRows& kimber1911PanelRows() {
   static const PanelRows rows{
       .className = Kimber1911Panel::kClassName,

@@ -59,5 +59,6 @@ class Kimber1911Panel : public AccessoryPanel {
 };
 
 const PanelRows& kimber1911PanelRows();
+void registerKimber1911Panel(screens::CompanionRegistry& registry);
 
 }  // namespace tarvels::accessories

@@ -12,6 +12,10 @@ ColourRow swatches(const char* field, const char* key, const char* board, int n)
 }
 }  // namespace
 
+void registerMP5Panel(screens::CompanionRegistry& registry) {
+  registry.addCompanion(MP5Panel::kClassName, panelClassOf<MP5Panel>());
+}
+
 const PanelRows& mp5PanelRows() {
   static const PanelRows rows{
       .className = MP5Panel::kClassName,

@@ -28,5 +28,6 @@ class MP5Panel : public AccessoryPanel {
 };
 
 const PanelRows& mp5PanelRows();
+void registerMP5Panel(screens::CompanionRegistry& registry);
 
 }  // namespace tarvels::accessories

@@ -1,11 +1,12 @@
-#include "accessories/panel_classes.hpp"
+#include "accessories/register_panels.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/services/services.hpp"
 #include "app_document.hpp"
 #include "link/mollrake_example.hpp"
 #include "document_screen_host.hpp"
-#include "games/fof_game_all.hpp"
+#include "games/register_games.hpp"
 #include "screen_registry.hpp"
+#include "screens/companion_registry.hpp"
 #include "screen_table.hpp"
 #include "platform/base/log.hpp"
 #include "screens/weapon_screens.hpp"
@@ -42,36 +43,34 @@ AppDocument* documentOf(platform::DisplayObject& o) {
   return nullptr;
 }
 
-// An accessory panel row: made by class, set up with the screens' view of its
-// document after the clip, and its listeners taken away at the shell's teardown.
-PartFactory panelRow(platform::Services& services, const accessories::PanelClass& cls) {
-  return {
-      [&services, &cls] { return std::static_pointer_cast<platform::DisplayObject>(cls.make(services.runtime)); },
-      [](platform::DisplayObject& o) {
-        if (auto* doc = documentOf(o)) static_cast<accessories::AccessoryPanel&>(o).setUp(doc->screenHost());
-      },
-      [](platform::DisplayObject& o) { static_cast<accessories::AccessoryPanel&>(o).killAllEventsOfAccys(); },
-  };
-}
+// The companion classes the panel and game modules register, as the shell's
+// rows: made with the app's runtime, set up once placed in the document with
+// the screens' view of it and the app's device, after the clip.
+class CompanionRows final : public screens::CompanionRegistry {
+ public:
+  CompanionRows(ScreenRegistry& registry, platform::Services& services) : registry_(registry), services_(services) {}
 
-// A game row: made with the app's runtime, handed the screen's view of the
-// document and the device before its set-up, torn down by its cleanup.
-template <class G>
-PartFactory gameRow(platform::Services& services) {
-  return {
-      [&services] { return std::make_shared<G>(services.runtime); },
-      [&services](platform::DisplayObject& o) {
-        auto* game = dynamic_cast<games::Game*>(&o);
-        auto* doc = documentOf(o);
-        if (!game || !doc) return;
-        game->attach({&doc->screenHost(), &services.device, services.accelerometer});
-        game->setUp();
-      },
-      [](platform::DisplayObject& o) {
-        if (auto* game = dynamic_cast<games::Game*>(&o)) game->cleanup();
-      },
-  };
-}
+  void addCompanion(const std::string& className, screens::CompanionClass c) override {
+    auto cls = std::make_shared<const screens::CompanionClass>(std::move(c));
+    auto& services = services_;
+    registry_.addCompanion(className, {
+        [&services, cls] { return cls->make(services.runtime)->display(); },
+        [&services, cls](platform::DisplayObject& o) {
+          auto* companion = dynamic_cast<screens::Companion*>(&o);
+          auto* doc = documentOf(o);
+          if (!companion || !doc) return;
+          cls->setUp(*companion, doc->screenHost(), {&services.device, services.accelerometer});
+        },
+        [cls](platform::DisplayObject& o) {
+          if (auto* companion = dynamic_cast<screens::Companion*>(&o)) cls->cleanup(*companion);
+        },
+    });
+  }
+
+ private:
+  ScreenRegistry& registry_;
+  platform::Services& services_;
+};
 }  // namespace
 
 // Each link, accessory, game and tutorial module adds its rows here as it
@@ -79,14 +78,15 @@ PartFactory gameRow(platform::Services& services) {
 // its screen, built from the row.
 void addModuleRows(ScreenRegistry& registry, platform::Services& services) {
   weapons::registerWeaponFamilies(services.runtime.classes);
-  for (const auto& cls : accessories::panelClasses()) registry.addCompanion(cls.className, panelRow(services, cls));
+  CompanionRows companions(registry, services);
+  accessories::registerPanels(companions);
+  games::registerGames(companions);
   for (const auto* row : weapons::weaponRows()) {
     if (!row->make) continue;
     registry.addClip(row->clipClass, weaponClipRow(services, row->clipClass));
     if (row->hasScreen())
       registry.addBuilder(row->label, [row](AppDocument& d) { screens::buildWeaponScreen(d.screenHost(), *row); });
   }
-  registry.addCompanion(games::FoFGameAll::kClassName, gameRow<games::FoFGameAll>(services));
   registry.setLinkFactory([&services] {
     auto c = std::make_shared<link::MollrakeExample>(services.runtime.clock, *services.peerNetwork);
     std::weak_ptr<link::MollrakeExample> w = c;

@@ -35,7 +35,11 @@ const char* const kRunSteps[] = {"queUpTarget",          "bringOutTarget",      
 std::string str(std::string_view s) { return std::string(s); }
 }  // namespace
 
-FoFGameAll::FoFGameAll(platform::Runtime& rt) : Game(rt, kClassName) {
+void registerFoFGameAll(screens::CompanionRegistry& registry) {
+  registry.addCompanion(FoFGameAll::kClassName, gameClassOf<FoFGameAll>());
+}
+
+FoFGameAll::FoFGameAll(platform::Runtime& rt) : ShootDontShootGameBase(rt, kClassName) {
   bar_ = part<MovieClip>("FoF_Main_Controls");
   btnSoundAdj_ = bar_->part<MovieClip>("FoF_Btn_SoundAdj_All");
   btnPlay_ = bar_->part<MovieClip>("FoF_Btn_Play_All");

@@ -5,9 +5,8 @@
 #include <string>
 
 #include "audio_delay_calibrator.hpp"
-#include "game.hpp"
 #include "platform/base/timer.hpp"
-#include "weapons/core/game_reports.hpp"
+#include "shoot_dont_shoot_game.hpp"
 #include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::games {
@@ -19,7 +18,7 @@ namespace tarvels::games {
 // better); the lifetime totals add up every finished game. For a run the game
 // rewrites the pistol's ammunition and jam settings by a difficulty preset
 // and puts them back when the run is left.
-class FoFGameAll : public Game, public weapons::ShootDontShootGame {
+class FoFGameAll : public ShootDontShootGameBase {
  public:
   static constexpr const char* kClassName = "FoFGameAll";
   static constexpr const char* kPistolSlot = "stage_Deagle";
@@ -27,8 +26,6 @@ class FoFGameAll : public Game, public weapons::ShootDontShootGame {
   ~FoFGameAll() override;
 
   // ---- the screen's calls
-  int activeFlag() const override { return GameActive; }
-  void setActiveFlag(int v) override { GameActive = v; }
   void resetMainMenu() override;
   void updateSnapshot() override { updateCurrentAmmoAndJamSettings(); }
   void revertSnapshot() override { revertStageAmmoAndJamSettings(); }
@@ -163,5 +160,7 @@ class FoFGameAll : public Game, public weapons::ShootDontShootGame {
   std::unique_ptr<AudioDelayCalibrator> calibrator_;
   bool ended_ = false;
 };
+
+void registerFoFGameAll(screens::CompanionRegistry& registry);
 
 }  // namespace tarvels::games

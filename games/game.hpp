@@ -10,6 +10,7 @@
 #include "platform/sensors/accelerometer.hpp"
 #include "platform/tween/owner_scope.hpp"
 #include "screens/companion.hpp"
+#include "screens/companion_registry.hpp"
 #include "screens/screen_host.hpp"
 #include "weapons/core/clip_sounds.hpp"
 
@@ -30,10 +31,12 @@ double roundTo(double value, int decimals);
 std::string shortest(double value);
 
 // The base of every mini-game shown beside a weapon: a drawn overlay that is
-// the screen's companion and answers the game calls. Everything a game starts
-// (listeners, tweens, delayed steps, the poll, the accelerometer reader) is its
-// own and ends with its teardown or with the game.
-class Game : public platform::MovieClip, public screens::Companion, public screens::GameRole {
+// the screen's companion. What the screen does with a game of each kind is
+// written in the kind's base beside this one (a shoot/don't-shoot, quick-draw,
+// steady-shot or crossbow game); a game derives from its kind's base.
+// Everything a game starts (listeners, tweens, delayed steps, the poll, the
+// accelerometer reader) is its own and ends with its teardown or with the game.
+class Game : public platform::MovieClip, public screens::Companion {
  public:
   // The drawing of that name in rt's library.
   Game(platform::Runtime& rt, const std::string& symbolName);
@@ -43,15 +46,22 @@ class Game : public platform::MovieClip, public screens::Companion, public scree
   // Runs once, with the game in the display tree and attached.
   void setUp();
 
-  // ---- the screen's companion
+  // ---- the screen's companion, as most games answer it
   std::shared_ptr<platform::DisplayObject> display() const override;
-  void setLeftyFlip(bool left) override { leftyFlip = left; }
+  const char* buttonHandler() const override { return "clickToLaunchQD"; }
+  // At its entry's x, its pop-outs on the hand's side.
+  void placeForHand(bool left) override {
+    standForHand(left);
+    setLeftyFlip(left);
+  }
+  void teardown(platform::TweenEngine&) override { cleanup(); }
+
+  virtual void setLeftyFlip(bool left) { leftyFlip = left; }
   // The game's delayed steps and its overlay's tweens.
-  void killPending(platform::TweenEngine&) override;
+  void killPending(platform::TweenEngine&);
   // Idempotent: the game's own teardown, then every listener, timer and
   // pending step of the game, then its drawn parts.
-  void cleanup() override;
-  screens::GameRole* game() override { return this; }
+  void cleanup();
 
   // Left-hand mode: the game's pop-outs slide to the other side of its bar.
   bool leftyFlip = false;
@@ -114,5 +124,20 @@ class Game : public platform::MovieClip, public screens::Companion, public scree
   bool setUp_ = false;
   bool tornDown_ = false;
 };
+
+// The class of a game G(rt) for the shell: handed the screen's view of its
+// document and the device before its set-up, torn down by its cleanup.
+template <class G>
+screens::CompanionClass gameClassOf() {
+  return {
+      [](platform::Runtime& rt) { return std::make_shared<G>(rt); },
+      [](screens::Companion& c, screens::ScreenHost& host, const screens::CompanionDevices& devices) {
+        auto& game = static_cast<G&>(c);
+        game.attach({&host, devices.device, devices.accelerometer});
+        game.setUp();
+      },
+      [](screens::Companion& c) { static_cast<G&>(c).cleanup(); },
+  };
+}
 
 }  // namespace tarvels::games

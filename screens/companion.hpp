@@ -1,75 +1,91 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "platform/core/display.hpp"
 #include "platform/tween/tween_engine.hpp"
 
+namespace tarvels::weapons {
+class WeaponClip;
+struct CompanionEntry;
+}  // namespace tarvels::weapons
+
 namespace tarvels::screens {
 
-class PanelRole;
-class GameRole;
+class ScreenHost;
+struct ScreenSettings;
+
+// What a companion reaches of the screen that hosts it.
+class CompanionSite {
+ public:
+  virtual weapons::WeaponClip& weapon() const = 0;
+  // Its entry in the weapon's row: its store key and its x in either hand.
+  virtual const weapons::CompanionEntry& entry() const = 0;
+  virtual ScreenHost& host() const = 0;
+  // The menu's settings as the screen holds them.
+  virtual const ScreenSettings& settings() const = 0;
+  // The HUD buttons there are: the gear, zoom in, zoom out and the companion's own.
+  virtual std::vector<std::shared_ptr<platform::DisplayObject>> hudButtons() const = 0;
+  // The x of the HUD buttons' column in either hand.
+  virtual double buttonColumn(bool left) const = 0;
+
+ protected:
+  ~CompanionSite() = default;
+};
 
 // The screen's one optional overlay beside the weapon: an accessory panel or a
-// mini-game. The panel and game modules (accessories/, games/) adapt their
-// objects to this from their bases; a screen whose companion is not built gets
-// none and its companion button does nothing.
+// mini-game. The screen calls only this; what a panel or a game does with each
+// call is its own, written in its class (accessories/, games/). A screen whose
+// companion is not built gets none, and its companion button does nothing.
 class Companion {
  public:
   virtual ~Companion() = default;
 
   // The object in the companion's document slot.
   virtual std::shared_ptr<platform::DisplayObject> display() const = 0;
-  // Which side its pop-outs slide to: false right-handed, true left-handed.
-  virtual void setLeftyFlip(bool) = 0;
-  // The panel's guard (canPerformFunctions / canExecuteAccyFunctions); cleared at exit.
-  virtual void setGuard(bool) {}
-  // Cancels the companion's own tweens and delayed calls.
-  virtual void killPending(platform::TweenEngine&) {}
-  // killAllEventsOfAccys / killAllEventsOfQDGame / killAllEventsOfFoFGame.
-  virtual void cleanup() = 0;
-
-  // What the screen calls on a panel or on a game; null where the companion is not one.
-  virtual PanelRole* panel() { return nullptr; }
-  virtual GameRole* game() { return nullptr; }
-};
-
-// What a screen calls on an accessory panel. Every call has a do-nothing default.
-class PanelRole {
- public:
-  virtual ~PanelRole() = default;
-  // The panel's own close button (acc_Btn_Equip).
+  // The name the screen listens to the companion's HUD button under.
+  virtual const char* buttonHandler() const = 0;
+  // Its own close button, where it has one, and a tap on it.
   virtual std::shared_ptr<platform::DisplayObject> closeButton() const { return nullptr; }
-  // The magazine choice: 1 standard, 2 extended, other: not set up.
+  virtual void closed() {}
+
+  // Handed the screen by the screen's build, before any call below.
+  void attachSite(CompanionSite& site) { site_ = &site; }
+  // EquipCode: 2 shown, 1 hidden; 0 until a shown state was applied.
+  int shownFlag() const { return shownFlag_; }
+
+  // Its stored shown state applied: at the build, and whenever the screen reads its settings again.
+  virtual void applyStoredState() = 0;
+  // Its HUD button pressed.
+  virtual void toggle() = 0;
+  // The hand applied: where it stands and which side its pop-outs slide to.
+  virtual void placeForHand(bool left) = 0;
+  // The hints option applied.
+  virtual void hintsApplied(bool) {}
+  // While true, the screen applies none of the ammunition, jam and auto reload options.
+  virtual bool ownsAmmunition() const { return false; }
+  // The end of a settings pass in which the screen applied the ammunition.
+  virtual void settingsApplied() {}
+  // While true, the screen leaves the HUD buttons' column and the dim switch alone.
+  virtual bool ownsHudButtons() const { return false; }
+  // The magazine the companion fits: 1 standard, 2 extended, 0 none.
   virtual int extendedMagEquiped() const { return 0; }
-};
+  // The screen is left: everything the companion runs ends, in its own order,
+  // before the weapon clip is cleaned up.
+  virtual void teardown(platform::TweenEngine& engine) = 0;
 
-// What a screen calls on a mini-game. Every call has a do-nothing default.
-class GameRole {
- public:
-  virtual ~GameRole() = default;
-  // The game's own active flag (QDGameActive, or GameActive: 2 = a game in progress).
-  virtual int activeFlag() const { return 0; }
-  virtual void setActiveFlag(int) {}
-  virtual void readyWeaponReadout() {}
-  virtual void slowDownAccelRate() {}
-  virtual void speedUpAccelRate() {}
-  virtual void resetMainMenu() {}
-  // The screen hid the game (its panel button, or a stored hidden state).
-  virtual void companionHidden() {}
-  // The shoot/don't-shoot game's snapshot of the pistol's ammunition and jam fields.
-  virtual void updateSnapshot() {}
-  virtual void revertSnapshot() {}
+ protected:
+  CompanionSite& site() const { return *site_; }
+  // The shown state taken, stored under the entry's key and flushed at once.
+  void storeShownFlag(int flag);
+  // The stored shown state; missing or out of range reads as shown.
+  int storedShownFlag() const;
+  // Its display at the entry's x for that hand.
+  void standForHand(bool left) const;
 
-  // The crossbow balloon game: its picture is the companion's display, its
-  // controls a second clip the game shows and hides.
-  virtual void setGameActive(bool) {}
-  virtual void setShowHints(bool) {}
-  virtual void startGame() {}
-  virtual void stopGame() {}
-  virtual void clearGame() {}
-  virtual void switchToBowTopView() {}
-  virtual void updateArrowDepartureParameters() {}
-  virtual void setControlsShown(bool) {}
+ private:
+  CompanionSite* site_ = nullptr;
+  int shownFlag_ = 0;
 };
 
 }  // namespace tarvels::screens

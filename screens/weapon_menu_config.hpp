@@ -9,7 +9,6 @@ namespace tarvels::screens {
 // the row are plain data of the kernel, named here as the screens use them.
 using WeaponMenuConfig = weapons::WeaponRow;
 using weapons::CompanionEntry;
-using weapons::CompanionKind;
 using weapons::ExitLog;
 using weapons::Option;
 using weapons::OptionRow;

@@ -114,9 +114,10 @@ void WeaponScreenController::build() {
   lockOutOverlay_ = doc.getChildByName("lockOutOverlay");
   warningSymbols_ = std::dynamic_pointer_cast<MovieClip>(doc.getChildByName(row_.statusOverlay));
   stageGun_ = std::dynamic_pointer_cast<weapons::WeaponClip>(host_.slot(row_.clipSlot));
-  if (row_.companion().kind != CompanionKind::None) {
+  if (row_.companion().hosted) {
     qdGame_ = doc.getChildByName(row_.companion().button);
     companion_ = host_.companion(row_.companion().slot);
+    if (companion_) companion_->attachSite(*this);
   }
   if (!settingsMenu_ || !gearSettings_ || !zoomIn_Btn_ || !zoomOut_Btn_ || !lockOutOverlay_ ||
       !warningSymbols_ || !stageGun_) {
@@ -224,8 +225,8 @@ void WeaponScreenController::build() {
   // The zoom buttons, the companion button, then the scale buttons held down.
   on(zoomIn_Btn_, TE::TOUCH_BEGIN, "clickToZoomIn", [](auto& c, Event&) { c.clickToZoomIn(); });
   on(zoomOut_Btn_, TE::TOUCH_BEGIN, "clickToZoomOut", [](auto& c, Event&) { c.clickToZoomOut(); });
-  on(qdGame_, TE::TOUCH_BEGIN, row_.companion().kind == CompanionKind::SteadyShotGame ? "clickToLaunchHYB" : "clickToLaunchQD",
-     [](auto& c, Event&) { c.clickToLaunchQD(); });
+  if (companion_)
+    on(qdGame_, TE::TOUCH_BEGIN, companion_->buttonHandler(), [](auto& c, Event&) { c.companion_->toggle(); });
   for (bool up : {true, false}) {
     auto btn = menuPart(up ? "settings_btn_ScaleUp" : "settings_btn_ScaleDown");
     std::string n = up ? "scaleUpGun" : "scaleDownGun";
@@ -287,8 +288,8 @@ void WeaponScreenController::build() {
 
   // Companion: its close button, then its body passes touches while its children take them.
   if (companion_) {
-    on(panel().closeButton(), TE::TOUCH_TAP, "equipButtonHidesAccMenu",
-       [](auto& c, Event&) { c.equipButtonHidesAccMenu(); });
+    on(companion_->closeButton(), TE::TOUCH_TAP, "equipButtonHidesAccMenu",
+       [](auto& c, Event&) { c.companion_->closed(); });
     if (auto d = companion_->display()) {
       d->mouseEnabled = false;
       if (auto* cont = d->asContainer()) cont->mouseChildren = true;
@@ -314,33 +315,7 @@ void WeaponScreenController::removeEverythingAndGoBack() {
   canExecuteFunctions_ = false;
   // The companion's listeners go before the clip it reaches into is cleaned up.
   auto companionDisplay = companion_ ? companion_->display() : nullptr;
-  if (companion_) {
-    switch (row_.companion().kind) {
-      case CompanionKind::AccessoryPanel:
-        companion_->setGuard(false);
-        companion_->killPending(rt_.tweens);
-        companion_->cleanup();
-        break;
-      case CompanionKind::QuickDrawGame:
-      case CompanionKind::SteadyShotGame:
-        companion_->cleanup();
-        break;
-      case CompanionKind::ShootDontShootGame:
-        companion_->cleanup();
-        game().setActiveFlag(1);
-        companion_->killPending(rt_.tweens);
-        break;
-      case CompanionKind::CrossbowGame:
-        // Cleared and stopped before it goes: no balloon or hand-back runs after.
-        game().clearGame();
-        companion_->cleanup();
-        game().setGameActive(false);
-        companion_->killPending(rt_.tweens);
-        break;
-      case CompanionKind::None:
-        break;
-    }
-  }
+  if (companion_) companion_->teardown(rt_.tweens);
   auto removeCompanion = [&] {
     if (!companion_) return;
     if (companionDisplay) {

@@ -7,6 +7,7 @@
 #include "platform/base/timer.hpp"
 #include "platform/core/stage.hpp"
 #include "platform/tween/owner_scope.hpp"
+#include "companion.hpp"
 #include "screen_host.hpp"
 #include "screen_settings.hpp"
 #include "weapon_menu_config.hpp"
@@ -16,8 +17,9 @@ namespace tarvels::screens {
 // Everything on a weapon screen but the weapon: the settings menu and its
 // stored settings, zoom and layout, left-hand mirroring, orientation, status
 // icons, hardware keys, the start action, the companion and the exit. One
-// class for every screen, set by the screen's WeaponMenuConfig row.
-class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenController> {
+// class for every screen, set by the screen's WeaponMenuConfig row. It is
+// the site its companion reaches the screen through.
+class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenController>, private CompanionSite {
  public:
   static std::shared_ptr<WeaponScreenController> create(ScreenHost& host, const WeaponMenuConfig& row);
   ~WeaponScreenController();
@@ -30,7 +32,7 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
 
   // ---- state, for the hosts and tests
   const WeaponMenuConfig& row() const { return row_; }
-  const ScreenSettings& settings() const { return settings_; }
+  const ScreenSettings& settings() const override { return settings_; }
   ScreenSettings& editSettings() { return settings_; }
   bool zoomedOnGun() const { return zoomedOnGun_; }
   int activeTab() const { return activeTab_; }
@@ -38,7 +40,7 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   bool canExecuteFunctions() const { return canExecuteFunctions_; }
   bool menuOpen() const;
   bool scaling() const { return scaleTimer_ && scaleTimer_->running(); }
-  int companionShown() const { return companionFlag_; }
+  int companionShown() const { return companion_ ? companion_->shownFlag() : 0; }
   bool hasCompanion() const { return companion_ != nullptr; }
   const std::shared_ptr<weapons::WeaponClip>& stageGun() const { return stageGun_; }
   // The weapon's displayed size at its present scale, from its own drawing.
@@ -80,16 +82,6 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   void scaleGunStop();
   void scaleUpAndDown();
 
-  // ---- companion
-  void showQDGameAll();
-  void hideQDGameAll(bool byButton = false);
-  void clickToLaunchQD();
-  void equipButtonHidesAccMenu() { hideQDGameAll(); }
-  // The crossbow balloon game: 1 stopped (every entry), 2 running; never stored.
-  int crossbowGameActive() const { return crossbowGameActive_; }
-  void startCrossbowGame();
-  void stopCrossbowGame();
-
   // ---- status icons, every frame
   void runStatusRule();
 
@@ -108,12 +100,13 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   void updateRestPosition();
   void applyAmmunition();
   void applyTorch();
-  void placeCompanion(bool left);
-  GameRole& game();
-  bool crossbowGameRunning() const;
-  PanelRole& panel();
-  void applyStoredCompanionState();
-  bool gameInProgress() const;
+  bool companionOwnsHudButtons() const { return companion_ && companion_->ownsHudButtons(); }
+  // ---- what the companion reaches of the screen
+  weapons::WeaponClip& weapon() const override { return *stageGun_; }
+  const CompanionEntry& entry() const override { return row_.companion(); }
+  ScreenHost& host() const override { return host_; }
+  std::vector<std::shared_ptr<platform::DisplayObject>> hudButtons() const override;
+  double buttonColumn(bool left) const override { return left ? row_.buttonColumnLeft : row_.buttonColumnRight; }
   void poseHeatGauge(const weapons::HeatGaugePose& pose);
   void stopDrags();
   void setStatusRowTakesTouches(bool v);
@@ -146,8 +139,6 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   std::shared_ptr<platform::MovieClip> warningSymbols_;
   std::shared_ptr<weapons::WeaponClip> stageGun_;
   std::shared_ptr<Companion> companion_;
-  GameRole noGame_;
-  PanelRole noPanel_;
   std::vector<std::pair<std::string, std::shared_ptr<platform::DisplayObject>>> menuParts_;
   // The heat gauge of the belt-fed guns' overlay (null elsewhere).
   std::shared_ptr<platform::DisplayObject> gaugeNeedleYellow_, gaugeNeedleGray_, gaugeFaceYellow_;
@@ -160,8 +151,6 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   std::shared_ptr<platform::Timer> scaleTimer_;
   bool menuIsActive_ = false;
   bool canExecuteFunctions_ = false;
-  int companionFlag_ = 0;
-  int crossbowGameActive_ = 1;
   bool built_ = false;
   bool left_ = false;
 

@@ -19,7 +19,7 @@ constexpr double kReOrientDelay = 0.25;
 
 void WeaponScreenController::loadSharedObjects() {
   settings_ = loadScreenSettings(host_.store(), row_, rt_.stage->stageWidth, host_.warningSymbolDefaultY());
-  applyStoredCompanionState();
+  if (companion_) companion_->applyStoredState();
 }
 
 void WeaponScreenController::UpdateCheckboxes() {
@@ -31,8 +31,7 @@ void WeaponScreenController::UpdateCheckboxes() {
   if (s.showHints == keys::kOff || s.showHints == keys::kOn) {
     warningSymbols_->visible = s.showHints == keys::kOn;
     setFrame("settings_btn_Hints", s.showHints == keys::kOn ? 2 : 1);
-    // The crossbow game shows the icons again on its hand-back only with hints on.
-    if (row_.companion().kind == CompanionKind::CrossbowGame) game().setShowHints(s.showHints == keys::kOn);
+    if (companion_) companion_->hintsApplied(s.showHints == keys::kOn);
   }
   // Dim.
   if (s.dimGear == keys::kOff || s.dimGear == keys::kOn) {
@@ -57,11 +56,11 @@ void WeaponScreenController::UpdateCheckboxes() {
         p->x += before - p->getBounds(space).x;
       }
     double col = left_ ? row_.buttonColumnLeft : row_.buttonColumnRight;
-    // While the crossbow game runs the buttons keep the left column it gave them.
-    if (!crossbowGameRunning())
+    // A companion that owns the buttons keeps them in the column it gave them.
+    if (!companionOwnsHudButtons())
       for (auto* o : {&gearSettings_, &zoomIn_Btn_, &zoomOut_Btn_, &qdGame_})
         if (*o) (*o)->x = col;
-    placeCompanion(left_);
+    if (companion_) companion_->placeForHand(left_);
     const auto& l = currentLayout();
     gun.x = left_ ? l.flippedX : l.x;
     setFrame("settings_btn_Lefty", left_ ? 2 : 1);
@@ -73,18 +72,18 @@ void WeaponScreenController::UpdateCheckboxes() {
     later(kReOrientDelay, "reOrientSettingsMenu", [this] { reOrientSettingsMenu(); });
   }
   applyFuseDelay();
-  // While a shoot/don't-shoot game runs, its difficulty owns the ammunition,
-  // jams and auto reload; the menu still shows the screen's settings.
-  const bool gameOwnsAmmo = gameInProgress();
+  // While the companion owns the ammunition, jams and auto reload, the menu
+  // still shows the screen's settings.
+  const bool companionOwnsAmmo = companion_ && companion_->ownsAmmunition();
   auto codeStep = [&](Option o, bool& field) {
     if (!row_.hasOption(o)) return;
     int v = s.option(o);
     if (v != keys::kOn && v != keys::kOff) return;
-    if (!(gameOwnsAmmo && (o == Option::SimulateJams || o == Option::AutoReload))) field = v == keys::kOn;
+    if (!(companionOwnsAmmo && (o == Option::SimulateJams || o == Option::AutoReload))) field = v == keys::kOn;
     setFrame(std::string(optionInfo(o).button), v == keys::kOn ? 2 : 1);
   };
   // Ammunition, then the torch.
-  if (!gameOwnsAmmo) applyAmmunition();
+  if (!companionOwnsAmmo) applyAmmunition();
   setFrame("settings_btn_UnlimitedAmmo", s.option(Option::UnlimitedAmmo) == keys::kOn ? 2 : 1);
   applyTorch();
   // The options the clip takes through a setter.
@@ -112,9 +111,8 @@ void WeaponScreenController::UpdateCheckboxes() {
     host_.applyLinkOption(v == keys::kOn);
   }
 
-  // End of the settings: the game's snapshot holds what was just applied.
-  if (companion_ && row_.companion().kind == CompanionKind::ShootDontShootGame && !gameOwnsAmmo)
-    game().updateSnapshot();
+  // End of the settings: the companion may take what was just applied.
+  if (companion_ && !companionOwnsAmmo) companion_->settingsApplied();
 }
 
 void WeaponScreenController::applyTorch() {
@@ -169,8 +167,8 @@ void WeaponScreenController::switchEnableCamera() {
 }
 
 void WeaponScreenController::switchDimGear() {
-  // The crossbow game owns the buttons' alpha while it runs.
-  if (crossbowGameRunning()) return;
+  // A companion that owns the buttons owns their alpha too.
+  if (companionOwnsHudButtons()) return;
   toggleCode(settings_.dimGear, "settings_btn_Dim");
 }
 

@@ -14,7 +14,7 @@ void WeaponScreenController::applyAmmunition() {
   stageGun_->applyUnlimitedAmmo(v == keys::kOn,
                                 {.normal = row_.normalCapacity,
                                  .unlimited = row_.unlimitedCapacity,
-                                 .panelMagazine = companion_ ? panel().extendedMagEquiped() : 0});
+                                 .panelMagazine = companion_ ? companion_->extendedMagEquiped() : 0});
 }
 
 // ---------------------------------------------------------------- start

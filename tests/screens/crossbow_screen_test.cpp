@@ -14,9 +14,10 @@ using Calls = std::vector<std::string>;
 struct CrossbowScreenTest : RealScreenTest {
   const WeaponMenuConfig& row() { return *weapons::weaponRow(CrossbowAll::kClassName); }
   std::shared_ptr<CrossbowAll> open(std::function<void(platform::SettingsStore&)> prepare = {}) {
-    auto c = RealScreenTest::open<CrossbowAll>(row(), std::move(prepare));
+    game = std::make_shared<FakeCrossbowGame>(h.runtime(), row().companion().slot);
+    auto c = RealScreenTest::open<CrossbowAll>(row(), std::move(prepare), game);
     // The frame makes the game hidden.
-    game->body->visible = false;
+    game->visible = false;
     return c;
   }
   double x(const std::string& n) { return h.find(n)->x; }
@@ -29,6 +30,8 @@ struct CrossbowScreenTest : RealScreenTest {
   }
   static void autoReloadOn(platform::SettingsStore& s) { s.setInt("autoReloadCrossbowData", 1); }
   long draws() { return played("crossbow_Draw_Full_Auto"); }
+
+  std::shared_ptr<FakeCrossbowGame> game;
 };
 
 TEST_F(CrossbowScreenTest, AnEmptyStoreOpensWideWithTheSafetySimulatedAndTheGameStopped) {
@@ -42,7 +45,7 @@ TEST_F(CrossbowScreenTest, AnEmptyStoreOpensWideWithTheSafetySimulatedAndTheGame
   EXPECT_DOUBLE_EQ(x("warningSymbolsCrossbow"), 512);
   EXPECT_DOUBLE_EQ(h.find("warningSymbolsCrossbow")->y, 540);
   expectButtons(962, 1);
-  EXPECT_EQ(ctl().crossbowGameActive(), 1);
+  EXPECT_EQ(game->crossbowGameActive(), 1);
   EXPECT_TRUE(game->calls.empty());
   EXPECT_TRUE(game->showHints);
   EXPECT_TRUE(c->simulateSafety);
@@ -82,7 +85,7 @@ TEST_F(CrossbowScreenTest, AStoredStoreIsAppliedOverTheClipsDefaults) {
   EXPECT_FALSE(h.find("warningSymbolsCrossbow")->visible);
   EXPECT_DOUBLE_EQ(x("warningSymbolsCrossbow"), 300);
   // The game has no place per hand.
-  EXPECT_DOUBLE_EQ(game->body->x, 0);
+  EXPECT_DOUBLE_EQ(game->x, 0);
   EXPECT_FALSE(game->lefty);
   // The clip's own set-up draws the bow a second in.
   at(1100);
@@ -172,7 +175,7 @@ TEST_F(CrossbowScreenTest, TheGameButtonStartsAndStopsTheGameInItsOrder) {
   auto c = open();
   at(300);
   h.tap("qdGame");
-  EXPECT_EQ(ctl().crossbowGameActive(), 2);
+  EXPECT_EQ(game->crossbowGameActive(), 2);
   EXPECT_EQ(game->calls, (Calls{"gameActive=true", "startGame", "controls shown", "updateArrowDepartureParameters"}));
   EXPECT_TRUE(c->gameActive);
   expectButtons(62, 0.2);
@@ -192,9 +195,9 @@ TEST_F(CrossbowScreenTest, TheGameButtonStartsAndStopsTheGameInItsOrder) {
   expectButtons(62, 1);
 
   game->calls.clear();
-  game->body->visible = true;  // the bow went into the game's scene
+  game->visible = true;  // the bow went into the game's scene
   h.tap("qdGame");
-  EXPECT_EQ(ctl().crossbowGameActive(), 1);
+  EXPECT_EQ(game->crossbowGameActive(), 1);
   EXPECT_EQ(game->calls, (Calls{"gameActive=false", "stopGame", "clearGame", "switchToBowTopView", "controls hidden",
                                 "updateArrowDepartureParameters"}));
   EXPECT_FALSE(c->gameActive);
@@ -232,10 +235,10 @@ TEST_F(CrossbowScreenTest, StartingTheGameOverALoadedBowHandsItOver) {
   ASSERT_TRUE(c->sideView);
   ASSERT_FALSE(c->safetyOn);
   h.tap("qdGame");
-  EXPECT_TRUE(game->body->visible);
+  EXPECT_TRUE(game->visible);
   h.advance(1100);
   EXPECT_DOUBLE_EQ(c->alpha, 0);
-  EXPECT_DOUBLE_EQ(game->body->alpha, 1);
+  EXPECT_DOUBLE_EQ(game->alpha, 1);
 }
 
 TEST_F(CrossbowScreenTest, LeavingWhileTheGameRunsEndsItAndTheNextEntryStartsStopped) {
@@ -247,7 +250,7 @@ TEST_F(CrossbowScreenTest, LeavingWhileTheGameRunsEndsItAndTheNextEntryStartsSto
   h.stage().keyDown(platform::Key::Back);
   h.stage().keyUp(platform::Key::Back);
   EXPECT_EQ(doc->leaves, 0);
-  EXPECT_EQ(ctl().crossbowGameActive(), 2);
+  EXPECT_EQ(game->crossbowGameActive(), 2);
   h.tap("gear_Settings");
   h.tap(row().settingsMenu + ".settings_btn_Back");
   EXPECT_EQ(doc->leaves, 1);
@@ -256,7 +259,7 @@ TEST_F(CrossbowScreenTest, LeavingWhileTheGameRunsEndsItAndTheNextEntryStartsSto
   EXPECT_EQ(c->numChildren(), 0);
   open();
   at(300);
-  EXPECT_EQ(ctl().crossbowGameActive(), 1);
+  EXPECT_EQ(game->crossbowGameActive(), 1);
   expectButtons(962, 1);
 }
 

@@ -25,7 +25,7 @@ TEST(ScreenDrawings, LayoutsHoldWhatTheControllersBind) {
     auto layout = std::make_shared<MovieClip>(h.runtime(), def);
     std::vector<std::string> placed = {row->settingsMenu, row->statusOverlay, "gear_Settings", "zoomIn",
                                        "zoomOut", "lockOutOverlay"};
-    if (row->companion().kind != CompanionKind::None) placed.push_back(row->companion().button);
+    if (row->companion().hosted) placed.push_back(row->companion().button);
     for (const auto& n : placed) EXPECT_TRUE(layout->getChildByName(n)) << n;
     // The menu stands above everything else placed.
     EXPECT_EQ(layout->getChildIndex(layout->getChildByName(row->settingsMenu).get()), layout->numChildren() - 1);

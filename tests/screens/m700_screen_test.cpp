@@ -13,7 +13,8 @@ using weapons::M700All;
 struct M700ScreenTest : RealScreenTest {
   const WeaponMenuConfig& row() { return *weapons::weaponRow(M700All::kClassName); }
   std::shared_ptr<M700All> open(std::function<void(platform::SettingsStore&)> prepare = {}) {
-    return RealScreenTest::open<M700All>(row(), std::move(prepare));
+    game = std::make_shared<FakeSteadyShotGame>(h.runtime(), row().companion().slot);
+    return RealScreenTest::open<M700All>(row(), std::move(prepare), game);
   }
   // The bolt home on a live round, as the handle leaves it turned down.
   static void chamberLive(M700All& m) {
@@ -25,6 +26,8 @@ struct M700ScreenTest : RealScreenTest {
     m.mc_ChamberRound->y = m.chamberBulletY;
   }
   double x(const std::string& n) { return h.find(n)->x; }
+
+  std::shared_ptr<FakeSteadyShotGame> game;
 };
 
 TEST_F(M700ScreenTest, EmptyStoreOpensTightWithTheGameShownAndItsStateStored) {
@@ -36,8 +39,8 @@ TEST_F(M700ScreenTest, EmptyStoreOpensTightWithTheGameShownAndItsStateStored) {
   EXPECT_DOUBLE_EQ(x("warningSymbolsM700"), 406);
   EXPECT_DOUBLE_EQ(h.find("warningSymbolsM700")->y, 540);
   for (const char* b : {"gear_Settings", "zoomIn", "zoomOut", "hybGame"}) EXPECT_DOUBLE_EQ(x(b), 967.5) << b;
-  EXPECT_TRUE(game->body->visible);
-  EXPECT_DOUBLE_EQ(game->body->x, 819.5);
+  EXPECT_TRUE(game->visible);
+  EXPECT_DOUBLE_EQ(game->x, 819.5);
   EXPECT_EQ(game->activeFlag(), 2);
   EXPECT_FALSE(game->armed);
   // Written and flushed by the entry itself.
@@ -55,9 +58,9 @@ TEST_F(M700ScreenTest, LeftHandMovesTheButtonsAndTheGameButNeverMirrorsTheGame) 
   EXPECT_DOUBLE_EQ(m->x, 1024 - 542);
   EXPECT_LT(m->scaleX, 0);
   for (const char* b : {"gear_Settings", "zoomIn", "zoomOut", "hybGame"}) EXPECT_DOUBLE_EQ(x(b), 56.5) << b;
-  EXPECT_DOUBLE_EQ(game->body->x, 204.5);
+  EXPECT_DOUBLE_EQ(game->x, 204.5);
   EXPECT_FALSE(game->lefty);
-  EXPECT_GT(game->body->scaleX, 0);
+  EXPECT_GT(game->scaleX, 0);
 }
 
 // Every visit starts with the magazine out, the rifle empty and the bolt open.
@@ -121,7 +124,7 @@ TEST_F(M700ScreenTest, TheGameButtonStoresEachPressAndArmsOnlyOverALiveRound) {
     auto m = open();
     at(1300);
     h.tap("hybGame");
-    EXPECT_FALSE(game->body->visible);
+    EXPECT_FALSE(game->visible);
     EXPECT_EQ(game->activeFlag(), 1);
     EXPECT_EQ(store().getInt("steadyShotGameActiveData"), 1);
     EXPECT_FALSE(store().hasUnflushedChanges());
@@ -129,7 +132,7 @@ TEST_F(M700ScreenTest, TheGameButtonStoresEachPressAndArmsOnlyOverALiveRound) {
     m->mc_ChamberRound->gotoAndStop(c.label);
     m->mc_ChamberRound->visible = false;
     h.tap("hybGame");
-    EXPECT_TRUE(game->body->visible);
+    EXPECT_TRUE(game->visible);
     EXPECT_EQ(store().getInt("steadyShotGameActiveData"), 2);
     EXPECT_EQ(game->armed, c.armed);
   }
@@ -141,13 +144,13 @@ TEST_F(M700ScreenTest, AHiddenGameStaysHiddenThroughCancelAndTheNextVisit) {
   h.tap("gear_Settings");
   h.tap("hybGame");  // works with the menu open
   h.tap(row().settingsMenu + ".settings_btn_Cancel");
-  EXPECT_FALSE(game->body->visible);
+  EXPECT_FALSE(game->visible);
   open([](auto& s) { s.setInt("steadyShotGameActiveData", 1); });
-  EXPECT_FALSE(game->body->visible);
+  EXPECT_FALSE(game->visible);
   EXPECT_FALSE(game->armed);
   EXPECT_EQ(game->activeFlag(), 1);
   h.tap("hybGame");
-  EXPECT_TRUE(game->body->visible);
+  EXPECT_TRUE(game->visible);
   EXPECT_EQ(store().getInt("steadyShotGameActiveData"), 2);
 }
 

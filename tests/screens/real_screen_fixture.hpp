@@ -1,6 +1,6 @@
 #pragma once
 // A weapon screen on its real clip, entered as the shell enters it, with a
-// game standing in for the real companion where the row has one.
+// panel or a game standing in for the real companion where the row has one.
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
@@ -8,41 +8,57 @@
 #include <string>
 #include <vector>
 
+#include "accessories/panel_companion.hpp"
+#include "games/crossbow_game.hpp"
+#include "games/steady_shot_game.hpp"
 #include "platform/base/log.hpp"
 #include "screen_fixture.hpp"
-#include "weapons/core/game_reports.hpp"
 #include "weapons/rifles/register_rifles.hpp"
 #include "weapons/special/register_special.hpp"
 
 namespace tarvels::screens::testing {
 
-// A game beside the weapon that notes what the screen asks of it.
-struct FakeGame : Companion, GameRole {
-  // The game's body, which the M700 also finds in its slot and reports to.
-  struct Body : platform::MovieClip, weapons::SteadyShotGame {
-    void speedUpHYBGameAccelRate() override {}
-    void markBulletHole() override {}
-  };
-  explicit FakeGame(const std::string& slot) : body(std::make_shared<Body>()) {
-    body->name = slot;
-    platform::ShapeDef s;
-    s.kind = platform::ShapeDef::Kind::Rect;
-    s.w = 120, s.h = 120;
-    s.fill = platform::Paint::solid({1, 1, 1, 1});
-    body->graphics = {s};
+// The steady-shot game beside the M700, worked by the screen as its base
+// says, noting what it is asked; the rifle also finds it in its slot and reports to it.
+struct FakeSteadyShotGame : games::SteadyShotGameBase {
+  FakeSteadyShotGame(platform::Runtime& rt, const std::string& slot) : SteadyShotGameBase(rt, kFakeGameSymbol) {
+    name = slot;
   }
-  std::shared_ptr<platform::DisplayObject> display() const override { return body; }
-  GameRole* game() override { return this; }
+  void speedUpHYBGameAccelRate() override {}
+  void markBulletHole() override {}
   void setLeftyFlip(bool v) override { lefty = v; }
-  void cleanup() override {
+  int activeFlag() const { return steadyShotGameActive; }
+
+  bool lefty = false, armed = false;
+  int cleanups = 0;
+  std::function<void(const std::string&)> note;
+
+ protected:
+  void onSetUp() override {}
+  void onTeardown() override {
     ++cleanups;
     if (note) note("killAllEventsOfHYBGame");
   }
-  int activeFlag() const override { return body->steadyShotGameActive; }
-  void setActiveFlag(int v) override { body->steadyShotGameActive = v; }
   void slowDownAccelRate() override { armed = false; }
   void speedUpAccelRate() override { armed = true; }
-  // The crossbow game's calls, in the order the screen makes them.
+};
+
+// The crossbow's balloon game, worked by the screen as its base says; it
+// notes its calls in the order they come.
+struct FakeCrossbowGame : games::CrossbowGameBase {
+  FakeCrossbowGame(platform::Runtime& rt, const std::string& slot) : CrossbowGameBase(rt, kFakeGameSymbol) {
+    name = slot;
+  }
+  void setLeftyFlip(bool v) override { lefty = v; }
+
+  bool lefty = false;
+  int cleanups = 0;
+  std::vector<std::string> calls;
+  bool showHints = false, controlsShown = false;
+
+ protected:
+  void onSetUp() override {}
+  void onTeardown() override { ++cleanups; }
   void setGameActive(bool v) override { calls.push_back(v ? "gameActive=true" : "gameActive=false"); }
   void setShowHints(bool v) override { showHints = v; }
   void startGame() override { calls.push_back("startGame"); }
@@ -54,18 +70,12 @@ struct FakeGame : Companion, GameRole {
     controlsShown = v;
     calls.push_back(v ? "controls shown" : "controls hidden");
   }
-
-  std::shared_ptr<Body> body;
-  bool lefty = false, armed = false;
-  int cleanups = 0;
-  std::vector<std::string> calls;
-  bool showHints = false, controlsShown = false;
-  std::function<void(const std::string&)> note;
 };
 
-// An accessory panel beside the weapon: its body in the slot, its close
-// button acc_Btn_Equip inside, and what the screen did to it.
-struct FakePanel : Companion, PanelRole {
+// An accessory panel beside the weapon, worked by the screen as every panel
+// is: its body in the slot, its close button acc_Btn_Equip inside, and what
+// the screen did to it.
+struct FakePanel : accessories::PanelCompanion {
   explicit FakePanel(const std::string& slot) : body(std::make_shared<platform::MovieClip>()) {
     body->name = slot;
     for (const char* n : {"acc_Btn_Equip", "acc_Suppressor", "acc_Optic"}) {
@@ -81,14 +91,16 @@ struct FakePanel : Companion, PanelRole {
     }
   }
   std::shared_ptr<platform::DisplayObject> display() const override { return body; }
-  PanelRole* panel() override { return this; }
   void setLeftyFlip(bool v) override { lefty = v; }
   std::shared_ptr<platform::DisplayObject> closeButton() const override { return body->getChildByName("acc_Btn_Equip"); }
-  void setGuard(bool v) override { guard = v; }
-  void cleanup() override { platform::trace("killAllEventsOfAccys"); }
 
   std::shared_ptr<platform::MovieClip> body;
   bool lefty = false, guard = true;
+
+ protected:
+  void setGuard(bool v) override { guard = v; }
+  void killPending(platform::TweenEngine&) override {}
+  void cleanup() override { platform::trace("killAllEventsOfAccys"); }
 };
 
 struct RealScreenTest : ScreenTest {
@@ -97,18 +109,16 @@ struct RealScreenTest : ScreenTest {
     weapons::registerSpecialClips(h.runtime().classes);
   }
 
-  // Leaves the screen up, if any, and enters row's on a store prepared afresh.
+  // Leaves the screen up, if any, and enters row's on a store prepared afresh,
+  // with game as its companion, else a panel where the row has one.
   template <class Clip = weapons::WeaponClip>
-  std::shared_ptr<Clip> open(const WeaponMenuConfig& row, std::function<void(platform::SettingsStore&)> prepare = {}) {
+  std::shared_ptr<Clip> open(const WeaponMenuConfig& row, std::function<void(platform::SettingsStore&)> prepare = {},
+                             std::shared_ptr<Companion> game = nullptr) {
     leave();
     store().clear();
     store().flush();
     if (prepare) prepare(store());
-    const auto kind = row.companion().kind;
-    game = kind == CompanionKind::None || kind == CompanionKind::AccessoryPanel
-               ? nullptr
-               : std::make_shared<FakeGame>(row.companion().slot);
-    panel = kind == CompanionKind::AccessoryPanel ? std::make_shared<FakePanel>(row.companion().slot) : nullptr;
+    panel = !game && row.companion().hosted ? std::make_shared<FakePanel>(row.companion().slot) : nullptr;
     auto clip = std::dynamic_pointer_cast<Clip>(h.runtime().classes.create(row.clipClass));
     clip->setAccelerometerSource(h.services().accelerometer);
     doc->enter(row, clip, panel ? std::shared_ptr<Companion>(panel) : game);
@@ -171,7 +181,6 @@ struct RealScreenTest : ScreenTest {
     return std::count(s.begin(), s.end(), sound);
   }
 
-  std::shared_ptr<FakeGame> game;
   std::shared_ptr<FakePanel> panel;
   double builtAt = 0;
 };

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "accessories/panel_companion.hpp"
 #include "screen_fixture.hpp"
 #include "screens/screen_settings.hpp"
 #include "weapons/core/weapon_registry.hpp"
@@ -15,9 +16,10 @@ namespace {
 
 using platform::MovieClip;
 
-// An accessory panel standing in for the real ones: a body with its close
-// button and one swatch, noting what the screen does to it and when.
-struct FakePanel : Companion, PanelRole {
+// An accessory panel standing in for the real ones, worked by the screen as
+// every panel is: a body with its close button and one swatch, noting what
+// the screen does to it and when.
+struct FakePanel : accessories::PanelCompanion {
   explicit FakePanel(const std::string& slot) {
     body = std::make_shared<MovieClip>();
     body->name = slot;
@@ -35,16 +37,18 @@ struct FakePanel : Companion, PanelRole {
     }
   }
   std::shared_ptr<platform::DisplayObject> display() const override { return body; }
-  PanelRole* panel() override { return this; }
   void setLeftyFlip(bool v) override { lefty = v; }
   std::shared_ptr<platform::DisplayObject> closeButton() const override { return body->getChildByName("acc_Btn_Equip"); }
-  void setGuard(bool v) override { guard = v; }
-  void cleanup() override { note("killAllEventsOfAccys"); }
 
   std::shared_ptr<MovieClip> body;
   bool lefty = false, guard = true;
   std::function<void(const std::string&)> note = [](const std::string&) {};
   platform::OwnerScope scope{this};
+
+ protected:
+  void setGuard(bool v) override { guard = v; }
+  void killPending(platform::TweenEngine&) override {}
+  void cleanup() override { note("killAllEventsOfAccys"); }
 };
 
 // The selector of each weapon to where it fires most, as a finger moves it.
@@ -121,7 +125,7 @@ struct SmgScreenTest : ScreenTest {
     store().clear();
     store().flush();
     if (prepare) prepare(store());
-    panel = row.companion().kind == CompanionKind::None ? nullptr : std::make_shared<FakePanel>(row.companion().slot);
+    panel = !row.companion().hosted ? nullptr : std::make_shared<FakePanel>(row.companion().slot);
     auto clip = std::dynamic_pointer_cast<weapons::WeaponClip>(h.runtime().classes.create(row.clipClass));
     clip->setAccelerometerSource(h.services().accelerometer);
     doc->enter(row, clip, panel);
@@ -427,7 +431,7 @@ TEST_F(SmgScreenTest, AStoredLayoutBeyondTheStageOpensAtThePreset) {
 TEST_F(SmgScreenTest, PanelStateIsStoredAtOnceAndOutsideSaveAndCancel) {
   for (const auto& f : built()) {
     const auto& row = *f.row;
-    if (row.companion().kind == CompanionKind::None) continue;
+    if (!row.companion().hosted) continue;
     SCOPED_TRACE(row.label);
     open(row);
     at(300);

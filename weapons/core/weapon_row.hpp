@@ -120,8 +120,6 @@ struct ZoomPreset {
   ZoomLayout layout(double stageWidth) const { return {x, stageWidth - x, y, width, height}; }
 };
 
-// CrossbowGame: the button starts and stops the game; its state is never stored.
-enum class CompanionKind { None, AccessoryPanel, QuickDrawGame, ShootDontShootGame, SteadyShotGame, CrossbowGame };
 
 // How the shell puts a companion into the display list.
 enum class CompanionPlacement {
@@ -138,9 +136,9 @@ struct ExitLog {
 };
 
 // An object placed beside the weapon on its screen: how the shell makes and
-// places it, and, for the one the screen works with (kind not None), the
-// store key of its shown state (EquipCode, missing reads as shown) and the x
-// its button stands at in either hand.
+// places it, and, for the one the screen hosts (its companion, on its HUD
+// button), the store key of its shown state (EquipCode, missing reads as
+// shown) and the x it stands at in either hand.
 struct CompanionEntry {
   std::string className{};
   std::string slot{};
@@ -148,7 +146,7 @@ struct CompanionEntry {
   std::optional<double> x{}, y{}, width{}, height{};
   bool hidden = false;
   bool transparent = false;
-  CompanionKind kind = CompanionKind::None;
+  bool hosted = false;
   std::string storeKey{};
   double xRight = 0, xLeft = 0;
   std::string button = "qdGame";  // the HUD button that shows and hides it
@@ -268,11 +266,11 @@ struct WeaponRow {
       if (r.option == o) return r.def;
     return 0;
   }
-  // The companion the screen works with; an empty entry (kind None) if none.
+  // The companion the screen hosts; an empty entry (not hosted) if none.
   const CompanionEntry& companion() const {
     static const CompanionEntry none{};
     for (const auto& c : companions)
-      if (c.kind != CompanionKind::None) return c;
+      if (c.hosted) return c;
     return none;
   }
 };

@@ -42,9 +42,8 @@ WeaponControls gen2SafetyControls() {
 }
 
 // A pistol's accessory panel or game beside it, below the settings menu.
-CompanionEntry beside(const char* cls, const char* slot, double y, CompanionKind kind, const char* storeKey,
-                      double xRight, double xLeft) {
-  return {.className = cls, .slot = slot, .y = y, .kind = kind, .storeKey = storeKey, .xRight = xRight,
+CompanionEntry beside(const char* cls, const char* slot, double y, const char* storeKey, double xRight, double xLeft) {
+  return {.className = cls, .slot = slot, .y = y, .hosted = true, .storeKey = storeKey, .xRight = xRight,
           .xLeft = xLeft};
 }
 
@@ -105,8 +104,7 @@ const WeaponRow kM9{
     .carousel = {.position = 4, .nameNumber = 10, .defaultName = "KT-9MM",
                  .tutorialSet = "tutorial_Visuals_M9", .tutorialText = "tutorialMsgPistol"},
     .builder = "M9MenuBuild",
-    .companions = {beside("QDGameAll", "QD_Game_All", 381.45, CompanionKind::QuickDrawGame, "qdGameActiveData",
-                          819.5, 204.5)},
+    .companions = {beside("QDGameAll", "QD_Game_All", 381.45, "qdGameActiveData", 819.5, 204.5)},
     .settingsMenu = "settings_Menu_All_M9",
     .statusOverlay = "warningSymbolsM9",
     .options = standardOptions(),
@@ -141,8 +139,7 @@ const WeaponRow kDeagle{
     .carousel = {.position = 6, .nameNumber = 11, .defaultName = "Desolate  Falcon .50",
                  .tutorialSet = "tutorial_Visuals_Deagle", .tutorialText = "tutorialMsgPistol"},
     .builder = "deagleMenuBuild",
-    .companions = {beside("FoFGameAll", "FoF_Game_All", 381.45, CompanionKind::ShootDontShootGame,
-                          "fofGameActiveData", 780, 244)},
+    .companions = {beside("FoFGameAll", "FoF_Game_All", 381.45, "fofGameActiveData", 780, 244)},
     // The Desert Eagle's screen shares the M9's settings menu.
     .settingsMenu = "settings_Menu_All_M9",
     .statusOverlay = "warningSymbolsDeagle",
@@ -189,8 +186,7 @@ const WeaponRow kGlock23{
     .carousel = {.position = 3, .nameNumber = 12, .defaultName = "G-23FA",
                  .tutorialSet = "tutorial_Visuals_Glock23", .tutorialText = "tutorialMsgPistolHammerless"},
     .builder = "glock23MenuBuild",
-    .companions = {beside("acc_Glock23_Bkgd", "acc_Menu_All", 448, CompanionKind::AccessoryPanel,
-                          "accMenuActiveGlock23Data", 767, 257)},
+    .companions = {beside("acc_Glock23_Bkgd", "acc_Menu_All", 448, "accMenuActiveGlock23Data", 767, 257)},
     .settingsMenu = "settings_Menu_All_Glock23",
     .statusOverlay = "warningSymbolsGlock23",
     .options = flickerOptions(),
@@ -226,8 +222,7 @@ const WeaponRow kKim1911{
     .carousel = {.position = 5, .nameNumber = 14, .defaultName = "KT-19.45",
                  .tutorialSet = "tutorial_Visuals_1911Kim", .tutorialText = "tutorialMsgPistol"},
     .builder = "Kim1911MenuBuild",
-    .companions = {beside("acc_Kim1911_Bkgd", "acc_Menu_Kim1911_All", 448, CompanionKind::AccessoryPanel,
-                          "accMenuActiveKim1911Data", 767, 257)},
+    .companions = {beside("acc_Kim1911_Bkgd", "acc_Menu_Kim1911_All", 448, "accMenuActiveKim1911Data", 767, 257)},
     .settingsMenu = "settings_Menu_All_Kim1911",
     .statusOverlay = "warningSymbolsKimber1911",
     .options = standardOptions(),

@@ -28,8 +28,7 @@ WeaponControls automaticControls(std::vector<TouchAreaPart> own) {
 // A submachine gun's accessory panel, below the settings menu; its button
 // stands at the same x on every screen.
 CompanionEntry panel(const char* cls, const char* slot, double y, const char* storeKey) {
-  return {.className = cls, .slot = slot, .y = y, .kind = CompanionKind::AccessoryPanel, .storeKey = storeKey,
-          .xRight = 767, .xLeft = 257};
+  return {.className = cls, .slot = slot, .y = y, .hosted = true, .storeKey = storeKey, .xRight = 767, .xLeft = 257};
 }
 
 // What the exit logs for what is left on the stage, on every screen of the family.

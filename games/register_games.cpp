@@ -1,0 +1,9 @@
+#include "register_games.hpp"
+
+#include "fof_game_all.hpp"
+
+namespace tarvels::games {
+
+void registerGames(screens::CompanionRegistry& registry) { registerFoFGameAll(registry); }
+
+}  // namespace tarvels::games
