@@ -7,6 +7,7 @@
 #include "screen_rows.hpp"
 #include "screens/screen_keys.hpp"
 #include "screens/screen_settings.hpp"
+#include "weapons/core/round_frames.hpp"
 
 namespace tarvels::screens {
 namespace {
@@ -130,8 +131,8 @@ struct AmmoFixture : ::testing::Test {
     platform::SymbolDef round;
     round.name = "ammo_Round";
     round.frames.resize(2);
-    round.frames[0].label = "pistol1911_Full";
-    round.frames[1].label = "pistol1911_Spent";
+    round.frames[0].label = weapons::kLiveRound;
+    round.frames[1].label = weapons::kSpentRound;
     h.runtime().symbols.add(round);
   }
   struct Clip : weapons::WeaponClip {

@@ -64,7 +64,7 @@ TEST(DerringerLoading, FreshScreenFiresOnlyAfterTheWholeLoadingSequence) {
   t.h.clearRecords();
   t.cockAndPull();  // the dry cocking above selected the top barrel: this one fires the bottom
   EXPECT_TRUE(t.played("Derringer_Fire"));
-  EXPECT_EQ(t.d().bottomRound->currentFrameLabel(), "pistol1911_Spent");
+  EXPECT_EQ(t.d().bottomRound->currentFrameLabel(), weapons::kSpentRound);
 }
 
 TEST(DerringerLoading, StatusFactsFollowTheLoadingSequence) {
@@ -135,10 +135,10 @@ TEST(DerringerLoading, StagingAFiredCaseBringsItBackLive) {
   t.safety();
   t.lever();
   t.barrelsUp();
-  ASSERT_EQ(t.d().topRound->currentFrameLabel(), "pistol1911_Spent");
+  ASSERT_EQ(t.d().topRound->currentFrameLabel(), weapons::kSpentRound);
   t.round(true, -25);
   EXPECT_TRUE(t.d().topRoundStaging);
-  EXPECT_EQ(t.d().topRound->currentFrameLabel(), "pistol1911_Full");
+  EXPECT_EQ(t.d().topRound->currentFrameLabel(), weapons::kLiveRound);
   EXPECT_FALSE(t.d().smokeEjectedTop);
 }
 
@@ -196,7 +196,7 @@ TEST(DerringerLoading, ShakeTogglesBarrelsOnlyWithTheLeverOpen) {
 TEST(DerringerAutoReload, OneSwipeReloadsLocksAndThenStops) {
   Derringer t;
   t.d().autoReload = true;
-  t.d().topRound->gotoAndStop("pistol1911_Spent");
+  t.d().topRound->gotoAndStop(weapons::kSpentRound);
   t.swipe(*t.d().mc_hitbox_Lever, 0, -20, 0, 20);
   t.h.advance(3000);
   EXPECT_FALSE(t.d().leverOpen);
@@ -204,7 +204,7 @@ TEST(DerringerAutoReload, OneSwipeReloadsLocksAndThenStops) {
   EXPECT_FALSE(t.d().barrelOpen);
   EXPECT_FALSE(t.d().topRoundStaging);
   EXPECT_FALSE(t.d().bottomRoundStaging);
-  EXPECT_EQ(t.d().topRound->currentFrameLabel(), "pistol1911_Full");
+  EXPECT_EQ(t.d().topRound->currentFrameLabel(), weapons::kLiveRound);
   EXPECT_EQ(t.count("Derringer_Barrel_Swing_Closed"), 1);
   t.h.clearRecords();
   t.h.advance(5000);
@@ -233,10 +233,10 @@ TEST(DerringerFiring, CockingsAlternateTopAndBottom) {
   t.loadAndLock();
   t.h.clearRecords();
   t.cockAndPull();
-  EXPECT_EQ(t.d().topRound->currentFrameLabel(), "pistol1911_Spent");
+  EXPECT_EQ(t.d().topRound->currentFrameLabel(), weapons::kSpentRound);
   EXPECT_EQ(t.d().mc_FireBurst->y, t.d().topBarrelFireY);
   t.cockAndPull();
-  EXPECT_EQ(t.d().bottomRound->currentFrameLabel(), "pistol1911_Spent");
+  EXPECT_EQ(t.d().bottomRound->currentFrameLabel(), weapons::kSpentRound);
   EXPECT_EQ(t.d().mc_FireBurst->y, t.d().bottomBarrelFireY);
   t.h.clearRecords();
   t.cockAndPull();  // back on the top barrel's case
@@ -254,8 +254,8 @@ TEST(DerringerFiring, LettingDownAndCockingAgainMovesToTheOtherBarrel) {
   t.hammer(-20);
   EXPECT_EQ(t.d().activeRound, 2);
   t.trigger();
-  EXPECT_EQ(t.d().bottomRound->currentFrameLabel(), "pistol1911_Spent");
-  EXPECT_EQ(t.d().topRound->currentFrameLabel(), "pistol1911_Full");
+  EXPECT_EQ(t.d().bottomRound->currentFrameLabel(), weapons::kSpentRound);
+  EXPECT_EQ(t.d().topRound->currentFrameLabel(), weapons::kLiveRound);
 }
 
 TEST(DerringerFiring, HammerSwipeThresholds) {
