@@ -21,11 +21,6 @@ bool ticked(const HomeScreen::Clip& b) { return b->currentFrame() == 2; }
 void tick(const HomeScreen::Clip& b, bool on) { b->gotoAndStop(on ? 2 : 1); }
 }  // namespace
 
-template <class E, class F>
-void HomeScreen::on(const Obj& target, const char* type, const std::string& n, F fn) {
-  scope_.listen<E>(target, type, n, [this, fn = std::move(fn)](E& e) mutable { fn(*this, e); });
-}
-
 std::shared_ptr<HomeScreen> HomeScreen::build(AppDocument& doc) {
   std::shared_ptr<HomeScreen> h(new HomeScreen(doc));
   h->bindParts();
@@ -134,17 +129,18 @@ void HomeScreen::enter() {
 }
 
 void HomeScreen::buildHomeSettingsMenu() {
-  on(homeFacebook, kClick, "homeFacebook", [](HomeScreen& h, platform::Event&) {
+  scope_.on(*this, homeFacebook, kClick, "homeFacebook", [](HomeScreen& h, platform::Event&) {
     if (h.doc_.canExecuteFunctionsHome) h.doc_.openLink(h.doc_.faceBookLink);
   });
-  on(homeTwitter, kClick, "homeTwitter", [](HomeScreen& h, platform::Event&) {
+  scope_.on(*this, homeTwitter, kClick, "homeTwitter", [](HomeScreen& h, platform::Event&) {
     if (h.doc_.canExecuteFunctionsHome) h.doc_.openLink(h.doc_.twitterLink);
   });
-  on(homeRate, kClick, "homeRate", [](HomeScreen& h, platform::Event&) {
+  scope_.on(*this, homeRate, kClick, "homeRate", [](HomeScreen& h, platform::Event&) {
     if (h.doc_.canExecuteFunctionsHome) h.doc_.openLink(h.doc_.rateLink);
   });
-  on(homeSelectTarvel, kClick, "homeSelectTarvel", [](HomeScreen& h, platform::Event&) { h.leaveHome(); });
-  on(homeCloseApp, kClick, "homeCloseApp", [](HomeScreen& h, platform::Event&) {
+  scope_.on(*this, homeSelectTarvel, kClick, "homeSelectTarvel",
+            [](HomeScreen& h, platform::Event&) { h.leaveHome(); });
+  scope_.on(*this, homeCloseApp, kClick, "homeCloseApp", [](HomeScreen& h, platform::Event&) {
     if (!h.doc_.canExecuteFunctionsHome || h.quitAll->visible) return;
     h.homeBlackOut->visible = true;
     h.homeBlackOut->alpha = 0.7;
@@ -157,18 +153,21 @@ void HomeScreen::buildHomeSettingsMenu() {
   for (Clip HomeScreen::*popup : {&HomeScreen::rateAll, &HomeScreen::crossPromoteTundroAll,
                                   &HomeScreen::crossPromoteLumorAll}) {
     const Clip& p = this->*popup;
-    on(p->part("rateYes"), kClick, "rateYes", [popup](HomeScreen& h, platform::Event&) { h.acceptPopup(h.*popup); });
-    on(p->part("rateLater"), kClick, "rateLater",
-       [popup](HomeScreen& h, platform::Event&) { h.declinePopup(h.*popup, 0.3); });
+    scope_.on(*this, p->part("rateYes"), kClick, "rateYes",
+              [popup](HomeScreen& h, platform::Event&) { h.acceptPopup(h.*popup); });
+    scope_.on(*this, p->part("rateLater"), kClick, "rateLater",
+              [popup](HomeScreen& h, platform::Event&) { h.declinePopup(h.*popup, 0.3); });
   }
-  on(quitAll->part("rateYes"), kClick, "quitYes", [](HomeScreen& h, platform::Event&) { h.doc_.quitApp(); });
-  on(quitAll->part("rateLater"), kClick, "quitLater",
-     [](HomeScreen& h, platform::Event&) { h.declinePopup(h.quitAll, 0.3); });
+  scope_.on(*this, quitAll->part("rateYes"), kClick, "quitYes",
+            [](HomeScreen& h, platform::Event&) { h.doc_.quitApp(); });
+  scope_.on(*this, quitAll->part("rateLater"), kClick, "quitLater",
+            [](HomeScreen& h, platform::Event&) { h.declinePopup(h.quitAll, 0.3); });
 
   entranceAnimation();
   countVisit();
   buildMenu();
-  on(homeMsg01, kClick, "fl_homeUpgradeLink", [](HomeScreen& h, platform::Event&) { h.fl_homeUpgradeLink(); });
+  scope_.on(*this, homeMsg01, kClick, "fl_homeUpgradeLink",
+            [](HomeScreen& h, platform::Event&) { h.fl_homeUpgradeLink(); });
 }
 
 void HomeScreen::entranceAnimation() {
@@ -359,36 +358,41 @@ void HomeScreen::tearDown() {
 
 void HomeScreen::buildMenu() {
   settings_Menu_All_Home->visible = false;
-  on(gear_Settings, kClick, "clickToLoadHomeMenu", [](HomeScreen& h, platform::Event&) { h.clickToLoadHomeMenu(); });
+  scope_.on(*this, gear_Settings, kClick, "clickToLoadHomeMenu",
+            [](HomeScreen& h, platform::Event&) { h.clickToLoadHomeMenu(); });
   loadSharedObjects();
   UpdateCheckboxes();
   for (int i = 0; i < 4; ++i) {
-    on(rotationButtons[static_cast<std::size_t>(i)], kPress, "switchRotation0" + std::to_string(i + 1),
-       [i](HomeScreen& h, platform::Event&) { h.switchRotation(i + 1); });
+    scope_.on(*this, rotationButtons[static_cast<std::size_t>(i)], kPress, "switchRotation0" + std::to_string(i + 1),
+              [i](HomeScreen& h, platform::Event&) { h.switchRotation(i + 1); });
   }
   // The captions lie over their buttons and take no touches: a press on one
   // reaches the panel, which hands it to the button beneath.
-  on<platform::TouchEvent>(settings_tab_Options_01, kPress, "captionPress", [](HomeScreen& h, platform::TouchEvent& t) {
-    if (t.target != h.settings_tab_Options_01.get()) return;
-    for (int i = 0; i < 4; ++i)
-      if (h.rotationButtons[static_cast<std::size_t>(i)]->hitTestPoint(t.stageX, t.stageY, true))
-        h.switchRotation(i + 1);
-  });
+  scope_.on<platform::TouchEvent>(
+      *this, settings_tab_Options_01, kPress, "captionPress", [](HomeScreen& h, platform::TouchEvent& t) {
+        if (t.target != h.settings_tab_Options_01.get()) return;
+        for (int i = 0; i < 4; ++i)
+          if (h.rotationButtons[static_cast<std::size_t>(i)]->hitTestPoint(t.stageX, t.stageY, true))
+            h.switchRotation(i + 1);
+      });
   // Named by field, as the popups' buttons are.
   for (Clip HomeScreen::*button : {&HomeScreen::settings_btn_ResetAll, &HomeScreen::settings_btn_ResetWarnings,
                                    &HomeScreen::settings_btn_FlashOn, &HomeScreen::settings_btn_FlashOff,
                                    &HomeScreen::settings_btn_FlickerFlashOn, &HomeScreen::settings_btn_SmokeOn,
                                    &HomeScreen::settings_btn_SmokeOff}) {
     const Clip& b = this->*button;
-    on(b, kPress, "switch_" + b->name, [button](HomeScreen& h, platform::Event&) { h.pressSwitch(h.*button); });
+    scope_.on(*this, b, kPress, "switch_" + b->name,
+              [button](HomeScreen& h, platform::Event&) { h.pressSwitch(h.*button); });
   }
-  on(settings_btn_Save, kClick, "saveOptions", [](HomeScreen& h, platform::Event&) { h.saveOptions(); });
-  on(settings_btn_Cancel, kClick, "cancelOptions", [](HomeScreen& h, platform::Event&) { h.cancelOptions(); });
+  scope_.on(*this, settings_btn_Save, kClick, "saveOptions", [](HomeScreen& h, platform::Event&) { h.saveOptions(); });
+  scope_.on(*this, settings_btn_Cancel, kClick, "cancelOptions",
+            [](HomeScreen& h, platform::Event&) { h.cancelOptions(); });
   auto stage = std::static_pointer_cast<DisplayObject>(doc_.runtime().stage);
   using platform::KeyboardEvent;
-  on<KeyboardEvent>(stage, KeyboardEvent::KEY_DOWN, "onMenuKeyDown",
-                    [](HomeScreen& h, KeyboardEvent& k) { h.onMenuKeyDown(k); });
-  on<KeyboardEvent>(stage, KeyboardEvent::KEY_UP, "onMenuKeyUp", [](HomeScreen& h, KeyboardEvent& k) { h.onMenuKeyUp(k); });
+  scope_.on<KeyboardEvent>(*this, stage, KeyboardEvent::KEY_DOWN, "onMenuKeyDown",
+                           [](HomeScreen& h, KeyboardEvent& k) { h.onMenuKeyDown(k); });
+  scope_.on<KeyboardEvent>(*this, stage, KeyboardEvent::KEY_UP, "onMenuKeyUp",
+                           [](HomeScreen& h, KeyboardEvent& k) { h.onMenuKeyUp(k); });
   resetSwitches();
 }
 

@@ -93,9 +93,6 @@ class HomeScreen : public ScreenController, public std::enable_shared_from_this<
   void pressSwitch(const Clip& button);
   void spinGear();
   void tearDown();
-  // fn(screen, event as E) under name, while the screen lives.
-  template <class E = platform::Event, class F>
-  void on(const Obj& target, const char* type, const std::string& name, F fn);
 
   AppDocument& doc_;
   // Everything the screen starts; its callbacks may use the screen directly.

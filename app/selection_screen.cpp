@@ -20,11 +20,6 @@ constexpr const char* kPress = platform::TouchEvents::TOUCH_BEGIN;
 constexpr const char* kClick = platform::MouseEvents::CLICK;
 }  // namespace
 
-template <class E, class F>
-void SelectionScreen::on(const Obj& target, const char* type, const std::string& n, F fn) {
-  scope_.listen<E>(target, type, n, [this, fn = std::move(fn)](E& e) mutable { fn(*this, e); });
-}
-
 std::shared_ptr<SelectionScreen> SelectionScreen::build(AppDocument& doc) {
   std::shared_ptr<SelectionScreen> s(new SelectionScreen(doc));
   s->bindParts();
@@ -78,7 +73,7 @@ void SelectionScreen::enter() {
   selectionSaveButtonVisibleX = selectionSave->x;
   selectionCancelButtonVisibleX = selectionCancel->x;
 
-  on(viewTutorial, kPress, "fl_ViewTutorial", [](SelectionScreen& s, platform::Event&) {
+  scope_.on(*this, viewTutorial, kPress, "fl_ViewTutorial", [](SelectionScreen& s, platform::Event&) {
     if (!s.doc_.canExecuteFunctionsSelection) return;
     s.doc_.gotoThisFrameFromSelectionMenu = std::string(kTutorials);
     s.reverseSelectionTweens();
@@ -91,8 +86,10 @@ void SelectionScreen::enter() {
   hint02Graphic = rt.classes.create("popup_WeaponVariants");
   doc_.addChild(hint01MC);
   doc_.addChild(hint02MC);
-  on(hint01MC, kPress, "fl_checkedThatIGotIt01", [](SelectionScreen& s, platform::Event&) { s.dismissHint(1); });
-  on(hint02MC, kPress, "fl_checkedThatIGotIt02", [](SelectionScreen& s, platform::Event&) { s.dismissHint(2); });
+  scope_.on(*this, hint01MC, kPress, "fl_checkedThatIGotIt01",
+            [](SelectionScreen& s, platform::Event&) { s.dismissHint(1); });
+  scope_.on(*this, hint02MC, kPress, "fl_checkedThatIGotIt02",
+            [](SelectionScreen& s, platform::Event&) { s.dismissHint(2); });
 
   tarvelSize = 1;
   tarvelSizeTabVisibleY = selectionLengthFull->y;
@@ -119,39 +116,41 @@ void SelectionScreen::enter() {
 
   loadNames();
 
-  on(gun_Title, kPress, "textInputHandler", [](SelectionScreen& s, platform::Event&) { s.textInputHandler(); });
-  on(selectionSave, kPress, "fl_SaveNameChange", [](SelectionScreen& s, platform::Event&) { s.fl_SaveNameChange(); });
-  on(selectionCancel, kPress, "fl_CancelNameChange",
-     [](SelectionScreen& s, platform::Event&) { s.fl_CancelNameChange(); });
-  on(doc_.self(), kSoftKeyboardDeactivate, "userDeactivatedSoftKeyboard",
-     [](SelectionScreen& s, platform::Event&) { s.userDeactivatedSoftKeyboard(); });
+  scope_.on(*this, gun_Title, kPress, "textInputHandler",
+            [](SelectionScreen& s, platform::Event&) { s.textInputHandler(); });
+  scope_.on(*this, selectionSave, kPress, "fl_SaveNameChange",
+            [](SelectionScreen& s, platform::Event&) { s.fl_SaveNameChange(); });
+  scope_.on(*this, selectionCancel, kPress, "fl_CancelNameChange",
+            [](SelectionScreen& s, platform::Event&) { s.fl_CancelNameChange(); });
+  scope_.on(*this, doc_.self(), kSoftKeyboardDeactivate, "userDeactivatedSoftKeyboard",
+            [](SelectionScreen& s, platform::Event&) { s.userDeactivatedSoftKeyboard(); });
   auto stage = std::static_pointer_cast<DisplayObject>(rt.stage);
   using platform::TouchEvent;
-  on<TouchEvent>(stage, platform::TouchEvents::TOUCH_BEGIN, "weapSelect_UserInitiatesStageClick",
-                 [](SelectionScreen& s, TouchEvent& t) {
-                   if (t.isPrimaryTouchPoint) s.onStagePress(t);
-                 });
-  on<TouchEvent>(stage, platform::TouchEvents::TOUCH_MOVE, "weapSelect_UserSwipingOnStage",
-                 [](SelectionScreen& s, TouchEvent& t) {
-                   if (t.isPrimaryTouchPoint) s.onStageMove(t);
-                 });
-  on<TouchEvent>(stage, platform::TouchEvents::TOUCH_END, "weapSelect_UserEndsStageClick",
-                 [](SelectionScreen& s, TouchEvent& t) {
-                   if (t.isPrimaryTouchPoint) s.onStageRelease();
-                 });
-  on(selectionBack, kClick, "fl_selectionBack", [](SelectionScreen& s, platform::Event&) {
+  scope_.on<TouchEvent>(*this, stage, platform::TouchEvents::TOUCH_BEGIN, "weapSelect_UserInitiatesStageClick",
+                        [](SelectionScreen& s, TouchEvent& t) {
+                          if (t.isPrimaryTouchPoint) s.onStagePress(t);
+                        });
+  scope_.on<TouchEvent>(*this, stage, platform::TouchEvents::TOUCH_MOVE, "weapSelect_UserSwipingOnStage",
+                        [](SelectionScreen& s, TouchEvent& t) {
+                          if (t.isPrimaryTouchPoint) s.onStageMove(t);
+                        });
+  scope_.on<TouchEvent>(*this, stage, platform::TouchEvents::TOUCH_END, "weapSelect_UserEndsStageClick",
+                        [](SelectionScreen& s, TouchEvent& t) {
+                          if (t.isPrimaryTouchPoint) s.onStageRelease();
+                        });
+  scope_.on(*this, selectionBack, kClick, "fl_selectionBack", [](SelectionScreen& s, platform::Event&) {
     if (!s.doc_.canExecuteFunctionsSelection) return;
     s.doc_.gotoThisFrameFromSelectionMenu = std::string(kHome);
     s.reverseSelectionTweens();
   });
-  on(selecitonRightArrow, kPress, "fl_AdvanceToNextWeapon",
-     [](SelectionScreen& s, platform::Event&) { s.gotoNextWeaponRight(); });
-  on(selecitonLeftArrow, kPress, "fl_AdvanceToPrevWeapon",
-     [](SelectionScreen& s, platform::Event&) { s.gotoPrevWeaponLeft(); });
-  on(selectionLengthFull, kPress, "fl_selectFullSizeTarvel",
-     [](SelectionScreen& s, platform::Event&) { s.fl_selectFullSizeTarvel(); });
-  on(selectionLengthShort, kPress, "fl_selectShortSizeTarvel",
-     [](SelectionScreen& s, platform::Event&) { s.fl_selectShortSizeTarvel(); });
+  scope_.on(*this, selecitonRightArrow, kPress, "fl_AdvanceToNextWeapon",
+            [](SelectionScreen& s, platform::Event&) { s.gotoNextWeaponRight(); });
+  scope_.on(*this, selecitonLeftArrow, kPress, "fl_AdvanceToPrevWeapon",
+            [](SelectionScreen& s, platform::Event&) { s.gotoPrevWeaponLeft(); });
+  scope_.on(*this, selectionLengthFull, kPress, "fl_selectFullSizeTarvel",
+            [](SelectionScreen& s, platform::Event&) { s.fl_selectFullSizeTarvel(); });
+  scope_.on(*this, selectionLengthShort, kPress, "fl_selectShortSizeTarvel",
+            [](SelectionScreen& s, platform::Event&) { s.fl_selectShortSizeTarvel(); });
 
   tweenInSelectionControls();
 }
@@ -191,8 +190,8 @@ void SelectionScreen::bindWeaponImg() {
   auto img = selectionWeaponImgAll->getChildByName("weaponImg");
   if (!img) return;
   const std::string handler = "fl_weaponImg" + carouselAt(position()).label.substr(6);
-  on(img, platform::TouchEvents::TOUCH_END, handler,
-     [](SelectionScreen& s, platform::Event&) { s.onWeaponImgRelease(); });
+  scope_.on(*this, img, platform::TouchEvents::TOUCH_END, handler,
+            [](SelectionScreen& s, platform::Event&) { s.onWeaponImgRelease(); });
 }
 
 void SelectionScreen::onWeaponImgRelease() {

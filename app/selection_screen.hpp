@@ -91,9 +91,6 @@ class SelectionScreen : public ScreenController, public std::enable_shared_from_
   void onStagePress(const platform::TouchEvent& e);
   void onStageMove(const platform::TouchEvent& e);
   void onStageRelease();
-  // fn(screen, event as E) under name, while the screen lives.
-  template <class E = platform::Event, class F>
-  void on(const Obj& target, const char* type, const std::string& name, F fn);
 
   // A copy of the picture img showing its full length.
   Clip fullLengthPicture(const platform::MovieClip& img) const;

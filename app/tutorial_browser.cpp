@@ -11,12 +11,6 @@ using platform::Ease;
 using platform::MovieClip;
 using platform::TweenOptions;
 
-
-template <class E, class F>
-void TutorialBrowser::on(const Obj& target, const char* type, const std::string& n, F fn) {
-  scope_.listen<E>(target, type, n, [this, fn = std::move(fn)](E& e) mutable { fn(*this, e); });
-}
-
 std::shared_ptr<TutorialBrowser> TutorialBrowser::build(AppDocument& doc) {
   std::shared_ptr<TutorialBrowser> t(new TutorialBrowser(doc));
   t->enter();
@@ -90,8 +84,8 @@ void TutorialBrowser::enter() {
   if (auto d = std::dynamic_pointer_cast<MovieClip>(tutorialDescriptionAll->getChildByName("induvidualDescriptions")))
     d->stop();
 
-  on(tutorialBack, platform::MouseEvents::CLICK, "fl_tutorialBack",
-     [](TutorialBrowser& t, platform::Event&) { t.fl_tutorialBack(); });
+  scope_.on(*this, tutorialBack, platform::MouseEvents::CLICK, "fl_tutorialBack",
+            [](TutorialBrowser& t, platform::Event&) { t.fl_tutorialBack(); });
 
   tw().from(tutorialBack, 1, {{"x", -tutorialBack->width()}});
   tw().from(tutorialShadow01, 1, {{"x", -tutorialShadow01->width()}},
@@ -103,36 +97,36 @@ void TutorialBrowser::enter() {
   tw().from(tutorialLeftArrow, 0.5, {{"x", 512}, {"alpha", 0}}, TweenOptions{.delay = 0.3});
   tw().from(tutorialRightArrow, 0.5, {{"x", 512}, {"alpha", 0}}, TweenOptions{.delay = 0.3});
 
-  on(tutorialRightArrow, platform::TouchEvents::TOUCH_BEGIN, "fl_AdvanceToNextVideo",
-     [](TutorialBrowser& t, platform::Event&) { t.gotoNextTutorialRight(); });
-  on(tutorialLeftArrow, platform::TouchEvents::TOUCH_BEGIN, "fl_AdvanceToPrevVideo",
-     [](TutorialBrowser& t, platform::Event&) { t.gotoPrevTutorialLeft(); });
+  scope_.on(*this, tutorialRightArrow, platform::TouchEvents::TOUCH_BEGIN, "fl_AdvanceToNextVideo",
+            [](TutorialBrowser& t, platform::Event&) { t.gotoNextTutorialRight(); });
+  scope_.on(*this, tutorialLeftArrow, platform::TouchEvents::TOUCH_BEGIN, "fl_AdvanceToPrevVideo",
+            [](TutorialBrowser& t, platform::Event&) { t.gotoPrevTutorialLeft(); });
   auto stage = std::static_pointer_cast<DisplayObject>(rt.stage);
   using platform::TouchEvent;
-  on<TouchEvent>(stage, platform::TouchEvents::TOUCH_BEGIN, "tutorial_UserInitiatesStageClick",
-                 [](TutorialBrowser& t, TouchEvent& te) {
-                   if (!te.isPrimaryTouchPoint) return;
-                   t.initialTutorialUserFingerLocationX = te.stageX;
-                   t.initialTutorialUserFingerLocationY = te.stageY;
-                   t.trackTutorialSwipeMouseMovements = true;
-                 });
-  on<TouchEvent>(stage, platform::TouchEvents::TOUCH_MOVE, "tutorial_UserSwipingOnStage",
-                 [](TutorialBrowser& t, TouchEvent& te) {
-                   if (!te.isPrimaryTouchPoint || !t.trackTutorialSwipeMouseMovements) return;
-                   if (te.stageX > t.initialTutorialUserFingerLocationX + t.swipeTutorialXthreshold) {
-                     t.gotoPrevTutorialLeft();
-                     t.initialTutorialUserFingerLocationX += t.swipeTutorialXthreshold;
-                   } else if (te.stageX < t.initialTutorialUserFingerLocationX - t.swipeTutorialXthreshold) {
-                     t.gotoNextTutorialRight();
-                     t.initialTutorialUserFingerLocationX -= t.swipeTutorialXthreshold;
-                   }
-                 });
-  on<TouchEvent>(stage, platform::TouchEvents::TOUCH_END, "tutorial_UserEndsStageClick",
-                 [](TutorialBrowser& t, TouchEvent& te) {
-                   if (!te.isPrimaryTouchPoint) return;
-                   t.trackTutorialSwipeMouseMovements = false;
-                   t.initialTutorialUserFingerLocationX = t.initialTutorialUserFingerLocationY = 0;
-                 });
+  scope_.on<TouchEvent>(*this, stage, platform::TouchEvents::TOUCH_BEGIN, "tutorial_UserInitiatesStageClick",
+                        [](TutorialBrowser& t, TouchEvent& te) {
+                          if (!te.isPrimaryTouchPoint) return;
+                          t.initialTutorialUserFingerLocationX = te.stageX;
+                          t.initialTutorialUserFingerLocationY = te.stageY;
+                          t.trackTutorialSwipeMouseMovements = true;
+                        });
+  scope_.on<TouchEvent>(*this, stage, platform::TouchEvents::TOUCH_MOVE, "tutorial_UserSwipingOnStage",
+                        [](TutorialBrowser& t, TouchEvent& te) {
+                          if (!te.isPrimaryTouchPoint || !t.trackTutorialSwipeMouseMovements) return;
+                          if (te.stageX > t.initialTutorialUserFingerLocationX + t.swipeTutorialXthreshold) {
+                            t.gotoPrevTutorialLeft();
+                            t.initialTutorialUserFingerLocationX += t.swipeTutorialXthreshold;
+                          } else if (te.stageX < t.initialTutorialUserFingerLocationX - t.swipeTutorialXthreshold) {
+                            t.gotoNextTutorialRight();
+                            t.initialTutorialUserFingerLocationX -= t.swipeTutorialXthreshold;
+                          }
+                        });
+  scope_.on<TouchEvent>(*this, stage, platform::TouchEvents::TOUCH_END, "tutorial_UserEndsStageClick",
+                        [](TutorialBrowser& t, TouchEvent& te) {
+                          if (!te.isPrimaryTouchPoint) return;
+                          t.trackTutorialSwipeMouseMovements = false;
+                          t.initialTutorialUserFingerLocationX = t.initialTutorialUserFingerLocationY = 0;
+                        });
 }
 
 TutorialBrowser::Clip TutorialBrowser::stepClip() const {

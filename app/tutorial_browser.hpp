@@ -44,9 +44,6 @@ class TutorialBrowser : public ScreenController, public std::enable_shared_from_
   Clip createSet(const std::string& className, const char* what);
   Clip stepClip() const;
   void killAllEventsOfTutorialScreen();
-  // fn(browser, event as E) under name, while the browser lives.
-  template <class E = platform::Event, class F>
-  void on(const Obj& target, const char* type, const std::string& name, F fn);
 
   AppDocument& doc_;
   // Everything the browser starts; its callbacks may use the browser directly.

@@ -22,15 +22,7 @@ struct Rifle {
 };
 const Rifle kAK{weapons::AKSAll::kClassName, "stage_AK", "ak_Fire", 2400, 560, 300};
 
-struct RifleScene {
-  platform::Harness h;
-  render::Renderer renderer{[] {
-    render::RenderOptions o;
-    o.skipUnchanged = true;  // as the window draws
-    return o;
-  }()};
-  render::Surface picture{1024, 600};
-  render::ScreenMapping mapping{1024, 600};
+struct RifleScene : DrawnStage {
   std::shared_ptr<weapons::WeaponClip> gun;
   const Rifle& rifle;
 
@@ -39,8 +31,7 @@ struct RifleScene {
   explicit RifleScene(const Rifle& r) : rifle(r) {
     DrawEveryTick setUpDrawn(h, renderer, picture, mapping);
     weapons::registerRifleClips(h.runtime().classes);
-    gun = std::dynamic_pointer_cast<weapons::WeaponClip>(h.runtime().classes.create(r.clipClass));
-    if (!gun) throw std::runtime_error(std::string("no ") + r.clipClass);
+    gun = makeClip(r.clipClass);
     gun->name = r.slot;
     h.stage().addChild(gun);
     gun->setUp();
@@ -59,15 +50,8 @@ struct RifleScene {
     }
     h.slide(3, part("mc_hitbox_Safe"), part("mc_hitbox_Auto"), 200);
     h.advance(300);
-    auto from = *h.input().centreOf(part("mc_ChargingHandle"));
-    double stroke = gun->localToGlobal({gun->chargingHandleOpen, 0}).x -
-                    gun->localToGlobal({gun->chargingHandleClosed, 0}).x;
-    h.touchDown(2, from.x, from.y);
-    for (int i = 1; i <= 12; ++i) {
-      h.touchMove(2, from.x + stroke * i / 12, from.y);
-      h.advance(16);
-    }
-    h.touchUp(2, from.x + stroke, from.y);
+    stroke(2, *h.input().centreOf(part("mc_ChargingHandle")),
+           gun->localToGlobal({gun->chargingHandleOpen, 0}).x - gun->localToGlobal({gun->chargingHandleClosed, 0}).x);
     h.advance(1000);
     h.clearRecords();
   }
@@ -76,9 +60,6 @@ struct RifleScene {
     if (frame == pressAt) press(5, part("mc_hitbox_Trigger"));
     if (frame == releaseAt) h.touchUp(5);
   }
-  void press(int id, const std::string& path) {
-    if (auto c = h.input().centreOf(path)) h.touchDown(id, c->x, c->y);
-  }
 };
 
 void fire(benchmark::State& state, const Rifle& r, int releaseEvery) {
@@ -86,16 +67,13 @@ void fire(benchmark::State& state, const Rifle& r, int releaseEvery) {
     state.PauseTiming();
     RifleScene s(r);
     state.ResumeTiming();
-    Figures f;
-    for (int i = 0; i < 180; ++i) {
+    auto f = s.run(180, [&](int i) {
       if (releaseEvery > 0) s.trigger(i % 60, 0, releaseEvery);
       else s.trigger(i, 0, -1);
-      tickAndDraw(s.h, s.renderer, s.picture, s.mapping, f);
-    }
+    });
     state.PauseTiming();
     f.report(state);
-    auto played = s.h.soundsPlayed();
-    state.counters["shots"] = static_cast<double>(std::count(played.begin(), played.end(), r.shotSound));
+    state.counters["shots"] = s.count(r.shotSound);
     state.ResumeTiming();
   }
 }

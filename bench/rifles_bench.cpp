@@ -19,23 +19,14 @@ namespace {
 using namespace tarvels;
 using namespace tarvels::bench;
 
-struct RifleScene {
-  platform::Harness h;
-  render::Renderer renderer{[] {
-    render::RenderOptions o;
-    o.skipUnchanged = true;  // as the window draws
-    return o;
-  }()};
-  render::Surface picture{1024, 600};
-  render::ScreenMapping mapping{1024, 600};
+struct RifleScene : DrawnStage {
   std::shared_ptr<weapons::WeaponClip> gun;
   std::string slot;
 
   RifleScene(const std::string& clipClass, double x, double y) {
     DrawEveryTick setUpDrawn(h, renderer, picture, mapping);
     weapons::registerRifleClips(h.runtime().classes);
-    gun = std::dynamic_pointer_cast<weapons::WeaponClip>(h.runtime().classes.create(clipClass));
-    if (!gun) throw std::runtime_error("no clip " + clipClass);
+    gun = makeClip(clipClass);
     gun->name = slot = "stage_Rifle";
     h.stage().addChildAt(gun, 0);
     gun->setUp();
@@ -56,24 +47,18 @@ struct RifleScene {
     h.advance(400);
     h.clearRecords();
   }
-  // Twelve frames along the handle's stroke, as a finger draws it.
+  // The handle's whole stroke, as a finger draws it.
   void rack() {
     auto from = *h.input().centreOf(slot + ".mc_hitbox_ChargingHandle");
-    double stroke = gun->localToGlobal({gun->chargingHandleOpen - 20, 0}).x -
-                    gun->localToGlobal({gun->chargingHandleClosed, 0}).x;
-    h.touchDown(2, from.x, from.y);
-    for (int i = 1; i <= 12; ++i) {
-      h.touchMove(2, from.x + stroke * i / 12, from.y);
-      h.advance(16);
-    }
-    h.touchUp(2, from.x + stroke, from.y);
+    stroke(2, from, gun->localToGlobal({gun->chargingHandleOpen - 20, 0}).x -
+                        gun->localToGlobal({gun->chargingHandleClosed, 0}).x);
     h.advance(600);
   }
-  Figures run(int frames) {
-    Figures f;
-    auto at = *h.input().centreOf(slot + ".mc_hitbox_Trigger");
-    h.touchDown(5, at.x, at.y);
-    for (int i = 0; i < frames; ++i) tickAndDraw(h, renderer, picture, mapping, f);
+  // The trigger held for `frames` ticks.
+  Figures burst(int frames) {
+    auto f = run(frames, [this](int i) {
+      if (i == 0) press(5, slot + ".mc_hitbox_Trigger");
+    });
     h.touchUp(5);
     return f;
   }
@@ -85,11 +70,10 @@ void heldRifleBurst(benchmark::State& state, const char* clipClass, const char* 
     state.PauseTiming();
     RifleScene s(clipClass, 560, 330);
     state.ResumeTiming();
-    auto f = s.run(180);
+    auto f = s.burst(180);
     state.PauseTiming();
     f.report(state);
-    auto played = s.h.soundsPlayed();
-    state.counters["shots"] = static_cast<double>(std::count(played.begin(), played.end(), shotSound));
+    state.counters["shots"] = s.count(shotSound);
     state.ResumeTiming();
   }
 }

@@ -114,6 +114,55 @@ class DrawEveryTick {
   platform::Scheduler::HookId hook_;
 };
 
+// A harness's stage drawn as the window draws it (1024 x 600, a frame where
+// nothing changed not composed again): what every scene stands on.
+struct DrawnStage {
+  platform::Harness h;
+  render::Renderer renderer{[] {
+    render::RenderOptions o;
+    o.skipUnchanged = true;  // as the window draws
+    return o;
+  }()};
+  render::Surface picture{1024, 600};
+  render::ScreenMapping mapping{1024, 600};
+
+  // Runs `frames` ticks, drawing each; act(i) before tick i gives the touches.
+  Figures run(int frames, const std::function<void(int)>& act = {}) {
+    Figures f;
+    for (int i = 0; i < frames; ++i) {
+      if (act) act(i);
+      tickAndDraw(h, renderer, picture, mapping, f);
+    }
+    return f;
+  }
+  // A weapon clip of the class, made as its row's factory makes it.
+  std::shared_ptr<weapons::WeaponClip> makeClip(const std::string& className) {
+    auto clip = std::dynamic_pointer_cast<weapons::WeaponClip>(h.runtime().classes.create(className));
+    if (!clip) throw std::runtime_error("no clip " + className);
+    return clip;
+  }
+  // A finger drawn from `from` by dx in twelve frames, stopped by the stage's
+  // edges as a real finger is, and lifted.
+  void stroke(int id, platform::Point from, double dx) {
+    h.touchDown(id, from.x, from.y);
+    double x = from.x;
+    for (int i = 1; i <= 12; ++i) {
+      x = std::clamp(from.x + dx * i / 12, 0.0, 1024.0);
+      h.touchMove(id, x, from.y);
+      h.advance(16);
+    }
+    h.touchUp(id, x, from.y);
+  }
+  void press(int id, const std::string& path) {
+    if (auto c = h.input().centreOf(path)) h.touchDown(id, c->x, c->y);
+  }
+  // How many times the sound started.
+  int count(const std::string& sound) const {
+    auto s = h.soundsPlayed();
+    return static_cast<int>(std::count(s.begin(), s.end(), sound));
+  }
+};
+
 // How a finger moves a weapon's selector to where it fires most.
 enum class Selector {
   SlideSafeToAuto,  // along the lever from "Safe" to "Auto"
@@ -159,16 +208,8 @@ inline const WeaponScreen kRpg7{19, "stage_RPG7", "rpg7_Fire", "mc_Rocket", Sele
 
 // The app on the harness with smoke on, no jams and every magazine kept full
 // (the store keys the settings menu writes), drawn as the window draws.
-struct Scene {
-  platform::Harness h;
+struct Scene : DrawnStage {
   std::unique_ptr<app::App> app;
-  render::Renderer renderer{[] {
-    render::RenderOptions o;
-    o.skipUnchanged = true;  // as the window draws
-    return o;
-  }()};
-  render::Surface picture{1024, 600};
-  render::ScreenMapping mapping{1024, 600};
   const WeaponScreen* screen = nullptr;
 
   // prepare: further settings, written before the app starts.
@@ -207,16 +248,20 @@ struct Scene {
       h.advance(450);
     }
   }
+  // The weapon's screen from the carousel, settled for settleMs.
+  void openScreen(const WeaponScreen& w, double settleMs) {
+    screen = &w;
+    toSelection(w.steps);
+    h.tap("selectionWeaponImgAll");
+    h.advance(settleMs);
+  }
   std::string part(const std::string& name) const { return std::string(screen->slot) + "." + name; }
   weapons::WeaponClip& gun() { return dynamic_cast<weapons::WeaponClip&>(*h.find(screen->slot)); }
 
   // The weapon's screen from the carousel with a magazine seated, a round
   // chambered by the handle's whole stroke and the selector where it fires most.
   void openWeapon(const WeaponScreen& w) {
-    screen = &w;
-    toSelection(w.steps);
-    h.tap("selectionWeaponImgAll");
-    h.advance(1500);
+    openScreen(w, 1500);
     auto& g = gun();
     for (int i = 0; i < 200 && (g.magazineInGun || g.magazineIsAnimating); ++i) h.advance(16);
     h.tap(part("mc_hitbox_Reload"));
@@ -226,20 +271,12 @@ struct Scene {
       moveSelector();
       h.advance(300);
     }
-    double stroke = w.rackDx != 0 ? w.rackDx
+    double travel = w.rackDx != 0 ? w.rackDx
                                   : g.localToGlobal({g.chargingHandleOpen, 0}).x -
                                         g.localToGlobal({g.chargingHandleClosed, 0}).x;
     auto from = h.input().centreOf(part(w.handle));
     if (!from) throw std::runtime_error(std::string("no handle on ") + w.slot);
-    // Twelve frames along the stroke, stopped by the stage's edges as a real finger is.
-    h.touchDown(2, from->x, from->y);
-    double x = from->x;
-    for (int i = 1; i <= 12; ++i) {
-      x = std::clamp(from->x + stroke * i / 12, 0.0, 1024.0);
-      h.touchMove(2, x, from->y);
-      h.advance(16);
-    }
-    h.touchUp(2, x, from->y);
+    stroke(2, *from, travel);
     h.advance(600);
     if (!w.selectorFirst) moveSelector();
     h.advance(400);
@@ -318,24 +355,6 @@ struct Scene {
     if (frame == releaseAt) h.touchUp(5);
   }
   platform::Point pressedAt;
-
-  // Runs `frames` ticks, drawing each; act(i) before tick i gives the touches.
-  Figures run(int frames, const std::function<void(int)>& act = {}) {
-    Figures f;
-    for (int i = 0; i < frames; ++i) {
-      if (act) act(i);
-      tickAndDraw(h, renderer, picture, mapping, f);
-    }
-    return f;
-  }
-  void press(int id, const std::string& path) {
-    auto c = h.input().centreOf(path);
-    if (c) h.touchDown(id, c->x, c->y);
-  }
-  int count(const std::string& sound) {
-    auto s = h.soundsPlayed();
-    return static_cast<int>(std::count(s.begin(), s.end(), sound));
-  }
 };
 
 // One run of a scene an iteration: the set-up untimed, then `frames` ticks drawn
@@ -380,10 +399,7 @@ inline void m134HeldBurst(benchmark::State& state) {
       state,
       [](Scene& s) {
         static const WeaponScreen m134{18, "stage_m134", "m134_Spin_Fire", "mc_hitbox_Track", Selector::Tap};
-        s.screen = &m134;
-        s.toSelection(m134.steps);
-        s.h.tap("selectionWeaponImgAll");
-        s.h.advance(1500);
+        s.openScreen(m134, 1500);
         s.h.drag(2, s.part("mc_hitbox_Track"), 0, -40, 200);
         s.h.advance(1000);
         s.h.tap(s.part("mc_hitbox_Safety"));

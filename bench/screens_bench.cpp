@@ -73,10 +73,7 @@ void BM_ShotgunFiredAndPumpedWithSmoke(benchmark::State& state) {
   measure(
       state,
       [](Scene& s) {
-        s.screen = &kShotgun;
-        s.toSelection(kShotgun.steps);
-        s.h.tap("selectionWeaponImgAll");
-        s.h.advance(2500);
+        s.openScreen(kShotgun, 2500);
         s.moveSelector();
         s.h.advance(300);
         s.h.clearRecords();
@@ -136,10 +133,7 @@ void BM_Rpg7ShotWithBothPuffs(benchmark::State& state) {
   measure(
       state,
       [](Scene& s) {
-        s.screen = &kRpg7;
-        s.toSelection(kRpg7.steps);
-        s.h.tap("selectionWeaponImgAll");
-        s.h.advance(1600);
+        s.openScreen(kRpg7, 1600);
         s.h.drag(1, s.part("mc_Rocket"), 0, -40, 200);
         s.h.advance(3000);
         s.h.drag(1, s.part("hitbox_Hammer"), 0, 30, 150);

@@ -26,22 +26,14 @@ class LoneDocument : public platform::Sprite, public weapons::WeaponDocument {
   std::weak_ptr<platform::DisplayObject> clip;
 };
 
-struct ClipScene {
-  platform::Harness h;
+struct ClipScene : DrawnStage {
   std::shared_ptr<LoneDocument> doc = std::make_shared<LoneDocument>();
   std::shared_ptr<weapons::WeaponClip> clip;
-  render::Renderer renderer{[] {
-    render::RenderOptions o;
-    o.skipUnchanged = true;  // as the window draws
-    return o;
-  }()};
-  render::Surface picture{1024, 600};
-  render::ScreenMapping mapping{1024, 600};
 
   ClipScene(const char* className, double x, double y, double width) {
     weapons::registerSpecialClips(h.runtime().classes);
     h.stage().addChild(doc);
-    clip = std::dynamic_pointer_cast<weapons::WeaponClip>(h.runtime().classes.create(className));
+    clip = makeClip(className);
     doc->clip = clip;
     doc->addChild(clip);
     clip->setUp();
@@ -50,25 +42,6 @@ struct ClipScene {
     clip->x = x;
     clip->y = y;
     clip->updateTarvelStageX();
-  }
-  Figures run(int frames, const std::function<void(int)>& act) {
-    Figures f;
-    for (int i = 0; i < frames; ++i) {
-      act(i);
-      auto t0 = Clock::now();
-      h.advanceFrames(1);
-      f.logic.push_back(since(t0));
-      t0 = Clock::now();
-      double cpu0 = threadMicros();
-      renderer.render(h.stage(), picture, mapping);
-      benchmark::DoNotOptimize(picture.data());
-      f.draw.push_back(since(t0));
-      f.drawCpu.push_back(threadMicros() - cpu0);
-      f.composedShare += static_cast<double>(renderer.stats().damage.width()) * renderer.stats().damage.height() /
-                         (1024.0 * 600.0);
-      f.cacheMB = std::max(f.cacheMB, static_cast<double>(renderer.stats().cacheBytes) / 1048576.0);
-    }
-    return f;
   }
   platform::Point centreOf(const platform::DisplayObject& o) const {
     auto b = o.getBounds(nullptr);
@@ -107,8 +80,7 @@ void BM_ShotgunShotAndPump(benchmark::State& state) {
     });
     state.PauseTiming();
     f.report(state);
-    auto sounds = s.h.soundsPlayed();
-    state.counters["shots"] = static_cast<double>(std::count(sounds.begin(), sounds.end(), "Shotty_Fire"));
+    state.counters["shots"] = s.count("Shotty_Fire");
     state.ResumeTiming();
   }
 }
@@ -134,9 +106,7 @@ void BM_GrenadeBlast(benchmark::State& state) {
     auto f = s.run(120, [](int) {});
     state.PauseTiming();
     f.report(state);
-    auto sounds = s.h.soundsPlayed();
-    state.counters["blasts"] =
-        static_cast<double>(std::count(sounds.begin(), sounds.end(), "grenade_ExplosionSound"));
+    state.counters["blasts"] = s.count("grenade_ExplosionSound");
     state.ResumeTiming();
   }
 }

@@ -1,15 +1,14 @@
 #include "steady_shot_game.hpp"
 
 #include "screens/screen_keys.hpp"
+#include "weapons/core/round_frames.hpp"
 #include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::games {
 
 namespace keys = screens::keys;
 
-namespace {
-constexpr const char* kLiveRound = "pistol1911_Full";
-}  // namespace
+using weapons::kLiveRound;
 
 void SteadyShotGameBase::applyStoredState() {
   if (storedShownFlag() == keys::kShown) {

@@ -67,12 +67,6 @@ WeaponScreenController::WeaponScreenController(ScreenHost& host, const WeaponMen
 // leave alone whatever of the host and the runtime went first.
 WeaponScreenController::~WeaponScreenController() = default;
 
-template <class E, class F>
-void WeaponScreenController::on(const std::shared_ptr<DisplayObject>& target, const char* type,
-                                const std::string& name, F fn) {
-  scope_.listen<E>(target, type, name, [this, fn = std::move(fn)](E& e) mutable { fn(*this, e); });
-}
-
 void WeaponScreenController::later(double seconds, const char* name, std::function<void()> f) {
   scope_.later(seconds, std::move(f), scope_.key(name));
 }
@@ -178,7 +172,7 @@ void WeaponScreenController::build() {
   if (auto f = fuseField()) {
     f->restrict = "0-9";
     f->maxChars = 3;
-    on(f, TE::TOUCH_TAP, "focusGrenadeDelayText", [](auto& c, Event&) {
+    scope_.on(*this, f, TE::TOUCH_TAP, "focusGrenadeDelayText", [](auto& c, Event&) {
       if (auto* device = dynamic_cast<platform::DeviceServices*>(&c.host_.deviceEvents())) device->requestSoftKeyboard();
       // The delay shown is taken whole, so what is typed replaces it.
       auto field = c.fuseField();
@@ -190,9 +184,11 @@ void WeaponScreenController::build() {
   switchTabs();
 
   // The gear opens the menu; the tabs switch on touch.
-  on(gearSettings_, TE::TOUCH_TAP, "clickToLoadMenu", [](auto& c, Event&) { c.clickToLoadMenu(); });
-  on(menuPart("settings_tab_01"), TE::TOUCH_BEGIN, "switchToTab01", [](auto& c, Event&) { c.switchToTab(1); });
-  on(menuPart("settings_tab_02"), TE::TOUCH_BEGIN, "switchToTab02", [](auto& c, Event&) { c.switchToTab(2); });
+  scope_.on(*this, gearSettings_, TE::TOUCH_TAP, "clickToLoadMenu", [](auto& c, Event&) { c.clickToLoadMenu(); });
+  scope_.on(*this, menuPart("settings_tab_01"), TE::TOUCH_BEGIN, "switchToTab01",
+            [](auto& c, Event&) { c.switchToTab(1); });
+  scope_.on(*this, menuPart("settings_tab_02"), TE::TOUCH_BEGIN, "switchToTab02",
+            [](auto& c, Event&) { c.switchToTab(2); });
 
   // The rest position is read once the first layout has settled.
   if (!row_.handless)
@@ -204,35 +200,39 @@ void WeaponScreenController::build() {
   UpdateCheckboxes();
 
   // The tab-1 switches, the rotation buttons and the row's option buttons.
-  on(menuPart("settings_btn_Hints"), TE::TOUCH_BEGIN, "switchShowHints", [](auto& c, Event&) { c.switchShowHints(); });
-  on(menuPart("settings_btn_Dim"), TE::TOUCH_BEGIN, "switchDimGear", [](auto& c, Event&) { c.switchDimGear(); });
-  on(menuPart("settings_btn_Lefty"), TE::TOUCH_BEGIN, "switchLeftyFlip", [](auto& c, Event&) { c.switchLeftyFlip(); });
+  scope_.on(*this, menuPart("settings_btn_Hints"), TE::TOUCH_BEGIN, "switchShowHints",
+            [](auto& c, Event&) { c.switchShowHints(); });
+  scope_.on(*this, menuPart("settings_btn_Dim"), TE::TOUCH_BEGIN, "switchDimGear",
+            [](auto& c, Event&) { c.switchDimGear(); });
+  scope_.on(*this, menuPart("settings_btn_Lefty"), TE::TOUCH_BEGIN, "switchLeftyFlip",
+            [](auto& c, Event&) { c.switchLeftyFlip(); });
   for (int i = 1; i <= 4; ++i)
-    on(menuPart("settings_btn_rotation_0" + std::to_string(i)), TE::TOUCH_BEGIN,
-       "switchRotation0" + std::to_string(i), [i](auto& c, Event&) { c.switchRotation(i); });
+    scope_.on(*this, menuPart("settings_btn_rotation_0" + std::to_string(i)), TE::TOUCH_BEGIN,
+              "switchRotation0" + std::to_string(i), [i](auto& c, Event&) { c.switchRotation(i); });
   for (const auto& o : row_.options) {
     const auto& info = optionInfo(o.option);
     Option opt = o.option;
-    on(menuPart(std::string(info.button)), TE::TOUCH_BEGIN, std::string("switch_") + std::string(info.family),
-       [opt](auto& c, Event&) {
-         if (opt == Option::EnableCameraFlash)
-           c.switchEnableCamera();
-         else
-           c.toggleOption(opt);
-       });
+    scope_.on(*this, menuPart(std::string(info.button)), TE::TOUCH_BEGIN,
+              std::string("switch_") + std::string(info.family), [opt](auto& c, Event&) {
+                if (opt == Option::EnableCameraFlash)
+                  c.switchEnableCamera();
+                else
+                  c.toggleOption(opt);
+              });
   }
 
   // The zoom buttons, the companion button, then the scale buttons held down.
-  on(zoomIn_Btn_, TE::TOUCH_BEGIN, "clickToZoomIn", [](auto& c, Event&) { c.clickToZoomIn(); });
-  on(zoomOut_Btn_, TE::TOUCH_BEGIN, "clickToZoomOut", [](auto& c, Event&) { c.clickToZoomOut(); });
+  scope_.on(*this, zoomIn_Btn_, TE::TOUCH_BEGIN, "clickToZoomIn", [](auto& c, Event&) { c.clickToZoomIn(); });
+  scope_.on(*this, zoomOut_Btn_, TE::TOUCH_BEGIN, "clickToZoomOut", [](auto& c, Event&) { c.clickToZoomOut(); });
   if (companion_)
-    on(qdGame_, TE::TOUCH_BEGIN, companion_->buttonHandler(), [](auto& c, Event&) { c.companion_->toggle(); });
+    scope_.on(*this, qdGame_, TE::TOUCH_BEGIN, companion_->buttonHandler(),
+              [](auto& c, Event&) { c.companion_->toggle(); });
   for (bool up : {true, false}) {
     auto btn = menuPart(up ? "settings_btn_ScaleUp" : "settings_btn_ScaleDown");
     std::string n = up ? "scaleUpGun" : "scaleDownGun";
-    on(btn, TE::TOUCH_BEGIN, n + "Start", [up](auto& c, Event&) { c.scaleGunStart(up); });
-    on(btn, TE::TOUCH_END, n + "Stop", [](auto& c, Event&) { c.scaleGunStop(); });
-    on(btn, TE::TOUCH_ROLL_OUT, n + "StopOut", [](auto& c, Event&) { c.scaleGunStop(); });
+    scope_.on(*this, btn, TE::TOUCH_BEGIN, n + "Start", [up](auto& c, Event&) { c.scaleGunStart(up); });
+    scope_.on(*this, btn, TE::TOUCH_END, n + "Stop", [](auto& c, Event&) { c.scaleGunStop(); });
+    scope_.on(*this, btn, TE::TOUCH_ROLL_OUT, n + "StopOut", [](auto& c, Event&) { c.scaleGunStop(); });
   }
 
   // The scale buttons repeat on a timer while held.
@@ -241,7 +241,7 @@ void WeaponScreenController::build() {
   // The three drags, each only while the menu is open.
   auto dragOf = [this](const std::shared_ptr<DisplayObject>& o, const std::string& n) {
     std::weak_ptr<DisplayObject> wo = o;
-    on<TouchEvent>(o, TE::TOUCH_BEGIN, "dragStart" + n, [wo](auto& c, TouchEvent& t) {
+    scope_.on<TouchEvent>(*this, o, TE::TOUCH_BEGIN, "dragStart" + n, [wo](auto& c, TouchEvent& t) {
       auto obj = std::dynamic_pointer_cast<platform::Sprite>(wo.lock());
       if (!obj || !c.menuOpen() || !obj->visible) return;
       obj->startTouchDrag(t.touchPointID, false, c.stageBounds());
@@ -249,18 +249,20 @@ void WeaponScreenController::build() {
     auto stop = [wo](auto&, TouchEvent& t) {
       if (auto obj = std::dynamic_pointer_cast<platform::Sprite>(wo.lock())) obj->stopTouchDrag(t.touchPointID);
     };
-    on<TouchEvent>(o, TE::TOUCH_END, "dragEnd" + n, stop);
-    on<TouchEvent>(o, TE::TOUCH_ROLL_OUT, "dragEndOut" + n, stop);
+    scope_.on<TouchEvent>(*this, o, TE::TOUCH_END, "dragEnd" + n, stop);
+    scope_.on<TouchEvent>(*this, o, TE::TOUCH_ROLL_OUT, "dragEndOut" + n, stop);
   };
   dragOf(stageGun_, "StageGun");
   dragOf(warningSymbols_, "WarningSymbols");
   dragOf(settingsMenu_, "SettingsMenu");
 
   // Save, Cancel and Back.
-  on(menuPart("settings_btn_Save"), TE::TOUCH_TAP, "saveOptions", [](auto& c, Event&) { c.saveOptions(); });
-  on(menuPart("settings_btn_Cancel"), TE::TOUCH_TAP, "cancelOptions", [](auto& c, Event&) { c.cancelOptions(); });
-  on(menuPart("settings_btn_Back"), TE::TOUCH_TAP, "backToSelectionScreen",
-     [](auto& c, Event&) { c.backToSelectionScreen(); });
+  scope_.on(*this, menuPart("settings_btn_Save"), TE::TOUCH_TAP, "saveOptions",
+            [](auto& c, Event&) { c.saveOptions(); });
+  scope_.on(*this, menuPart("settings_btn_Cancel"), TE::TOUCH_TAP, "cancelOptions",
+            [](auto& c, Event&) { c.cancelOptions(); });
+  scope_.on(*this, menuPart("settings_btn_Back"), TE::TOUCH_TAP, "backToSelectionScreen",
+            [](auto& c, Event&) { c.backToSelectionScreen(); });
 
   // The hardware keys, latched while one is down. The latch is also cleared
   // when the app comes back, since a key-up
@@ -283,13 +285,13 @@ void WeaponScreenController::build() {
   if (stageGun_->unloadsAtScreenStart()) later(0.2, "unloadMagOnStart", [this] { unloadMagOnStart(); });
 
   // The status icons follow the weapon every frame.
-  on(std::static_pointer_cast<DisplayObject>(host_.display().self()), platform::DisplayEvents::ENTER_FRAME,
-     "fl_warningSymbols", [](auto& c, Event&) { c.runStatusRule(); });
+  scope_.on(*this, std::static_pointer_cast<DisplayObject>(host_.display().self()),
+            platform::DisplayEvents::ENTER_FRAME, "fl_warningSymbols", [](auto& c, Event&) { c.runStatusRule(); });
 
   // Companion: its close button, then its body passes touches while its children take them.
   if (companion_) {
-    on(companion_->closeButton(), TE::TOUCH_TAP, "equipButtonHidesAccMenu",
-       [](auto& c, Event&) { c.companion_->closed(); });
+    scope_.on(*this, companion_->closeButton(), TE::TOUCH_TAP, "equipButtonHidesAccMenu",
+              [](auto& c, Event&) { c.companion_->closed(); });
     if (auto d = companion_->display()) {
       d->mouseEnabled = false;
       if (auto* cont = d->asContainer()) cont->mouseChildren = true;

@@ -121,10 +121,6 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   void applyFuseDelay();
   platform::Rect stageBounds() const;
 
-  // fn(controller, event as E) under name, while the controller lives.
-  template <class E = platform::Event, class F>
-  void on(const std::shared_ptr<platform::DisplayObject>& target, const char* type,
-          const std::string& name, F fn);
   // A delayed call of the controller under name; it runs only while the
   // controller lives, so f may use the controller directly.
   void later(double seconds, const char* name, std::function<void()> f);

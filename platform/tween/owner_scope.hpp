@@ -41,7 +41,8 @@ namespace tarvels::platform {
 // Listeners keep the dispatcher's rules: keyed (type, key, name), so adding a
 // key twice keeps the first; called in registration order; one added during a
 // dispatch does not get that event. listen<E> hands the handler the event as
-// E (an event of another class is not passed on), so no handler downcasts.
+// E (an event of another class is not passed on), so no handler downcasts;
+// on<E> hands it the owner too, as the owner's own class.
 // Targets are held weakly, also one that no shared pointer holds: a target
 // that went first is left alone.
 class OwnerScope {
@@ -73,6 +74,14 @@ class OwnerScope {
   template <class E = Event, class F>
   bool listen(EventDispatcher& target, const std::string& type, const std::string& name, F fn) {
     return listeners_.add(target, type, name, guarded<E>(std::move(fn)));
+  }
+  // fn(owner, event as E) under (type, key, name), for handlers written against
+  // the owner's own class (a screen, a weapon's clip class): they capture no
+  // this and cast nothing. owner is the object the scope is bound to, as O.
+  template <class E = Event, class O, class F>
+  bool on(O& owner, const std::shared_ptr<EventDispatcher>& target, const std::string& type,
+          const std::string& name, F fn) {
+    return listen<E>(target, type, name, [&owner, fn = std::move(fn)](E& e) mutable { fn(owner, e); });
   }
   void unlisten(const std::shared_ptr<EventDispatcher>& target, const std::string& type, const std::string& name) {
     listeners_.remove(target, type, name);

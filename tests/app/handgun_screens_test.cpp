@@ -7,6 +7,7 @@
 #include "app/app_document.hpp"
 #include "render/renderer.hpp"
 #include "tests/app/app_fixture.hpp"
+#include "tests/weapons/support/weapon_rig.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/revolvers/derringer_all.hpp"
 #include "weapons/revolvers/revolver_all.hpp"
@@ -16,12 +17,7 @@ namespace {
 
 using platform::DisplayObject;
 using platform::Point;
-
-bool within(const DisplayObject* o, const DisplayObject* ancestor) {
-  for (; o; o = o->parent())
-    if (o == ancestor) return true;
-  return false;
-}
+using weapons::test::within;
 
 // Drawn for the eye: shown all the way up and not transparent.
 bool drawn(const DisplayObject& o) {

@@ -347,9 +347,9 @@ TEST_F(M249ScreenTest, TheCutAndTheRestoreKeepTheCartridgeTheGunCountsInItsChamb
     bool atChamber;
     double afterCut;
   };
-  const Case cases[] = {{"a live cartridge at the chamber", "pistol1911_Full", true, 201},
-                        {"a fired case at the chamber", "pistol1911_Spent", true, 200},
-                        {"a live cartridge in the feed tray", "pistol1911_Full", false, 200}};
+  const Case cases[] = {{"a live cartridge at the chamber", weapons::kLiveRound, true, 201},
+                        {"a fired case at the chamber", weapons::kSpentRound, true, 200},
+                        {"a live cartridge in the feed tray", weapons::kLiveRound, false, 200}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto g = open(kFull, [](auto& st) { st.setInt("unlimitedAmmoM249Data", 1); });

@@ -38,7 +38,7 @@ struct M4AkScreenTest : RealScreenTest {
 
   // A live round posed in the closed chamber.
   static void chamber(weapons::WeaponClip& clip) {
-    clip.mc_ChamberRound->gotoAndStop("pistol1911_Full");
+    clip.mc_ChamberRound->gotoAndStop(weapons::kLiveRound);
     clip.mc_ChamberRound->visible = true;
     clip.mc_ChamberRound->alpha = 1;
     clip.mc_ChamberRound->y = clip.chamberBulletY;
@@ -333,7 +333,7 @@ TEST_F(M4AkScreenTest, ChamberedIconsReadTheRoundAndOnTheAkTheHandle) {
       {"handle 0.5 ahead", [](weapons::WeaponClip& c) { c.mc_ChargingHandle->x = c.chargingHandleClosed + 0.5; }, 2, 1},
       {"no rounds", [](weapons::WeaponClip& c) { c.bulletCount = 0; }, 1, 1},
       {"bolt catch engaged", [](weapons::WeaponClip& c) { c.boltReleaseEngaged = true; }, 1, 1},
-      {"a fired case", [](weapons::WeaponClip& c) { c.mc_ChamberRound->gotoAndStop("pistol1911_Spent"); }, 1, 1},
+      {"a fired case", [](weapons::WeaponClip& c) { c.mc_ChamberRound->gotoAndStop(weapons::kSpentRound); }, 1, 1},
       {"the round staged", [](weapons::WeaponClip& c) { c.mc_ChamberRound->y = c.stagingBulletY; }, 1, 1},
   };
   for (const auto& e : entries()) {
@@ -416,12 +416,12 @@ TEST_F(M4AkScreenTest, TheCapacityCutAndTheRestoreKeepTheRoundTheClipCounts) {
       {"a case stuck in the port",
        [](weapons::WeaponClip& c) {
          c.rifleIsJammed = true;
-         c.mc_ChamberRound->gotoAndStop("pistol1911_Spent");
+         c.mc_ChamberRound->gotoAndStop(weapons::kSpentRound);
        },
        true},
       {"a case already thrown out",
        [](weapons::WeaponClip& c) {
-         c.mc_ChamberRound->gotoAndStop("pistol1911_Spent");
+         c.mc_ChamberRound->gotoAndStop(weapons::kSpentRound);
          c.roundHasEjected = true;
        },
        false},

@@ -20,7 +20,7 @@ struct M700ScreenTest : RealScreenTest {
   static void chamberLive(M700All& m) {
     m.mc_ChargingHandle->gotoAndStop("boltHandleDown");
     m.mc_ChargingHandle->x = m.chargingHandleClosed;
-    m.mc_ChamberRound->gotoAndStop("pistol1911_Full");
+    m.mc_ChamberRound->gotoAndStop(weapons::kLiveRound);
     m.mc_ChamberRound->visible = true;
     m.mc_ChamberRound->alpha = 1;
     m.mc_ChamberRound->y = m.chamberBulletY;
@@ -119,7 +119,7 @@ TEST_F(M700ScreenTest, TheGameButtonStoresEachPressAndArmsOnlyOverALiveRound) {
     const char* label;  // what the chamber round shows when the game is shown
     bool armed;
   };
-  for (const Case& c : {Case{"pistol1911_Full", true}, Case{"pistol1911_Spent", false}}) {
+  for (const Case& c : {Case{weapons::kLiveRound, true}, Case{weapons::kSpentRound, false}}) {
     SCOPED_TRACE(c.label);
     auto m = open();
     at(1300);
@@ -167,7 +167,7 @@ TEST_F(M700ScreenTest, ChamberedIconNeedsTheHandleTurnedDownWithinTwentyOfClosed
       {"20 short of closed", [](M700All& r) { r.mc_ChargingHandle->x = r.chargingHandleClosed - 20; }, 2},
       {"21 short of closed", [](M700All& r) { r.mc_ChargingHandle->x = r.chargingHandleClosed - 21; }, 1},
       {"handle turning up", [](M700All& r) { r.mc_ChargingHandle->gotoAndStop("boltHandleTransition"); }, 1},
-      {"a fired case", [](M700All& r) { r.mc_ChamberRound->gotoAndStop("pistol1911_Spent"); }, 1},
+      {"a fired case", [](M700All& r) { r.mc_ChamberRound->gotoAndStop(weapons::kSpentRound); }, 1},
       {"the round half shown", [](M700All& r) { r.mc_ChamberRound->alpha = 0.5; }, 1},
       {"the round at its staging place", [](M700All& r) { r.mc_ChamberRound->y = r.stagingBulletY; }, 1},
   };
@@ -197,10 +197,10 @@ TEST_F(M700ScreenTest, TheCapacityCutKeepsTheRoundTheClipCountsInItsChamber) {
     bool atChamber;
     double after;
   };
-  for (const Case& c : {Case{"a live round", "pistol1911_Full", 1, true, 6},
-                        Case{"a fired case", "pistol1911_Spent", 1, true, 6},
-                        Case{"a round still hidden", "pistol1911_Full", 0, true, 5},
-                        Case{"nothing in the chamber", "pistol1911_Full", 1, false, 5}}) {
+  for (const Case& c : {Case{"a live round", weapons::kLiveRound, 1, true, 6},
+                        Case{"a fired case", weapons::kSpentRound, 1, true, 6},
+                        Case{"a round still hidden", weapons::kLiveRound, 0, true, 5},
+                        Case{"nothing in the chamber", weapons::kLiveRound, 1, false, 5}}) {
     SCOPED_TRACE(c.what);
     auto m = open([](auto& s) { s.setInt("unlimitedAmmoM700Data", 1); });
     at(1300);

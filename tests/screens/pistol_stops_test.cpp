@@ -138,7 +138,7 @@ TEST_F(PistolStopsTest, SwipesAcrossTheSlideTurnTheLeverAndRacksAlongItTakeTheSl
       h.clearRecords();
       EXPECT_LT(rackFrom(over), g->chargingHandleOpen + 20) << "the slide was not drawn back";
       EXPECT_DOUBLE_EQ(g->mc_ChargingHandle->x, g->chargingHandleClosed);
-      EXPECT_EQ(g->mc_ChamberRound->currentFrameLabel(), "pistol1911_Full");
+      EXPECT_EQ(g->mc_ChamberRound->currentFrameLabel(), weapons::kLiveRound);
       EXPECT_EQ(g->mc_ChamberRound->y, g->chamberBulletY) << "no round chambered";
       EXPECT_EQ(g->bulletCount, p.capacity) << "the first stroke throws nothing out";
       s = h.soundsPlayed();

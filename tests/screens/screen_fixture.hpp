@@ -17,6 +17,7 @@
 #include "screen_rows.hpp"
 #include "screens/weapon_screens.hpp"
 #include "screens/screen_host.hpp"
+#include "weapons/core/round_frames.hpp"
 #include "weapons/core/weapon_document.hpp"
 
 namespace tarvels::screens::testing {
@@ -120,8 +121,8 @@ class TestClip : public weapons::WeaponClip {
     platform::SymbolDef round;
     round.name = "test_Round";
     round.frames.resize(2);
-    round.frames[0].label = "pistol1911_Full";
-    round.frames[1].label = "pistol1911_Spent";
+    round.frames[0].label = weapons::kLiveRound;
+    round.frames[1].label = weapons::kSpentRound;
     round.frames[0].shapes = round.frames[1].shapes = {rect(0, 0, 40, 10)};
     lib.add(round);
     platform::SymbolDef part;
@@ -169,7 +170,7 @@ class TestClip : public weapons::WeaponClip {
   }
   // A slide racked on a seated magazine: a live round stands in the chamber.
   void chamberRound() {
-    mc_ChamberRound->gotoAndStop("pistol1911_Full");
+    mc_ChamberRound->gotoAndStop(weapons::kLiveRound);
     mc_ChamberRound->y = stagingBulletY - 15;
     mc_ChamberRound->visible = true;
     roundHasEjected = false;

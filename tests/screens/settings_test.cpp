@@ -7,6 +7,7 @@
 #include "screen_rows.hpp"
 #include "screens/screen_keys.hpp"
 #include "screens/screen_settings.hpp"
+#include "weapons/core/round_frames.hpp"
 
 namespace tarvels::screens {
 namespace {

@@ -7,6 +7,7 @@
 #include "accessories/panel_companion.hpp"
 #include "screen_fixture.hpp"
 #include "screens/screen_settings.hpp"
+#include "tests/weapons/support/weapon_rig.hpp"
 #include "weapons/core/weapon_registry.hpp"
 #include "weapons/revolvers/register_revolvers.hpp"
 #include "weapons/smg/register_smg.hpp"
@@ -15,6 +16,7 @@ namespace tarvels::screens::testing {
 namespace {
 
 using platform::MovieClip;
+using weapons::test::within;
 
 // An accessory panel standing in for the real ones, worked by the screen as
 // every panel is: a body with its close button and one swatch, noting what
@@ -152,7 +154,7 @@ struct SmgScreenTest : ScreenTest {
   }
   // A live round posed in the closed chamber.
   static void chamber(weapons::WeaponClip& clip) {
-    clip.mc_ChamberRound->gotoAndStop("pistol1911_Full");
+    clip.mc_ChamberRound->gotoAndStop(weapons::kLiveRound);
     clip.mc_ChamberRound->visible = true;
     clip.mc_ChamberRound->alpha = 1;
     clip.mc_ChamberRound->y = clip.stagingBulletY - 1;
@@ -610,12 +612,6 @@ std::vector<platform::Rect> coverOf(platform::Harness& h, const WeaponMenuConfig
     if (o && o->visible) out.push_back(o->getBounds(&h.stage()));
   }
   return out;
-}
-
-bool within(const platform::DisplayObject* o, const platform::DisplayObject* ancestor) {
-  for (; o; o = o->parent())
-    if (o == ancestor) return true;
-  return false;
 }
 
 bool shownOnScreen(const platform::DisplayObject& o) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/runtime.hpp"
 #include "weapons/core/jam_roll.hpp"
+#include "weapons/core/round_frames.hpp"
 #include "weapons/core/weapon_document.hpp"
 
 namespace tarvels::weapons {
@@ -13,11 +14,6 @@ using platform::Runtime;
 using platform::TouchEvent;
 using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
-
-namespace {
-const char* kFull = "pistol1911_Full";
-const char* kSpent = "pistol1911_Spent";
-}  // namespace
 
 AutomaticWeaponClip::AutomaticWeaponClip(platform::Runtime& rt, const std::string& symbolName,
                                          const AutomaticConstants& row, const EffectProfile& profile)
@@ -74,7 +70,7 @@ void AutomaticWeaponClip::setUp() {
   effects.roundEjectSound = k.sounds.roundEjectSound;
   effects.attach(*this, mc_FireBurst, mc_BarrelSmoke);
   mc_BarrelSmoke->stop();
-  mc_ChamberRound->gotoAndStop(kSpent);
+  mc_ChamberRound->gotoAndStop(kSpentRound);
   // The receiver takes no touches itself so that the parts it holds can.
   mc_Receiver->mouseEnabled = false;
 
@@ -134,7 +130,7 @@ void AutomaticWeaponClip::setUp() {
   // The weapon starts empty. The chamber counts as already thrown out, so a
   // rack before the screen's restore throws no phantom case.
   mc_MagazineRound->visible = false;
-  mc_ChamberRound->gotoAndStop(kSpent);
+  mc_ChamberRound->gotoAndStop(kSpentRound);
   mc_ChamberRound->alpha = 0;
   roundHasEjected = true;
 }
@@ -187,12 +183,12 @@ void AutomaticWeaponClip::releaseHeldControls() {
 
 bool AutomaticWeaponClip::liveRoundChambered() const {
   const auto& r = *mc_ChamberRound;
-  return r.currentFrameLabel() == kFull && r.y < stagingBulletY && r.alpha == 1;
+  return r.currentFrameLabel() == kLiveRound && r.y < stagingBulletY && r.alpha == 1;
 }
 
 bool AutomaticWeaponClip::chamberHoldsCountedRound() const {
   const auto& r = *mc_ChamberRound;
-  return liveRoundChambered() || (!roundHasEjected && r.currentFrameLabel() == kSpent);
+  return liveRoundChambered() || (!roundHasEjected && r.currentFrameLabel() == kSpentRound);
 }
 
 void AutomaticWeaponClip::checkForStageHoldingGrip() {
@@ -511,7 +507,7 @@ bool AutomaticWeaponClip::cycleTheBolt() {
   monitorBoltActivity();
   triggerTouched = true;
   shutOffTimer();
-  mc_ChamberRound->gotoAndStop(kSpent);
+  mc_ChamberRound->gotoAndStop(kSpentRound);
   atEachShot();
   effects.shot();
   const auto& s = constants.sounds;
@@ -554,7 +550,7 @@ void AutomaticWeaponClip::shutBolt() {
   if (!caught) {
     driveBoltHome([this] { endOfCycle(); });
     // A round is left to chamber: the one in the seated magazine or the one kept.
-    if ((magazineInGun || bulletCount > 0) && chamberShowsNextRound()) mc_ChamberRound->gotoAndStop(kFull);
+    if ((magazineInGun || bulletCount > 0) && chamberShowsNextRound()) mc_ChamberRound->gotoAndStop(kLiveRound);
     if (!triggerTouched) soundBoltHome();
   }
   if (bulletCount <= 0) {
@@ -576,7 +572,7 @@ void AutomaticWeaponClip::endOfCycle() {
   monitorBoltActivity();
   relinkBoltAndChargingHandle();
   if (bulletCount > 0) {
-    if (chamberShowsNextRound()) mc_ChamberRound->gotoAndStop(kFull);
+    if (chamberShowsNextRound()) mc_ChamberRound->gotoAndStop(kLiveRound);
     bool next = false;
     // The burst goes on only from a seated magazine, not from one on its way out.
     if (firingMode == "auto" && repeatCycle && magazineInGun && !magazineIsAnimating) {

@@ -1,6 +1,7 @@
 #include "magazine_cycle.hpp"
 
 #include "platform/core/runtime.hpp"
+#include "round_frames.hpp"
 #include "weapon_clip.hpp"
 
 namespace tarvels::weapons {
@@ -99,7 +100,7 @@ void MagazineCycle::lyingOut(bool showsTopRound) {
   if (parts.wipeArea != parts.magazine) parts.wipeArea->visible = true;
   clip_.magazineIsAnimating = false;
   if (showsTopRound) parts.topRound->visible = true;
-  if (clip_.chamberShowsNextRound()) clip_.mc_ChamberRound->gotoAndStop("pistol1911_Full");
+  if (clip_.chamberShowsNextRound()) clip_.mc_ChamberRound->gotoAndStop(kLiveRound);
   if (clip_.autoReload) clip_.reloadMagazine();
   clip_.magazineInGun = false;
 }
@@ -110,7 +111,7 @@ void MagazineCycle::seatIn(std::function<void()> onIn) {
   toSeat(seatTime, std::move(onIn));
   if (parts.seeThrough) c.scope().tweens().to(parts.seeThrough, 0.4, {{"alpha", 1}}, {.delay = seeThroughInDelay});
   clip_.magazineIsAnimating = true;
-  if (c.chamberShowsNextRound()) c.mc_ChamberRound->gotoAndStop("pistol1911_Full");
+  if (c.chamberShowsNextRound()) c.mc_ChamberRound->gotoAndStop(kLiveRound);
 }
 
 void MagazineCycle::seated(bool idleReaders) {

@@ -2,6 +2,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include "round_frames.hpp"
 
 namespace tarvels::weapons {
 
@@ -16,14 +17,14 @@ struct RevolverView {
   bool useAllRounds = true;
 };
 struct DerringerView {
-  std::string topLabel, bottomLabel;  // "pistol1911_Full" or "pistol1911_Spent"
+  std::string topLabel, bottomLabel;  // kLiveRound or kSpentRound
   bool topRoundStaging = true, bottomRoundStaging = true;
   int activeRound = 2;
   std::string firingMode = "safe";
   bool isCocked = false;
   bool barrelOpen = false, leverOpen = false;
-  bool topLoaded() const { return topLabel == "pistol1911_Full" && !topRoundStaging; }
-  bool bottomLoaded() const { return bottomLabel == "pistol1911_Full" && !bottomRoundStaging; }
+  bool topLoaded() const { return topLabel == kLiveRound && !topRoundStaging; }
+  bool bottomLoaded() const { return bottomLabel == kLiveRound && !bottomRoundStaging; }
 };
 
 // The belt-fed guns: the bolt's place against its catch and the heat gauge's reading.

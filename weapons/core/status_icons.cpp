@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "weapon_clip.hpp"
+#include "round_frames.hpp"
 
 namespace tarvels::weapons {
 
@@ -18,7 +19,7 @@ bool chambered(const WeaponClip& c, const MagazineIconRule& rule) {
                                      : slideX == c.chargingHandleClosed;
   }
   return c.bulletCount > 0 && !c.boltReleaseEngaged &&
-         c.mc_ChamberRound->currentLabel() == "pistol1911_Full" &&
+         c.mc_ChamberRound->currentLabel() == kLiveRound &&
          c.mc_ChamberRound->y < c.stagingBulletY && slideClosed &&
          (!rule.wholeRound || c.mc_ChamberRound->alpha == 1);
 }

@@ -1,6 +1,7 @@
 #include "weapon_clip.hpp"
 
 #include "weapon_document.hpp"
+#include "round_frames.hpp"
 
 namespace tarvels::weapons {
 
@@ -53,7 +54,7 @@ bool roundChambered(const WeaponClip& clip) {
   // The clip's own test where it has one: some count a fired case as well.
   if (auto counted = clip.statusFacts().chamberCounted) return *counted;
   const auto& r = clip.mc_ChamberRound;
-  return r && r->visible && r->currentLabel() == "pistol1911_Full" && r->y < clip.stagingBulletY;
+  return r && r->visible && r->currentLabel() == kLiveRound && r->y < clip.stagingBulletY;
 }
 
 }  // namespace tarvels::weapons

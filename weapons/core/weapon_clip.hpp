@@ -267,17 +267,9 @@ class WeaponClip : public platform::MovieClip {
   template <class F>
   void listen(const std::shared_ptr<platform::EventDispatcher>& target, const std::string& type,
               const std::string& name, F handler) {
-    listeners_.add(target, type, name, whileAlive(std::move(handler)));
-  }
-  // handler(clip, event) as a plain listener that does nothing once the clip
-  // is gone, for the readers a clip owns and drops itself.
-  template <class F>
-  platform::Listener whileAlive(F handler) {
     using Parameters = detail::HandlerParameters<decltype(&F::operator())>;
-    using Clip = typename Parameters::Clip;
-    using E = typename Parameters::Event;
-    return scope_.guarded<E>(
-        [this, handler = std::move(handler)](E& e) { handler(static_cast<Clip&>(*this), e); });
+    scope_.on<typename Parameters::Event>(static_cast<typename Parameters::Clip&>(*this), target, type, name,
+                                          std::move(handler));
   }
   // A callback that calls method on this clip, only while the clip lives, for
   // the components a clip gives callbacks to (selector, sensors, frame scripts).

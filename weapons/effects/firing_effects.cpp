@@ -10,6 +10,7 @@
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/core/weapon_document.hpp"
 #include "weapons/core/weapon_registry.hpp"
+#include "weapons/core/round_frames.hpp"
 
 namespace tarvels::weapons {
 
@@ -350,7 +351,7 @@ void FiringEffects::ejectShell(bool handStroke, bool strokeOnSlide) {
   else if (clip.mc_ChamberRound) mc->gotoAndStop(clip.mc_ChamberRound->currentFrame());
 
   clip.bulletCount -= 1;
-  if (clip.bulletCount > 0 && clip.mc_ChamberRound) clip.mc_ChamberRound->gotoAndStop("pistol1911_Full");
+  if (clip.bulletCount > 0 && clip.mc_ChamberRound) clip.mc_ChamberRound->gotoAndStop(kLiveRound);
   if (clip.bulletCount < 0) clip.bulletCount = 0;
 
   if (drop) dropCase(fc);
@@ -358,7 +359,7 @@ void FiringEffects::ejectShell(bool handStroke, bool strokeOnSlide) {
 
   // The trail and the port smoke go with the throw itself, so they are seen
   // while the case is in the air. A live round and a jammed case do not smoke.
-  if (label == "pistol1911_Spent" && !clip.rifleIsJammed && clip.simulateSmokeEffects) {
+  if (label == kSpentRound && !clip.rifleIsJammed && clip.simulateSmokeEffects) {
     if (profile_.trailDelay > 0 && active_)
       tweens().delayedCall(profile_.trailDelay, [this, fc] { addTrailPuff(fc); }, {});
     else

@@ -1,6 +1,7 @@
 #include "glock23_all.hpp"
 
 #include "platform/core/runtime.hpp"
+#include "weapons/core/round_frames.hpp"
 
 namespace tarvels::weapons {
 
@@ -162,7 +163,7 @@ void Glock23All::endOfCycle() {
   stroke.boltFollowChargingHandle = true;
   bool chained = false;
   if (bulletCount > 0) {
-    mc_ChamberRound->gotoAndStop("pistol1911_Full");
+    mc_ChamberRound->gotoAndStop(kLiveRound);
     if (firingMode == "auto" && repeatCycle) {
       stroke.stopRound();
       mc_ChamberRound->alpha = 1;

@@ -5,6 +5,7 @@
 #include "platform/core/runtime.hpp"
 #include "platform/core/stage.hpp"
 #include "weapons/core/jam_roll.hpp"
+#include "weapons/core/round_frames.hpp"
 
 namespace tarvels::weapons {
 
@@ -168,7 +169,7 @@ void Pistol1911::tweenChargingHandleClosed() {
 
 bool Pistol1911::liveRoundChambered() const {
   const auto& round = *mc_ChamberRound;
-  return round.currentFrameLabel() == "pistol1911_Full" && same(round.alpha, 1) &&
+  return round.currentFrameLabel() == kLiveRound && same(round.alpha, 1) &&
          ((same(round.y, chamberBulletY) && same(mc_Bolt->x, boltClosedX)) || stroke.roundRising());
 }
 
@@ -285,13 +286,13 @@ void Pistol1911::fl_StopFire() {
 
 bool Pistol1911::cycleTheBolt() {
   const auto& round = *mc_ChamberRound;
-  if (!(bulletCount > 0 && !boltReleaseEngaged && round.currentFrameLabel() == "pistol1911_Full" &&
+  if (!(bulletCount > 0 && !boltReleaseEngaged && round.currentFrameLabel() == kLiveRound &&
         round.y < stagingBulletY && mc_ChargingHandle->x >= chargingHandleClosed - 20 &&
         same(round.alpha, 1) && isCocked && repeatCycle))
     return false;
   shutOffTimer();
   monitorBoltActivity();
-  mc_ChamberRound->gotoAndStop("pistol1911_Spent");
+  mc_ChamberRound->gotoAndStop(kSpentRound);
   effects.shot();
   if (geometry.fadeMainChannelBeforeShot && SoundChannel1)
     tweens().to(SoundChannel1, 0.5, {{"volume", 0}});
@@ -313,7 +314,7 @@ void Pistol1911::shutBolt() {
   monitorBoltActivity();
   if (bulletCount > 0 || !magazineInGun) {
     stroke.slamHome([this] { endOfCycle(); });
-    mc_ChamberRound->gotoAndStop("pistol1911_Full");
+    mc_ChamberRound->gotoAndStop(kLiveRound);
     if (!triggerTouched) playOnMain(soundNames.boltLockForwardSound);
     setGuardedHitboxesVisible(true);
   }
@@ -325,7 +326,7 @@ void Pistol1911::endOfCycle() {
   monitorBoltActivity();
   stroke.boltFollowChargingHandle = true;
   if (bulletCount > 0) {
-    mc_ChamberRound->gotoAndStop("pistol1911_Full");
+    mc_ChamberRound->gotoAndStop(kLiveRound);
     if (firingMode == "auto") {
       stroke.stopRound();
       mc_ChamberRound->alpha = 1;

@@ -6,6 +6,7 @@
 #include "platform/core/runtime.hpp"
 #include "platform/core/stage.hpp"
 #include "weapons/core/jam_roll.hpp"
+#include "weapons/core/round_frames.hpp"
 
 namespace tarvels::weapons {
 
@@ -199,7 +200,7 @@ void PistolGen2::fl_BoltReleaseFunction() {
 // ---------------------------------------------------------------- magazine
 
 bool PistolGen2::keepsRoundOnDrop() const {
-  return same(mc_ChamberRound->y, chamberBulletY) && mc_ChamberRound->currentFrameLabel() == "pistol1911_Full";
+  return same(mc_ChamberRound->y, chamberBulletY) && mc_ChamberRound->currentFrameLabel() == kLiveRound;
 }
 
 void PistolGen2::unloadMagazine() {
@@ -248,14 +249,14 @@ void PistolGen2::turnTrigger(double degrees, double seconds) {
 
 bool PistolGen2::cycleTheBolt() {
   const auto& round = *mc_ChamberRound;
-  if (!(bulletCount > 0 && !boltReleaseEngaged && round.currentFrameLabel() == "pistol1911_Full" &&
+  if (!(bulletCount > 0 && !boltReleaseEngaged && round.currentFrameLabel() == kLiveRound &&
         round.y < stagingBulletY && slideForwardEnoughToFire() && same(round.alpha, 1) &&
         (isCocked || !shotNeedsCockedHammer()) && repeatCycle))
     return false;
   reportShot();
   shutOffTimer();
   monitorBoltActivity();
-  mc_ChamberRound->gotoAndStop("pistol1911_Spent");
+  mc_ChamberRound->gotoAndStop(kSpentRound);
   effects.shot();
   play(shotSound());
   if (shotJams(*this, jamRollN())) {
@@ -289,7 +290,7 @@ void PistolGen2::shutBolt() {
   if (bulletCount > 0 || !magazineInGun) {
     onSlideClosingAfterShot();
     stroke.slamHome([this] { endOfCycle(); });
-    mc_ChamberRound->gotoAndStop("pistol1911_Full");
+    mc_ChamberRound->gotoAndStop(kLiveRound);
     if (!triggerTouched) play(soundNames.boltLockForwardSound);
   }
   if (bulletCount <= 0) {
@@ -305,7 +306,7 @@ void PistolGen2::endOfCycle() {
   stroke.boltFollowChargingHandle = true;
   if (bulletCount > 0) {
     onSlideClosingAfterShot();
-    mc_ChamberRound->gotoAndStop("pistol1911_Full");
+    mc_ChamberRound->gotoAndStop(kLiveRound);
   }
   if (bulletCount < 1) mc_ChamberRound->alpha = 0;
   shutOffTimer();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/core/stage.hpp"
+#include "weapons/core/round_frames.hpp"
 
 namespace tarvels::weapons {
 
@@ -34,7 +35,7 @@ SlidePistol::SlidePistol(platform::Runtime& rt, const std::string& symbolName, c
 void SlidePistol::setUpEffects() {
   effects.attach(*this, mc_FireBurst, mc_BarrelSmoke);
   mc_BarrelSmoke->stop();
-  mc_ChamberRound->gotoAndStop("pistol1911_Spent");
+  mc_ChamberRound->gotoAndStop(kSpentRound);
 }
 
 void SlidePistol::setUpControls(std::shared_ptr<platform::DisplayObject> grip, const SlideSounds& s,

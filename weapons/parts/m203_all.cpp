@@ -1,6 +1,7 @@
 #include "m203_all.hpp"
 
 #include "platform/core/stage.hpp"
+#include "weapons/core/round_frames.hpp"
 
 namespace tarvels::weapons {
 
@@ -8,11 +9,6 @@ using platform::Ease;
 using platform::TouchEvent;
 using platform::TweenOptions;
 namespace TE = platform::TouchEvents;
-
-namespace {
-const char* kFull = "pistol1911_Full";
-const char* kSpent = "pistol1911_Spent";
-}  // namespace
 
 M203All::M203All(platform::Runtime& rt) : WeaponClip(rt, kClassName) {
   using MC = platform::MovieClip;
@@ -182,7 +178,7 @@ void M203All::resetUnloadedShell() {
   grenade.y = shellOffScreenY;
   grenade.setRotation(shellOffScreenRotation);
   grenade.alpha = 0;
-  grenade.gotoAndStop(kFull);
+  grenade.gotoAndStop(kLiveRound);
   launcherHasFired = false;
   scope_.tweens().to(mc_ChamberRound, 0.5,
                      {{"x", shellStagingX}, {"y", shellStagingY}, {"rotation", shellStagingRotation}, {"alpha", 1}});
@@ -280,7 +276,7 @@ void M203All::fl_TapToFireGL() {
   bool safe = firingMode == "safe";
   if (!safe) scope_.tweens().to(mc_Trigger, 0.2, {{"rotation", 15}});
   const auto& grenade = *mc_ChamberRound;
-  bool canFire = !safe && grenade.currentFrameLabel() == kFull && mc_Grip->x <= actionClosedX + 10 &&
+  bool canFire = !safe && grenade.currentFrameLabel() == kLiveRound && mc_Grip->x <= actionClosedX + 10 &&
                  grenade.x <= shellLoadedX + 10 && grenade.y <= shellLoadedY + 5;
   if (!canFire) {
     playOn(shottySoundChannel2, kDryFire);
@@ -304,7 +300,7 @@ void M203All::fl_TapToFireGL() {
     callLater(1.1, h->scope().guard([h] { h->stopBarrelSmokeAnimation(); }), {this, "stopBarrelSmokeAnimation"});
     if (h->simulateSmokeEffects) puffSmoke();
   }
-  mc_ChamberRound->gotoAndStop(kSpent);
+  mc_ChamberRound->gotoAndStop(kSpentRound);
   grenadeEjectPoint = actionClosedX + 250;
   mc_Round_In_Flight->visible = true;
   callLater(0.05, [this] { mc_Round_In_Flight->visible = false; }, {this, "hideGrenadeInFlight"});

@@ -5,6 +5,7 @@
 #include "derringer_sounds.hpp"
 #include "platform/core/runtime.hpp"
 #include "weapons/core/accelerometer_pair.hpp"
+#include "weapons/core/round_frames.hpp"
 #include "weapons/core/weapon_document.hpp"
 #include "weapons/core/weapon_registry.hpp"
 
@@ -19,8 +20,8 @@ namespace DS = derringer_sounds;
 namespace {
 
 
-bool live(const platform::MovieClip& round) { return round.currentFrameLabel() == "pistol1911_Full"; }
-bool spent(const platform::MovieClip& round) { return round.currentFrameLabel() == "pistol1911_Spent"; }
+bool live(const platform::MovieClip& round) { return round.currentFrameLabel() == kLiveRound; }
+bool spent(const platform::MovieClip& round) { return round.currentFrameLabel() == kSpentRound; }
 }  // namespace
 
 DerringerAll::DerringerAll(platform::Runtime& rt, const WeaponRow& row)
@@ -100,7 +101,7 @@ void DerringerAll::setUp() {
   }
   for (auto& round : {topRound, bottomRound}) {
     round->x = chamberRoundStagingX;
-    round->gotoAndStop("pistol1911_Full");
+    round->gotoAndStop(kLiveRound);
     round->mouseChildren = false;
   }
   mc_Safety->gotoAndStop("safetyOn");
@@ -426,7 +427,7 @@ void DerringerAll::showChamberSmoke(bool isTop) {
 }
 
 void DerringerAll::makeChamberedRoundsLive() {
-  for (auto& round : {topRound, bottomRound}) round->gotoAndStop("pistol1911_Full");
+  for (auto& round : {topRound, bottomRound}) round->gotoAndStop(kLiveRound);
 }
 
 void DerringerAll::setTopRoundSmokeInvisible() { mc_ChamberRound_Top->part("mc_Chamber_Smoke")->visible = false; }
@@ -540,7 +541,7 @@ void DerringerAll::resetTopRound() {
   }
   bool refreshed = spent(*topRound);
   if (refreshed) {
-    topRound->gotoAndStop("pistol1911_Full");
+    topRound->gotoAndStop(kLiveRound);
     smokeEjectedTop = false;
   }
   auto ball = topRound->part("mc_Bullet_Ball");
@@ -553,7 +554,7 @@ void DerringerAll::resetBottomRound() {
   if (!spent(*topRound) && !spent(*bottomRound)) return;
   bool refreshed = spent(*bottomRound);
   if (refreshed) {
-    bottomRound->gotoAndStop("pistol1911_Full");
+    bottomRound->gotoAndStop(kLiveRound);
     smokeEjectedBottom = false;
   }
   auto ball = bottomRound->part("mc_Bullet_Ball");

@@ -2,6 +2,7 @@
 #include "derringer_all.hpp"
 #include "derringer_sounds.hpp"
 #include "platform/core/runtime.hpp"
+#include "weapons/core/round_frames.hpp"
 
 namespace tarvels::weapons {
 
@@ -53,7 +54,7 @@ void DerringerAll::pullTrigger() {
     bool top = activeRound == 1;
     const auto& round = top ? topRound : bottomRound;
     bool staged = top ? topRoundStaging : bottomRoundStaging;
-    if (!barrelOpen && !leverOpen && !safe && round->currentFrameLabel() == "pistol1911_Full" && !staged)
+    if (!barrelOpen && !leverOpen && !safe && round->currentFrameLabel() == kLiveRound && !staged)
       fireBarrels();
   } else {
     playOnMain(DS::dryFireSound);
@@ -65,7 +66,7 @@ void DerringerAll::releaseTrigger() { tweens().to(mc_Trigger, 0.25, {{"rotation"
 void DerringerAll::fireBarrels() {
   bool top = activeRound == 1;
   playOnMain(DS::fireSound);
-  if (!unlimitedAmmo) (top ? topRound : bottomRound)->gotoAndStop("pistol1911_Spent");
+  if (!unlimitedAmmo) (top ? topRound : bottomRound)->gotoAndStop(kSpentRound);
   mc_FireBurst->y = top ? topBarrelFireY : bottomBarrelFireY;
   mc_BarrelSmoke->y = top ? topBarrelSmokeY : bottomBarrelSmokeY;
   // Recoil, torch, muzzle puff at the barrel that fired, flash; the smoke loop stops.

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "weapons/core/round_frames.hpp"
+
 namespace tarvels::weapons {
 
 using platform::Ease;
@@ -96,7 +98,7 @@ void AKSAllShort::setUpOwnParts() {
 // ---------------------------------------------------------------- mechanism
 
 bool AKSAll::caseInChamber() const {
-  return mc_ChamberRound->currentFrameLabel() == "pistol1911_Spent" && !roundHasEjected;
+  return mc_ChamberRound->currentFrameLabel() == kSpentRound && !roundHasEjected;
 }
 
 void AKSAll::monitorCatch(double) {

@@ -7,6 +7,7 @@
 
 #include "m249_sounds.hpp"
 #include "platform/core/runtime.hpp"
+#include "weapons/core/round_frames.hpp"
 #include "weapons/core/weapon_row.hpp"
 
 namespace tarvels::weapons {
@@ -66,7 +67,7 @@ void M249All::setUp() {
   sounds.create(MS::all());
   mc_DustCoverAll->gotoAndStop(1);
   effects.attach(*this, mc_FireBurst, mc_BarrelSmoke);
-  mc_ChamberRound->gotoAndStop("pistol1911_Spent");
+  mc_ChamberRound->gotoAndStop(kSpentRound);
   mc_ChamberRound->visible = true;  // drawn out of view, for the gun pictured at rest
   untouchable(*mc_ChamberRound);
   untouchable(*mc_Receiver_Back_Cap);
@@ -255,7 +256,7 @@ void M249All::releaseHeldControls() {
 }
 
 bool M249All::liveRoundInChamber() const {
-  return mc_ChamberRound->y == chamberBulletY && mc_ChamberRound->currentFrameLabel() == "pistol1911_Full";
+  return mc_ChamberRound->y == chamberBulletY && mc_ChamberRound->currentFrameLabel() == kLiveRound;
 }
 
 StatusFacts M249All::statusFacts() const {

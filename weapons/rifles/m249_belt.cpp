@@ -3,6 +3,7 @@
 // there, adding a full belt; automatic reload chains all of it off the latch.
 #include "m249_all.hpp"
 #include "m249_sounds.hpp"
+#include "weapons/core/round_frames.hpp"
 
 namespace tarvels::weapons {
 
@@ -83,7 +84,7 @@ void M249All::refillMagazine() {
   updateBeltLinkY();
   beltSoundTimer->start();
   playOnMain(MS::bulletDragMultiple);
-  if (!rifleIsJammed) mc_ChamberRound->gotoAndStop("pistol1911_Full");
+  if (!rifleIsJammed) mc_ChamberRound->gotoAndStop(kLiveRound);
   if (autoReload)
     scope_.later(
         0.5, [this] { reloadMagazine(); }, scope_.key("reloadMagazine"));
@@ -99,7 +100,7 @@ void M249All::reloadMagazine() {
   // The waiting belt is drawn half transparent while the box hangs on the gun.
   scope_.tweens().to(mc_MagazineRound, 0.5, {{"y", beltInitialPeepY}, {"alpha", 0.5}});
   magazineIsAnimating = true;
-  if (!rifleIsJammed) mc_ChamberRound->gotoAndStop("pistol1911_Full");
+  if (!rifleIsJammed) mc_ChamberRound->gotoAndStop(kLiveRound);
 }
 
 void M249All::resetMagazineStatus() {

@@ -5,6 +5,7 @@
 #include "m249_sounds.hpp"
 #include "platform/core/runtime.hpp"
 #include "weapons/core/jam_roll.hpp"
+#include "weapons/core/round_frames.hpp"
 
 namespace tarvels::weapons {
 
@@ -77,8 +78,8 @@ void M249All::cycleTheBolt() {
   const bool cocked = mc_Bolt->x <= boltOpenX + 20 || mc_ChargingHandle->x <= chargingHandleOpen + 10;
   if (!cocked || !repeatCycle) return;
   auto& round = *mc_ChamberRound;
-  if (bulletCount > 0 && round.currentFrameLabel() == "pistol1911_Full" && round.alpha == 1 && !rifleIsJammed) {
-    round.gotoAndStop("pistol1911_Spent");
+  if (bulletCount > 0 && round.currentFrameLabel() == kLiveRound && round.alpha == 1 && !rifleIsJammed) {
+    round.gotoAndStop(kSpentRound);
     effects.shot();
     playOnMain(MS::fireSound);
   }
@@ -133,7 +134,7 @@ void M249All::openBolt() {
 void M249All::endOfCycle() {
   monitorBoltActivity();
   if (bulletCount > 0 && !rifleIsJammed) {
-    mc_ChamberRound->gotoAndStop("pistol1911_Full");
+    mc_ChamberRound->gotoAndStop(kLiveRound);
     if (firingMode == "auto" && repeatCycle)
       cycleTheBolt();
     else if (enableCameraFlash && firingMode == "auto")

@@ -6,6 +6,7 @@
 #include "m700_sounds.hpp"
 #include "platform/core/runtime.hpp"
 #include "weapons/core/game_reports.hpp"
+#include "weapons/core/round_frames.hpp"
 #include "weapons/core/weapon_document.hpp"
 
 namespace tarvels::weapons {
@@ -109,7 +110,7 @@ void M700All::setUp() {
   effects.barrelSmokeFPS = 0.05;
   effects.receiverIndex = getChildIndex(mc_Bolt.get());  // the chamber smoke goes in at the bolt
   mc_BarrelSmoke->stop();
-  mc_ChamberRound->gotoAndStop("pistol1911_Spent");
+  mc_ChamberRound->gotoAndStop(kSpentRound);
   mc_ChargingHandle->stop();
   mc_Bolt->stop();
   for (auto* o : {mc_Scope.get(), mc_FireSelector.get(), mc_Receiver.get(), mc_TriggerGuard.get(), mc_Bolt.get(),
@@ -223,7 +224,7 @@ void M700All::releaseHeldControls() {
 // ---------------------------------------------------------------- status
 
 bool M700All::liveRoundShown() const {
-  return mc_ChamberRound->currentFrameLabel() == "pistol1911_Full" && mc_ChamberRound->alpha == 1;
+  return mc_ChamberRound->currentFrameLabel() == kLiveRound && mc_ChamberRound->alpha == 1;
 }
 
 bool M700All::chamberReady() const {
@@ -306,7 +307,7 @@ void M700All::cycleTheBolt() {
   if (!(bulletCount > 0 && chamberReady() && repeatCycle)) return;
 
   // The fired case stays in the chamber, counted, until the bolt throws it out.
-  mc_ChamberRound->gotoAndStop("pistol1911_Spent");
+  mc_ChamberRound->gotoAndStop(kSpentRound);
   effects.shot();
   tweens().killTweensOf(mc_BarrelSmoke.get());
   if (auto* game = activeGame()) game->markBulletHole();

@@ -4,6 +4,7 @@
 #include "m700_all.hpp"
 #include "m700_sounds.hpp"
 #include "weapons/core/game_reports.hpp"
+#include "weapons/core/round_frames.hpp"
 
 namespace tarvels::weapons {
 
@@ -222,7 +223,7 @@ void M700All::refillMagazine() {
   setChildIndex(mc_Magazine_All, numChildren() - 1);
   magazineIsAnimating = false;
   mc_MagazineRound->visible = true;
-  if (mc_ChamberRound->y != chamberBulletY) mc_ChamberRound->gotoAndStop("pistol1911_Full");
+  if (mc_ChamberRound->y != chamberBulletY) mc_ChamberRound->gotoAndStop(kLiveRound);
   if (autoReload) reloadMagazine();
   magazineInGun = false;
 }
@@ -234,7 +235,7 @@ void M700All::reloadMagazine() {
   seated.onComplete = [this] { lockMagazine(); };
   scope_.tweens().to(mc_Magazine_All, 0.3, {{"y", magazineInitialY}, {"alpha", 1}}, seated);
   magazineIsAnimating = true;
-  if (mc_ChamberRound->y != chamberBulletY) mc_ChamberRound->gotoAndStop("pistol1911_Full");
+  if (mc_ChamberRound->y != chamberBulletY) mc_ChamberRound->gotoAndStop(kLiveRound);
 }
 
 void M700All::lockMagazine() {

@@ -4,6 +4,7 @@
 
 #include "m134_all.hpp"
 #include "platform/core/runtime.hpp"
+#include "weapons/core/round_frames.hpp"
 
 namespace tarvels::weapons {
 
@@ -34,7 +35,7 @@ void M134All::ejectShell() {
   // The case drops down and to the right behind every part, no bounce, no trail.
   auto shell = spawn(runtime(), "bullet_792x51_All");
   addChildAt(shell, 0);
-  shell->gotoAndStop("pistol1911_Spent");
+  shell->gotoAndStop(kSpentRound);
   shell->x = -92;
   shell->y = 390;
   shell->setHeight(28);

@@ -6,6 +6,7 @@
 
 #include "platform/core/runtime.hpp"
 #include "shottypump_sounds.hpp"
+#include "weapons/core/round_frames.hpp"
 
 namespace tarvels::weapons {
 
@@ -16,10 +17,6 @@ namespace TE = platform::TouchEvents;
 namespace SS = shottypump_sounds;
 
 namespace {
-constexpr const char* kLive = "pistol1911_Full";
-constexpr const char* kSpent = "pistol1911_Spent";
-
-
 [[noreturn]] void misdrawn(const std::string& what) {
   throw std::runtime_error(std::string(ShottypumpShottyAll::kClassName) + ": the drawing " + what);
 }
@@ -289,7 +286,7 @@ void ShottypumpShottyAll::monitorPumpActivity() {
 
 void ShottypumpShottyAll::feedFromTube() {
   auto& shell = *permanentShell;
-  shell.gotoAndStop(kLive);
+  shell.gotoAndStop(kLiveRound);
   shell.x = permShellChamberX;
   shell.y = permShellOutOfTubeY;
   shell.setRotation(permShellChamberRotation);
@@ -437,7 +434,7 @@ void ShottypumpShottyAll::ejectShellAndUpdateArray() {
 void ShottypumpShottyAll::shellDropFromPort() {
   shellIsHorizontal = false;
   auto& shell = *permanentShell;
-  shell.gotoAndStop(kLive);
+  shell.gotoAndStop(kLiveRound);
   shell.alpha = 1;
   shell.x = permShellChamberX;
   shell.y = permShellChamberY;
@@ -617,7 +614,7 @@ void ShottypumpShottyAll::fl_fireShotGun() {
       mc_FireBurst->stop();
     }, {this, "hideAndRemoveMuzzleFlash"});
     gunHasFired = true;
-    permanentShell->gotoAndStop(kSpent);
+    permanentShell->gotoAndStop(kSpentRound);
     releaseAction();
   } else {
     sounds.play(SS::dryFire);

@@ -118,6 +118,21 @@ TEST_F(OwnerScopes, TypedListenersGetTheirEventClassAndNoOther) {
   EXPECT_EQ(ids, (std::vector<int>{7}));
 }
 
+// on<E> hands the handler its owner as the owner's class, under the key listen
+// uses, and calls it only while the owner lives.
+TEST_F(OwnerScopes, OwnerTypedHandlersGetTheirOwnerAndEventUnderTheOneKey) {
+  auto& s = screen->scope;
+  EXPECT_TRUE(s.on<PressEvent>(*screen, button, "press", "typed", [](Screen& owner, PressEvent& e) {
+    owner.log.push_back("press " + std::to_string(e.id));
+  }));
+  EXPECT_FALSE(s.listen(button, "press", "typed", [this] { log.push_back("listen under the same key"); }));
+  press(7);
+  send("press");  // not a PressEvent
+  screen.reset();
+  press(8);
+  EXPECT_EQ(log, (std::vector<std::string>{"press 7", "destroyed"}));
+}
+
 TEST_F(OwnerScopes, KeepsTheDispatchersKeyAndOrderRules) {
   auto& s = screen->scope;
   EXPECT_TRUE(s.listen(button, "press", "a", [this] { log.push_back("a"); }));

@@ -25,14 +25,6 @@ namespace {
 using platform::DisplayObject;
 using platform::Point;
 
-std::string str(std::string_view s) { return std::string(s); }
-
-bool within(const DisplayObject* o, const DisplayObject* ancestor) {
-  for (; o; o = o->parent())
-    if (o == ancestor) return true;
-  return false;
-}
-
 bool shown(const DisplayObject& o) {
   for (const DisplayObject* p = &o; p; p = p->parent())
     if (!p->visible) return false;
@@ -139,7 +131,7 @@ class WeaponContract : public app::testing::AppTest {
   // A live round stands in the chamber.
   static bool chambered(const WeaponClip& clip) {
     const auto& r = clip.mc_ChamberRound;
-    return r && r->visible && r->currentFrameLabel() == "pistol1911_Full" && r->y == clip.chamberBulletY;
+    return r && r->visible && r->currentFrameLabel() == kLiveRound && r->y == clip.chamberBulletY;
   }
   // Seats a magazine and works the action once, so the trigger has a round.
   // A magazine with rounds in: a screen may start with none, or with an empty

@@ -4,6 +4,7 @@
 
 #include "platform/harness/harness.hpp"
 #include "weapons/core/weapon_clip.hpp"
+#include "weapons/core/round_frames.hpp"
 
 namespace tarvels::weapons {
 namespace {
@@ -22,8 +23,8 @@ struct PistolRuleTest : ::testing::Test {
     platform::SymbolDef round;
     round.name = "status_Round";
     round.frames.resize(2);
-    round.frames[0].label = "pistol1911_Full";
-    round.frames[1].label = "pistol1911_Spent";
+    round.frames[0].label = kLiveRound;
+    round.frames[1].label = kSpentRound;
     h.runtime().symbols.add(round);
     gun = ready();
   }

@@ -46,8 +46,8 @@ TEST(WeaponDrawings, CaseClipsCarryBothLabels) {
                         "bullet9mm", "bullet762", "bullet300", "shottypumpProfileShell"}) {
     SCOPED_TRACE(c);
     platform::MovieClip mc(h.runtime(), c);
-    EXPECT_EQ(mc.frameOfLabel("pistol1911_Full"), 1);
-    EXPECT_EQ(mc.frameOfLabel("pistol1911_Spent"), 2);
+    EXPECT_EQ(mc.frameOfLabel(kLiveRound), 1);
+    EXPECT_EQ(mc.frameOfLabel(kSpentRound), 2);
   }
   platform::MovieClip smoke(h.runtime(), "weapons_BarrelSmoke");
   EXPECT_GT(smoke.frameOfLabel("last"), 1);

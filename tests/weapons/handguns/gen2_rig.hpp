@@ -53,7 +53,7 @@ struct Gen2Rig : PistolRig<Clip> {
   bool slideAt(double x) const { return std::abs(gun->mc_ChargingHandle->x - x) < 1e-6; }
   bool roundChambered() const {
     const auto& r = *gun->mc_ChamberRound;
-    return r.currentFrameLabel() == "pistol1911_Full" && r.alpha == 1 && r.y == gun->chamberBulletY;
+    return r.currentFrameLabel() == kLiveRound && r.alpha == 1 && r.y == gun->chamberBulletY;
   }
   // Sound starts since the last clear, with their times in ms from `since`.
   std::vector<std::pair<std::string, double>> timedSounds(double since) {

@@ -54,7 +54,7 @@ void checkRacks(const char* slot, int capacity, const char* rackSound, void (*pr
     rackFrom(r, grip);
     EXPECT_DOUBLE_EQ(g.mc_ChargingHandle->x, g.chargingHandleClosed);
     EXPECT_EQ(g.bulletCount, capacity) << "the first stroke throws nothing out";
-    EXPECT_EQ(g.mc_ChamberRound->currentFrameLabel(), "pistol1911_Full");
+    EXPECT_EQ(g.mc_ChamberRound->currentFrameLabel(), kLiveRound);
     EXPECT_EQ(g.mc_ChamberRound->y, g.chamberBulletY) << "a round chambered";
     auto s = r.sounds();
     EXPECT_EQ(count(s, rackSound), 1) << "one stroke, one rack";

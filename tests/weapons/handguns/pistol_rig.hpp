@@ -78,7 +78,7 @@ struct PistolRig : ClipRig<Clip, PistolRig<Clip>> {
   }
   bool chambered() const {
     return gun->bulletCount > 0 && !gun->boltReleaseEngaged &&
-           gun->mc_ChamberRound->currentFrameLabel() == "pistol1911_Full" &&
+           gun->mc_ChamberRound->currentFrameLabel() == kLiveRound &&
            gun->mc_ChamberRound->y < gun->stagingBulletY &&
            gun->mc_ChargingHandle->x == gun->chargingHandleClosed;
   }

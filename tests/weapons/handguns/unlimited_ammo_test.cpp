@@ -4,6 +4,7 @@
 #include "gen2_rig.hpp"
 #include "weapons/handguns/handgun_rows.hpp"
 #include "weapons/handguns/kimber_1911.hpp"
+#include "weapons/core/round_frames.hpp"
 
 namespace tarvels::weapons::test {
 namespace {
@@ -28,7 +29,7 @@ void applyTo(const Case& c) {
   g.magazineIsAnimating = false;
   g.bulletCount = c.count;
   g.mc_ChamberRound->visible = true;
-  g.mc_ChamberRound->gotoAndStop(c.chambered ? "pistol1911_Full" : "pistol1911_Spent");
+  g.mc_ChamberRound->gotoAndStop(c.chambered ? kLiveRound : kSpentRound);
   g.mc_ChamberRound->y = g.stagingBulletY - 50;
   g.applyUnlimitedAmmo(c.unlimited, {.normal = c.row->normalCapacity,
                                      .unlimited = c.row->unlimitedCapacity,

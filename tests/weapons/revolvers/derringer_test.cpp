@@ -1,11 +1,14 @@
 // The derringer: lever, barrels, rounds, rod, automatic reload, safety, hammer and shot.
 #include "revolver_fixture.hpp"
 #include "weapons/revolvers/derringer_all.hpp"
+#include "weapons/core/round_frames.hpp"
 
 namespace tarvels::testing {
 namespace {
 
 using weapons::DerringerAll;
+using weapons::kLiveRound;
+using weapons::kSpentRound;
 
 struct Derringer : ClipFixture<DerringerAll> {
   explicit Derringer(bool accelerometer = true)
@@ -64,7 +67,7 @@ TEST(DerringerLoading, FreshScreenFiresOnlyAfterTheWholeLoadingSequence) {
   t.h.clearRecords();
   t.cockAndPull();  // the dry cocking above selected the top barrel: this one fires the bottom
   EXPECT_TRUE(t.played("Derringer_Fire"));
-  EXPECT_EQ(t.d().bottomRound->currentFrameLabel(), "pistol1911_Spent");
+  EXPECT_EQ(t.d().bottomRound->currentFrameLabel(), weapons::kSpentRound);
 }
 
 TEST(DerringerLoading, StatusFactsFollowTheLoadingSequence) {
@@ -94,8 +97,8 @@ TEST(DerringerStatus, BarrelsHammerAndLever) {
     return out;
   };
   // The clip's set-up: rounds live but out.
-  d.topRound->gotoAndStop("pistol1911_Full");
-  d.bottomRound->gotoAndStop("pistol1911_Full");
+  d.topRound->gotoAndStop(kLiveRound);
+  d.bottomRound->gotoAndStop(kLiveRound);
   d.topRoundStaging = d.bottomRoundStaging = true;
   d.activeRound = 2;
   d.firingMode = "safe";
@@ -104,7 +107,7 @@ TEST(DerringerStatus, BarrelsHammerAndLever) {
   auto s = icons();
   EXPECT_EQ(frames(s), (std::vector<int>{1, 1, 1, 1, 2, 0}));
   d.topRoundStaging = d.bottomRoundStaging = false;
-  d.bottomRound->gotoAndStop("pistol1911_Spent");
+  d.bottomRound->gotoAndStop(kSpentRound);
   d.activeRound = 1;
   d.firingMode = "semi";
   d.isCocked = true;
@@ -170,10 +173,10 @@ TEST(DerringerLoading, StagingAFiredCaseBringsItBackLive) {
   t.safety();
   t.lever();
   t.barrelsUp();
-  ASSERT_EQ(t.d().topRound->currentFrameLabel(), "pistol1911_Spent");
+  ASSERT_EQ(t.d().topRound->currentFrameLabel(), weapons::kSpentRound);
   t.round(true, -25);
   EXPECT_TRUE(t.d().topRoundStaging);
-  EXPECT_EQ(t.d().topRound->currentFrameLabel(), "pistol1911_Full");
+  EXPECT_EQ(t.d().topRound->currentFrameLabel(), weapons::kLiveRound);
   EXPECT_FALSE(t.d().smokeEjectedTop);
 }
 
@@ -231,7 +234,7 @@ TEST(DerringerLoading, ShakeTogglesBarrelsOnlyWithTheLeverOpen) {
 TEST(DerringerAutoReload, OneSwipeReloadsLocksAndThenStops) {
   Derringer t;
   t.d().autoReload = true;
-  t.d().topRound->gotoAndStop("pistol1911_Spent");
+  t.d().topRound->gotoAndStop(weapons::kSpentRound);
   t.swipe(*t.d().mc_hitbox_Lever, 0, -20, 0, 20);
   t.h.advance(3000);
   EXPECT_FALSE(t.d().leverOpen);
@@ -239,7 +242,7 @@ TEST(DerringerAutoReload, OneSwipeReloadsLocksAndThenStops) {
   EXPECT_FALSE(t.d().barrelOpen);
   EXPECT_FALSE(t.d().topRoundStaging);
   EXPECT_FALSE(t.d().bottomRoundStaging);
-  EXPECT_EQ(t.d().topRound->currentFrameLabel(), "pistol1911_Full");
+  EXPECT_EQ(t.d().topRound->currentFrameLabel(), weapons::kLiveRound);
   EXPECT_EQ(t.count("Derringer_Barrel_Swing_Closed"), 1);
   t.h.clearRecords();
   t.h.advance(5000);
@@ -268,10 +271,10 @@ TEST(DerringerFiring, CockingsAlternateTopAndBottom) {
   t.loadAndLock();
   t.h.clearRecords();
   t.cockAndPull();
-  EXPECT_EQ(t.d().topRound->currentFrameLabel(), "pistol1911_Spent");
+  EXPECT_EQ(t.d().topRound->currentFrameLabel(), weapons::kSpentRound);
   EXPECT_EQ(t.d().mc_FireBurst->y, t.d().topBarrelFireY);
   t.cockAndPull();
-  EXPECT_EQ(t.d().bottomRound->currentFrameLabel(), "pistol1911_Spent");
+  EXPECT_EQ(t.d().bottomRound->currentFrameLabel(), weapons::kSpentRound);
   EXPECT_EQ(t.d().mc_FireBurst->y, t.d().bottomBarrelFireY);
   t.h.clearRecords();
   t.cockAndPull();  // back on the top barrel's case
@@ -289,8 +292,8 @@ TEST(DerringerFiring, LettingDownAndCockingAgainMovesToTheOtherBarrel) {
   t.hammer(-20);
   EXPECT_EQ(t.d().activeRound, 2);
   t.trigger();
-  EXPECT_EQ(t.d().bottomRound->currentFrameLabel(), "pistol1911_Spent");
-  EXPECT_EQ(t.d().topRound->currentFrameLabel(), "pistol1911_Full");
+  EXPECT_EQ(t.d().bottomRound->currentFrameLabel(), weapons::kSpentRound);
+  EXPECT_EQ(t.d().topRound->currentFrameLabel(), weapons::kLiveRound);
 }
 
 TEST(DerringerFiring, HammerSwipeThresholds) {

@@ -20,15 +20,10 @@ struct AKRigOf : ClipRig<Clip, AKRigOf<Clip>> {
 
   explicit AKRigOf(bool withAccelerometer = true, bool mirrored = false)
       : Base(registerRifleClips, kShort ? "stage_AK_Short" : "stage_AK", withAccelerometer) {
-    gun->setUp();
-    // A scale of a power of two keeps stage and clip units exact both ways.
-    gun->scaleX = mirrored ? -0.25 : 0.25;
-    gun->scaleY = 0.25;
-    this->place(mirrored ? 700 : 300, 300);
+    this->setUpAtQuarterScale(mirrored, mirrored ? 700 : 300, 300);
   }
 
   std::vector<double> timesOf(const std::string& sound) { return Base::timesOf(sound, 1e6); }
-  platform::Point at(double x, double y) const { return gun->localToGlobal({x, y}); }
 
   // The screen's start: auto reload off, magazine out, chamber empty; capacity 30.
   void screenStart(int capacity = 30) { this->emptyAtScreenStart(capacity, true); }

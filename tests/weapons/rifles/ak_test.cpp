@@ -26,7 +26,7 @@ TEST(AK, SetUpOpensOnSafeWithItsGeometry) {
   EXPECT_DOUBLE_EQ(g.stagingBulletY, g.chamberBulletY + 1.5 * g.chamberBulletHeight);
   EXPECT_DOUBLE_EQ(g.magazineStagingX, 359.2);
   EXPECT_DOUBLE_EQ(g.magazineStagingY, 571.85);
-  EXPECT_EQ(g.mc_ChamberRound->currentFrameLabel(), "pistol1911_Spent");
+  EXPECT_EQ(g.mc_ChamberRound->currentFrameLabel(), kSpentRound);
   EXPECT_EQ(g.mc_FireBurst->alpha, 0);
   EXPECT_FALSE(g.mc_BarrelSmoke->visible);
   EXPECT_EQ(g.effects.receiverIndex, g.getChildIndex(g.mc_ReceiverCover.get()));
@@ -54,20 +54,20 @@ TEST(AKScenario, HandleSafetyAndTrigger) {
   const Case cases[] = {
       {"a full pull throws the live round out whole and the return feeds the next",
        [](AKRig& r) { r.pull(450); },
-       {29, "pistol1911_Full", false, 450, {"ak_ChargingHandleGrab", "m4_RoundEject", "ak_Bolt_Back"},
-        {"pistol1911_Full"}}},
+       {29, kLiveRound, false, 450, {"ak_ChargingHandleGrab", "m4_RoundEject", "ak_Bolt_Back"},
+        {kLiveRound}}},
       {"let go, the handle runs home and a round rises",
        [](AKRig& r) { r.fullStroke(); },
-       {29, "pistol1911_Full", true, 0,
+       {29, kLiveRound, true, 0,
         {"ak_ChargingHandleGrab", "m4_RoundEject", "ak_Bolt_Back", "m4_ChargingHandle_Release", "ak_Bolt_Forward"},
-        {"pistol1911_Full"}}},
+        {kLiveRound}}},
       {"on safe the carrier stops 240 back and nothing moves or is thrown",
        [](AKRig& r) {
          r.select("safe");
          r.clear();
          r.pull(450);
        },
-       {30, "pistol1911_Full", true, 240, {"ak_ChargingHandleGrab"}}},
+       {30, kLiveRound, true, 240, {"ak_ChargingHandleGrab"}}},
       {"on safe the let-go runs it home with the bolt-forward sound",
        [](AKRig& r) {
          r.select("safe");
@@ -75,13 +75,13 @@ TEST(AKScenario, HandleSafetyAndTrigger) {
          r.pull(450);
          r.letGo();
        },
-       {30, "pistol1911_Full", true, 0, {"ak_ChargingHandleGrab", "m4_ChargingHandle_Release", "ak_Bolt_Forward"}}},
+       {30, kLiveRound, true, 0, {"ak_ChargingHandleGrab", "m4_ChargingHandle_Release", "ak_Bolt_Forward"}}},
       {"a pull short of the ejection point throws nothing and sounds no rack",
        [](AKRig& r) {
          r.pull(300);
          r.letGo();
        },
-       {30, "pistol1911_Full", true, 0, {"ak_ChargingHandleGrab", "m4_ChargingHandle_Release", "ak_Bolt_Forward"}}},
+       {30, kLiveRound, true, 0, {"ak_ChargingHandleGrab", "m4_ChargingHandle_Release", "ak_Bolt_Forward"}}},
       {"a press on safe clicks and leaves the trigger",
        [](AKRig& r) {
          r.select("safe");
@@ -89,16 +89,16 @@ TEST(AKScenario, HandleSafetyAndTrigger) {
          r.press();
          r.advance(300);
        },
-       {30, "pistol1911_Full", true, 0, {"ak_Dry_Fire"}}},
+       {30, kLiveRound, true, 0, {"ak_Dry_Fire"}}},
       {"a press on semi fires once, throws the case and feeds the next",
        [](AKRig& r) {
          r.press();
          r.advance(300);
        },
-       {29, "pistol1911_Full", true, 0, {"ak_Fire"}, {"pistol1911_Spent"}}},
+       {29, kLiveRound, true, 0, {"ak_Fire"}, {kSpentRound}}},
       {"safe reached in the rearward stroke leaves the fired case standing",
        [](AKRig& r) { r.safeInTheRearwardStroke(); },
-       {30, "pistol1911_Spent", false, 0, {"ak_Fire", "ak_Fire_Selector"}}},
+       {30, kSpentRound, false, 0, {"ak_Fire", "ak_Fire_Selector"}}},
       {"that case fires nothing on a later press",
        [](AKRig& r) {
          r.safeInTheRearwardStroke();
@@ -107,7 +107,7 @@ TEST(AKScenario, HandleSafetyAndTrigger) {
          r.press();
          r.advance(300);
        },
-       {30, "pistol1911_Spent", false, 0, {}}},
+       {30, kSpentRound, false, 0, {}}},
       {"the next pull off safe throws that case out and feeds a round",
        [](AKRig& r) {
          r.safeInTheRearwardStroke();
@@ -115,12 +115,12 @@ TEST(AKScenario, HandleSafetyAndTrigger) {
          r.clear();
          r.fullStroke();
        },
-       {29, "pistol1911_Full", true, 0,
+       {29, kLiveRound, true, 0,
         {"ak_ChargingHandleGrab", "m4_RoundEject", "ak_Bolt_Back", "m4_ChargingHandle_Release", "ak_Bolt_Forward"},
-        {"pistol1911_Spent"}}},
+        {kSpentRound}}},
       {"a jam sounds the shot and the jam, not the dry click, and stops 130 short",
        [](AKRig& r) { r.jamAtPress(); },
-       {30, "pistol1911_Spent", false, 130, {"ak_Fire", "m4_Gun_Jam"}}},
+       {30, kSpentRound, false, 130, {"ak_Fire", "m4_Gun_Jam"}}},
       {"a press on the jammed rifle clicks dry",
        [](AKRig& r) {
          r.jamAtPress();
@@ -128,16 +128,16 @@ TEST(AKScenario, HandleSafetyAndTrigger) {
          r.press(6);
          r.advance(300);
        },
-       {30, "pistol1911_Spent", false, 130, {"ak_Dry_Fire"}}},
+       {30, kSpentRound, false, 130, {"ak_Dry_Fire"}}},
       {"a full pull throws the stuck case out without smoke and clears the jam",
        [](AKRig& r) {
          r.jamAtPress();
          r.clear();
          r.fullStroke();
        },
-       {29, "pistol1911_Full", true, 0,
+       {29, kLiveRound, true, 0,
         {"ak_ChargingHandleGrab", "m4_RoundEject", "ak_Bolt_Back", "m4_ChargingHandle_Release", "ak_Bolt_Forward"},
-        {"pistol1911_Spent"}}},
+        {kSpentRound}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,7 +153,7 @@ TEST(AKScenario, HandleSafetyAndTrigger) {
     EXPECT_DOUBLE_EQ(r.boltBack(), p.handleBack) << "the bolt stands as far back as the carrier";
     EXPECT_EQ(r.sounds(), p.heard);
     EXPECT_EQ(r.thrownLabels(), p.thrown);
-    EXPECT_FALSE(g.rifleIsJammed && p.label == "pistol1911_Full");
+    EXPECT_FALSE(g.rifleIsJammed && p.label == kLiveRound);
   }
 }
 
@@ -306,7 +306,7 @@ TEST(AKMagazine, ADropKeepsWhatTheChamberHolds) {
     const char* name;
     std::function<void(AKRig&)> before;
     double afterDrop, afterInsert, afterClear;
-    const char* chamberAfterInsert = "pistol1911_Full";
+    const char* chamberAfterInsert = kLiveRound;
   };
   const Case cases[] = {
       {"a round chambered", [](AKRig&) {}, 1, 31, 30},
@@ -316,9 +316,9 @@ TEST(AKMagazine, ADropKeepsWhatTheChamberHolds) {
          r.safeInTheRearwardStroke();
          r.select("semi");
        },
-       1, 31, 30, "pistol1911_Spent"},
+       1, 31, 30, kSpentRound},
       {"jammed", [](AKRig& r) { r.jamAtPress(); },
-       1, 31, 30, "pistol1911_Spent"},
+       1, 31, 30, kSpentRound},
       {"nothing left: every round worked out by hand",
        [](AKRig& r) {
          while (r.gun->bulletCount > 0) r.fullStroke();

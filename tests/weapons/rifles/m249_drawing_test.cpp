@@ -72,12 +72,6 @@ TEST(M249Drawing, FixedPointsMeetTheDrawnParts) {
   }
 }
 
-bool within(const platform::DisplayObject* o, const platform::DisplayObject* ancestor) {
-  for (; o; o = o->parent())
-    if (o == ancestor) return true;
-  return false;
-}
-
 TEST(M249Drawing, EveryTouchAreaOfTheRowIsReachedAtItsDrawnPlaceInEitherHand) {
   for (bool shortGun : {false, true})
     for (double hand : {1.0, -1.0}) {

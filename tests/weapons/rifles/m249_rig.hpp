@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/weapons/support/weapon_rig.hpp"
+#include "tests/weapons/support/clip_rig.hpp"
 #include "weapons/rifles/m249_all.hpp"
 #include "weapons/rifles/register_rifles.hpp"
 
@@ -14,46 +14,16 @@
 // cover turned about its hinge, handle pulls and trigger holds.
 namespace tarvels::weapons::test {
 
-struct M249Rig {
+struct M249Rig : ClipRig<M249All, M249Rig> {
   static constexpr double kScale = 0.5;
-  platform::Harness h;
-  std::shared_ptr<platform::ScriptedAccelerometer> accel;
-  std::shared_ptr<TestDocument> doc;
-  std::shared_ptr<M249All> gun;
-  ScriptedRandom random;
 
   explicit M249Rig(bool shortGun = false, bool withAccelerometer = true)
-      : h(platform::HarnessOptions{.hasAccelerometer = withAccelerometer}) {
-    if (withAccelerometer) accel = std::make_shared<platform::ScriptedAccelerometer>(h.runtime().clock);
-    registerRifleClips(h.runtime().classes);
-    loadWeaponAssets(h);
-    random.install(h.runtime().random);
-    doc = std::make_shared<TestDocument>(h.runtime().clock);
-    h.stage().addChild(doc);
-    const char* cls = shortGun ? M249All::kShortClassName : M249All::kClassName;
-    gun = std::dynamic_pointer_cast<M249All>(h.runtime().classes.create(cls));
-    gun->setAccelerometerSource(accel);
-    doc->addChildAt(gun, 0);
-    doc->slots[shortGun ? "stage_m249_Short" : "stage_m249"] = gun;
+      : ClipRig(registerRifleClips, shortGun ? "stage_m249_Short" : "stage_m249", withAccelerometer,
+                shortGun ? M249All::kShortClassName : M249All::kClassName) {
     gun->setUp();
     gun->scaleX = gun->scaleY = kScale;
-    gun->x = 560;
-    gun->y = 330;
-    gun->updateTarvelStageX();
+    place(560, 330);
   }
-
-  void advance(double ms) { h.advance(ms); }
-  double now() const { return h.nowMs(); }
-  std::vector<std::string> sounds() { return h.audio().played(); }
-  void clear() { h.audio().clear(); }
-  // Start times of a sound, in ms.
-  std::vector<double> timesOf(const std::string& sound) {
-    std::vector<double> t;
-    for (const auto& e : h.audio().entriesOf(platform::RecorderBackend::Entry::Kind::Start))
-      if (e.name == sound) t.push_back(static_cast<double>(e.time) / 1000.0);
-    return t;
-  }
-  platform::Point at(double x, double y) const { return gun->localToGlobal({x, y}); }
 
   // The screen's start: the box dropped and the cover popped with automatic
   // reload off, and 1 s on the count zeroed and the feed cartridge staged.
@@ -155,10 +125,6 @@ struct M249Rig {
   }
   void toAuto() {
     if (gun->firingMode == "safe") tapOn(*gun->mc_hitbox_Fire_Selector);
-  }
-  void press(int id = 5) {
-    auto c = centre(*gun->mc_hitbox_Trigger);
-    h.touchDown(id, c.x, c.y);
   }
   // Counts the distinct objects of a symbol that stand in the clip while time runs, frame by frame.
   struct Seen {

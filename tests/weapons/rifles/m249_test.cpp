@@ -82,7 +82,7 @@ TEST(M249Loading, ADropKeepsOnlyALiveChamberedRoundOrAStuckCase) {
   M249Rig r;
   r.loadBelt();
   r.gun->rifleIsJammed = true;
-  r.gun->mc_ChamberRound->gotoAndStop("pistol1911_Spent");
+  r.gun->mc_ChamberRound->gotoAndStop(kSpentRound);
   r.swipeBox(80);
   EXPECT_EQ(r.gun->bulletCount, 1);
   EXPECT_FALSE(r.gun->magazineInGun);

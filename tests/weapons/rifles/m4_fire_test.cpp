@@ -32,7 +32,7 @@ TEST(M4Trigger, APressFiresOnlyWhatTheSelectorAndTheChamberAllow) {
     if (c.emptied) g.bulletCount = 0;
     if (c.jammed) {
       g.rifleIsJammed = true;
-      g.mc_ChamberRound->gotoAndStop("pistol1911_Spent");
+      g.mc_ChamberRound->gotoAndStop(kSpentRound);
     }
     r.press();
     r.advance(150);
@@ -126,7 +126,7 @@ void jamAndFree(double freeAt) {
   EXPECT_DOUBLE_EQ(g.jamPerecentage, 5);
   EXPECT_EQ(r.sounds(), (Sounds{"m4_Fire", "m4_Gun_Jam"}));
   EXPECT_DOUBLE_EQ(g.mc_Bolt->x, 133);
-  EXPECT_EQ(g.mc_ChamberRound->currentFrameLabel(), "pistol1911_Spent");
+  EXPECT_EQ(g.mc_ChamberRound->currentFrameLabel(), kSpentRound);
   EXPECT_NEAR(g.mc_ChamberRound->y, g.chamberBulletY + 40, 1e-9);
   EXPECT_NEAR(g.mc_ChamberRound->rotation(), 10, 1e-9);
   EXPECT_EQ(g.bulletCount, 30) << "the stuck case still counts";
@@ -189,7 +189,7 @@ TEST(M4Magazine, AJammedWeaponDroppedAndReloadedKeepsItsFullMagazine) {
   ASSERT_TRUE(g.rifleIsJammed);
   r.dropMagazine();
   EXPECT_EQ(g.bulletCount, 1) << "the stuck case is counted until thrown";
-  EXPECT_EQ(g.mc_ChamberRound->currentFrameLabel(), "pistol1911_Spent");
+  EXPECT_EQ(g.mc_ChamberRound->currentFrameLabel(), kSpentRound);
   r.seatMagazine();
   r.fullStroke();
   EXPECT_FALSE(g.rifleIsJammed);

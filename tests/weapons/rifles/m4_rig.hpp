@@ -22,6 +22,7 @@ template <class Clip>
 struct M4Rig : ClipRig<Clip, M4Rig<Clip>> {
   using Base = ClipRig<Clip, M4Rig<Clip>>;
   using Base::advance;
+  using Base::at;
   using Base::gun;
   using Base::h;
 
@@ -32,15 +33,10 @@ struct M4Rig : ClipRig<Clip, M4Rig<Clip>> {
 
   explicit M4Rig(bool withAccelerometer = true, bool mirrored = false)
       : Base(registerRifleClips, row().clipSlot, withAccelerometer) {
-    gun->setUp();
-    // A scale of a power of two keeps stage and clip units exact in both directions.
-    gun->scaleX = mirrored ? -0.25 : 0.25;
-    gun->scaleY = 0.25;
-    this->place(mirrored ? 700 : 300, 300);
+    this->setUpAtQuarterScale(mirrored, mirrored ? 700 : 300, 300);
   }
 
   std::vector<double> timesOf(const std::string& sound) { return Base::timesOf(sound, 1e6); }
-  platform::Point at(double x, double y) const { return gun->localToGlobal({x, y}); }
 
   // The screen's start: auto reload off, the magazine dropped from an empty
   // weapon, and 1 s later the count zeroed again.

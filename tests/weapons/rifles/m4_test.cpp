@@ -17,7 +17,7 @@ TEST(M4, SetUpOpensEmptyOnSafeWithItsGeometry) {
   EXPECT_FALSE(g.enableCameraFlash);
   EXPECT_FALSE(g.enableFlashPulsate);
   EXPECT_FALSE(g.silencerEquiped);
-  EXPECT_EQ(g.mc_ChamberRound->currentFrameLabel(), "pistol1911_Spent");
+  EXPECT_EQ(g.mc_ChamberRound->currentFrameLabel(), kSpentRound);
   EXPECT_DOUBLE_EQ(g.chargingHandleOpen, g.chargingHandleClosed - 430);
   EXPECT_DOUBLE_EQ(g.boltOpenX, -60);
   EXPECT_DOUBLE_EQ(g.stroke.boltLockX, -47);
@@ -46,7 +46,7 @@ TEST(M4Handle, AFullPullThrowsTheLiveRoundAndFeedsTheNext) {
   r.fullPull();
   ASSERT_EQ(r.childrenOf("bullet556Real"), 1);
   EXPECT_EQ(g.bulletCount, 29);
-  EXPECT_EQ(g.mc_ChamberRound->currentFrameLabel(), "pistol1911_Full");
+  EXPECT_EQ(g.mc_ChamberRound->currentFrameLabel(), kLiveRound);
   EXPECT_EQ(count(r.sounds(), "m4_RoundEject"), 1);
   EXPECT_EQ(count(r.sounds(), "m4_Bolt_RackBack"), 1);
   double peak = 0;
@@ -55,7 +55,7 @@ TEST(M4Handle, AFullPullThrowsTheLiveRoundAndFeedsTheNext) {
     for (const auto& c : g.children())
       if (auto* mc = c->asMovieClip(); mc && mc != g.mc_ChamberRound.get() && mc->symbol() &&
                                         mc->symbol()->name == "bullet556Real") {
-        EXPECT_EQ(mc->currentFrameLabel(), "pistol1911_Full") << "thrown live";
+        EXPECT_EQ(mc->currentFrameLabel(), kLiveRound) << "thrown live";
         peak = std::min(peak, mc->y);
       }
   }

@@ -35,7 +35,7 @@ TEST(M700Drawing, PositionsMeetTheMechanism) {
   M700Rig fresh;
   auto& f = *fresh.gun;
   EXPECT_EQ(f.firingMode, "safe");
-  EXPECT_EQ(f.mc_ChamberRound->currentFrameLabel(), "pistol1911_Spent");
+  EXPECT_EQ(f.mc_ChamberRound->currentFrameLabel(), kSpentRound);
   EXPECT_FALSE(f.mc_FireBurst->isPlaying());
   EXPECT_EQ(f.mc_FireBurst->alpha, 0);
   EXPECT_FALSE(f.mc_BarrelSmoke->visible);

@@ -228,7 +228,7 @@ TEST(M700Cycle, OneHandCycleFromTheScreensStart) {
   double shotAt = r.now() - 16;
   EXPECT_EQ(r.sounds(), std::vector<std::string>{"m700_Fire"});
   EXPECT_EQ(g.bulletCount, 5);
-  EXPECT_EQ(g.mc_ChamberRound->currentFrameLabel(), "pistol1911_Spent");
+  EXPECT_EQ(g.mc_ChamberRound->currentFrameLabel(), kSpentRound);
   EXPECT_EQ(g.mc_ChamberRound->alpha, 1);
   EXPECT_EQ(r.game->names(), (std::vector<std::string>{"speedUpHYBGameAccelRate", "markBulletHole"}));
   r.advance(300);
@@ -317,7 +317,7 @@ TEST(M700Cycle, TheShotTestWantsEveryCondition) {
   const std::vector<Case> cases = {
       {"all seven", [](M700Rig&) {}, {"m700_Fire"}, true},
       {"no rounds", [](M700Rig& r) { r.gun->bulletCount = 0; }, {"ak_Dry_Fire"}, false},
-      {"a fired case", [](M700Rig& r) { r.gun->mc_ChamberRound->gotoAndStop("pistol1911_Spent"); }, {}, true},
+      {"a fired case", [](M700Rig& r) { r.gun->mc_ChamberRound->gotoAndStop(kSpentRound); }, {}, true},
       {"below the chamber", [](M700Rig& r) { r.gun->mc_ChamberRound->y = r.gun->stagingBulletY; }, {}, true},
       {"not wholly shown", [](M700Rig& r) { r.gun->mc_ChamberRound->alpha = 0.5; }, {}, true},
       {"the handle raised", [](M700Rig& r) { r.gun->mc_ChargingHandle->gotoAndStop("boltHandleUp"); }, {}, true},

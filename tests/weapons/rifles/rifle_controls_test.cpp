@@ -18,14 +18,6 @@ namespace {
 using platform::DisplayObject;
 using platform::Point;
 
-std::string str(std::string_view s) { return std::string(s); }
-
-bool within(const DisplayObject* o, const DisplayObject* ancestor) {
-  for (; o; o = o->parent())
-    if (o == ancestor) return true;
-  return false;
-}
-
 struct RowClip {
   platform::Harness h;
   std::shared_ptr<TestDocument> doc;

@@ -29,17 +29,11 @@ struct BullpupRig : ClipRig<Clip, BullpupRig<Clip>> {
     this->doc->addChild(panel);
     this->doc->slots[std::string(gun->constants.gripCheckSlot)] = panel;
     panel->weapon = gun;
-    gun->setUp();
-    // A scale of a power of two keeps stage and clip units exact in both directions.
-    gun->scaleX = mirrored ? -0.25 : 0.25;
-    gun->scaleY = 0.25;
-    this->place(512, 300);
+    this->setUpAtQuarterScale(mirrored, 512, 300);
   }
 
   // Start times of one sound, in seconds.
   std::vector<double> timesOf(const std::string& sound) { return Base::timesOf(sound, 1e6); }
-  // Stage point of a point in the clip's own units.
-  platform::Point at(double x, double y) const { return gun->localToGlobal({x, y}); }
 
   // The screen's start: magazine out, chamber empty, "safe".
   void screenStart(int capacity) {

@@ -70,7 +70,7 @@ struct LauncherRig : BullpupRig<AUGAll> {
   bool grenadeSeated() const {
     const auto& g = *m.mc_ChamberRound;
     return g.visible && g.alpha == 1 && g.x == m.shellLoadedX && g.y == m.shellLoadedY &&
-           g.currentFrameLabel() == "pistol1911_Full";
+           g.currentFrameLabel() == kLiveRound;
   }
   bool grenadeWaiting() const {
     const auto& g = *m.mc_ChamberRound;
@@ -189,7 +189,7 @@ TEST(M203, ManualCycleOpensLoadsShutsAndFires) {
   r.advance(700);
   EXPECT_DOUBLE_EQ(r.soundAt(L::kFire), t0);
   EXPECT_NEAR(r.soundAt(L::kExplosion) - t0, 0.6, 0.017);
-  EXPECT_EQ(m.mc_ChamberRound->currentFrameLabel(), "pistol1911_Spent");
+  EXPECT_EQ(m.mc_ChamberRound->currentFrameLabel(), kSpentRound);
   EXPECT_TRUE(m.launcherHasFired);
   EXPECT_DOUBLE_EQ(m.mc_Trigger->rotation(), 0) << "back at rest once the finger lifted";
 }
@@ -227,7 +227,7 @@ TEST(M203, OpeningThrowsALiveGrenadeOutFrom460AndASpentCaseFrom250) {
     r.lift();
     r.advance(550);
     EXPECT_TRUE(r.grenadeWaiting());
-    EXPECT_EQ(m.mc_ChamberRound->currentFrameLabel(), "pistol1911_Full");
+    EXPECT_EQ(m.mc_ChamberRound->currentFrameLabel(), kLiveRound);
   }
 }
 

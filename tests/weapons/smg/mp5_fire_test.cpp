@@ -159,7 +159,7 @@ TEST(MP5Jam, JamsOnAFiveAndTheHandleClearsIt) {
   EXPECT_DOUBLE_EQ(g.mc_ChamberRound->x, g.boltOpenX + 200);
   EXPECT_DOUBLE_EQ(g.mc_ChamberRound->y, g.chamberBulletY - 15);
   EXPECT_DOUBLE_EQ(g.mc_ChamberRound->rotation(), 7);
-  EXPECT_EQ(g.mc_ChamberRound->currentFrameLabel(), "pistol1911_Spent");
+  EXPECT_EQ(g.mc_ChamberRound->currentFrameLabel(), kSpentRound);
   r.release();
   r.advance(100);
 

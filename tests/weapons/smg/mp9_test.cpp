@@ -201,7 +201,7 @@ TEST(MP9Jam, TheBoltStopsShortAndARackPastTheCatchThrowsTheCaseOut) {
   EXPECT_DOUBLE_EQ(round.x, g.boltClosedX - 75 + 115);
   EXPECT_DOUBLE_EQ(round.y, g.chamberBulletY + 7);
   EXPECT_DOUBLE_EQ(round.rotation(), 10);
-  EXPECT_EQ(round.currentFrameLabel(), "pistol1911_Spent");
+  EXPECT_EQ(round.currentFrameLabel(), kSpentRound);
   EXPECT_EQ(g.bulletCount, 30);
   EXPECT_EQ(r.childrenOf("bullet9mm"), 0) << "no case is thrown";
 

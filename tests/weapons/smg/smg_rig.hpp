@@ -14,16 +14,11 @@ namespace tarvels::weapons::test {
 struct SMGRig : ClipRig<SMGAll1p4, SMGRig> {
   explicit SMGRig(bool withAccelerometer = true, bool mirrored = false)
       : ClipRig(registerSmgClips, "stage_SMG", withAccelerometer) {
-    gun->setUp();
-    // A scale of a power of two keeps stage and clip units exact in both directions.
-    gun->scaleX = mirrored ? -0.25 : 0.25;
-    gun->scaleY = 0.25;
-    place(600, 300);
+    setUpAtQuarterScale(mirrored, 600, 300);
   }
 
   // Start times of one sound, in seconds.
   std::vector<double> timesOf(const std::string& sound) { return ClipRig::timesOf(sound, 1e6); }
-  platform::Point at(double x, double y) const { return gun->localToGlobal({x, y}); }
 
   // The screen's start: auto reload off, magazine out, chamber empty, and 1 s
   // later the count zeroed again; capacity 30.

@@ -30,7 +30,7 @@ TEST(SMG, SetUpOpensEmptyOnSafeWithItsGeometry) {
   EXPECT_DOUBLE_EQ(g.magazineStagingRotation, 0);
   EXPECT_EQ(g.mc_BoltRelease->currentFrameLabel(), "BoltReleaseClosed");
   EXPECT_FALSE(g.lightGlow1911->visible);
-  EXPECT_EQ(g.mc_ChamberRound->currentFrameLabel(), "pistol1911_Spent");
+  EXPECT_EQ(g.mc_ChamberRound->currentFrameLabel(), kSpentRound);
   EXPECT_TRUE(g.roundHasEjected) << "a rack before the screen's restore throws no phantom case";
   EXPECT_EQ(g.accelerometer.accelUpdateInterval, 100000);
 }
@@ -83,7 +83,7 @@ TEST(SMGHandle, APullPastTheEjectionPointThrowsTheRoundAndTheReturnRaisesTheNext
       if (auto* mc = dynamic_cast<platform::MovieClip*>(c.get()); mc && mc != g.mc_ChamberRound.get() &&
                                                               mc->symbol() && mc->symbol()->name == "bullet556Real") {
         peak = std::min(peak, mc->y);
-        EXPECT_EQ(mc->currentFrameLabel(), "pistol1911_Full") << "a live round flies out";
+        EXPECT_EQ(mc->currentFrameLabel(), kLiveRound) << "a live round flies out";
       }
     r.advance(16);
   }

@@ -352,7 +352,7 @@ TEST(M134Effects, EachRoundThrowsACaseFromItsPortAndALinkInFront) {
   EXPECT_DOUBLE_EQ(cases[0]->y, 390);
   EXPECT_NEAR(cases[0]->height(), 28, 1e-9);
   EXPECT_DOUBLE_EQ(cases[0]->alpha, 0.8);
-  EXPECT_EQ(cases[0]->currentFrameLabel(), "pistol1911_Spent");
+  EXPECT_EQ(cases[0]->currentFrameLabel(), kSpentRound);
   auto links = t.shownOf("m249_556_Link_Angled");
   ASSERT_EQ(links.size(), 1u);
   EXPECT_EQ(t.g().getChildIndex(links[0].get()), t.g().numChildren() - 1);

@@ -1,13 +1,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/display.hpp"
-#include "tests/weapons/support/weapon_rig.hpp"
+#include "tests/weapons/support/touch_rig.hpp"
 #include "weapons/special/register_special.hpp"
 
 namespace tarvels::weapons::test {
@@ -16,7 +15,11 @@ namespace tarvels::weapons::test {
 // stage, made by its row's factory as the app makes it, with touches given in
 // a part's own units and the sounds it played with their times.
 template <class Clip>
-struct SpecialClipRig {
+struct SpecialClipRig : SlotClipRig<Clip> {
+  using SlotClipRig<Clip>::h;
+  using SlotClipRig<Clip>::doc;
+  using SlotClipRig<Clip>::clip;
+  using SlotClipRig<Clip>::at;
   struct Sound {
     std::string name;
     double ms;
@@ -24,39 +27,11 @@ struct SpecialClipRig {
   };
 
   SpecialClipRig(const std::string& slot, double fps, double scale, double x, double y)
-      : h(platform::HarnessOptions{.fps = fps}) {
-    registerSpecialClips(h.runtime().classes);
-    doc = std::make_shared<TestDocument>(h.runtime().clock);
-    h.stage().addChild(doc);
-    clip = std::dynamic_pointer_cast<Clip>(h.runtime().classes.create(Clip::kClassName));
-    if (!clip) throw std::runtime_error("no clip class " + std::string(Clip::kClassName));
-    clip->name = slot;
-    clip->x = x;
-    clip->y = y;
-    clip->scaleX = clip->scaleY = scale;
-    doc->addChild(clip);
-    doc->slots[slot] = clip;
-    clip->setUp();
-    clip->updateTarvelStageX();
+      : SlotClipRig<Clip>(registerSpecialClips, platform::HarnessOptions{.fps = fps}, slot, scale, x, y, false) {
     h.clearRecords();
     doc->torch.clear();
   }
 
-  platform::Point at(const platform::DisplayObject& o, double lx, double ly) const {
-    return o.localToGlobal({lx, ly});
-  }
-  void down(int id, const platform::DisplayObject& o, double lx, double ly) {
-    auto p = at(o, lx, ly);
-    h.touchDown(id, p.x, p.y);
-  }
-  void move(int id, const platform::DisplayObject& o, double lx, double ly) {
-    auto p = at(o, lx, ly);
-    h.touchMove(id, p.x, p.y);
-  }
-  void up(int id, const platform::DisplayObject& o, double lx, double ly) {
-    auto p = at(o, lx, ly);
-    h.touchUp(id, p.x, p.y);
-  }
   // A straight swipe of dx, dy in the part's own units from one of its points,
   // measured against where the part stood when the finger came down.
   void swipe(const platform::DisplayObject& o, double lx, double ly, double dx, double dy, int id = 3) {
@@ -66,11 +41,6 @@ struct SpecialClipRig {
     h.touchUp(id, to.x, to.y);
   }
   platform::Point centreOf(const platform::DisplayObject& o) const { return centre(o); }
-  void tapCentre(const platform::DisplayObject& o, int id = 1) {
-    auto c = centre(o);
-    h.touchDown(id, c.x, c.y);
-    h.touchUp(id, c.x, c.y);
-  }
   void pressCentre(const platform::DisplayObject& o, int id = 1) {
     auto c = centre(o);
     h.touchDown(id, c.x, c.y);
@@ -85,11 +55,6 @@ struct SpecialClipRig {
         out.push_back({e.name, static_cast<double>(e.time) / 1000.0, e.volume});
     return out;
   }
-  int count(const std::string& sound) const {
-    auto s = h.soundsPlayed();
-    return static_cast<int>(std::count(s.begin(), s.end(), sound));
-  }
-  bool played(const std::string& sound) const { return count(sound) > 0; }
   // The times (ms) at which a sound started.
   std::vector<double> timesOf(const std::string& sound) {
     std::vector<double> t;
@@ -107,10 +72,6 @@ struct SpecialClipRig {
     return out;
   }
   double now() const { return h.nowMs(); }
-
-  platform::Harness h;
-  std::shared_ptr<TestDocument> doc;
-  std::shared_ptr<Clip> clip;
 };
 
 }  // namespace tarvels::weapons::test

@@ -22,9 +22,11 @@ struct ClipRig {
   std::shared_ptr<Clip> gun;
   ScriptedRandom random;
 
-  // Makes the clip and puts it in `slot`; the family rig then sets it up and places it.
+  // Makes the clip (of className, a class registered for Clip) and puts it in
+  // `slot`; the family rig then sets it up and places it.
   template <class RegisterClips>
-  ClipRig(RegisterClips registerClips, const std::string& slot, bool withAccelerometer)
+  ClipRig(RegisterClips registerClips, const std::string& slot, bool withAccelerometer,
+          const char* className = Clip::kClassName)
       : h(platform::HarnessOptions{.hasAccelerometer = withAccelerometer}) {
     if (withAccelerometer) accel = std::make_shared<platform::ScriptedAccelerometer>(h.runtime().clock);
     registerClips(h.runtime().classes);
@@ -32,7 +34,7 @@ struct ClipRig {
     random.install(h.runtime().random);
     doc = std::make_shared<TestDocument>(h.runtime().clock);
     h.stage().addChild(doc);
-    gun = std::dynamic_pointer_cast<Clip>(h.runtime().classes.create(Clip::kClassName));
+    gun = std::dynamic_pointer_cast<Clip>(h.runtime().classes.create(className));
     if (!gun) {
       std::string why;
       for (const auto& line : h.log()) why += "\n" + line;
@@ -47,6 +49,17 @@ struct ClipRig {
     gun->y = y;
     gun->updateTarvelStageX();
   }
+  // Sets the clip up at a quarter of its drawn size, mirrored for the left
+  // hand, and places it: a scale of a power of two keeps stage and clip units
+  // exact in both directions.
+  void setUpAtQuarterScale(bool mirrored, double x, double y) {
+    gun->setUp();
+    gun->scaleX = mirrored ? -0.25 : 0.25;
+    gun->scaleY = 0.25;
+    place(x, y);
+  }
+  // Stage point of a point in the clip's own units.
+  platform::Point at(double x, double y) const { return gun->localToGlobal({x, y}); }
 
   double now() const { return h.nowMs(); }
   void advance(double ms) { h.advance(ms); }
@@ -169,7 +182,7 @@ struct ClipRig {
   }
   bool roundChambered() const {
     const auto& r = *gun->mc_ChamberRound;
-    return r.currentFrameLabel() == "pistol1911_Full" && r.alpha == 1 && r.y == gun->chamberBulletY;
+    return r.currentFrameLabel() == kLiveRound && r.alpha == 1 && r.y == gun->chamberBulletY;
   }
   // Shown children made from a symbol: cases in flight (the chamber round not
   // counted), smoke clouds, trail puffs.

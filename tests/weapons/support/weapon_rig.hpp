@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "platform/sensors/scripted_accelerometer.hpp"
 #include "platform/symbols/symbol_loader.hpp"
 #include "weapons/core/accelerometer_pair.hpp"
+#include "weapons/core/round_frames.hpp"
 #include "weapons/core/weapon_document.hpp"
 
 // What every weapon test stands on: the document a clip talks to, the weapon
@@ -116,6 +118,16 @@ inline platform::Point centre(const platform::DisplayObject& o) {
   auto b = o.getBounds(nullptr);
   return {b.x + b.w / 2, b.y + b.h / 2};
 }
+
+// Whether o (a touch's target) is ancestor or lies inside it.
+inline bool within(const platform::DisplayObject* o, const platform::DisplayObject* ancestor) {
+  for (; o; o = o->parent())
+    if (o == ancestor) return true;
+  return false;
+}
+
+// A row's text (names, paths) as the display tree takes it.
+inline std::string str(std::string_view s) { return std::string(s); }
 
 inline std::vector<std::string> names(const platform::RecorderBackend& audio) { return audio.played(); }
 
