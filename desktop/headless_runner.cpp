@@ -1,5 +1,6 @@
 #include "headless_runner.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -66,7 +67,7 @@ HeadlessRunner::HeadlessRunner(RunnerOptions options, std::ostream& out)
     if (auto& link = app_->document().MollrakeConstructor; link && link.observe)
       link.observe([this](std::string_view kind, const std::string& details) {
         printer_.link(kind, details);
-        linkLines_.emplace_back(kind, details);
+        linkLines_.push({std::string(kind), details});
       });
     printer_.poll();
   } catch (...) {
@@ -226,8 +227,10 @@ std::optional<std::string> HeadlessRunner::awaitLink(const Step& s) {
   const auto wallStart = std::chrono::steady_clock::now();
   if (options_.udpLink && !realPace_) realPace_.emplace(start, wallStart);
   for (;;) {
-    for (; linkAwaited_ < linkLines_.size(); ++linkAwaited_)
-      if (matches(linkLines_[linkAwaited_])) {
+    // Lines that left the window unawaited cannot be awaited any more.
+    linkAwaited_ = std::max(linkAwaited_, linkLines_.dropped());
+    for (; linkAwaited_ < linkLines_.recorded(); ++linkAwaited_)
+      if (matches(linkLines_.entries()[linkAwaited_ - linkLines_.dropped()])) {
         ++linkAwaited_;
         return std::nullopt;
       }

@@ -10,6 +10,7 @@
 
 #include "event_printer.hpp"
 #include "platform/base/log.hpp"
+#include "platform/base/record_window.hpp"
 #include "script.hpp"
 
 namespace tarvels::platform {
@@ -65,8 +66,9 @@ class HeadlessRunner {
   std::optional<std::string> shot(const std::string& file);
   std::optional<std::string> awaitLink(const Step& s);
 
-  // The link's lines so far (kind, details), and how far an await has taken them.
-  std::vector<std::pair<std::string, std::string>> linkLines_;
+  // The link's latest lines (kind, details), and how many of all it printed an
+  // await has taken; a window, so a flood of lines cannot grow the runner.
+  platform::RecordWindow<std::pair<std::string, std::string>> linkLines_;
   std::size_t linkAwaited_ = 0;
   // On a real link, from the first await on: the virtual time and the real
   // time it stands for. The peer is another process on the real clock, so

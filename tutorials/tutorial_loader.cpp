@@ -45,6 +45,21 @@ double number(const Json& v, const Where& w, const std::string& what) {
   if (!v.is_number()) fail(w, what + " must be a number");
   return v.get<double>();
 }
+// As the drawings bound theirs: a number past these shows nothing a user could see.
+constexpr double kMaxPlace = 1e5;  // coordinates, sizes, angles and their steps
+constexpr double kMaxScale = 100;
+double numberWithin(const Json& v, const Where& w, const std::string& what, double least, double most) {
+  const double n = number(v, w, what);
+  if (!(n >= least && n <= most)) {
+    std::ostringstream range;
+    range << what << " must be from " << least << " to " << most;
+    fail(w, range.str());
+  }
+  return n;
+}
+double place(const Json& v, const Where& w, const std::string& what) {
+  return numberWithin(v, w, what, -kMaxPlace, kMaxPlace);
+}
 int whole(const Json& v, const Where& w, const std::string& what, int least) {
   if (!v.is_number_integer() || v.get<long long>() < least || v.get<long long>() > 100000)
     fail(w, what + " must be a whole number from " + std::to_string(least));
@@ -154,6 +169,26 @@ struct SetReader {
     return out;
   }
 
+  // A value's number within what its property can show: alpha 0 to 1 (a step of
+  // it -1 to 1), a factor up to kMaxScale, anything else a place.
+  static void bounded(const Value& v, const Json& json, const Where& w, const std::string& prop) {
+    const Json& n = v.kind == Value::Kind::Number ? json
+                    : v.kind == Value::Kind::By   ? json["by"]
+                    : v.kind == Value::Kind::Times ? json["times"]
+                    : json.contains("plus")       ? json["plus"]
+                                                  : Json(0);
+    const std::string what = v.kind == Value::Kind::Number ? std::string("the value")
+                             : v.kind == Value::Kind::By   ? std::string("'by'")
+                             : v.kind == Value::Kind::Times ? std::string("'times'")
+                                                           : std::string("'plus'");
+    if (v.kind == Value::Kind::Times)
+      numberWithin(n, w, what, -kMaxScale, kMaxScale);
+    else if (prop == "alpha")
+      numberWithin(n, w, what, v.kind == Value::Kind::Number ? 0 : -1, 1);
+    else
+      place(n, w, what);
+  }
+
   std::vector<PropValue> props(const Json& o, const Where& w, const StepDrawings& d,
                                const std::vector<std::string>& skip) {
     std::vector<PropValue> out;
@@ -161,6 +196,7 @@ struct SetReader {
       if (std::find(skip.begin(), skip.end(), it.key()) != skip.end()) continue;
       if (std::find(kProps.begin(), kProps.end(), it.key()) == kProps.end()) continue;
       out.push_back({it.key(), value(it.value(), w / q(it.key()), d)});
+      bounded(out.back().value, it.value(), w / q(it.key()), it.key());
     }
     return out;
   }
@@ -425,9 +461,9 @@ struct SetReader {
     onlyKeys(v, w, named ? std::vector<std::string>{"name", "symbol", "x", "y", "scale"}
                          : std::vector<std::string>{"instance", "class", "symbol", "x", "y", "scale"});
     Placement p;
-    if (v.contains("x")) p.x = number(v["x"], w, "'x'");
-    if (v.contains("y")) p.y = number(v["y"], w, "'y'");
-    if (v.contains("scale")) p.scale = number(v["scale"], w, "'scale'");
+    if (v.contains("x")) p.x = place(v["x"], w, "'x'");
+    if (v.contains("y")) p.y = place(v["y"], w, "'y'");
+    if (v.contains("scale")) p.scale = numberWithin(v["scale"], w, "'scale'", -kMaxScale, kMaxScale);
     if (named) {
       p.name = text(need(v, "name", w), w, "'name'");
       p.symbol = text(need(v, "symbol", w), w, "'symbol'");

@@ -1,6 +1,7 @@
 #include "peer_group.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "platform/base/log.hpp"
@@ -9,6 +10,8 @@ namespace tarvels::platform {
 namespace {
 constexpr std::size_t kDepartedKept = 64;
 constexpr std::size_t kLoggedBytes = 64;
+// A member's messages arrive within a few dozen sequence numbers of each other.
+constexpr std::uint32_t kFreshWindowBehind = 4096;
 
 // Lines go out through trace(), which escapes what a text may hold; a
 // datagram's bytes need more, since they need not be text at all.
@@ -176,13 +179,24 @@ void PeerGroup::poll() {
     sendNow(*socket_, encodeDatagram({PeerKind::Hello, group_, member_, ++sequence_, {}, {}, {}}));
     nextHello_ = now + secondsToMicros(kHelloSeconds);
   }
-  inbox_.clear();
-  socket_->receive(inbox_, kDatagramsPerTick);
-  for (const auto& bytes : inbox_) {
-    if (!socket_) break;  // a notice left the group: the rest is no longer this member's
-    handle(bytes);
+  helloAnswered_ = false;
+  // A flood must not leave a neighbour's command behind it in a full kernel
+  // buffer: what waits is drained, as far as the tick's budget allows.
+  const auto started = std::chrono::steady_clock::now();
+  for (std::size_t read = 0; read < kDatagramsPerTickMax;) {
+    inbox_.clear();
+    socket_->receive(inbox_, kDatagramsPerBatch);
+    for (const auto& bytes : inbox_) {
+      if (!socket_) return;  // a notice left the group: the rest is no longer this member's
+      handle(bytes);
+    }
+    if (!socket_) return;
+    read += inbox_.size();
+    if (inbox_.size() < kDatagramsPerBatch) break;
+    if (read >= kDatagramsAlwaysRead &&
+        std::chrono::steady_clock::now() - started > std::chrono::microseconds(kReadBudgetMicros))
+      break;
   }
-  if (!socket_) return;
   for (auto it = neighbors_.begin(); it != neighbors_.end();) {
     if (now - it->second.lastHeard <= secondsToMicros(kSilentSeconds)) {
       ++it;
@@ -202,13 +216,30 @@ void PeerGroup::handle(const std::vector<std::uint8_t>& bytes) {
   auto& d = *parsed.datagram;
   if (d.group != group_) return drop(PeerFault::ForeignGroup, std::string(d.group));
   if (d.member == member_) return;  // our own, looped back
-  if (std::find(departed_.begin(), departed_.end(), d.member) != departed_.end()) return;
+  if (auto gone = std::find(departed_.begin(), departed_.end(), d.member); gone != departed_.end()) {
+    // A late copy of what it sent before its bye is no return; a hello is, so a
+    // forged bye costs a member at most the second until its next hello.
+    if (d.kind != PeerKind::Hello) return;
+    departed_.erase(gone);
+  }
   auto it = neighbors_.find(d.member);
   if (it == neighbors_.end()) {
+    // Only a hello makes a neighbour, and only so many of them.
     if (d.kind == PeerKind::Bye) return;
+    if (d.kind != PeerKind::Hello) {
+      if (!actions_.empty() && !actions_.count(d.action)) return drop(PeerFault::UnknownAction, std::string(d.action));
+      return drop(PeerFault::UnknownMember, addressOf(d.member));
+    }
+    if (neighbors_.size() >= kMaxNeighbors) return drop(PeerFault::TooManyMembers, addressOf(d.member));
     const auto address = addressOf(d.member);
     it = neighbors_.emplace(d.member, Neighbor{}).first;
     it->second.lastHeard = clock_.now();
+    // The newcomer may not have heard us yet, and takes our messages only once it
+    // has: our hello goes at once, ahead of anything we post it (once a tick at most).
+    if (!helloAnswered_) {
+      helloAnswered_ = true;
+      sendNow(*socket_, encodeDatagram({PeerKind::Hello, group_, member_, ++sequence_, {}, {}, {}}));
+    }
     tell("neighbor+", address);
     if (notices_.neighborJoined) notices_.neighborJoined(address, address);
     if (!socket_) return;
@@ -247,6 +278,13 @@ bool PeerGroup::firstDelivery(Neighbor& n, std::uint32_t seq) {
     return true;
   }
   const auto behind = n.highest - seq;
+  // Far behind is no late copy: the member starts a fresh window there, so one
+  // forged sequence far ahead cannot hide everything the member sends after it.
+  if (behind >= kFreshWindowBehind) {
+    n.highest = seq;
+    n.seen = 1;
+    return true;
+  }
   if (behind >= 64) return false;  // too old to tell: taken as seen
   const auto bit = std::uint64_t{1} << behind;
   if (n.seen & bit) return false;

@@ -31,19 +31,28 @@ using PeerObserver = std::function<void(std::string_view kind, const std::string
 
 // Membership of one named group over a PeerNetwork, polled once a tick. Each
 // join draws a random member id, whose 16 hex digits are this member's group
-// address. A hello goes out at the join and every second; a member heard from
-// for the first time is a neighbour, reported once, until its bye or 3.5 s
-// without a datagram of it. Every message goes out three times (at 0, 20 and
+// address. A hello goes out at the join and every second. A member heard saying
+// hello for the first time is a neighbour (at most kMaxNeighbors of them),
+// reported once, until its bye or 3.5 s without a datagram of it; a hello after
+// its bye makes it one again. Only a neighbour's messages count, so a new one
+// is greeted with a hello at once. Every message goes out three times (at 0, 20 and
 // 60 ms) under one sequence number and is delivered once. The member's own
 // datagrams, which the network loops back, are known by its id and dropped;
-// malformed, oversized, other-version and foreign-group datagrams and unknown
-// actions are dropped and logged (escaped, at most once a second per reason).
+// malformed, oversized, other-version and foreign-group datagrams, unknown
+// actions and messages of members that are no neighbours are dropped and logged (escaped, at most once a second per reason).
 class PeerGroup {
  public:
   static constexpr double kHelloSeconds = 1.0;
   static constexpr double kSilentSeconds = 3.5;
   static constexpr double kCopyMillis[3] = {0, 20, 60};
-  static constexpr std::size_t kDatagramsPerTick = 64;
+  // A tick reads what is waiting in batches: always the first kDatagramsAlwaysRead,
+  // then more while kReadBudgetMicros of real time last, at most kDatagramsPerTickMax.
+  static constexpr std::size_t kDatagramsPerBatch = 64;
+  static constexpr std::size_t kDatagramsAlwaysRead = 1024;
+  static constexpr std::size_t kDatagramsPerTickMax = 65536;
+  static constexpr std::int64_t kReadBudgetMicros = 2000;
+  // Far above the 13 a direct send names: what forged member ids can cost.
+  static constexpr std::size_t kMaxNeighbors = 256;
 
   PeerGroup(Scheduler& clock, PeerNetwork& network);
   ~PeerGroup();
@@ -73,8 +82,8 @@ class PeerGroup {
   void post(const std::string& action, const std::string& sender);
   void sendTo(const std::vector<std::string>& addresses, const std::string& action, const std::string& sender);
 
-  // Sends the copies due, says hello when due, reads at most 64 datagrams,
-  // reports the neighbours gone silent. The clock's tick calls it.
+  // Sends the copies due, says hello when due, reads what is waiting (within the
+  // tick's budget), reports the neighbours gone silent. The clock's tick calls it.
   void poll();
 
   static std::string addressOf(std::uint64_t member);
@@ -122,6 +131,7 @@ class PeerGroup {
   bool reported_ = false;
   bool reportPending_ = false;
   Micros nextHello_ = 0;
+  bool helloAnswered_ = false;  // this poll already greeted a new neighbour
   std::vector<Copy> copies_;
   std::vector<Leaving> leaving_;
   std::map<std::uint64_t, Neighbor> neighbors_;

@@ -67,6 +67,8 @@ std::string_view faultName(PeerFault f) {
     case PeerFault::OtherVersion: return "other version";
     case PeerFault::ForeignGroup: return "foreign group";
     case PeerFault::UnknownAction: return "unknown action";
+    case PeerFault::UnknownMember: return "unknown member";
+    case PeerFault::TooManyMembers: return "too many members";
   }
   return "unknown";
 }

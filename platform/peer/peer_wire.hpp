@@ -45,6 +45,8 @@ enum class PeerFault {
   OtherVersion, // this format, another version
   ForeignGroup, // well formed, for another group (told by the group, not the parser)
   UnknownAction,
+  UnknownMember, // a message from a member not heard saying hello (told by the group)
+  TooManyMembers,// a hello from a new member while the group keeps as many as it may
 };
 std::string_view faultName(PeerFault f);
 

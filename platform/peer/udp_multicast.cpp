@@ -115,6 +115,10 @@ std::unique_ptr<PeerSocket> UdpMulticastNetwork::open(const std::string& address
   const int on = 1;
   const unsigned char ttl = 1, loop = 1;
   if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) return fail("SO_REUSEADDR");
+  // Room for a second of a flood between two ticks; the kernel caps it at its
+  // own limit, and a smaller buffer only drops sooner, so a refusal is no failure.
+  const int receiveBuffer = 4 << 20;
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
   if (::bind(fd, reinterpret_cast<const sockaddr*>(&group), sizeof group) != 0) return fail("bind");
   if (::setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) != 0)
     return fail("IP_ADD_MEMBERSHIP");

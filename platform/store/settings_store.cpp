@@ -26,6 +26,8 @@ using nlohmann::json;
 constexpr std::size_t kMaxNameBytes = 100;
 // A temporary file this old belongs to no write in progress any more.
 constexpr std::chrono::seconds kStaleTemporaryAge{600};
+// Past this many numbers beyond a double's range the file is taken as broken.
+constexpr int kMaxOutOfRangeNumbers = 64;
 
 std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -133,10 +135,21 @@ class StoreFileReader : public json::json_sax_t {
   bool end_object() override { return close(); }
   bool start_array(std::size_t) override { return open(false); }
   bool end_array() override { return close(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+  bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) override {
     problem = e.what();
+    // A number beyond a double's range is a bad value of its entry, not a broken file.
+    if (e.id == kNumberOverflow) overflow = Overflow{position, token, depth_ == 1 ? key_ : std::string()};
     return false;
   }
+
+  // Where the parse stopped at a number no double holds (the token ends at `end`).
+  struct Overflow {
+    std::size_t end;
+    std::string token;
+    std::string entry;  // the top-level entry it stands in, or empty when nested deeper
+  };
+  std::optional<Overflow> overflow;
+  static constexpr int kNumberOverflow = 406;
 
  private:
   bool entry(std::optional<StoreValue> value, const char* typeName) {
@@ -251,13 +264,26 @@ void SettingsStore::load() {
 
   std::string problem = r.error;
   StoreFileReader reader;
-  if (problem.empty()) {
+  // Numbers beyond a double's range read as null, so each costs only its own entry.
+  std::set<std::string> outOfRange;
+  for (int overflows = 0; problem.empty(); ++overflows) {
+    reader = StoreFileReader();
     try {
       if (!json::sax_parse(r.text, &reader) && reader.problem.empty()) reader.problem = "cannot be parsed";
       problem = reader.problem;
     } catch (const std::exception& e) {  // out of memory
       problem = e.what();
     }
+    if (!reader.overflow || overflows >= kMaxOutOfRangeNumbers) break;
+    const auto& o = *reader.overflow;
+    // The lexer stops at the token's end or one character past it.
+    std::size_t at = std::string::npos;
+    for (std::size_t back : {o.token.size(), o.token.size() + 1})
+      if (o.end >= back && r.text.compare(o.end - back, o.token.size(), o.token) == 0) at = o.end - back;
+    if (at == std::string::npos) break;
+    r.text.replace(at, o.token.size(), "null");
+    if (!o.entry.empty()) outOfRange.insert(o.entry);
+    problem.clear();
   }
   if (!problem.empty()) {
     // Through a link to a file, that file is the store: it goes aside beside
@@ -284,10 +310,18 @@ void SettingsStore::load() {
   }
 
   values_ = std::move(reader.values);
+  // A later entry of the same name may still hold a value.
+  std::erase_if(outOfRange, [&](const std::string& key) { return values_.count(key) > 0; });
+  for (const auto& key : outOfRange) reader.ignored.erase(key);
+  if (!outOfRange.empty()) {
+    trace("settings store " + inQuotes(name_) + ": read " + std::to_string(outOfRange.size()) +
+          " entries holding a number beyond the range of a double as unset in " + path.string() +
+          ", the first " + inQuotes(escapeForLog(*outOfRange.begin())));
+  }
   if (!reader.ignored.empty()) {
     trace("settings store " + inQuotes(name_) + ": ignored " + std::to_string(reader.ignored.size()) +
           " entries of unsupported type (null, array or object) in " + path.string() +
-          ", the first " + inQuotes(*reader.ignored.begin()));
+          ", the first " + inQuotes(escapeForLog(*reader.ignored.begin())));
   }
 }
 

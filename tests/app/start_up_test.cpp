@@ -117,26 +117,34 @@ TEST_F(AppTest, BackOnAStandInWeaponScreenReturnsToSelection) {
   EXPECT_EQ(order[atBack], "clip cleanup");
 }
 
+// A weapon whose clip cannot be made (planted: its factory makes nothing) is
+// left for the selection with one line, and the selection still works.
 TEST_F(AppTest, WeaponWithoutClipLogsOnceAndReturnsToSelection) {
-  toSelection();
-  // The first weapon whose clip is neither drawn nor built yet.
-  const WeaponScreenRow* missing = nullptr;
-  int position = 0;
-  for (const auto* row : carousel()) {
-    if (!h->runtime().symbols.has(std::string(row->clipClass)) && !h->runtime().classes.hasClass(std::string(row->clipClass))) {
-      missing = row;
-      position = row->carousel.position;
-      break;
-    }
-  }
-  if (!missing) GTEST_SKIP() << "every weapon clip exists";
-  while (sel().position() != position) sel().gotoNextWeaponRight();
+  // The rows are registered as the app starts, before its extra rows.
+  std::string cls;
+  AppOptions options;
+  options.extraRows = [&cls](ScreenRegistry& r) {
+    cls = carouselAt(1).clipClass;
+    r.addClip(cls, {[] { return nullptr; }, {}, {}});
+  };
+  start({}, std::move(options));
+  h->advanceTo(2500);
+  h->advance(2100);
+  h->tap("homeSelectTarvel");
+  h->advance(1500);
+  ASSERT_EQ(label(), "weaponSelect");
+  ASSERT_EQ(sel().position(), 1);
   h->tap("selectionWeaponImgAll");
   h->advance(700);
   EXPECT_EQ(label(), "weaponSelect");
   int lines = 0;
-  for (const auto& l : h->log()) lines += l.find("no clip " + std::string(missing->clipClass)) != std::string::npos;
+  for (const auto& l : h->log()) lines += l.find("no clip " + cls) != std::string::npos;
   EXPECT_EQ(lines, 1);
+  sel().gotoNextWeaponRight();
+  h->advance(700);
+  h->tap("selectionWeaponImgAll");
+  h->advance(700);
+  EXPECT_EQ(label(), carouselAt(2).label);
 }
 
 TEST_F(AppTest, DelayedFunctionCallRunsOnceAndSurvivesAKillOfEveryTween) {

@@ -285,6 +285,8 @@ TEST_F(LinkTest, BadDatagramsFromAMemberAreDroppedAndNothingActs) {
   const std::vector<std::vector<std::uint8_t>> bad = {
       post(3, "FORMAT C:"), version2, trailing, std::vector<std::uint8_t>(513, 0),
       platform::encodeDatagram({platform::PeerKind::Post, "other", 77, 4, {}, "M134FIRE", "x"})};
+  // A member: it says hello before it posts.
+  bare->send(platform::encodeDatagram({platform::PeerKind::Hello, group, 77, 1, {}, {}, {}}));
   for (const auto& d : bad) bare->send(d);
   advance(100);
   EXPECT_TRUE(clip->got.empty());

@@ -105,8 +105,8 @@ class Generator {
       return out;
     }
     // Now and then the monkey heads for a screen by the user's own path,
-    // mostly for one no run has reached yet; random steps go on when there.
-    if (!goal_ && chance(0.03)) pickGoal();
+    // mostly for one this seed has not reached yet; random steps go on when there.
+    if (!goal_ && chance(0.05)) pickGoal();
     if (goal_) {
       towardGoal(out);
       if (!out.empty()) return out;
@@ -511,7 +511,8 @@ SeedResult Monkey::play(std::uint64_t seed) {
     const std::uint64_t runSeed = seed * 1000003u + static_cast<std::uint64_t>(run);
     ChildEnd end = inChild(
         [&](int fd) {
-          Generator gen(runner_, runSeed, options_.shotEvery, reached_);
+          // Its trips head for the screens this seed has not reached yet.
+          Generator gen(runner_, runSeed, options_.shotEvery, result.screens);
           // Screens are seen each frame, as the runner prints them: a stand-in
           // screen that turns straight back lasts one frame.
           std::string screen;

@@ -110,10 +110,15 @@ struct SmgScreenTest : ScreenTest {
   SmgScreenTest() { weapons::registerSmgClips(h.runtime().classes); }
 
   // The rows whose clip is built.
+  // Every row of the table, each class registered: a check never runs on fewer without a word.
   std::vector<Facts> built() {
     std::vector<Facts> out;
-    for (const auto& f : facts())
-      if (h.runtime().classes.hasClass(f.row->clipClass)) out.push_back(f);
+    for (const auto& f : facts()) {
+      if (h.runtime().classes.hasClass(f.row->clipClass))
+        out.push_back(f);
+      else
+        ADD_FAILURE() << f.row->label << ": its class " << f.row->clipClass << " is not registered";
+    }
     return out;
   }
 
@@ -734,7 +739,7 @@ TEST_F(SmgScreenTest, ADroppedMagazineIsSwipedInWhereItLies) {
 // between its rods takes it, and pulled to the end of its stroke it lies
 // wholly on the stage.
 TEST_F(SmgScreenTest, TheMP5StockIsTakenBetweenItsRodsAndPullsOutOnTheStage) {
-  if (!h.runtime().classes.hasClass(mp5Row().clipClass)) GTEST_SKIP();
+  ASSERT_TRUE(h.runtime().classes.hasClass(mp5Row().clipClass)) << "the SMG family registers the MP5";
   for (bool lefty : {false, true}) {
     SCOPED_TRACE(lefty ? "left" : "right");
     auto clip = open(mp5Row(), [&](platform::SettingsStore& s) {
@@ -779,7 +784,7 @@ TEST_F(SmgScreenTest, TheMP5StockIsTakenBetweenItsRodsAndPullsOutOnTheStage) {
 // The MP9's unfolded stock stays on the stage at its tight start zoom, so the
 // tap that folds it again lands on it, for either hand.
 TEST_F(SmgScreenTest, TheUnfoldedStockFoldsAgainOnTheStage) {
-  if (!h.runtime().classes.hasClass(mp9Row().clipClass)) GTEST_SKIP();
+  ASSERT_TRUE(h.runtime().classes.hasClass(mp9Row().clipClass)) << "the SMG family registers the MP9";
   for (bool lefty : {false, true}) {
     SCOPED_TRACE(lefty ? "left" : "right");
     auto clip = open(mp9Row(), [&](platform::SettingsStore& s) {

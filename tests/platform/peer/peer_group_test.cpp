@@ -274,15 +274,85 @@ TEST_F(PeerGroupTest, ARepeatedSequenceNumberIsDeliveredOnce) {
   EXPECT_EQ(a->log, std::vector<std::string>(3, "M134FIRE from "));
 }
 
-TEST_F(PeerGroupTest, AtMost64DatagramsAreReadATick) {
+// A flood of junk waiting ahead of a neighbour's command does not hold it back.
+TEST_F(PeerGroupTest, WhatWaitsIsReadInTheTickAFloodIncluded) {
   auto [a, b] = pair();
   std::string err;
   auto bare = net.open(kAddress, b->clock, err);
   for (std::uint32_t seq = 1000; seq < 1100; ++seq) bare->send(from(*b, PeerKind::Post, seq));
   advance(17);
-  EXPECT_EQ(a->log.size(), 64u);
-  advance(17);
   EXPECT_EQ(a->log.size(), 100u);
+  a->log.clear();
+  const std::vector<std::uint8_t> junk(40, 'j');
+  for (int i = 0; i < 1000; ++i) bare->send(junk);
+  bare->send(from(*b, PeerKind::Post, 2000));
+  advance(17);
+  EXPECT_EQ(a->log, std::vector<std::string>{"M134FIRE from "});
+}
+
+// What one forged datagram in a neighbour's id can cost it: the second until
+// its next hello, and nothing of what it sends later.
+TEST_F(PeerGroupTest, AForgedByeOrSequenceCostsANeighbourAtMostASecond) {
+  auto [a, b] = pair();
+  std::string err;
+  auto bare = net.open(kAddress, b->clock, err);
+  bare->send(from(*b, PeerKind::Bye, 5000));
+  advance(17);
+  EXPECT_EQ(a->log, std::vector<std::string>{"-" + b->me()});
+  advance(1000);  // b's next hello
+  EXPECT_EQ(a->log, (std::vector<std::string>{"-" + b->me(), "+" + b->me()}));
+  a->log.clear();
+  b->group.post("M134FIRE", "b");
+  advance(100);
+  EXPECT_EQ(a->log, std::vector<std::string>{"M134FIRE from b"});
+
+  // A sequence far ahead of the member's own hides nothing it sends after it.
+  a->log.clear();
+  bare->send(from(*b, PeerKind::Post, 0xffffffffu));
+  advance(17);
+  b->group.post("M134STOPFIRE", "b");
+  advance(100);
+  EXPECT_EQ(a->log, (std::vector<std::string>{"M134FIRE from ", "M134STOPFIRE from b"}));
+}
+
+// A newcomer takes only a neighbour's messages: whoever hears its hello greets
+// it at once, so what they post it next is not lost before their own hello.
+TEST_F(PeerGroupTest, ANewcomerIsGreetedBeforeItIsPosted) {
+  auto& a = add();
+  a.group.join(kGroup, kAddress);
+  advance(100);
+  auto& b = add();
+  b.group.join(kGroup, kAddress);
+  advance(34);
+  ASSERT_EQ(a.group.neighborCount(), 1u);
+  a.group.post("M134FIRE", "a");
+  advance(100);
+  EXPECT_EQ(b.group.neighborCount(), 1u);
+  EXPECT_NE(std::find(b.log.begin(), b.log.end(), "M134FIRE from a"), b.log.end());
+}
+
+// Forged member ids cost a bounded table: only a hello makes a neighbour.
+TEST_F(PeerGroupTest, OnlyAHelloMakesANeighbourAndOnlySoMany) {
+  auto [a, b] = pair();
+  std::string err;
+  auto bare = net.open(kAddress, b->clock, err);
+  bare->send(encodeDatagram({PeerKind::Post, kGroup, 7, 1, {}, "M134FIRE", ""}));
+  advance(17);
+  EXPECT_TRUE(a->log.empty());
+  EXPECT_EQ(a->group.neighborCount(), 1u);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("(unknown member): 0000000000000007"), std::string::npos) << lines.back();
+  for (std::uint64_t id = 100; id < 100 + 2 * PeerGroup::kMaxNeighbors; ++id)
+    bare->send(encodeDatagram({PeerKind::Hello, kGroup, id, 1, {}, {}, {}}));
+  advance(17);
+  EXPECT_EQ(a->group.neighborCount(), PeerGroup::kMaxNeighbors);
+  EXPECT_EQ(static_cast<std::size_t>(std::count_if(a->log.begin(), a->log.end(), [](const std::string& l) { return l[0] == '+'; })),
+            PeerGroup::kMaxNeighbors - 1);
+  // The real neighbour is still heard.
+  a->log.clear();
+  b->group.post("M134FIRE", "b");
+  advance(100);
+  EXPECT_EQ(a->log, std::vector<std::string>{"M134FIRE from b"});
 }
 
 }  // namespace

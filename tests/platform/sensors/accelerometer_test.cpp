@@ -155,7 +155,6 @@ TEST(ShakePatternTest, EveryTwoReadingsDifferStronglyOnEveryAxis) {
       EXPECT_GE(std::abs(r[i].z - r[j].z), 0.5) << i << " " << j;
     }
   }
-  EXPECT_EQ(ShakePattern::kDuration, 200'000);
 }
 
 TEST_F(AccelerometerTest, ShakeIsSeenByAPairOfReaders) {

@@ -194,14 +194,18 @@ TEST(SettingsStoreCrash, AKilledFlushLeavesTheOldOrTheNewFile) {
 
   TemporaryWatch watch(folder);
   const int iterations = 200;
+  // Up to 200 kills in 20 s; on a loaded machine at least 50, however long they take
+  // (within a bound that only a hung child could reach).
+  const int enoughKills = 50;
   const auto deadline = Clock::now() + std::chrono::seconds(20);
+  const auto hangBound = Clock::now() + std::chrono::minutes(5);
   std::mt19937 rng(20261226);
   std::uniform_int_distribution<std::int64_t> anyMoment(
       0, std::chrono::duration_cast<microseconds>(maxDelay).count());
   std::uniform_int_distribution<std::int64_t> afterCreate(-3000, 1000);  // <= 0 (3 in 4): at once
   int done = 0, sawOld = 0, sawNew = 0, midWrite = 0;
 
-  for (; done < iterations && Clock::now() < deadline; ++done) {
+  for (; done < iterations && Clock::now() < (done < enoughKills ? hangBound : deadline); ++done) {
     // Odd iterations aim at a write in progress; even ones kill at any moment.
     // Every other pair writes through a background writer.
     const bool aimed = done % 2 == 1 && watch.works();
@@ -251,7 +255,7 @@ TEST(SettingsStoreCrash, AKilledFlushLeavesTheOldOrTheNewFile) {
     onDisk = *seq;
   }
 
-  EXPECT_GE(done, 50) << "too few kills before the deadline";
+  EXPECT_GE(done, enoughKills) << "too few kills in five minutes";
   // Some kills must have hit a write in progress, or the test shows nothing.
   if (watch.works()) {
     EXPECT_GT(midWrite, 0);

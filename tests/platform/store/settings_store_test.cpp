@@ -353,6 +353,54 @@ TEST(SettingsStore, EntriesOfUnsupportedTypesAreIgnoredAndLoggedOnce) {
   EXPECT_EQ(*s.find("f"), StoreValue(1500.0));
 }
 
+// A number no double holds costs only its own entry; every other setting stays.
+TEST(SettingsStore, ANumberBeyondADoubleIsABadValueOfItsEntryOnly) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {"last entry", R"({"gun01Name":"My Pistol","leftyFlipData":1,"rotate180Data":1e400})",
+       {"gun01Name", "leftyFlipData"}},
+      {"first and negative", R"({"a":-1e999,"b":2})", {"b"}},
+      {"inside an array", R"({"arr":[1,1e400],"b":2})", {"b"}},
+      {"replaced by a later entry", R"({"a":1e400,"a":3})", {"a"}},
+      {"every entry", R"({"a":1e400,"b":-2E+500})", {}},
+  };
+  for (const auto& c : cases) {
+    TempFolder dir;
+    writeFile(dir.path() / "tarvels.json", c.file);
+    LogCapture log;
+    SettingsStore s(dir.path(), "tarvels");
+    EXPECT_EQ(s.keys(), c.keys) << c.name;
+    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"tarvels.json"})) << c.name << ": not moved aside";
+    for (const auto& line : log.lines) EXPECT_EQ(line.find("cannot load"), std::string::npos) << c.name << ": " << line;
+  }
+  TempFolder dir;
+  writeFile(dir.path() / "tarvels.json", R"({"gun01Name":"My Pistol","leftyFlipData":1,"rotate180Data":1e400})");
+  LogCapture log;
+  SettingsStore s(dir.path(), "tarvels");
+  EXPECT_EQ(*s.find("gun01Name"), StoreValue(std::string("My Pistol")));
+  EXPECT_EQ(*s.find("leftyFlipData"), StoreValue(std::int64_t{1}));
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("beyond the range of a double"), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[0].find("\"rotate180Data\""), std::string::npos) << log.lines[0];
+}
+
+// Too many of them and the file is broken as any other.
+TEST(SettingsStore, AFileOfNumbersBeyondADoubleIsMovedAside) {
+  std::string file = "{";
+  for (int i = 0; i < 100; ++i) file += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1e400";
+  file += "}";
+  TempFolder dir;
+  writeFile(dir.path() / "tarvels.json", file);
+  LogCapture log;
+  SettingsStore s(dir.path(), "tarvels");
+  EXPECT_TRUE(s.keys().empty());
+  EXPECT_TRUE(fs::exists(dir.path() / "tarvels.json.broken-1"));
+}
+
 TEST(SettingsStore, ClearRemovesEverythingAndFlushes) {
   TempFolder dir;
   SettingsStore s(dir.path(), "tarvels");

@@ -41,11 +41,17 @@ void eachPart(DisplayObject& o, const std::function<void(DisplayObject&)>& f) {
   }
 }
 
-// The weapons with a screen whose clip class is registered, by their rows.
+// Every weapon with a screen, by its row; one whose clip class is not registered
+// fails the test that asks, so no check passes on fewer weapons without a word.
 std::vector<const WeaponRow*> screenWeapons(platform::Runtime& rt) {
   std::vector<const WeaponRow*> out;
-  for (const auto* row : weaponRows())
-    if (row->hasScreen() && rt.classes.hasClass(row->clipClass)) out.push_back(row);
+  for (const auto* row : weaponRows()) {
+    if (!row->hasScreen()) continue;
+    if (rt.classes.hasClass(row->clipClass))
+      out.push_back(row);
+    else
+      ADD_FAILURE() << row->label << " has a screen but its class " << row->clipClass << " is not registered";
+  }
   return out;
 }
 
