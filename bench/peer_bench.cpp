@@ -23,7 +23,7 @@ void BM_Poll64Datagrams(benchmark::State& state) {
   PeerGroup group(clock, net);
   group.setActions({"M134FIRE", "M134STOPFIRE"});
   int delivered = 0;
-  group.setNotices({{}, {}, {}, [&](const std::string&, const std::string&) { ++delivered; }});
+  group.setNotices({{}, {}, {}, [&](const std::string&, const std::string&, const std::string&) { ++delivered; }});
   group.join(kGroup, kAddress);
   std::string err;
   auto bare = net.open(kAddress, clock, err);

@@ -36,10 +36,10 @@ Mollrake::Mollrake(platform::Scheduler& clock, platform::PeerNetwork& network) :
                                [&](const Neighbor& n) { return n.neighborID == address; });
         if (it != neighbors.end()) neighbors.erase(it);
       },
-      [this](const std::string& action, const std::string& sender) {
+      [this](const std::string& action, const std::string& sender, const std::string& member) {
         platform::trace("got message");
-        dispatch(MollrakeEvent::RECEIVE,
-                 std::make_shared<LinkMessage>(LinkMessage{{"action", action}, {"sender", sender}}));
+        dispatch(MollrakeEvent::RECEIVE, std::make_shared<LinkMessage>(
+                                             LinkMessage{{"action", action}, {"sender", sender}, {"member", member}}));
       },
   });
 }

@@ -102,9 +102,12 @@ void MollrakeExample::onReceive(const LinkMessage& m) {
     platform::trace(kNotApplicable);
     return;
   }
-  auto sender = m.find("sender");
+  auto field = [&](const char* key) {
+    auto f = m.find(key);
+    return f == m.end() ? std::string() : f->second;
+  };
   if (auto clip = stageWeapon.lock())
-    clip->receiveLinkCommandFrom(*command, {sender == m.end() ? std::string() : sender->second, messenger_->peerID});
+    clip->receiveLinkCommandFrom(*command, {field("sender"), messenger_->peerID, field("member")});
 }
 
 }  // namespace tarvels::link

@@ -266,7 +266,7 @@ void PeerGroup::handle(const std::vector<std::uint8_t>& bytes) {
   if (!actions_.empty() && !actions_.count(d.action)) return drop(PeerFault::UnknownAction, std::string(d.action));
   if (!firstDelivery(it->second, d.sequence)) return;
   if (observer_) tell("receive", d.action + " " + d.sender);
-  if (notices_.received) notices_.received(d.action, d.sender);
+  if (notices_.received) notices_.received(d.action, d.sender, addressOf(d.member));
 }
 
 bool PeerGroup::firstDelivery(Neighbor& n, std::uint32_t seq) {

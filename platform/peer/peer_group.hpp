@@ -21,8 +21,9 @@ struct PeerNotices {
   std::function<void(const std::string& ownAddress, const std::string& group, bool renewed)> joined;
   std::function<void(const std::string& address, const std::string& peerId)> neighborJoined;
   std::function<void(const std::string& address, const std::string& peerId)> neighborLeft;
-  // A message from another member, posted to the group or sent to this one.
-  std::function<void(const std::string& action, const std::string& sender)> received;
+  // A message from another member, posted to the group or sent to this one:
+  // its action, its free sender text, and the address of the member it came from.
+  std::function<void(const std::string& action, const std::string& sender, const std::string& member)> received;
 };
 
 // One line of what the group did, for the runner: "connect", "neighbor+",

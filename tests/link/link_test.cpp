@@ -34,6 +34,11 @@ class LinkedClip : public weapons::WeaponClip {
   void setUp() override {}
   void runCleanup() override {}
   void receiveLinkCommand(LinkCommand c) override { got.emplace_back(weapons::linkCommandText(c)); }
+  void receiveLinkCommandFrom(LinkCommand c, const weapons::LinkOrigin& from) override {
+    origins.push_back(from);
+    receiveLinkCommand(c);
+  }
+  std::vector<weapons::LinkOrigin> origins;
   void press(LinkCommand c) {
     if (auto* d = document()) d->postLinkCommand(c);
   }
@@ -297,6 +302,10 @@ TEST_F(LinkTest, BadDatagramsFromAMemberAreDroppedAndNothingActs) {
   for (int i = 0; i < 3; ++i) bare->send(post(5, "M134FIRE"));
   advance(100);
   EXPECT_EQ(clip->got, (std::vector<std::string>{"M134FIRE"}));
+  // The clip is told the member it came from beside the free sender text.
+  ASSERT_EQ(clip->origins.size(), 1u);
+  EXPECT_EQ(clip->origins[0].sender, "x");
+  EXPECT_EQ(clip->origins[0].member, platform::PeerGroup::addressOf(77));
 }
 
 // Below 14 neighbours a command goes to each of them, from 14 on to the group.

@@ -48,7 +48,11 @@ constexpr std::string_view linkCommandText(LinkCommand c) {
 // Where a received command comes from: the sender's group address and this
 // device's own (both empty where the link does not say).
 struct LinkOrigin {
-  std::string sender, own;
+  // The datagram's free sender text, this device's own address, and the
+  // address of the member the datagram came from: only the last is more than
+  // what any sender may write, so what a peer holds is recorded by it.
+  std::string sender{}, own{}, member{};
+  const std::string& holder() const { return member.empty() ? sender : member; }
 };
 
 constexpr std::optional<LinkCommand> linkCommandOf(std::string_view text) {

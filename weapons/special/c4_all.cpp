@@ -344,7 +344,7 @@ void C4All::receiveLinkCommandFrom(LinkCommand c, const LinkOrigin& from) {
 void C4All::lockC4(const LinkOrigin& from) {
   // Two devices that swiped at once each lock the other: the lower group
   // address stays the detonator, so one charge is left to blow.
-  if (primaryController && !from.own.empty() && !from.sender.empty() && from.own < from.sender) return;
+  if (primaryController && !from.own.empty() && !from.holder().empty() && from.own < from.holder()) return;
   // A charge swiped away comes back, locked, so the user sees what the peer drives.
   const bool away = !mc_Charge->visible || mc_Charge->alpha < 1 || mc_Charge->x != chargeInitialX;
   resetChargeAndDetonator();
@@ -352,7 +352,7 @@ void C4All::lockC4(const LinkOrigin& from) {
   chargeDropped = true;
   mc_Green_Light_Group->gotoAndStop("first");
   mc_Green_Light_Group->visible = true;
-  lockedBy_ = from.sender;
+  lockedBy_ = from.holder();
   if (away) tweenInCharge();
 }
 

@@ -184,11 +184,11 @@ void M134All::post(LinkCommand c) {
 void M134All::receiveLinkCommand(LinkCommand c) { receiveLinkCommandFrom(c, {}); }
 
 void M134All::receiveLinkCommandFrom(LinkCommand c, const LinkOrigin& from) {
-  const std::string& sender = from.sender;
   switch (c) {
     case LinkCommand::M134Fire:
       // A peer's press while a finger (or another peer) holds the trigger takes nothing over.
-      if (!triggerEngaged && !touchID) peerHolding_ = sender;
+      // The holder is the member it came from, so its leaving lets go whatever it wrote as sender.
+      if (!triggerEngaged && !touchID) peerHolding_ = from.holder();
       beginFiring();
       break;
     case LinkCommand::M134StopFire:

@@ -24,7 +24,9 @@ struct Member {
         },
         [this](const std::string& a, const std::string&) { log.push_back("+" + a); },
         [this](const std::string& a, const std::string&) { log.push_back("-" + a); },
-        [this](const std::string& action, const std::string& sender) { log.push_back(action + " from " + sender); },
+        [this](const std::string& action, const std::string& sender, const std::string&) {
+          log.push_back(action + " from " + sender);
+        },
     });
   }
   Scheduler clock;

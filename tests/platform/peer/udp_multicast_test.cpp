@@ -41,7 +41,7 @@ struct Member {
         [this](const std::string&, const std::string&, bool) { log.push_back("joined"); },
         [this](const std::string& a, const std::string&) { log.push_back("+" + a); },
         [this](const std::string& a, const std::string&) { log.push_back("-" + a); },
-        [this](const std::string& action, const std::string&) { log.push_back(action); },
+        [this](const std::string& action, const std::string&, const std::string&) { log.push_back(action); },
     });
   }
   Scheduler clock;

@@ -392,6 +392,28 @@ TEST(C4Link, CrossingSwipesKeepTheLowerAddressAsDetonator) {
   EXPECT_DOUBLE_EQ(a.c().mc_Detonator->alpha, 1);
 }
 
+// Who locked and who stays the detonator is told by the member a command came
+// from, never by the sender text any datagram may carry.
+TEST(C4Link, TheLockIsTheSendingMembersWhateverItsSenderTextSays) {
+  C4Rig r;
+  r.c().mollrakeEnabled = true;
+  r.dropCharge();
+  r.c().receiveLinkCommandFrom(L::LockC4, {"00000000000000f0", "00000000000000b2", "00000000000000a1"});
+  EXPECT_FALSE(r.c().primaryController);
+  r.h.advance(1400);
+  r.c().linkPeerLeft("00000000000000f0");
+  EXPECT_TRUE(r.c().chargeDropped) << "the text's address is nobody's lock";
+  r.c().linkPeerLeft("00000000000000a1");
+  EXPECT_FALSE(r.c().chargeDropped);
+
+  // Crossing swipes: a forged low sender text from a higher member takes nothing.
+  C4Rig a;
+  a.c().mollrakeEnabled = true;
+  a.swipeCharge(60);
+  a.c().receiveLinkCommandFrom(L::LockC4, {"0000000000000001", "00000000000000a1", "00000000000000b2"});
+  EXPECT_TRUE(a.c().primaryController);
+}
+
 TEST(C4Cleanup, TheCleanupEndsEveryTouchListener) {
   C4Rig r;
   r.c().killAllEventMonitors();

@@ -442,13 +442,17 @@ TEST(M134Link, APeersHoldEndsWhenItLeavesOrTheLinkGoesOff) {
   };
   const Case cases[] = {{"another device leaves", "b", false},
                         {"the holding device leaves", "a", true},
-                        {"the link goes off", "", true}};
+                        {"the link goes off", "", true},
+                        // The sender text is anybody's to write: the member it came from holds.
+                        {"the member of a press signed 'nobody' leaves", "m1", true},
+                        {"'nobody' leaves", "nobody", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     M134 t;
     t.ready();
     t.g().mollrakeEnabled = true;
-    t.g().receiveLinkCommandFrom(LC::M134Fire, {"a", {}});
+    const bool signedNobody = std::string(c.what).find("nobody") != std::string::npos;
+    t.g().receiveLinkCommandFrom(LC::M134Fire, signedNobody ? LinkOrigin{"nobody", {}, "m1"} : LinkOrigin{"a", {}});
     t.h.advance(900);
     t.h.clearRecords();
     t.g().linkPeerLeft(c.gone);
