@@ -147,6 +147,32 @@ TEST_F(AppTest, WeaponWithoutClipLogsOnceAndReturnsToSelection) {
   EXPECT_EQ(label(), carouselAt(2).label);
 }
 
+// The weapon whose row asks for 30 frames a second gets them while its screen
+// stands; the selection around it runs at 60.
+TEST_F(AppTest, AScreenRunsAtItsRowsFrameRate) {
+  toSelection();
+  int ticks = 0;
+  auto& clock = h->runtime().clock;
+  const auto hook = clock.addHook(platform::Scheduler::Phase::EnterFrame, [&] { ++ticks; });
+  auto ticksInASecond = [&] {
+    ticks = 0;
+    h->advance(1000);
+    return ticks;
+  };
+  EXPECT_NEAR(ticksInASecond(), 60, 1);
+  const WeaponScreenRow* slow = nullptr;
+  for (const auto* r : carousel())
+    if (r->fps == 30) slow = r;
+  ASSERT_TRUE(slow);
+  while (sel().position() != slow->carousel.position) sel().gotoNextWeaponRight();
+  h->advance(700);
+  h->tap("selectionWeaponImgAll");
+  h->advance(700);
+  ASSERT_EQ(label(), slow->label);
+  EXPECT_NEAR(ticksInASecond(), 30, 1);
+  clock.removeHook(hook);
+}
+
 TEST_F(AppTest, DelayedFunctionCallRunsOnceAndSurvivesAKillOfEveryTween) {
   start();
   int runs = 0;

@@ -50,7 +50,6 @@ TEST_F(CrossbowScreenTest, AnEmptyStoreOpensWideWithTheSafetySimulatedAndTheGame
   EXPECT_TRUE(game->showHints);
   EXPECT_TRUE(c->simulateSafety);
   EXPECT_FALSE(c->autoReload);
-  EXPECT_EQ(ctl().row().fps, 30);
   // Never stored: the entry writes nothing of the game.
   EXPECT_FALSE(store().has(row().companion().storeKey));
   h.tap("gear_Settings");
