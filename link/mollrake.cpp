@@ -14,7 +14,7 @@ std::string MollrakeEvent::toString() const {
          " cancelable=" + (cancelable ? "true" : "false") + "]";
 }
 
-Mollrake::Mollrake(platform::Scheduler& clock, platform::PeerNetwork& network) : group_(clock, network) {
+Mollrake::Mollrake(platform::Scheduler& clock, platform::PeerNetwork& network) : clock_(clock), group_(clock, network) {
   group_.setNotices({
       [this](const std::string& own, const std::string& group, bool renewed) {
         platform::trace("Mollrake: group joined");
@@ -25,12 +25,12 @@ Mollrake::Mollrake(platform::Scheduler& clock, platform::PeerNetwork& network) :
         dispatch(MollrakeEvent::CONNECT, std::make_shared<LinkMessage>(LinkMessage{{"sender", own}, {"group", group}}));
       },
       [this](const std::string& address, const std::string& peer) {
-        platform::trace("Neighbor Connected: " + address + " " + peer);
+        traceLimited("connected", "Neighbor Connected: " + address + " " + peer);
         dispatch(MollrakeEvent::NEIGHBOR_CONNECT, std::make_shared<LinkMessage>(LinkMessage{{"id", address}}));
         neighbors.push_back({address, peer});
       },
       [this](const std::string& address, const std::string& peer) {
-        platform::trace("Neighbor Disconnected: " + address + " " + peer);
+        traceLimited("disconnected", "Neighbor Disconnected: " + address + " " + peer);
         dispatch(MollrakeEvent::NEIGHBOR_DISCONNECT, std::make_shared<LinkMessage>(LinkMessage{{"id", address}}));
         auto it = std::find_if(neighbors.begin(), neighbors.end(),
                                [&](const Neighbor& n) { return n.neighborID == address; });
@@ -42,6 +42,18 @@ Mollrake::Mollrake(platform::Scheduler& clock, platform::PeerNetwork& network) :
                                              LinkMessage{{"action", action}, {"sender", sender}, {"member", member}}));
       },
   });
+}
+
+void Mollrake::traceLimited(const std::string& kind, const std::string& line) {
+  const platform::Micros now = clock_.now();
+  auto it = lastTraced_.find(kind);
+  if (it != lastTraced_.end() && now - it->second.first < platform::kMicrosPerSecond) {
+    ++it->second.second;
+    return;
+  }
+  const int unsaid = it == lastTraced_.end() ? 0 : it->second.second;
+  lastTraced_[kind] = {now, 0};
+  platform::trace(unsaid > 0 ? line + " (and " + std::to_string(unsaid) + " more since the last)" : line);
 }
 
 void Mollrake::connect(const std::string& connectionType, const std::string& groupID,

@@ -68,7 +68,12 @@ class Mollrake : public platform::EventDispatcher {
 
  private:
   void dispatch(const char* type, std::shared_ptr<LinkMessage> m);
+  // One line a second per kind, then how many were left unsaid: members come
+  // and go as fast as anyone on the network can make up ids.
+  void traceLimited(const std::string& kind, const std::string& line);
 
+  platform::Scheduler& clock_;
+  std::map<std::string, std::pair<platform::Micros, int>, std::less<>> lastTraced_;
   platform::PeerGroup group_;
   bool connected_ = false;
   std::string connectionType_, gid_;

@@ -308,6 +308,28 @@ TEST_F(LinkTest, BadDatagramsFromAMemberAreDroppedAndNothingActs) {
   EXPECT_EQ(clip->origins[0].member, platform::PeerGroup::addressOf(77));
 }
 
+// Members made up as fast as a sender likes cost a line a second, not a line each.
+TEST_F(LinkTest, ComingAndGoingMembersAreLoggedOnceASecond) {
+  linked();
+  std::string err;
+  auto bare = net->open(kAddress, b->h.runtime().clock, err);
+  ASSERT_TRUE(bare);
+  auto joinedLines = [&] {
+    return std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("Neighbor Connected", 0) == 0; });
+  };
+  log.clear();
+  for (std::uint64_t id = 1000; id < 1200; ++id)
+    bare->send(platform::encodeDatagram({platform::PeerKind::Hello, MollrakeExample::kGroupID, id, 1, {}, {}, {}}));
+  advance(100);
+  EXPECT_EQ(joinedLines(), 2);  // one from each of the two devices
+  advance(1000);
+  bare->send(platform::encodeDatagram({platform::PeerKind::Hello, MollrakeExample::kGroupID, 5000, 1, {}, {}, {}}));
+  advance(100);
+  ASSERT_EQ(joinedLines(), 4);
+  EXPECT_NE(std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.find("(and 199 more since the last)") != std::string::npos; }),
+            log.end());
+}
+
 // Below 14 neighbours a command goes to each of them, from 14 on to the group.
 TEST_F(LinkTest, FourteenNeighboursTakeAGroupPost) {
   linked();
