@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/log.hpp"
 #include "platform/peer/memory_network.hpp"
@@ -23,6 +24,7 @@ struct Listener {
   Scheduler clock;
   PeerGroup group;
   std::unique_ptr<PeerSocket> bare;
+  std::vector<std::vector<std::uint8_t>> heard;
 };
 }  // namespace
 
@@ -41,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static Listener listener;
   listener.bare->send(bytes);
   listener.clock.advanceBy(17);
+  // The bare socket hears the group's hellos too; read them, or they queue for the whole run.
+  listener.heard.clear();
+  listener.bare->receive(listener.heard, SIZE_MAX);
   if (!listener.group.joined()) __builtin_trap();
   return 0;
 }

@@ -520,16 +520,21 @@ TEST_F(SmgScreenTest, ExitTearsDownInTheScreensOrderAndCancelsTheStart) {
   }
 }
 
-// A magazine seated within the first 1.2 s keeps its rounds through the restore.
+// A magazine seated as soon as the start's drop lets it keeps its rounds
+// through the restore at 1.2 s: seated before it (the AUG, MP9) or still going
+// in across it (the SMG, MP5 and P90 cannot be seated sooner by any touch).
 TEST_F(SmgScreenTest, RestoreKeepsAMagazineSeatedEarly) {
   for (const auto& f : built()) {
     const auto& row = *f.row;
     SCOPED_TRACE(row.label);
     auto clip = open(row);
     at(250);
-    seat(*clip);
-    if (h.nowMs() - builtAt >= 1200) continue;  // its insert is slower than the restore
-    at(1250);
+    for (int i = 0; i < 200 && (clip->magazineInGun || clip->magazineIsAnimating); ++i) h.advance(16);
+    h.tap(clip->name + ".mc_hitbox_Reload");
+    at(1190);
+    EXPECT_TRUE(clip->magazineInGun || clip->magazineIsAnimating) << "the seat is not under way by the restore";
+    for (int i = 0; i < 200 && !(clip->magazineInGun && !clip->magazineIsAnimating); ++i) h.advance(16);
+    at(std::max(1250.0, h.nowMs() - builtAt));
     EXPECT_TRUE(clip->magazineInGun);
     EXPECT_EQ(clip->bulletCount, f.capacity);
   }
