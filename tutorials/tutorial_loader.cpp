@@ -1,6 +1,7 @@
 #include "tutorial_loader.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -40,6 +41,15 @@ const Json& need(const Json& o, const std::string& key, const Where& w) {
 std::string text(const Json& v, const Where& w, const std::string& what) {
   if (!v.is_string()) fail(w, what + " must be a string");
   return v.get<std::string>();
+}
+// A name the display tree and the class table keep: letters, digits and
+// underscores, so a file cannot put free text where a name is looked up.
+std::string name(const Json& v, const Where& w, const std::string& what) {
+  std::string n = text(v, w, what);
+  const bool ok = !n.empty() && n.size() <= 100 && !std::isdigit(static_cast<unsigned char>(n[0])) &&
+                  std::all_of(n.begin(), n.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+  if (!ok) fail(w, what + " must be a name of letters, digits and '_'");
+  return n;
 }
 double number(const Json& v, const Where& w, const std::string& what) {
   if (!v.is_number()) fail(w, what + " must be a number");
@@ -379,7 +389,7 @@ struct SetReader {
     StepDef s;
     onlyKeys(v, sw, {"label", "class", "frames", "script", "methods", "puppet", "row", "drawings"});
     s.label = text(need(v, "label", sw), sw, "'label'");
-    s.className = text(need(v, "class", sw), sw, "'class'");
+    s.className = name(need(v, "class", sw), sw / ("step " + q(s.label)), "'class'");
     Where w = sw / ("step " + q(s.label) + " (" + s.className + ")");
     (void)index;
     s.frames = whole(need(v, "frames", w), w, "'frames'", 2);
@@ -465,7 +475,7 @@ struct SetReader {
     if (v.contains("y")) p.y = place(v["y"], w, "'y'");
     if (v.contains("scale")) p.scale = numberWithin(v["scale"], w, "'scale'", -kMaxScale, kMaxScale);
     if (named) {
-      p.name = text(need(v, "name", w), w, "'name'");
+      p.name = name(need(v, "name", w), w, "'name'");
       p.symbol = text(need(v, "symbol", w), w, "'symbol'");
     }
     return p;
@@ -477,23 +487,23 @@ struct SetReader {
     set.file = file;
     Where w{file, {}};
     onlyKeys(doc, w, {"set", "text", "puppet", "row", "parts", "steps"});
-    set.setClass = text(need(doc, "set", w), w, "'set'");
+    set.setClass = name(need(doc, "set", w), w, "'set'");
     w = w / ("set " + q(set.setClass));
     set.textClass = text(need(doc, "text", w), w, "'text'");
-    if (doc.contains("puppet")) {
-      const Json& p = doc["puppet"];
+    {
+      const Json& p = need(doc, "puppet", w);
       Where pw = w / "puppet";
       set.puppet = placement(p, pw, false);
-      set.puppet.name = text(need(p, "instance", pw), pw, "'instance'");
+      set.puppet.name = name(need(p, "instance", pw), pw, "'instance'");
       set.puppet.symbol = text(need(p, "class", pw), pw, "'class'");
       if (!rt.classes.hasClass(set.puppet.symbol))
         fail(pw, "no weapon class " + q(set.puppet.symbol) + " is registered");
       if (!rt.symbols.has(set.puppet.symbol)) fail(pw, "no drawing of " + q(set.puppet.symbol));
     }
     offers = &weapons::puppetOffersOf(set.puppet.symbol);
-    if (doc.contains("row")) {
+    {
       Where rw = w / "row";
-      set.row = placement(doc["row"], rw, false);
+      set.row = placement(need(doc, "row", w), rw, false);
       set.row.name = "tarvel_warning_01";
       set.row.symbol = text(need(doc["row"], "symbol", rw), rw, "'symbol'");
       const SymbolDef* r = rt.symbols.find(set.row.symbol);

@@ -110,6 +110,15 @@ TEST_F(Loader, EachFaultIsRefusedWhereItStands) {
       {"a stored place moved past any place",
        replaced(kSet, "{ \"stored\": \"chargingHandleOpen\" }", "{ \"stored\": \"chargingHandleOpen\", \"plus\": 1e300 }"),
        kTexts, step + ", frame 10, action 1, 'x': 'plus' must be from -100000 to 100000"},
+      // What a file could leave out or fill with free text is refused too.
+      {"no puppet", replaced(kSet, "\"puppet\": { \"instance\": \"tarvel_pistol_01\", \"class\": \"M9_All\" },", ""),
+       kTexts, "test.json: set 'tutorial_Visuals_Test': missing 'puppet'"},
+      {"no row", replaced(kSet, "\"row\": { \"symbol\": \"warningSymbolsM9\" },", ""), kTexts,
+       "test.json: set 'tutorial_Visuals_Test': missing 'row'"},
+      {"free text as the puppet's instance", replaced(kSet, "\"tarvel_pistol_01\", \"class\"", "\"tarvel pistol\\n\", \"class\""),
+       kTexts, "test.json: set 'tutorial_Visuals_Test', puppet: 'instance' must be a name of letters, digits and '_'"},
+      {"free text as a step's class", replaced(kSet, "\"tutorial_Test_01\"", "\"tutorial Test 01!\""), kTexts,
+       "test.json: set 'tutorial_Visuals_Test', step '01': 'class' must be a name of letters, digits and '_'"},
       {"nested too deep", replaced(kSet, "\"frames\": 30,", "\"frames\": 30, \"drawings\": " + deep + ","), kTexts,
        "test.json: steps[0].drawings" + zeros + " is nested deeper than 64 levels"},
   };
