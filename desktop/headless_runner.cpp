@@ -45,6 +45,11 @@ HeadlessRunner::HeadlessRunner(RunnerOptions options, std::ostream& out)
     if (auto fault = services_->drawingFault(); !fault.empty()) throw std::runtime_error(fault);
     auto& clock = services_->runtime.clock;
     static_cast<platform::RecordingTorch&>(*services_->torch).setHasTorch(options_.hasTorch);
+    // The printer reads every recorder at each tick, so a run keeps only what
+    // a few ticks record, however long it runs.
+    static_cast<platform::RecorderBackend&>(*services_->audio).setWindow(kRecorderWindow);
+    static_cast<platform::RecordingTorch&>(*services_->torch).setWindow(kRecorderWindow);
+    static_cast<RecordingDeviceHost&>(*services_->deviceHost).setWindow(kRecorderWindow);
     static_cast<platform::ScriptedAccelerometer&>(*services_->accelerometer)
         .setSupported(options_.hasAccelerometer);
 

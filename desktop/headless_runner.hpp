@@ -44,6 +44,9 @@ struct RunnerOptions {
 // One runner at a time: it takes over the log sink while it lives.
 class HeadlessRunner {
  public:
+  // The entries each recorder keeps: far more than one tick records.
+  static constexpr std::size_t kRecorderWindow = 4096;
+
   HeadlessRunner(RunnerOptions options, std::ostream& out);
   ~HeadlessRunner();
   HeadlessRunner(const HeadlessRunner&) = delete;

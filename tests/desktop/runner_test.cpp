@@ -6,10 +6,13 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
 #include "app/app.hpp"
+#include "platform/services/services.hpp"
+#include "platform/sound/recorder_backend.hpp"
 #include "app/app_document.hpp"
 #include "link/mollrake_example.hpp"
 #include "render/surface.hpp"
@@ -51,6 +54,53 @@ class RunnerTest : public ::testing::Test {
   RunnerOptions options;
   std::ostringstream out;
 };
+
+// A long run keeps its memory flat: the recorders keep a window of what the
+// printer has not read yet (it reads at each tick), and twenty minutes of
+// the M134's bursts leave no more objects, tweens or calls behind than its
+// first minute did.
+TEST_F(RunnerTest, ALongBurstKeepsTheRunnerFlat) {
+  std::string open = "wait 3000\ntap homeSelectTarvel\nwait 3000\n";
+  for (int i = 0; i < 4; ++i) open += "tap selecitonLeftArrow\nwait 700\n";
+  open +=
+      "tap selectionWeaponImgAll\nwait 1500\n"
+      "tap gear_Settings\nwait 400\ntap settings_Menu_All_M134.settings_tab_02\n"
+      "tap settings_Menu_All_M134.settings_tab_Options_02.settings_btn_UnlimitedAmmo\n"
+      "tap settings_Menu_All_M134.settings_tab_Options_02.settings_btn_Smoke\n"
+      "tap settings_Menu_All_M134.settings_btn_Save\nwait 400\n"
+      "drag 2 stage_m134.mc_hitbox_Track 0 -40 200\nwait 1000\n"
+      "tap stage_m134.mc_hitbox_Safety\nwait 300\n";
+  auto bursts = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "down 1 stage_m134.mc_hitbox_Trigger\nwait 800\nup 1\nwait 400\n";
+    return s;
+  };
+  // A minute of bursts, then twenty more.
+  auto first = parseScript(open + bursts(50)), rest = parseScript(bursts(1000));
+  ASSERT_FALSE(first.error);
+  ASSERT_FALSE(rest.error);
+  out.str("");
+  HeadlessRunner r(options, out);
+  ASSERT_FALSE(r.run(first.steps));
+  auto& rt = r.services().runtime;
+  std::function<std::size_t(const platform::DisplayObject&)> objects = [&](const platform::DisplayObject& o) {
+    std::size_t n = 1;
+    if (auto* c = o.asContainer())
+      for (const auto& k : c->children()) n += objects(*k);
+    return n;
+  };
+  const std::size_t tree = objects(*rt.stage), tweens = rt.tweens.tweenCount(), calls = rt.tweens.delayedCallCount();
+  const auto& audio = static_cast<const platform::RecorderBackend&>(*r.services().audio);
+  const std::size_t recordedBefore = audio.recorded();
+  ASSERT_FALSE(r.run(rest.steps));
+  const std::size_t recorded = audio.recorded();
+  EXPECT_GT(recorded - recordedBefore, 2 * HeadlessRunner::kRecorderWindow) << "the bursts recorded too little to fill the window";
+  EXPECT_LE(audio.entries().size(), 2 * HeadlessRunner::kRecorderWindow);
+  // Objects come and go with each shot (cases, links, puffs); a few in flight either way.
+  EXPECT_LE(objects(*rt.stage), tree + 64);
+  EXPECT_LE(rt.tweens.tweenCount(), tweens + 64);
+  EXPECT_LE(rt.tweens.delayedCallCount(), calls + 64);
+}
 
 TEST_F(RunnerTest, TheAppStartsOnItsHomeScreen) {
   ASSERT_EQ(run("wait 3000\n"), std::nullopt) << out.str();
