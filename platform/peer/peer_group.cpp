@@ -216,17 +216,22 @@ void PeerGroup::handle(const std::vector<std::uint8_t>& bytes) {
   auto& d = *parsed.datagram;
   if (d.group != group_) return drop(PeerFault::ForeignGroup, std::string(d.group));
   if (d.member == member_) return;  // our own, looped back
-  if (auto gone = std::find(departed_.begin(), departed_.end(), d.member); gone != departed_.end()) {
-    // A late copy of what it sent before its bye is no return; a hello is, so a
-    // forged bye costs a member at most the second until its next hello.
-    if (d.kind != PeerKind::Hello) return;
+  bool back = false;
+  if (auto gone = std::find_if(departed_.begin(), departed_.end(), [&](const Departed& g) { return g.member == d.member; });
+      gone != departed_.end()) {
+    // A late copy of what it sent before its bye is no return; a hello is, and
+    // so is anything sent after the bye: a forged bye then costs a member
+    // nothing it sends later.
+    back = d.kind != PeerKind::Bye && d.sequence > gone->byeSequence &&
+           d.sequence - gone->byeSequence < kFreshWindowBehind;
+    if (d.kind != PeerKind::Hello && !back) return;
     departed_.erase(gone);
   }
   auto it = neighbors_.find(d.member);
   if (it == neighbors_.end()) {
-    // Only a hello makes a neighbour, and only so many of them.
+    // Only a hello (or a departed member's return) makes a neighbour, and only so many of them.
     if (d.kind == PeerKind::Bye) return;
-    if (d.kind != PeerKind::Hello) {
+    if (d.kind != PeerKind::Hello && !back) {
       if (!actions_.empty() && !actions_.count(d.action)) return drop(PeerFault::UnknownAction, std::string(d.action));
       return drop(PeerFault::UnknownMember, addressOf(d.member));
     }
@@ -250,9 +255,11 @@ void PeerGroup::handle(const std::vector<std::uint8_t>& bytes) {
   switch (d.kind) {
     case PeerKind::Hello: return;
     case PeerKind::Bye: {
+      // A real bye follows everything its member sent; one older is forged or a late copy.
+      if (it->second.highest != 0 && d.sequence <= it->second.highest) return;
       const auto address = addressOf(d.member);
       neighbors_.erase(it);
-      departed_.push_back(d.member);
+      departed_.push_back({d.member, d.sequence});
       if (departed_.size() > kDepartedKept) departed_.pop_front();
       tell("neighbor-", address);
       if (notices_.neighborLeft) notices_.neighborLeft(address, address);

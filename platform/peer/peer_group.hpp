@@ -136,7 +136,13 @@ class PeerGroup {
   std::vector<Copy> copies_;
   std::vector<Leaving> leaving_;
   std::map<std::uint64_t, Neighbor> neighbors_;
-  std::deque<std::uint64_t> departed_;  // the latest members that said bye: their late copies are no return
+  // The latest members that said bye, with the bye's sequence: a late copy of
+  // what one sent before it is no return; anything it sends after it is.
+  struct Departed {
+    std::uint64_t member;
+    std::uint32_t byeSequence;
+  };
+  std::deque<Departed> departed_;
   std::map<std::string, Micros, std::less<>> lastLogged_;
   std::map<std::string, int, std::less<>> unlogged_;
   std::vector<std::vector<std::uint8_t>> inbox_;

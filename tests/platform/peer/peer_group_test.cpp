@@ -317,6 +317,41 @@ TEST_F(PeerGroupTest, AForgedByeOrSequenceCostsANeighbourAtMostASecond) {
   EXPECT_EQ(a->log, (std::vector<std::string>{"M134FIRE from ", "M134STOPFIRE from b"}));
 }
 
+// A bye is believed only when it follows what its member sent, and a member
+// heard again after a bye, by anything newer than the bye, is back at once:
+// a forged bye in a neighbour's id, even at its very next sequence, costs it
+// at most that one sequence.
+TEST_F(PeerGroupTest, AForgedByeMissesNothingItsMemberSendsLater) {
+  auto [a, b] = pair();
+  std::string err;
+  auto bare = net.open(kAddress, b->clock, err);
+  b->group.post("M134FIRE", "b");
+  advance(100);
+  // What the group has seen of b, as any host on the network can see it.
+  std::uint32_t latest = 0;
+  std::vector<std::vector<std::uint8_t>> heard;
+  bare->receive(heard, SIZE_MAX);
+  for (const auto& bytes : heard)
+    if (auto p = parseDatagram(bytes).datagram; p && PeerGroup::addressOf(p->member) == b->me())
+      latest = std::max(latest, p->sequence);
+  ASSERT_GT(latest, 1u);
+  a->log.clear();
+
+  bare->send(from(*b, PeerKind::Bye, 1));  // older than what b sent: no bye of b's
+  advance(17);
+  EXPECT_EQ(a->log, std::vector<std::string>{});
+  EXPECT_EQ(a->group.neighborCount(), 1u);
+
+  bare->send(from(*b, PeerKind::Bye, latest + 1));
+  advance(17);
+  EXPECT_EQ(a->log, std::vector<std::string>{"-" + b->me()});
+  b->group.post("M134FIRE", "b");  // at the forged bye's own sequence: taken for a late copy
+  advance(100);
+  b->group.post("M134STOPFIRE", "b");
+  advance(100);  // well before b's next hello
+  EXPECT_EQ(a->log, (std::vector<std::string>{"-" + b->me(), "+" + b->me(), "M134STOPFIRE from b"}));
+}
+
 // A newcomer takes only a neighbour's messages: whoever hears its hello greets
 // it at once, so what they post it next is not lost before their own hello.
 TEST_F(PeerGroupTest, ANewcomerIsGreetedBeforeItIsPosted) {
