@@ -1,30 +1,80 @@
 // Datagrams off the local network: the parser takes exactly what the encoder
-// writes back byte for byte, and a joined member takes anything without harm.
+// writes back byte for byte, and an app on the M134 screen with the link on
+// takes anything without harm. An input is sent as it is, or (by its first
+// byte) read as a run of well-formed datagrams in a few members' ids with the
+// actions the link speaks, so the messenger and the controller act on them.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/app.hpp"
+#include "app/app_document.hpp"
 #include "platform/base/log.hpp"
+#include "platform/harness/harness.hpp"
 #include "platform/peer/memory_network.hpp"
 #include "platform/peer/peer_group.hpp"
 
 using namespace tarvels::platform;
 
 namespace {
-struct Listener {
-  Listener() : group(clock, net) {
-    group.setActions({"M134FIRE", "EXPLODEC4"});
-    group.join("com/kestrelmoor/MollrakeExample", "239.0.0.255:30304");
+constexpr const char* kGroup = "com/kestrelmoor/MollrakeExample";
+constexpr const char* kAddress = "239.0.0.255:30304";
+
+struct Device {
+  Device()
+      : net(std::make_shared<MemoryNetwork>()),
+        h(HarnessOptions{.peerNetwork = net}),
+        app(std::make_unique<tarvels::app::App>(h.services())) {
+    h.advanceTo(3000);
+    h.tap("homeSelectTarvel");
+    h.advance(3000);
+    for (int i = 0; i < 4; ++i) {
+      h.tap("selecitonLeftArrow");
+      h.advance(700);
+    }
+    h.tap("selectionWeaponImgAll");
+    h.advance(1500);
+    h.tap("gear_Settings");
+    h.tap("settings_Menu_All_M134.settings_tab_02");
+    h.tap("settings_Menu_All_M134.settings_tab_Options_02.settings_btn_MultiDevice");
+    h.tap("settings_Menu_All_M134.settings_btn_Save");
+    h.advance(300);
+    screen = app->document().currentFrameLabel();
     std::string err;
-    bare = net.open("239.0.0.255:30304", clock, err);
-    clock.advanceBy(17);
+    bare = net->open(kAddress, h.runtime().clock, err);
   }
-  MemoryNetwork net;
-  Scheduler clock;
-  PeerGroup group;
+  std::shared_ptr<MemoryNetwork> net;
+  Harness h;
+  std::unique_ptr<tarvels::app::App> app;
+  std::string screen;
   std::unique_ptr<PeerSocket> bare;
   std::vector<std::vector<std::uint8_t>> heard;
+};
+
+// Reads datagrams off the input: each takes a kind, a member, a sequence, an action and a sender.
+struct Reader {
+  std::span<const std::uint8_t> in;
+  std::size_t at = 1;
+  bool more() const { return at + 4 <= in.size(); }
+  std::uint8_t byte() { return at < in.size() ? in[at++] : 0; }
+  PeerDatagram next() {
+    static const char* const kActions[] = {"M134FIRE",      "M134STOPFIRE", "M134UNLOAD", "M134RELOAD",
+                                           "M134SAFETYOFF", "M134SAFETYON", "EXPLODEC4",  "LOCKC4"};
+    static const PeerKind kKinds[] = {PeerKind::Hello, PeerKind::Post, PeerKind::Post, PeerKind::Direct,
+                                      PeerKind::Bye};
+    PeerDatagram d;
+    const std::uint8_t k = byte();
+    d.kind = kKinds[k % 5];
+    d.group = kGroup;
+    d.member = 0x1000 + (k >> 5);  // eight members
+    d.sequence = (std::uint32_t{byte()} << 8 | byte()) * ((k & 16) ? 0x10001u : 1u);
+    if (d.kind == PeerKind::Post || d.kind == PeerKind::Direct) {
+      d.action = kActions[byte() % 8];
+      d.sender = std::string(1, static_cast<char>('a' + byte() % 26));
+    }
+    return d;
+  }
 };
 }  // namespace
 
@@ -40,12 +90,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (parsed.fault == PeerFault::None) {
     __builtin_trap();
   }
-  static Listener listener;
-  listener.bare->send(bytes);
-  listener.clock.advanceBy(17);
-  // The bare socket hears the group's hellos too; read them, or they queue for the whole run.
-  listener.heard.clear();
-  listener.bare->receive(listener.heard, SIZE_MAX);
-  if (!listener.group.joined()) __builtin_trap();
+  static Device device;
+  if (size > 0 && data[0] == 'W') {
+    // A direct send names the app itself, which the bare socket learns from its hellos.
+    std::uint64_t own = 0;
+    for (const auto& h : device.heard)
+      if (auto p = parseDatagram(h).datagram; p && p->kind == PeerKind::Hello) own = p->member;
+    for (Reader r{bytes}; r.more();) {
+      auto d = r.next();
+      if (d.kind == PeerKind::Direct) d.recipients = {own};
+      device.bare->send(encodeDatagram(d));
+    }
+  } else {
+    device.bare->send(bytes);
+  }
+  device.h.advance(17);
+  // The bare socket hears the app's own datagrams; read them, or they queue for the whole run.
+  device.heard.clear();
+  device.bare->receive(device.heard, SIZE_MAX);
+  if (device.app->document().currentFrameLabel() != device.screen) __builtin_trap();
   return 0;
 }
