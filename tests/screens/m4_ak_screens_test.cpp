@@ -94,8 +94,8 @@ TEST_F(M4AkScreenTest, EmptyStoreOpensWhereTheRowSaysInEitherHand) {
 // A finger loads and fires the rifle where the screen shows it, in either
 // hand: the well, the trigger, the selector's stops and the handle with its
 // whole stroke lie on the stage; on the full rifles' wide zoom every listed
-// control does. The full rifles' tight zooms are close-ups of the receiver
-// and are left out.
+// control does wholly. At the full rifles' tight zooms the M4's stock and
+// launcher tube lie partly off the stage (see the checks further down).
 TEST_F(M4AkScreenTest, TheControlsThatLoadAndFireLieOnTheStage) {
   for (const auto& e : entries()) {
     const bool full = e.row == &weapons::m4Row() || e.row == &weapons::akRow();
