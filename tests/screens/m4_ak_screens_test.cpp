@@ -3,6 +3,7 @@
 // options, the AK's folded wide set, the chambered icons, a burst the menu
 // cuts and the chamber round kept through the capacity cut and the restore.
 #include <cmath>
+#include <optional>
 
 #include "real_screen_fixture.hpp"
 #include "weapons/automatic/automatic_constants.hpp"
@@ -24,10 +25,10 @@ struct Entry {
 };
 
 std::vector<Entry> entries() {
-  return {{&weapons::m4Row(), 494.5, 241.6, 1494.55, false, 466, true, "removing all M4 Full Lenght children", 427.5, 246.05, 4209.6},
-          {&weapons::m4ShortRow(), 680, 258.15, 2194, true, 331, false, "removing all M4Short children", 500, 233.4, 1599.3},
-          {&weapons::akRow(), 452, 210, 1669.785, false, 301, false, "removing all AK full size children", 520.95, 198.25, 5489.315},
-          {&weapons::akShortRow(), 450, 300, 2884.31, true, 301, false, "removing all AK short children", 593.5, 222.65, 1755.39}};
+  return {{&weapons::m4Row(), 427.25, 241.6, 1494.55, false, 466, true, "removing all M4 Full Lenght children", 480.6, 246.05, 2318},
+          {&weapons::m4ShortRow(), 304.1, 258.15, 2194, true, 331, false, "removing all M4Short children", 344.2, 233.4, 1599.3},
+          {&weapons::akRow(), 452, 210, 1669.785, false, 301, false, "removing all AK full size children", 400, 200, 2947},
+          {&weapons::akShortRow(), 358.25, 177.75, 2884.31, true, 301, false, "removing all AK short children", 593.5, 222.65, 1755.39}};
 }
 
 struct M4AkScreenTest : RealScreenTest {
@@ -93,8 +94,8 @@ TEST_F(M4AkScreenTest, EmptyStoreOpensWhereTheRowSaysInEitherHand) {
 // A finger loads and fires the rifle where the screen shows it, in either
 // hand: the well, the trigger, the selector's stops and the handle with its
 // whole stroke lie on the stage; on the full rifles' wide zoom every listed
-// control does. The full rifles' tight zooms are close-ups of the receiver
-// and are left out.
+// control does wholly. At the full rifles' tight zooms the M4's stock and
+// launcher tube lie partly off the stage (see the checks further down).
 TEST_F(M4AkScreenTest, TheControlsThatLoadAndFireLieOnTheStage) {
   for (const auto& e : entries()) {
     const bool full = e.row == &weapons::m4Row() || e.row == &weapons::akRow();
@@ -276,7 +277,7 @@ TEST_F(M4AkScreenTest, TheAkFoldedWideSetFollowsTheStockAtEachZoom) {
     EXPECT_NEAR(ak->x, lefty ? kStageW - 452 : 452, 1e-9);
     h.tap("zoomIn");
     at(3400);
-    EXPECT_NEAR(ctl().gunWidth(), 5489.315, 1e-6);
+    EXPECT_NEAR(ctl().gunWidth(), 2947, 1e-6);
     h.tap("zoomOut");
     at(3800);
     EXPECT_NEAR(ak->x, lefty ? 780 : 244, 1e-9);
@@ -292,9 +293,9 @@ TEST_F(M4AkScreenTest, TheAkFoldedWideSetFollowsTheStockAtEachZoom) {
   h.tap(ak->name + ".mc_hitbox_StockFold");
   at(3300);
   ASSERT_TRUE(ak->stockIsFolded);
-  EXPECT_NEAR(ak->x, 520.95, 1e-9);
-  EXPECT_NEAR(ak->y, 198.25, 1e-9);
-  EXPECT_NEAR(ctl().gunWidth(), 5489.315, 1e-6);
+  EXPECT_NEAR(ak->x, 400, 1e-9);
+  EXPECT_NEAR(ak->y, 200, 1e-9);
+  EXPECT_NEAR(ctl().gunWidth(), 2947, 1e-6);
   h.tap("zoomOut");
   at(3600);
   EXPECT_NEAR(ak->x, 244, 1e-9);
@@ -450,6 +451,232 @@ TEST_F(M4AkScreenTest, TheCapacityCutAndTheRestoreKeepTheRoundTheClipCounts) {
       EXPECT_EQ(clip->magazineCapacity, 30);
       EXPECT_DOUBLE_EQ(clip->bulletCount, c.counted ? 31 : 30);
     }
+  }
+}
+
+
+// ---------------------------------------------------------------- what the user sees and touches
+
+// The part of r on the 1024 x 600 stage.
+platform::Rect onStage(const platform::Rect& r) {
+  const double x0 = std::max(r.x, 0.0), y0 = std::max(r.y, 0.0);
+  const double x1 = std::min(r.right(), 1024.0), y1 = std::min(r.bottom(), 600.0);
+  if (r.empty || x1 <= x0 || y1 <= y0) return {};
+  return platform::Rect::of(x0, y0, x1 - x0, y1 - y0);
+}
+platform::Point centre(const platform::Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+
+bool within(const platform::DisplayObject* o, const platform::DisplayObject* ancestor) {
+  for (; o; o = o->parent())
+    if (o == ancestor) return true;
+  return false;
+}
+
+// Each screen at a zoom and in a hand, opened on a fresh store and settled there.
+struct Pose {
+  const Entry* e;
+  bool lefty, tight;
+  std::string what() const {
+    return e->row->label + (lefty ? " left" : " right") + (tight ? " tight" : " wide");
+  }
+};
+std::vector<Pose> poses(const std::vector<Entry>& es) {
+  std::vector<Pose> out;
+  for (const auto& e : es)
+    for (bool lefty : {false, true})
+      for (bool tight : {e.tight, !e.tight}) out.push_back({&e, lefty, tight});
+  return out;
+}
+
+struct M4AkStageTest : M4AkScreenTest {
+  std::vector<Entry> es = entries();
+
+  std::shared_ptr<weapons::WeaponClip> openAt(const Pose& p, std::function<void(platform::SettingsStore&)> more = {}) {
+    auto clip = open(*p.e->row, [&](auto& s) {
+      if (p.lefty) s.setInt("leftyFlipData", 1);
+      if (more) more(s);
+    });
+    at(1300);
+    if (p.tight != p.e->tight) {
+      h.tap(p.tight ? "zoomIn" : "zoomOut");
+      h.advance(400);
+    }
+    return clip;
+  }
+  platform::Rect seen(const std::string& path) { return platform::visibleBounds(*h.find(path), nullptr); }
+  // The point of r nearest its middle where a touch reaches o and still does
+  // `rise` units higher up the stage, if any.
+  std::optional<platform::Point> pointOn(const platform::DisplayObject& o, const platform::Rect& r, double rise = 0) {
+    std::optional<platform::Point> best;
+    const auto c = centre(r);
+    auto reaches = [&](platform::Point q) { return within(h.stage().touchTarget(q.x, q.y).get(), &o); };
+    for (int i = 0; i <= 16; ++i)
+      for (int j = 0; j <= 16; ++j) {
+        platform::Point q{r.x + r.w * i / 16, r.y + r.h * j / 16};
+        if (!reaches(q) || !reaches({q.x, q.y - rise})) continue;
+        if (!best || std::hypot(q.x - c.x, q.y - c.y) < std::hypot(best->x - c.x, best->y - c.y)) best = q;
+      }
+    return best;
+  }
+  // A finger's touch at the middle of what the stage shows of o.
+  platform::Point touchPoint(const platform::DisplayObject& o) {
+    auto r = onStage(o.getBounds(nullptr));
+    return centre(r);
+  }
+};
+
+// Every control the row lists lies on the stage, takes a fingertip there, and
+// a touch at what the stage shows of its drawing reaches it, at both zooms in both hands.
+TEST_F(M4AkStageTest, EveryListedControlIsOnTheStageOverItsDrawing) {
+  for (const auto& p : poses(es)) {
+    SCOPED_TRACE(p.what());
+    auto clip = openAt(p);
+    for (const auto& a : p.e->row->controls.touchAreas) {
+      auto area = h.find(clip->name + "." + std::string(a.area));
+      ASSERT_TRUE(area) << a.area;
+      auto r = onStage(area->getBounds(nullptr));
+      EXPECT_TRUE(r.w >= 40 && r.h >= 40) << a.area << ": " << r.w << " x " << r.h << " on the stage";
+      if (r.empty) continue;
+      auto c = centre(r);
+      EXPECT_TRUE(within(h.stage().touchTarget(c.x, c.y).get(), area.get())) << a.area << " at " << c.x << ", " << c.y;
+      if (a.drawing.empty()) continue;
+      auto d = onStage(seen(clip->name + "." + std::string(a.drawing)));
+      EXPECT_FALSE(d.empty) << a.drawing << " is not seen on the stage";
+      if (d.empty) continue;
+      auto dc = centre(d);
+      EXPECT_TRUE(within(h.stage().touchTarget(dc.x, dc.y).get(), area.get()))
+          << "a touch on " << a.drawing << " at " << dc.x << ", " << dc.y << " misses " << a.area;
+    }
+  }
+}
+
+// One frame into a shot the flash is wholly on the stage at the wide zoom and
+// at least partly at a tight one the screen opens with, in both hands, and
+// the puff begins on the stage.
+TEST_F(M4AkStageTest, TheFlashShowsOnTheStageOneFrameIntoAShot) {
+  for (const auto& p : poses(es)) {
+    SCOPED_TRACE(p.what());
+    const auto& row = *p.e->row;
+    auto clip = openAt(p, [&](auto& s) {
+      s.setInt("smokeEffects" + row.weaponTag + "Data", 1);
+      s.setInt("simulateJams" + row.weaponTag + "Data", 2);
+    });
+    seat(*clip);
+    h.slide(7, clip->name + ".mc_hitbox_Safe", clip->name + ".mc_hitbox_Semi", 200);
+    h.advance(300);
+    auto handle = touchPoint(*h.find(clip->name + "." + std::string(row.controls.handle)));
+    dragAlong(3, handle, stroke(*clip) * 1.2);
+    h.advance(600);
+    auto trigger = touchPoint(*h.find(clip->name + ".mc_hitbox_Trigger"));
+    const auto& fire = row.family.as<weapons::AutomaticConstants>()->sounds.fireSound;
+    const long shots = played(fire);
+    h.touchDown(5, trigger.x, trigger.y);
+    h.advanceFrames(1);
+    EXPECT_EQ(played(fire), shots + 1) << "no shot";
+    auto flash = seen(clip->name + ".mc_FireBurst");
+    EXPECT_FALSE(flash.empty) << "no flash";
+    if (p.tight && !p.e->tight) {
+      // The full rifles open wide; their tight zoom is a close-up of the receiver.
+      h.touchUp(5, trigger.x, trigger.y);
+      continue;
+    }
+    if (p.tight)
+      EXPECT_FALSE(onStage(flash).empty) << "the flash at x " << flash.x << ".." << flash.right();
+    else
+      EXPECT_TRUE(flash.x >= 0 && flash.right() <= kStageW && flash.y >= 0 && flash.bottom() <= 600)
+          << "the flash at x " << flash.x << ".." << flash.right() << ", y " << flash.y << ".." << flash.bottom();
+    // The puff is the first child, behind every part.
+    auto puff = platform::visibleBounds(*clip->getChildAt(0), nullptr);
+    EXPECT_FALSE(onStage(puff).empty) << "the puff at x " << puff.x << ".." << puff.right();
+    h.touchUp(5, trigger.x, trigger.y);
+  }
+}
+
+
+// The magazine the start drops lies on the stage where a finger can swipe it
+// back in: a swipe up begun on what the stage shows of it seats it.
+TEST_F(M4AkStageTest, TheDroppedMagazineIsOnTheStageAndASwipeSeatsIt) {
+  for (const auto& p : poses(es)) {
+    SCOPED_TRACE(p.what());
+    auto clip = openAt(p);
+    ASSERT_FALSE(clip->magazineInGun);
+    auto r = onStage(seen(clip->name + ".mc_Magazine_All"));
+    EXPECT_TRUE(r.w >= 40 && r.h >= 40) << r.w << " x " << r.h << " of the magazine on the stage";
+    // Somewhere a finger can run a whole swipe up the magazine.
+    const double swipe = p.e->row->family.as<weapons::AutomaticConstants>()->swipeDistance + 10;
+    auto c = pointOn(*h.find(clip->name + ".mc_Magazine_All"), r, swipe);
+    EXPECT_TRUE(c) << "no swipe up the magazine can begin on the stage";
+    if (!c) continue;
+    h.touchDown(4, c->x, c->y);
+    for (int i = 1; i <= 30; ++i) {
+      h.touchMove(4, c->x, std::max(0.0, c->y - 5.0 * i));
+      h.advance(16);
+    }
+    h.touchUp(4);
+    h.advance(800);
+    EXPECT_TRUE(clip->magazineInGun);
+  }
+}
+
+// A pull begun at the rear edge of the drawn handle, run to the stage's edge,
+// chambers a round at every zoom in both hands.
+TEST_F(M4AkStageTest, APullBegunOnTheDrawnHandleChambersARound) {
+  for (const auto& p : poses(es)) {
+    SCOPED_TRACE(p.what());
+    const auto& row = *p.e->row;
+    auto clip = openAt(p);
+    seat(*clip);
+    // Off safe: the AK's lever on safe blocks the carrier's travel.
+    h.slide(7, clip->name + ".mc_hitbox_Safe", clip->name + ".mc_hitbox_Semi", 200);
+    h.advance(300);
+    auto r = onStage(seen(clip->name + "." + std::string(row.controls.handleDrawing)));
+    ASSERT_FALSE(r.empty);
+    const bool back = stroke(*clip) < 0;  // the handle pulls towards the stage's left edge
+    platform::Point from{back ? r.x + 4 : r.right() - 4, r.y + r.h / 2};
+    dragAlong(3, from, back ? -from.x : kStageW - from.x);
+    h.advance(600);
+    EXPECT_EQ(icon(row, 3), 2) << "nothing chambered by a pull from " << from.x << ", " << from.y;
+  }
+}
+
+// The AK's stock unfolds again from wherever the screen has laid it out since the fold.
+TEST_F(M4AkStageTest, TheAkStockUnfoldsAfterEveryLayout) {
+  for (const auto& p : poses(es)) {
+    if (p.e->row != &weapons::akRow() && p.e->row != &weapons::akShortRow()) continue;
+    SCOPED_TRACE(p.what());
+    auto ak = std::dynamic_pointer_cast<weapons::AKSAll>(openAt(p));
+    ASSERT_TRUE(ak);
+    auto hinge = h.find(ak->name + ".mc_hitbox_StockFold");
+    auto tapHinge = [&] {
+      auto c = touchPoint(*hinge);
+      h.touchDown(6, c.x, c.y);
+      h.advance(50);
+      h.touchUp(6, c.x, c.y);
+      h.advance(1700);
+    };
+    tapHinge();
+    ASSERT_TRUE(ak->stockIsFolded);
+    // To the other zoom and back: the wide zoom now takes the folded set.
+    h.tap(p.tight ? "zoomOut" : "zoomIn");
+    h.advance(400);
+    h.tap(p.tight ? "zoomIn" : "zoomOut");
+    h.advance(400);
+    auto r = onStage(hinge->getBounds(nullptr));
+    EXPECT_TRUE(r.w >= 40 && r.h >= 40) << r.w << " x " << r.h << " of the hinge on the stage";
+    tapHinge();
+    EXPECT_FALSE(ak->stockIsFolded);
+  }
+}
+
+// The status row never lies over the trigger the user presses.
+TEST_F(M4AkStageTest, TheStatusRowLeavesTheTriggerClear) {
+  for (const auto& p : poses(es)) {
+    SCOPED_TRACE(p.what());
+    auto clip = openAt(p);
+    auto row = seen(p.e->row->statusOverlay);
+    auto trigger = seen(clip->name + ".mc_Trigger");
+    EXPECT_FALSE(row.intersects(trigger)) << "the trigger at x " << trigger.x << ".." << trigger.right() << ", y "
+                                          << trigger.y << ".." << trigger.bottom();
   }
 }
 

@@ -90,7 +90,7 @@ EffectProfile m4Effects(MuzzlePuff puff, RecoilKick recoil) {
   };
 }
 
-const EffectProfile kM4Effects = m4Effects({2223, -142, 1691.5, 811.9, 400}, {0.03, 0.2, 140, 80, -1, -1.4});
+const EffectProfile kM4Effects = m4Effects({2123, -142, 1691.5, 811.9, 400}, {0.03, 0.2, 140, 80, -1, -1.4});
 const EffectProfile kM4ShortEffects = m4Effects({1263.55, -150, 1691.5, 811.9, 400}, {0.03, 0.2, 120, 80, -1.2, -1.8});
 
 // What a finger works on both: the areas of the handle, trigger, selector,
@@ -145,10 +145,10 @@ const WeaponRow kM4{
     .options = flickerOptions(),
     .normalCapacity = kM4Rounds,
     .zoomTightAtStart = false,
-    .tight = {427.5, 246.05, 4209.6, 2368.4},
-    // Right of 427.25: there the stock's control stood off the stage's left
-    // edge; here the stock and the launcher's tube both lie on the stage.
-    .wide = {494.5, 241.6, 1494.55, 840.8},
+    // Not as close as 4209.6 wide at 427.5: no drawing of a rifle puts its
+    // stock and its launcher within one stage at that zoom.
+    .tight = {480.6, 246.05, 2318, 1304.1},
+    .wide = {427.25, 241.6, 1494.55, 840.8},
     .statusX = 466,
     .exitLog = {.companionChild = "removing all accys aug children",
                 .clipChild = "removing all M4 Full Lenght children",
@@ -174,11 +174,8 @@ const WeaponRow kM4Short{
     .statusOverlay = "warningSymbolsM4",
     .options = flickerOptions(),
     .normalCapacity = kM4Rounds,
-    // Further right than 304.1: there the handle stood off the stage's left
-    // edge; here its whole stroke and the magazine well are on the stage.
-    .tight = {680, 258.15, 2194, 1867.65},
-    // Right of 344.2 for the handle's whole stroke, as in the tight set.
-    .wide = {500, 233.4, 1599.3, 1361.45},
+    .tight = {304.1, 258.15, 2194, 1867.65},
+    .wide = {344.2, 233.4, 1599.3, 1361.45},
     .statusX = 331,
     .exitLog = {.clipChild = "removing all M4Short children", .stageChild = kEverythingOnStage},
     .performanceNoteFollowsTorch = true,
@@ -257,7 +254,7 @@ EffectProfile akEffects(MuzzlePuff puff) {
           .chamberSmoke = PortSmoke{.x = -217.25, .y = 92.6},
           .torch = TorchRule::Automatic};
 }
-const EffectProfile kAkEffects = akEffects({1812, -16, 1204.3, 578.1, 300});
+const EffectProfile kAkEffects = akEffects({1382, -16, 1204.3, 578.1, 300});
 const EffectProfile kAkShortEffects = akEffects({997, -16, 861, 413.3, 200});
 
 WeaponControls akControls() {
@@ -289,7 +286,9 @@ const WeaponRow kAk{
     .options = flickerOptions(),
     .normalCapacity = kAkRounds,
     .zoomTightAtStart = false,
-    .tight = {520.95, 198.25, 5489.315, 6396.585},
+    // Not as close as 5489.315 wide: at that zoom the stock's hinge and the
+    // magazine cannot both lie on the stage, whatever the drawing.
+    .tight = {400, 200, 2947, 3434},
     .wide = {452, 210, 1669.785, 1945.775},
     .wideFolded = ZoomPreset{244, 189, 1740.45, 2028.1},
     .statusX = 301,
@@ -315,9 +314,7 @@ const WeaponRow kAkShort{
     .statusOverlay = "warningSymbolsAKSShort",
     .options = flickerOptions(),
     .normalCapacity = kAkRounds,
-    // Right of and below 358.25, 177.75: there the selector stood off the
-    // stage's left edge and the handle's knob under the gear and zoom buttons.
-    .tight = {450, 300, 2884.31, 4128.02},
+    .tight = {358.25, 177.75, 2884.31, 4128.02},
     .wide = {593.5, 222.65, 1755.39, 2512.32},
     .wideFolded = ZoomPreset{346.85, 145.2, 1957.95, 2802.1},
     .statusX = 301,
