@@ -412,5 +412,70 @@ TEST_F(M249ScreenTest, EachScreenKeepsItsOwnSettings) {
   EXPECT_TRUE(gun->simulateOverHeating);
 }
 
+// The full gun's bipod, folded under the forend, lies wholly on the stage at
+// both zooms in either hand, and a tap where it is drawn unfolds it.
+TEST_F(M249ScreenTest, TheBipodIsOnTheStageAndUnfoldsByATapWhereItIsDrawn) {
+  for (bool left : {false, true})
+    for (bool tight : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << (left ? "left hand" : "right hand") << (tight ? ", tight" : ", wide"));
+      open(kFull, [left](auto& s) { s.setInt("leftyFlipData", left ? 1 : 2); });
+      at(2300);
+      if (tight) {
+        h.tap("zoomIn");
+        h.advance(600);
+      }
+      auto area = gun->mc_hitbox_Bipod->getBounds(nullptr);
+      EXPECT_TRUE(area.x >= 0 && area.right() <= 1024 && area.y >= 0 && area.bottom() <= 600)
+          << area.x << " to " << area.right();
+      EXPECT_GE(std::min(area.w, area.h), 40);
+      tapOn(*gun->mc_Bipod);
+      h.advance(700);
+      EXPECT_DOUBLE_EQ(gun->mc_Bipod->rotation(), -95);
+      tapOn(*gun->mc_hitbox_Bipod);
+      h.advance(700);
+      EXPECT_DOUBLE_EQ(gun->mc_Bipod->rotation(), 0);
+    }
+}
+
+// Every visit starts with the box down. A swipe up begun in the dropped box's
+// middle raises it even where it runs onto the belt above, and the belt goes
+// only with a finger that came down on it.
+TEST_F(M249ScreenTest, ASwipeBegunOnTheBoxRaisesItAndOnlyAFingerOnTheBeltTakesTheBelt) {
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit == 0 ? "first visit" : "second visit");
+    open(kFull);
+    at(2300);
+    ASSERT_FALSE(gun->magazineInGun) << "the box is down";
+    auto& belt = *gun->mc_MagazineRound;
+    h.clearRecords();
+    slideFinger(4, centre(*gun->mc_Magazine_All), 0, -60, 6, 800);
+    EXPECT_TRUE(gun->magazineInGun) << "the box is up";
+    EXPECT_EQ(played("m249_Bullet_Drag_One"), 0) << "the belt was dragged";
+    EXPECT_DOUBLE_EQ(belt.y, gun->beltInitialPeepY) << "the belt waits at the raised box's mouth";
+    // A finger from beside the belt, slid onto it and up, leaves it.
+    const double seatedWait = belt.y;
+    auto mid = onGun(belt.x, belt.y - 150);
+    slideFinger(5, {mid.x - 150 * scale(), mid.y}, 150 * scale(), -40, 5, 600);
+    EXPECT_DOUBLE_EQ(belt.y, seatedWait);
+    layBelt();
+    EXPECT_DOUBLE_EQ(gun->bulletCount, 200) << "a drag begun on the belt still lays it";
+  }
+}
+
+// At the short gun's opening zoom, in either hand, the dropped box lies clear of the status row.
+TEST_F(M249ScreenTest, TheShortGunsDroppedBoxLiesClearOfTheStatusRow) {
+  for (bool left : {false, true}) {
+    SCOPED_TRACE(left ? "left hand" : "right hand");
+    open(kShort, [left](auto& s) { s.setInt("leftyFlipData", left ? 1 : 2); });
+    at(2300);
+    ASSERT_FALSE(gun->magazineInGun);
+    auto box = gun->mc_Magazine_All->getBounds(nullptr);
+    auto row = h.find("warningSymbolsM249")->getBounds(nullptr);
+    EXPECT_FALSE(box.intersects(row)) << "box " << box.x << ", " << box.y << " to " << box.right() << ", "
+                                      << box.bottom() << "; row " << row.x << ", " << row.y << " to " << row.right();
+    EXPECT_LE(box.bottom(), 600);
+  }
+}
+
 }  // namespace
 }  // namespace tarvels::screens::testing

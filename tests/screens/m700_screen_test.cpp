@@ -27,6 +27,53 @@ struct M700ScreenTest : RealScreenTest {
   }
   double x(const std::string& n) { return h.find(n)->x; }
 
+  // ---- the rifle worked by fingers at its drawn places, at whatever zoom and hand the screen shows
+  static platform::Point centre(const platform::DisplayObject& o) {
+    auto b = o.getBounds(nullptr);
+    return {b.x + b.w / 2, b.y + b.h / 2};
+  }
+  // A finger down at from, moved to `to` a frame at a time, and lifted there.
+  void slide(int id, platform::Point from, platform::Point to, int steps = 10) {
+    h.touchDown(id, from.x, from.y);
+    for (int i = 1; i <= steps; ++i) {
+      h.touchMove(id, from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+      h.advance(16);
+    }
+    h.touchUp(id, to.x, to.y);
+    h.advance(200);
+  }
+  // The lever taken where it is drawn and pushed forward onto the semi area.
+  void leverToSemi(M700All& m) { slide(1, centre(*m.mc_FireSelector), centre(*m.mc_hitbox_Semi)); }
+  // The knob taken where it is drawn and moved by dx, dy stage units.
+  void moveKnob(M700All& m, double dx, double dy) {
+    auto from = centre(*m.mc_ChargingHandle);
+    slide(3, from, {from.x + dx, from.y + dy}, 16);
+  }
+  // The bolt, as the start leaves it (up and open), pushed home and turned down.
+  void closeBolt(M700All& m) {
+    double home = m.localToGlobal({m.chargingHandleClosed, 0}).x - m.localToGlobal({m.chargingHandleOpen, 0}).x;
+    moveKnob(m, home, 0);
+    moveKnob(m, 0, 40);
+  }
+  // A closed bolt turned up, drawn back, pushed home and turned down again.
+  void workBolt(M700All& m) {
+    double back = m.localToGlobal({m.chargingHandleOpen, 0}).x - m.localToGlobal({m.chargingHandleClosed, 0}).x;
+    moveKnob(m, 0, -40);
+    moveKnob(m, back, 0);
+    closeBolt(m);
+  }
+  // A finger on the drawn trigger, one frame into the shot; the flash's stage bounds then.
+  platform::Rect flashOneFrameIn(M700All& m) {
+    auto c = centre(*m.mc_Trigger);
+    h.touchDown(5, c.x, c.y);
+    h.advance(16);
+    auto flash = m.mc_FireBurst->getBounds(nullptr);
+    EXPECT_GT(m.mc_FireBurst->alpha, 0);
+    h.touchUp(5, c.x, c.y);
+    h.advance(1500);
+    return flash;
+  }
+
   std::shared_ptr<FakeSteadyShotGame> game;
 };
 
@@ -230,6 +277,85 @@ TEST_F(M700ScreenTest, SaveWritesTheRowsKeysInOrderWithOneFlush) {
     expected.push_back(std::string(f) + "M700Data");
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(flushes, 1);
+}
+
+// In either hand: a shot's flash shows at the edge of the stage at the opening
+// tight zoom and wholly on it at the wide one.
+TEST_F(M700ScreenTest, EachShotsFlashShowsOnTheStageAtBothZoomsInEitherHand) {
+  const platform::Rect stage = platform::Rect::of(0, 0, 1024, 600);
+  for (bool left : {false, true}) {
+    SCOPED_TRACE(left ? "left hand" : "right hand");
+    auto m = open([left](auto& s) { s.setInt("leftyFlipData", left ? 1 : 2); });
+    at(2000);
+    seat(*m);
+    leverToSemi(*m);
+    closeBolt(*m);
+    auto tight = flashOneFrameIn(*m);
+    EXPECT_TRUE(stage.intersects(tight)) << "tight: " << tight.x << " to " << tight.right();
+    h.tap("zoomOut");
+    h.advance(600);
+    workBolt(*m);
+    auto wide = flashOneFrameIn(*m);
+    EXPECT_TRUE(stage.contains({wide.x, wide.y}) && stage.contains({wide.right(), wide.bottom()}))
+        << "wide: " << wide.x << ", " << wide.y << " to " << wide.right() << ", " << wide.bottom();
+    EXPECT_DOUBLE_EQ(m->bulletCount, 4) << "two rounds fired, one case thrown";
+  }
+}
+
+// The lever is worked where it is drawn: a finger on it slides it onto "semi"
+// without taking the bolt, at both zooms in either hand, and every control is a
+// fingertip wide there.
+TEST_F(M700ScreenTest, TheSafetyLeverSlidesToSemiWhereItIsDrawnAndEveryControlTakesAFingertip) {
+  for (bool left : {false, true})
+    for (bool wide : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << (left ? "left hand" : "right hand") << (wide ? ", wide" : ", tight"));
+      auto m = open([left](auto& s) { s.setInt("leftyFlipData", left ? 1 : 2); });
+      at(2000);
+      if (wide) {
+        h.tap("zoomOut");
+        h.advance(600);
+      }
+      for (auto* area : {m->mc_hitbox_Charging_Handle.get(), m->mc_hitbox_Reload.get(), m->mc_hitbox_Safe.get(),
+                         m->mc_hitbox_Semi.get(), m->mc_hitbox_Trigger.get()}) {
+        auto b = area->getBounds(nullptr);
+        EXPECT_GE(std::min(b.w, b.h), 40) << area->name;
+        EXPECT_TRUE(b.x >= 0 && b.right() <= 1024 && b.y >= 0 && b.bottom() <= 600) << area->name;
+      }
+      auto lever = centre(*m->mc_FireSelector);
+      EXPECT_EQ(h.stage().touchTarget(lever.x, lever.y), m->mc_hitbox_Safe) << "the lever on safe lies on its area";
+      h.clearRecords();
+      leverToSemi(*m);
+      EXPECT_EQ(m->firingMode, "semi");
+      EXPECT_EQ(played("ak_ChargingHandleGrab"), 0) << "the bolt was taken";
+      auto knob = centre(*m->mc_FireSelector);
+      EXPECT_EQ(h.stage().touchTarget(knob.x, knob.y), m->mc_hitbox_Semi) << "the lever on semi lies on its area";
+      slide(1, knob, centre(*m->mc_hitbox_Safe));
+      EXPECT_EQ(m->firingMode, "safe");
+    }
+}
+
+// In either hand, at the opening zoom, the magazine swiped out by its release
+// lies clear of the status row, where a finger can swipe it back.
+TEST_F(M700ScreenTest, TheDroppedMagazineLiesClearOfTheStatusRow) {
+  for (bool left : {false, true}) {
+    SCOPED_TRACE(left ? "left hand" : "right hand");
+    auto m = open([left](auto& s) { s.setInt("leftyFlipData", left ? 1 : 2); });
+    at(2000);
+    seat(*m);
+    auto release = centre(*m->mc_MagRelease);
+    slide(2, release, {release.x + (left ? -60 : 60), release.y}, 8);
+    h.advance(1500);
+    ASSERT_FALSE(m->magazineInGun);
+    auto mag = m->mc_Magazine_All->getBounds(nullptr);
+    auto row = h.find("warningSymbolsM700")->getBounds(nullptr);
+    EXPECT_FALSE(mag.intersects(row)) << "magazine " << mag.x << " to " << mag.right() << ", row " << row.x << " to "
+                                      << row.right();
+    EXPECT_LE(mag.bottom(), 600);
+    auto c = centre(*m->mc_Magazine_All);
+    slide(2, c, {c.x, c.y - 60}, 6);
+    h.advance(800);
+    EXPECT_TRUE(m->magazineInGun);
+  }
 }
 
 }  // namespace

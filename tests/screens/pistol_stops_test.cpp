@@ -201,5 +201,26 @@ TEST_F(PistolStopsTest, SlideStopTakesAPressBelowItsLever) {
     }
 }
 
+// Each stop and the slide stop takes a fingertip, 40 x 40 stage units on the
+// stage, at both zooms and in either hand: a finger anywhere within 19 of its
+// centre reaches it.
+TEST_F(PistolStopsTest, EveryStopTakesAFingertipAtBothZoomsInEitherHand) {
+  for (const Stops& p : kPistols)
+    for (const View& v : kViews) {
+      SCOPED_TRACE(::testing::Message() << p.name << (v.wide ? ", wide" : ", tight") << (v.left ? ", left" : ", right"));
+      open(p, v);
+      for (auto* area : {g->mc_hitbox_Safe.get(), g->mc_hitbox_Semi.get(), g->mc_hitbox_Auto.get(),
+                         g->mc_hitbox_BoltRelease.get()}) {
+        auto b = area->getBounds(nullptr);
+        EXPECT_GE(std::min(b.w, b.h), 40) << area->name << " " << b.w << " x " << b.h;
+        EXPECT_TRUE(b.x >= 0 && b.right() <= 1024 && b.y >= 0 && b.bottom() <= 600) << area->name;
+        auto c = centre(*area);
+        for (double dx : {-19.0, 0.0, 19.0})
+          for (double dy : {-19.0, 0.0, 19.0})
+            EXPECT_TRUE(reaches({c.x + dx, c.y + dy}, *area)) << area->name << " at " << dx << ", " << dy;
+      }
+    }
+}
+
 }  // namespace
 }  // namespace tarvels::screens::testing

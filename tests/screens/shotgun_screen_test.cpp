@@ -192,5 +192,53 @@ TEST_F(ShotgunScreenTest, TheExitCleansTheClipBeforeItsChildrenGo) {
   EXPECT_FALSE(g->pumpTimer && g->pumpTimer->running());
 }
 
+// One frame into a shot, in either hand, with the stock folded (shells taken
+// from it and racked in) or open (unlimited, one chambered): the flash shows
+// at the stage's edge at the tight zoom and wholly on the stage at the wide one.
+TEST_F(ShotgunScreenTest, EachShotsFlashShowsOnTheStageInEitherHandFoldedOrNot) {
+  const platform::Rect stage = platform::Rect::of(0, 0, 1024, 600);
+  auto centre = [](const platform::DisplayObject& o) {
+    auto b = o.getBounds(nullptr);
+    return platform::Point{b.x + b.w / 2, b.y + b.h / 2};
+  };
+  for (bool left : {false, true})
+    for (bool folded : {false, true})
+      for (bool wide : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << (left ? "left hand" : "right hand") << (folded ? ", folded" : ", open")
+                                          << (wide ? ", wide" : ", tight"));
+        auto g = open([&](auto& s) {
+          s.setInt("leftyFlipData", left ? 1 : 2);
+          if (!folded) unlimitedOn(s);
+        });
+        settle();
+        if (wide) {
+          h.tap("zoomOut");
+          h.advance(600);
+        }
+        if (folded) {
+          h.tap(g->name + ".shottypump_StockAll.shottypump_ShellGroup.shottypump_ShellStock01");
+          h.advance(800);
+          auto pump = centre(*g->shottypump_Action);
+          double travel = g->localToGlobal({g->actionOpenX, 0}).x - g->localToGlobal({g->actionClosedX, 0}).x;
+          dragAlong(2, pump, travel);
+          h.advance(300);
+          dragAlong(2, centre(*g->shottypump_Action), -travel);
+          h.advance(300);
+        }
+        h.tap(g->name + ".mc_hitbox_Fire_Selector");
+        auto trigger = centre(*g->shottypump_Trigger);
+        h.touchDown(1, trigger.x, trigger.y);
+        h.advance(16);
+        ASSERT_GT(g->mc_FireBurst->alpha, 0) << "no shot";
+        auto flash = g->mc_FireBurst->getBounds(nullptr);
+        h.touchUp(1, trigger.x, trigger.y);
+        if (wide)
+          EXPECT_TRUE(stage.contains({flash.x, flash.y}) && stage.contains({flash.right(), flash.bottom()}))
+              << flash.x << " to " << flash.right();
+        else
+          EXPECT_TRUE(stage.intersects(flash)) << flash.x << " to " << flash.right();
+      }
+}
+
 }  // namespace
 }  // namespace tarvels::screens::testing

@@ -127,6 +127,8 @@ void M249All::setUp() {
   triggerHitboxInitialWidth = mc_hitbox_Trigger->width();
   lastBeltY.reset();
   initialMagFingerLocation.reset();
+  beltFinger_.reset();
+  boxFinger_.reset();
   touchID.reset();
   if (lightGlow1911) lightGlow1911->visible = false;
 

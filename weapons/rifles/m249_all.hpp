@@ -187,6 +187,9 @@ class M249All : public WeaponClip {
   void tweenCoverShut();
   bool beltDragged_ = false;
   std::optional<int> beltTouch_;
+  // The fingers that came down on the belt and on the box: only the belt's takes
+  // the belt, and the box's swipe goes on over the belt.
+  std::optional<int> beltFinger_, boxFinger_;
   std::optional<int> letGoTouch_;  // the finger the screen let go of the handle, until it lifts
   bool live_ = true;
 };

@@ -9,6 +9,7 @@ namespace tarvels::weapons {
 
 using platform::TouchEvent;
 namespace MS = m249_sounds;
+namespace TE = platform::TouchEvents;
 
 void M249All::playBeltLinkDragSound() {
   // One click each time the belt has moved by a cartridge's height.
@@ -21,6 +22,15 @@ void M249All::playBeltLinkDragSound() {
 }
 
 void M249All::fl_DragBeltBegin(const TouchEvent& e) {
+  // Only a finger that came down on the belt takes it: one that began on the
+  // box and runs up onto the belt is still swiping the box.
+  if (e.type == TE::TOUCH_BEGIN) {
+    beltFinger_ = e.touchPointID;
+    if (boxFinger_ == e.touchPointID) boxFinger_.reset();
+  } else if (beltFinger_ != e.touchPointID) {
+    if (boxFinger_ == e.touchPointID) fl_FingerMovesUpOnMagazine(e);
+    return;
+  }
   startedOnCover = false;
   coverHold.forget();
   // While the box moves the belt cannot be taken.
@@ -32,6 +42,7 @@ void M249All::fl_DragBeltBegin(const TouchEvent& e) {
 }
 
 void M249All::fl_DragBeltEnd(const TouchEvent& e) {
+  if (beltFinger_ == e.touchPointID) beltFinger_.reset();
   if (beltTouch_ && *beltTouch_ != e.touchPointID) return;
   beltTouch_.reset();
   mc_MagazineRound->stopTouchDrag(e.touchPointID);
@@ -147,6 +158,7 @@ void M249All::hideBeltToBack() {
 }
 
 void M249All::fl_RegisterInitialMagTouch(const TouchEvent& e) {
+  if (e.type == TE::TOUCH_BEGIN) boxFinger_ = e.touchPointID;
   if (build.boxTouchEndsCoverDrag) {
     startedOnCover = false;
     coverHold.forget();

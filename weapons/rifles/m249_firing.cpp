@@ -64,6 +64,7 @@ void M249All::fl_endSelectorTouch(const TouchEvent& e) {
   }
   // Any lift ends a box swipe: the next one starts with a touch on the box.
   initialMagFingerLocation.reset();
+  if (boxFinger_ == e.touchPointID) boxFinger_.reset();
 }
 
 // ---------------------------------------------------------------- the open-bolt cycle

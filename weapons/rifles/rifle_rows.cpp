@@ -473,7 +473,7 @@ const WeaponRow kM249Short{
 
 // Its recoil is always the steadier one; the flash steps one still frame a shot.
 const EffectProfile kM700Effects{
-    .puffs = {{2340.9, -60, 1756.4, 843.1, 300}},
+    .puffs = {{590.9, -60, 1756.4, 843.1, 300}},
     .recoil = {0.04, 0.2, 90, 90, -1.2, -1.2},
     .caseFlight = CaseFlight::TwoPhase,
     .caseClip = "bullet300",
@@ -481,7 +481,7 @@ const EffectProfile kM700Effects{
     .racked = throwOf(0.15, -400, -470, 250, 350, -190, 3),
     .start = {50, -20, 0},
     .trailFactor = 1,
-    .chamberSmoke = PortSmoke{.x = -273.05, .y = 62.9, .stacking = SmokeStacking::AtBolt, .time = 0.6},
+    .chamberSmoke = PortSmoke{.x = -433.05, .y = 62.9, .stacking = SmokeStacking::AtBolt, .time = 0.6},
     .torch = TorchRule::SingleShot,
     .flashSteps = true,
 };
@@ -494,7 +494,8 @@ const WeaponRow kM700{
     .cleanup = "killAllEventMonitorsM700",
     .make = clipFactoryOf<M700All>(),
     .controls = {.touchAreas = {{"mc_hitbox_Charging_Handle", "mc_ChargingHandle"}, {"mc_hitbox_Reload"},
-                                {"mc_hitbox_Trigger", "mc_Trigger"}, {"mc_hitbox_Safe"}, {"mc_hitbox_Semi"}},
+                                {"mc_hitbox_Trigger", "mc_Trigger"}, {"mc_hitbox_Safe", "mc_FireSelector"},
+                                {"mc_hitbox_Semi"}},
                  .trigger = "mc_hitbox_Trigger",
                  .reload = "mc_hitbox_Reload",
                  .selector = {{"safe", "mc_hitbox_Safe"}, {"semi", "mc_hitbox_Semi"}}},

@@ -16,7 +16,7 @@ constexpr const char* kEverythingOnStage = "removing everything on stage";
 
 // Every ejection is hand-racked; the fired set stands for completeness of the profile.
 const EffectProfile kShotgunEffects{
-    .puffs = {{846, -123, 3532.1, 1695.4, 300}},
+    .puffs = {{716, -123, 3532.1, 1695.4, 300}},
     .recoil = {0.1, 0.2, 26, 26, -2, -2},
     .caseFlight = CaseFlight::TwoPhase,
     .caseClip = "shottypumpProfileShell",

@@ -43,10 +43,11 @@ struct M249Rig : ClipRig<M249All, M249Rig> {
     advance(1200);  // the cover's bounce is over
     clear();
   }
-  // A finger on the box's left side, moved by dy stage units in steps and lifted;
-  // it starts near the box's far edge, so the whole swipe stays on the box.
+  // A finger on the box's middle, moved by dy stage units in steps and lifted;
+  // it starts near the box's far edge, so the swipe stays on the box.
   void swipeBox(double dy, int id = 4) {
-    auto p = at(gun->mc_Magazine_All->x - 160, gun->mc_Magazine_All->y + (dy < 0 ? 110 : -90));
+    auto box = gun->mc_Magazine_All->getBounds(gun.get());
+    auto p = at(box.x + box.w / 2, dy < 0 ? box.bottom() - 20 : box.y + 20);
     h.touchDown(id, p.x, p.y);
     for (int i = 1; i <= 5; ++i) {
       h.touchMove(id, p.x, p.y + dy * i / 5);

@@ -80,7 +80,7 @@ TEST(M700Drawing, TheScreensLayoutsShowItsControlsAndTheWholeRifle) {
       r.place(left ? 1024 - x : x, y);
     };
     layout(542, 340, 4560.3, 1892.7);
-    EXPECT_NEAR(g.scaleX, left ? -1 : 1, 1e-3) << "the tight layout shows it at its drawn size";
+    EXPECT_NEAR(g.scaleX, left ? -0.7 : 0.7, 1e-3) << "the tight layout shows it at 0.7 of its drawn size";
     for (auto* o : {g.mc_hitbox_Charging_Handle.get(), g.mc_hitbox_Reload.get(), g.mc_hitbox_Safe.get(),
                     g.mc_hitbox_Semi.get(), g.mc_hitbox_Trigger.get()}) {
       auto b = o->getBounds(nullptr);
@@ -106,16 +106,16 @@ TEST(M700Drawing, ADrawingTheMechanismCannotWorkIsRefusedAtLoad) {
     const char* what;
     std::string anchor, from, to, fault;
   } cases[] = {
-      {"the round 300 ahead of the bolt", R"("name": "mc_ChamberRound")", R"("x": 120,)", R"("x": 317.5,)",
+      {"the round 300 ahead of the bolt", R"("name": "mc_ChamberRound")", R"("x": -40,)", R"("x": 157.5,)",
        "less than 300 ahead"},
-      {"the round out of a full stroke's reach", R"("name": "mc_ChamberRound")", R"("x": 120,)", R"("x": 60,)",
+      {"the round out of a full stroke's reach", R"("name": "mc_ChamberRound")", R"("x": -40,)", R"("x": -100,)",
        "beyond what a full stroke draws out"},
-      {"the round drawn out within the feed reach", R"("name": "mc_ChamberRound")", R"("x": 120,)", R"("x": 160,)",
+      {"the round drawn out within the feed reach", R"("name": "mc_ChamberRound")", R"("x": -40,)", R"("x": 0,)",
        "within the feed reach"},
       {"the magazine seated too low", R"("name": "mc_Magazine_All")", R"("y": 0)", R"("y": 170)",
        "the seated magazine"},
-      {"the handle's area short of its travel", R"("M700_HitHandle")", R"("rect": [-490, -165, 400, 275])",
-       R"("rect": [-300, -165, 210, 275])", "cover the handle"},
+      {"the handle's area short of its travel", R"("M700_HitHandle")", R"("rect": [-650, -150, 400, 260])",
+       R"("rect": [-460, -150, 210, 260])", "cover the handle"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

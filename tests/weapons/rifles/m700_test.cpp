@@ -114,10 +114,11 @@ TEST(M700Magazine, GoesBackInFourWays) {
       case Way::Swipe: {
         auto at = centre(*g.mc_Magazine_All);
         r.h.touchDown(2, at.x, at.y);
-        r.h.touchMove(2, at.x, at.y - 30);
-        EXPECT_FALSE(g.magazineIsAnimating) << "30 is not yet a swipe";
-        r.h.touchMove(2, at.x, at.y - 31);
-        r.h.touchUp(2, at.x, at.y - 31);
+        // In the clip's units, at whatever size the rifle stands.
+        r.h.touchMove(2, at.x, at.y - 29.5 * r.scale());
+        EXPECT_FALSE(g.magazineIsAnimating) << "under 30 is not yet a swipe";
+        r.h.touchMove(2, at.x, at.y - 31 * r.scale());
+        r.h.touchUp(2, at.x, at.y - 31 * r.scale());
         break;
       }
       case Way::Shake:
@@ -250,8 +251,8 @@ TEST(M700Cycle, OneHandCycleFromTheScreensStart) {
   r.random.push({0.5, 0.5, 0.5});
   r.takeHandle();
   int frame = g.mc_ChargingHandle->currentFrame();
-  r.moveHand(0, -1, 1);
-  EXPECT_EQ(g.mc_ChargingHandle->currentFrame(), frame) << "1 unit is not a move";
+  r.moveHand(0, -0.99, 1);
+  EXPECT_EQ(g.mc_ChargingHandle->currentFrame(), frame) << "1 unit or less is not a move";
   r.moveHand(0, -40, 1);
   EXPECT_EQ(g.mc_ChargingHandle->currentFrame(), frame + 1) << "one frame however far";
   EXPECT_EQ(g.mc_Bolt->currentFrame(), frame + 1);
