@@ -116,6 +116,27 @@ TEST_F(Tutorials, TheJamIconReadsClearInEveryHandgunStep) {
   }
 }
 
+// The derringer's barrels tipped open stay whole on the stage, clear of the Back button.
+TEST_F(Tutorials, TheDerringerBarrelsStayOnTheStageInEveryStep) {
+  open(kDerringer);
+  h->advance(1500);
+  const auto stage = platform::Rect::of(0, 0, h->stage().stageWidth, h->stage().stageHeight);
+  const auto back = h->find("tutorialBack")->getBounds(nullptr);
+  auto& set = *tut().tutorialVisualAll;
+  for (int i = 1; i <= set.totalFrames(); ++i) {
+    ASSERT_TRUE(step());
+    SCOPED_TRACE(step()->step().label);
+    for (int f = 2; f <= step()->totalFrames(); f += 10) {
+      toFrame(f);
+      auto b = platform::visibleBounds(*part("mc_Barrels"), nullptr);
+      EXPECT_TRUE(b.x >= stage.x && b.y >= stage.y && b.right() <= stage.right() && b.bottom() <= stage.bottom())
+          << "frame " << f << ": " << b.x << ", " << b.y << " " << b.w << " x " << b.h;
+      EXPECT_FALSE(b.intersects(back)) << "frame " << f;
+    }
+    if (i < set.totalFrames()) next();
+  }
+}
+
 // The shot: the slide is taken over on its way back two frames in and turns
 // short of -460; the trigger rises toward 60 and is brought back to 35.
 TEST_F(Tutorials, TheShotTurnsTheSlideShortOfItsRear) {
