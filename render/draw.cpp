@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "platform/core/stage.hpp"
 
 namespace tarvels::render {
 
@@ -161,6 +164,8 @@ void drawShapes(cairo_t* cr, const std::vector<ShapeDef>& shapes) {
 
 namespace {
 constexpr double kGutter = 2;  // between a text field's box and its text, as on the original platform
+// Under text all selected: a light blue that dark and white text both read on.
+constexpr Color kSelection{0.55, 0.75, 1.0, 0.85};
 
 std::string singleLine(const std::string& t) {
   std::string s = t;
@@ -170,8 +175,14 @@ std::string singleLine(const std::string& t) {
 }
 }  // namespace
 
+bool textEdited(const TextField& t) {
+  const auto* s = t.stage();
+  return t.input && s && s->focus().get() == &t;
+}
+
 void drawText(cairo_t* cr, const TextField& t) {
-  if (t.text().empty() || t.boxWidth <= 0 || t.boxHeight <= 0) return;
+  const bool editing = textEdited(t);
+  if ((t.text().empty() && !editing) || t.boxWidth <= 0 || t.boxHeight <= 0) return;
   cairo_save(cr);
   cairo_rectangle(cr, 0, 0, t.boxWidth, t.boxHeight);
   cairo_clip(cr);
@@ -213,15 +224,35 @@ void drawText(cairo_t* cr, const TextField& t) {
     else if (align == PANGO_ALIGN_RIGHT) x = t.boxWidth - kGutter - w;
   }
   const Color& c = t.format.color;
+  if (editing && t.allSelected() && !t.text().empty()) {
+    // The whole text marked: what is typed next replaces it.
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    cairo_set_source_rgba(cr, kSelection.r, kSelection.g, kSelection.b, kSelection.a);
+    cairo_rectangle(cr, x + static_cast<double>(logical.x) / PANGO_SCALE, kGutter,
+                    static_cast<double>(logical.width) / PANGO_SCALE, static_cast<double>(logical.height) / PANGO_SCALE);
+    cairo_fill(cr);
+  }
   cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
   cairo_move_to(cr, x, kGutter);
   pango_cairo_show_layout(cr, layout);
+  if (editing && !t.allSelected()) {
+    // The caret stands after the last character, where typing goes on.
+    PangoRectangle caret;
+    pango_layout_get_cursor_pos(layout, static_cast<int>(std::strlen(pango_layout_get_text(layout))), &caret, nullptr);
+    double height = static_cast<double>(caret.height) / PANGO_SCALE;
+    if (height <= 0) height = t.format.size * 1.2;
+    double width = std::max(1.0, t.format.size / 12);
+    double cx = std::min(x + static_cast<double>(caret.x) / PANGO_SCALE, t.boxWidth - width);
+    cairo_rectangle(cr, cx, kGutter + static_cast<double>(caret.y) / PANGO_SCALE, width, height);
+    cairo_fill(cr);
+  }
   g_object_unref(layout);
   cairo_restore(cr);
 }
 
 bool hasOwnDrawing(const DisplayObject& o) {
-  if (auto* t = o.asTextField()) return !t->text().empty();
+  if (auto* t = o.asTextField()) return !t->text().empty() || textEdited(*t);
   auto* s = ownShapes(o);
   if (!s) return false;
   // Fully transparent shapes (touch areas) draw nothing.

@@ -15,8 +15,11 @@ bool paints(const platform::ShapeDef& s);
 // Fills and strokes one shape.
 void drawShape(cairo_t* cr, const platform::ShapeDef& s);
 void drawShapes(cairo_t* cr, const std::vector<platform::ShapeDef>& shapes);
-// A text field's text in its box (0, 0, boxWidth, boxHeight), clipped to the box.
+// A text field's text in its box (0, 0, boxWidth, boxHeight), clipped to the box;
+// while it is edited, with its caret after the text, or the text marked while all selected.
 void drawText(cairo_t* cr, const platform::TextField& t);
+// An input field with the stage's focus: what is typed goes there.
+bool textEdited(const platform::TextField& t);
 
 // The shapes an object draws itself (a Shape's, a container's frame drawing); empty for others.
 inline const platform::ShapeList* ownShapes(const platform::DisplayObject& o) { return o.ownShapes(); }

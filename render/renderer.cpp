@@ -160,14 +160,16 @@ struct TextKey {
   TextFormatDef::Align align = TextFormatDef::Align::Left;
   double w = 0, h = 0;
   bool multiline = false;
+  bool caret = false, marked = false;  // edited: the caret, or the whole text marked
   bool operator==(const TextKey&) const = default;
 };
 
 TextKey textKeyOf(const DisplayObject& o) {
   TextKey k;
   if (auto* t = o.asTextField()) {
+    bool edited = textEdited(*t);
     k = {t->format.font, t->format.size, t->format.color, t->format.bold, t->format.align,
-         t->boxWidth, t->boxHeight, t->multiline};
+         t->boxWidth, t->boxHeight, t->multiline, edited && !t->allSelected(), edited && t->allSelected()};
   }
   return k;
 }
@@ -178,7 +180,8 @@ bool sameText(const TextKey& k, const DisplayObject& o) {
   if (!t) return k == TextKey{};
   const auto& f = t->format;
   return k.font == f.font && k.size == f.size && k.color == f.color && k.bold == f.bold && k.align == f.align &&
-         k.w == t->boxWidth && k.h == t->boxHeight && k.multiline == t->multiline;
+         k.w == t->boxWidth && k.h == t->boxHeight && k.multiline == t->multiline &&
+         k.caret == (textEdited(*t) && !t->allSelected()) && k.marked == (textEdited(*t) && t->allSelected());
 }
 
 std::size_t shapeCountOf(const DisplayObject& o) {
@@ -386,8 +389,10 @@ struct Renderer::Impl {
     if (auto* t = o.asTextField()) {
       const auto& f = t->format;
       for (double v : {f.size, f.color.r, f.color.g, f.color.b, f.color.a, t->boxWidth, t->boxHeight}) mix(h, v);
+      const bool edited = textEdited(*t);
       mix(h, static_cast<std::uint64_t>(f.bold) | static_cast<std::uint64_t>(f.align) << 1 |
-                 static_cast<std::uint64_t>(t->multiline) << 3);
+                 static_cast<std::uint64_t>(t->multiline) << 3 | static_cast<std::uint64_t>(edited) << 4 |
+                 static_cast<std::uint64_t>(edited && t->allSelected()) << 5);
       mix(h, static_cast<std::uint64_t>(std::hash<std::string>()(f.font)));
     }
   }

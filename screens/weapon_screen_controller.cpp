@@ -21,6 +21,7 @@ namespace TE = platform::TouchEvents;
 namespace {
 
 constexpr double kTurnSeconds = 0.3;
+constexpr double kStartSettled = 1.2;  // seconds from the build to a start at rest
 
 std::shared_ptr<DisplayObject> findNamed(const DisplayObject& root, const std::string& name) {
   auto* c = const_cast<DisplayObject&>(root).asContainer();
@@ -278,11 +279,17 @@ void WeaponScreenController::build() {
   keys_.listen(host_.deviceEvents(), platform::DeviceEvents::DEACTIVATE, "releaseHeldControls", [this] {
     if (stageGun_) stageGun_->releaseHeldControls();
   });
+  // The keyboard put away ends the fuse's edit: the next touch on the field starts a new one.
+  if (row_.fuseDelayField)
+    keys_.listen(host_.deviceEvents(), platform::DeviceEvents::SOFT_KEYBOARD_DEACTIVATE, "fuseEditEnded",
+                 [this] { endFuseEdit(); });
 
   // The start: the weapon takes its own first step, and is unloaded shortly
   // after entering where it asks for that.
   stageGun_->screenBuilt();
   if (stageGun_->unloadsAtScreenStart()) later(0.2, "unloadMagOnStart", [this] { unloadMagOnStart(); });
+  // What the start drops or stows (a magazine, a rocket) has come to rest: the row clears it.
+  later(kStartSettled, "placeStatusRow", [this] { if (canExecuteFunctions_) placeStatusRow(); });
 
   // The status icons follow the weapon every frame.
   scope_.on(*this, std::static_pointer_cast<DisplayObject>(host_.display().self()),

@@ -119,7 +119,14 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   bool followStock();
   std::shared_ptr<platform::TextField> fuseField() const;
   void applyFuseDelay();
+  void endFuseEdit();
   platform::Rect stageBounds() const;
+  // The status row: its held place is the right hand's, mirrored about the
+  // stage's middle in the left; shown, it is moved along its row clear of the
+  // listed controls' drawings where the weapon stands at (x, y, scale).
+  double mirroredStatusX(double x) const;
+  platform::Point statusRowPlace(double gunX, double gunY, double scaleX, double scaleY) const;
+  void placeStatusRow();  // for the weapon as it stands
 
   // A delayed call of the controller under name; it runs only while the
   // controller lives, so f may use the controller directly.
@@ -149,6 +156,7 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   bool canExecuteFunctions_ = false;
   bool built_ = false;
   bool left_ = false;
+  bool statusRowLeft_ = false;  // the hand the status row was last placed for
 
   // What the screen starts, and apart from it the host's key and device
   // listeners, which stay until the very end of the exit.

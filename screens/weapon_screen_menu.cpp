@@ -217,6 +217,7 @@ void WeaponScreenController::deactivateMenu() {
   scaleGunStop();
   stopDrags();
   stageGun_->menuShut();
+  endFuseEdit();
 }
 
 // The status row is only dragged, with the menu open; shut, it lets a touch
@@ -266,7 +267,8 @@ void WeaponScreenController::saveOptions() {
   l.height = gunHeight();
   writeLayoutKeys(store, row_, zoomedOnGun_, l, folded);
   stageGun_->optionsSaved(settings_.option(Option::AutoReload) == keys::kOn);
-  settings_.warningSymbolX = warningSymbols_->x;
+  // Held as the right hand's place: a row placed by the left hand is kept mirrored back.
+  settings_.warningSymbolX = statusRowLeft_ ? mirroredStatusX(warningSymbols_->x) : warningSymbols_->x;
   settings_.warningSymbolY = warningSymbols_->y;
   writeOverlayKeys(store, row_, settings_.warningSymbolX, settings_.warningSymbolY);
   if (!row_.handless) updateRestPosition();
@@ -335,9 +337,13 @@ void WeaponScreenController::applyFuseDelay() {
   if (stageGun_->fuseBurning()) return;
   if (auto f = fuseField()) {
     // Written over, the field's edit is over: the next touch starts a new one.
-    if (rt_.stage->focus() == f) rt_.stage->setFocus(nullptr);
+    endFuseEdit();
     f->setText(std::to_string(settings_.fuseDelay));
   }
+}
+
+void WeaponScreenController::endFuseEdit() {
+  if (auto f = fuseField(); f && rt_.stage->focus() == f) rt_.stage->setFocus(nullptr);
 }
 
 }  // namespace tarvels::screens

@@ -8,6 +8,10 @@
 #include "platform/device/device_services.hpp"
 #include "weapons/handguns/glock23_all.hpp"
 #include "weapons/handguns/kimber_1911.hpp"
+#ifdef TARVELS_HAVE_RENDER
+#include "platform/core/runtime.hpp"
+#include "render/renderer.hpp"
+#endif
 
 namespace tarvels::accessories::testing {
 namespace {
@@ -292,6 +296,49 @@ TEST_F(KimberPanel, TypedTextIsEngravedAndStored) {
   EXPECT_EQ(next.gun->txt_Slide_Engraving_Main->text(), "Tarvel One");
   EXPECT_EQ(next.panel->enter_Slide_txt->text(), "Tarvel One");
 }
+
+#ifdef TARVELS_HAVE_RENDER
+// How far right the field's text reaches when drawn with room to spare: the
+// same text and format in a box as wide as the stage.
+double inkRight(const platform::TextField& f) {
+  platform::Runtime rt;
+  auto copy = std::make_shared<platform::TextField>();
+  copy->format = f.format;
+  copy->format.color = {0, 0, 0, 1};
+  copy->boxWidth = 1000;
+  copy->boxHeight = f.boxHeight;
+  copy->setText(f.text());
+  rt.stage->addChild(copy);
+  auto picture = render::Renderer().renderStage(*rt.stage);
+  const auto background = picture.pixel(1023, 599);
+  int right = -1;
+  for (int y = 0; y < static_cast<int>(f.boxHeight); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (picture.pixel(x, y) != background) right = std::max(right, x);
+  return right + 1;
+}
+
+// The most the field takes, in capitals of every width, shows whole in the
+// field while typed and on the slide once engraved.
+TEST_F(KimberPanel, TheLongestEngravingShowsWhole) {
+  const std::string longest = "WMQGOHDABCKNRUVXSZEFJLPT";
+  ASSERT_EQ(longest.size(), static_cast<std::size_t>(Kimber1911Panel::kMaxTextChars));
+  auto s = enterKimber();
+  tapPanel("enter_Slide_txt");
+  h->advance(100);
+  auto* f = dynamic_cast<platform::TextField*>(h->stage().focus().get());
+  ASSERT_TRUE(f);
+  f->typeText(longest);
+  EXPECT_EQ(f->text(), longest);
+  EXPECT_LE(inkRight(*f), f->boxWidth) << "the field cuts what is typed";
+  device().softKeyboardClosed();
+  for (auto* t : {s.gun->txt_Slide_Engraving_Main.get(), s.gun->txt_Slide_Engraving_Highlight.get(),
+                  s.gun->txt_Slide_Engraving_Shadow.get()}) {
+    EXPECT_EQ(t->text(), longest) << t->name;
+    EXPECT_LE(inkRight(*t), t->boxWidth) << t->name << " cuts the engraving";
+  }
+}
+#endif
 
 // The hint is never engraved; the empty text hides the engraving and its colours.
 TEST_F(KimberPanel, HintAndEmptyTextEngraveNothing) {

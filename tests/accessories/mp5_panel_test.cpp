@@ -176,6 +176,55 @@ TEST_F(MP5PanelTest, FingerOnTheGripHoldsOnlyWhileItStays) {
   EXPECT_FALSE(g.holdingGrip);
 }
 
+// With every part fitted and its colour board out, at both zooms and in both
+// hands, the panel and its boards leave the fitted light and grip, the seated
+// magazine and the listed controls in view, and the light and the grip answer
+// a finger at their drawn middles.
+TEST_F(MP5PanelTest, FittedPartsStayInViewAndAnswerWithThePanelOpen) {
+  for (bool left : {false, true})
+    for (bool tight : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << (left ? "left hand" : "right hand") << (tight ? ", tight" : ", wide"));
+      auto s = enterMP5([left](auto& st) {
+        forend2With(st, {"light01EquipedMP5Data", "gripEquipedMP5Data", "opticEquipedMP5Data"});
+        if (left) st.setInt("leftyFlipData", 1);
+      });
+      if (tight) {
+        h->tap("zoomIn");
+        h->advance(800);
+      }
+      auto& g = *s.gun;
+      auto& panel = *s.panel->display()->asContainer();
+      std::vector<std::shared_ptr<platform::DisplayObject>> cover;
+      for (const auto& c : panel.children())
+        if (c->visible && c->alpha > 0 && (c->name == "acc_Bkgd" || c->name.starts_with("acc_ColorBoxes_")))
+          cover.push_back(c);
+      EXPECT_EQ(cover.size(), 4u) << "the panel and the three boards of the fitted parts";
+      const std::vector<std::pair<const char*, std::shared_ptr<platform::DisplayObject>>> kept = {
+          {"light", g.acc_Flashlight}, {"grip", g.acc_Grip}, {"magazine", g.findByPath("mc_Magazine_All")},
+          {"trigger", g.findByPath("mc_Trigger")}, {"magazine release", g.findByPath("mc_Mag_Release")}};
+      const auto stageBox = platform::Rect::of(0, 0, h->stage().stageWidth, h->stage().stageHeight);
+      for (const auto& [what, part] : kept) {
+        ASSERT_TRUE(part) << what;
+        auto b = platform::visibleBounds(*part, nullptr);
+        if (!b.intersects(stageBox)) continue;  // off the stage at this zoom: nothing to cover
+        for (const auto& c : cover)
+          EXPECT_FALSE(platform::visibleBounds(*c, nullptr).intersects(b)) << c->name << " covers the " << what;
+      }
+      auto middle = [](const platform::DisplayObject& o) {
+        auto b = platform::visibleBounds(o, nullptr);
+        return platform::Point{b.x + b.w / 2, b.y + b.h / 2};
+      };
+      auto grip = middle(*g.acc_Grip);
+      h->touchDown(2, grip.x, grip.y);
+      EXPECT_TRUE(g.holdingGrip) << "a finger on the grip";
+      h->touchUp(2, grip.x, grip.y);
+      auto sw = middle(*g.acc_Flashlight01_All->findByPath("acc_Flashlight_Switch"));
+      h->touchDown(3, sw.x, sw.y);
+      h->touchUp(3, sw.x, sw.y);
+      EXPECT_TRUE(g.acc_Flashlight01_All->lightOn) << "a tap on the light's switch";
+    }
+}
+
 // Colours apply at once, also while the part slides; left-handed the boards
 // come out to the right.
 TEST_F(MP5PanelTest, ColoursAtOnceAndBoardsOnTheHandsSide) {

@@ -233,6 +233,47 @@ TEST_F(FoFMenus, LeavingMidRunEndsEverythingOfTheGame) {
 
 // Everything the game shows, in either hand, lies on the stage and clear of the
 // screen's own buttons, and every button of it is a fingertip across.
+// The cards leave the pistol's slide and muzzle in view, at both zooms and in
+// both hands, before a game and at its results; the count field pressed
+// raises the game with its rules card whole on the stage.
+TEST_F(FoFMenus, CardsLeaveTheSlideInViewAndTheRaisedRulesWhole) {
+  for (bool lefty : {false, true})
+    for (bool otherZoom : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << (lefty ? "left hand" : "right hand") << (otherZoom ? ", other zoom" : ""));
+      enter([lefty](platform::SettingsStore& st) {
+        st.setInt(keys::kChallengeCount, 3);
+        if (lefty) st.setInt("leftyFlipData", 1);
+      });
+      if (otherZoom) {
+        h->tap(h->find("zoomIn")->visible ? "zoomIn" : "zoomOut");
+        h->advance(800);
+      }
+      // The band the slide stands in, along the whole pistol: its front and the muzzle too.
+      auto slide = platform::visibleBounds(*gun->findByPath("mc_ChargingHandle"), nullptr);
+      const auto pistol = platform::visibleBounds(*gun, nullptr);
+      slide = platform::Rect::of(pistol.x, slide.y, pistol.w, slide.h);
+      auto clearOfSlide = [&](std::initializer_list<const char*> cards) {
+        for (const char* c : cards) {
+          auto o = part(c);
+          ASSERT_TRUE(o->visible) << c;
+          EXPECT_FALSE(platform::visibleBounds(*o, nullptr).intersects(slide)) << c << " covers the slide";
+        }
+      };
+      clearOfSlide({"FoF_Screen_Rules", "FoF_Main_Controls"});
+      tapBar("FoF_Btn_ChallengeCount_All");
+      h->advance(600);
+      auto rules = platform::visibleBounds(*part("FoF_Screen_Rules"), nullptr);
+      EXPECT_GE(rules.y, 0) << "the raised rules card is cut at the top";
+      h->services().device.softKeyboardClosed();
+      h->advance(1000);
+      random.rest = 0.9;
+      play("Easy");
+      ASSERT_TRUE(until([&] { return part("FoF_Card_QuickResults")->visible; }, 40000));
+      h->advance(1000);
+      clearOfSlide({"FoF_Card_QuickResults", "FoF_Main_Controls"});
+    }
+}
+
 TEST_F(FoFMenus, GameStandsOnTheStageInBothHands) {
   for (bool lefty : {false, true}) {
     SCOPED_TRACE(lefty ? "left hand" : "right hand");

@@ -215,6 +215,61 @@ TEST(Drawing, TextFillsItsBoxAndAligns) {
   EXPECT_GT(wrapped.h, 40);  // more than one line
 }
 
+// A field that takes typing and has the focus shows where typing goes: a caret
+// after its text (also with no text), or the whole text marked while all is
+// selected; the same renderer drops both once the focus goes.
+TEST(Drawing, AnEditedFieldShowsItsCaretOrItsMarking) {
+  Runtime rt;
+  TextDef d;
+  d.text = "12";
+  d.w = 120;
+  d.h = 30;
+  d.format.size = 20;
+  d.input = true;
+  auto t = rt.stage->addChild(std::make_shared<TextField>(d));
+  t->x = 20;
+  t->y = 20;
+  Renderer r;
+  auto frame = [&] {
+    Surface s(200, 100);
+    r.render(*rt.stage, s, Matrix{});
+    return s;
+  };
+  const Rect plain = inkBox(frame());
+  ASSERT_FALSE(plain.empty);
+
+  rt.stage->setFocus(t);
+  const Surface edited = frame();
+  const Rect withCaret = inkBox(edited);
+  EXPECT_GT(withCaret.right(), plain.right() + 1) << "a caret after the last digit";
+  EXPECT_LE(withCaret.right(), plain.right() + 6);
+  EXPECT_GE(withCaret.h, plain.h) << "the caret is as tall as the text";
+
+  t->setText("");
+  EXPECT_FALSE(inkBox(frame()).empty) << "the caret of an empty field";
+  t->setText("12");
+
+  t->selectAll();
+  const Surface marked = frame();
+  // The marking lies under the text: a light blue pixel just right of the first digit's ink.
+  int blue = 0;
+  for (int y = static_cast<int>(plain.y); y <= plain.bottom(); ++y)
+    for (int x = static_cast<int>(plain.x); x <= plain.right(); ++x) {
+      Rgba p = rgba(marked, x, y);
+      if (p.b > 200 && p.r < 180 && p.g > 150) ++blue;
+    }
+  EXPECT_GT(blue, 50) << "the text marked while all is selected";
+  EXPECT_LE(inkBox(marked).right(), plain.right() + 3) << "no caret beside the marking";
+
+  rt.stage->setFocus(nullptr);
+  EXPECT_EQ(inkBox(frame()).right(), plain.right()) << "no caret once the focus has gone";
+
+  // A field that only shows text draws no caret, focused or not.
+  t->input = false;
+  rt.stage->setFocus(t);
+  EXPECT_EQ(inkBox(frame()).right(), plain.right());
+}
+
 TEST(Drawing, PartsTurnedIn3DAreForeshortened) {
   Runtime rt;
   auto panel = rt.stage->addChild(shapeOf({rect(0, 0, 200, 100, kRed)}, 412, 250));

@@ -115,7 +115,8 @@ TEST_F(ScreenTest, StoredLayoutAndHandAreUsed) {
   EXPECT_NEAR(ctl().gunWidth(), 1000, 1e-9);
   EXPECT_DOUBLE_EQ(h.find("gear_Settings")->x, 76.5);
   EXPECT_DOUBLE_EQ(h.find("zoomOut")->x, 76.5);
-  EXPECT_DOUBLE_EQ(h.find("warningSymbolsPistol")->x, 300);
+  // The stored place is the right hand's, shown mirrored about the stage's middle.
+  EXPECT_DOUBLE_EQ(h.find("warningSymbolsPistol")->x, 1024 - 300);
 }
 
 // BACK, MENU and SEARCH by menu state and latch.

@@ -82,7 +82,7 @@ TEST_F(CrossbowScreenTest, AStoredStoreIsAppliedOverTheClipsDefaults) {
   expectButtons(62, 1);
   EXPECT_FALSE(game->showHints);
   EXPECT_FALSE(h.find("warningSymbolsCrossbow")->visible);
-  EXPECT_DOUBLE_EQ(x("warningSymbolsCrossbow"), 300);
+  EXPECT_DOUBLE_EQ(x("warningSymbolsCrossbow"), 1024 - 300) << "the right hand's place, mirrored";
   // The game has no place per hand.
   EXPECT_DOUBLE_EQ(game->x, 0);
   EXPECT_FALSE(game->lefty);

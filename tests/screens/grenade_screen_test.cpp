@@ -100,6 +100,40 @@ TEST_F(GrenadeScreenTest, SavedFuseTextCountsAsItsWholeSeconds) {
   }
 }
 
+// Each visit to the field starts a new entry: after Save, after the menu shut
+// by its gear, after the keyboard put away, the next touch takes the delay shown whole.
+TEST_F(GrenadeScreenTest, EveryVisitToTheFuseFieldStartsANewEntry) {
+  struct Case {
+    const char* how;
+    std::function<void()> leave;
+  };
+  const Case cases[] = {
+      {"saved", [this] { h.tap(row().settingsMenu + ".settings_btn_Save"); }},
+      {"menu shut", [this] { h.tap("gear_Settings"); }},
+      {"keyboard put away", [this] { h.services().device.softKeyboardClosed(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    auto g = open();
+    EXPECT_EQ(field()->text(), "5");
+    typeFuse("7");
+    h.tap(row().settingsMenu + ".settings_btn_Save");
+    EXPECT_EQ(store().getInt("delayTimeGrenadeData"), 7);
+    h.tap("gear_Settings");
+    EXPECT_EQ(field()->text(), "7");
+    typeFuse("3");
+    EXPECT_EQ(field()->text(), "3");
+    c.leave();
+    h.advance(300);
+    typeFuse("12");
+    EXPECT_EQ(field()->text(), "12");
+    h.tap(row().settingsMenu + ".settings_btn_Save");
+    EXPECT_EQ(store().getInt("delayTimeGrenadeData"), 12);
+    arm(*g);
+    EXPECT_EQ(g->fl_SecondsToCountDown, 12);
+  }
+}
+
 TEST_F(GrenadeScreenTest, AStoredFuseThatIsNoWholeSecondsReadsAsFive) {
   struct Case {
     const char* what;

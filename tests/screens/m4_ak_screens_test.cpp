@@ -63,7 +63,11 @@ TEST_F(M4AkScreenTest, EmptyStoreOpensWhereTheRowSaysInEitherHand) {
       EXPECT_EQ(ctl().zoomedOnGun(), e.tight);
       EXPECT_EQ(h.find("zoomIn")->visible, !e.tight);
       EXPECT_EQ(h.find("zoomOut")->visible, e.tight);
-      EXPECT_DOUBLE_EQ(x(row.statusOverlay), e.iconsX);
+      // Mirrored with the hand; the short AK's left hand at its tight opening zoom has the
+      // trigger under the mirrored place, so there the row moves along, clear of it.
+      if (!(lefty && &row == &weapons::akShortRow())) {
+        EXPECT_DOUBLE_EQ(x(row.statusOverlay), lefty ? kStageW - e.iconsX : e.iconsX);
+      }
       EXPECT_DOUBLE_EQ(h.find(row.statusOverlay)->y, 540);
       std::vector<std::string> buttons = {"gear_Settings", "zoomIn", "zoomOut"};
       if (e.panel) buttons.push_back("qdGame");

@@ -247,8 +247,8 @@ TEST_F(SmgScreenTest, LeftHandMirrorsTheWeaponButtonsAndPanel) {
     EXPECT_LT(clip->scaleX, 0);
     EXPECT_DOUBLE_EQ(clip->x, 1024 - f.startX);
     for (const char* b : {"gear_Settings", "zoomIn", "zoomOut"}) EXPECT_DOUBLE_EQ(h.find(b)->x, f.buttonsLeft) << b;
-    // The status row is not mirrored with the hand.
-    EXPECT_DOUBLE_EQ(h.find(row.statusOverlay)->x, f.iconsX);
+    // The status row is mirrored with the hand, about the stage's middle.
+    EXPECT_DOUBLE_EQ(h.find(row.statusOverlay)->x, 1024 - f.iconsX);
     if (panel) {
       EXPECT_DOUBLE_EQ(h.find("qdGame")->x, f.buttonsLeft);
       EXPECT_DOUBLE_EQ(panel->body->x, 257);

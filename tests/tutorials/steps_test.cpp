@@ -78,10 +78,62 @@ TEST_F(Tutorials, EveryPassPosesTheStepAgain) {
     toFrame(50);
     EXPECT_DOUBLE_EQ(safety(), -55);
     EXPECT_EQ(symbol(1), 2);
-    EXPECT_EQ(symbol(5), 1) << "a symbol no step sets keeps the frame it is drawn in";
+    EXPECT_EQ(symbol(4), 1) << "a symbol the step does not set keeps the frame it is drawn in";
     toFrame(1);
     EXPECT_DOUBLE_EQ(safety(), 0);
     EXPECT_EQ(symbol(1), 1);
+  }
+}
+
+// No handgun step shows a jam, so every step's JAM icon reads clear, as the
+// screen shows it; the Kimber's puppet shows no light, as its screen opens.
+TEST_F(Tutorials, TheJamIconReadsClearInEveryHandgunStep) {
+  for (int pos = 2; pos <= 6; ++pos) {
+    SCOPED_TRACE("carousel position " + std::to_string(pos));
+    restart();
+    open(pos);
+    h->advance(1500);
+    auto& set = *tut().tutorialVisualAll;
+    for (int i = 1; i <= set.totalFrames(); ++i) {
+      ASSERT_TRUE(step());
+      SCOPED_TRACE(step()->step().label);
+      MovieClip* jam = nullptr;
+      for (int n = 1; n <= 6; ++n)
+        if (auto icon = std::dynamic_pointer_cast<MovieClip>(step()->row->getChildByName("warningSymbol0" + std::to_string(n))))
+          if (auto caption = std::dynamic_pointer_cast<platform::TextField>(icon->getChildByName("caption"));
+              caption && caption->text() == "JAM")
+            jam = icon.get();
+      ASSERT_TRUE(jam) << "the row shows a JAM icon";
+      for (int f : {2, step()->totalFrames()}) {
+        toFrame(f);
+        EXPECT_EQ(jam->currentFrameLabel(), "ready") << "frame " << f;
+        if (auto light = step()->puppet->findByPath("acc_Flashlight01_All"); light && pos == 5) {
+          EXPECT_FALSE(light->visible) << "the Kimber's light at frame " << f;
+        }
+      }
+      if (i < set.totalFrames()) next();
+    }
+  }
+}
+
+// The derringer's barrels tipped open stay whole on the stage, clear of the Back button.
+TEST_F(Tutorials, TheDerringerBarrelsStayOnTheStageInEveryStep) {
+  open(kDerringer);
+  h->advance(1500);
+  const auto stage = platform::Rect::of(0, 0, h->stage().stageWidth, h->stage().stageHeight);
+  const auto back = h->find("tutorialBack")->getBounds(nullptr);
+  auto& set = *tut().tutorialVisualAll;
+  for (int i = 1; i <= set.totalFrames(); ++i) {
+    ASSERT_TRUE(step());
+    SCOPED_TRACE(step()->step().label);
+    for (int f = 2; f <= step()->totalFrames(); f += 10) {
+      toFrame(f);
+      auto b = platform::visibleBounds(*part("mc_Barrels"), nullptr);
+      EXPECT_TRUE(b.x >= stage.x && b.y >= stage.y && b.right() <= stage.right() && b.bottom() <= stage.bottom())
+          << "frame " << f << ": " << b.x << ", " << b.y << " " << b.w << " x " << b.h;
+      EXPECT_FALSE(b.intersects(back)) << "frame " << f;
+    }
+    if (i < set.totalFrames()) next();
   }
 }
 
