@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "draw.hpp"
+#include "picture_memory.hpp"
 #include "platform/base/log.hpp"
 #include "platform/core/stage.hpp"
 #include "resample.hpp"
@@ -277,6 +278,10 @@ struct Renderer::Impl {
     cairo_surface_t* surface = nullptr;  // null: nothing to draw
     int w = 0, h = 0;
     std::vector<RowSpan> rows;  // each row's painted span, for resampling (none when exact)
+    // Drawn only where the target shows it (a drawing reaching far off the
+    // stage): the raster pixels it holds, outside which it knows nothing.
+    bool partial = false;
+    Rect coverage;
     std::uint64_t lastUsed = 0;
     Picture() = default;
     Picture(const Picture&) = delete;
@@ -339,12 +344,17 @@ struct Renderer::Impl {
   std::unordered_map<const DisplayObject*, Entry> cache;
   std::unordered_map<SharedKey, std::vector<PicturePtr>, SharedKeyHash> shared;
   std::size_t bytes = 0;
+  std::size_t budget = 0;  // this frame's, from the options and the target
   std::uint64_t frame = 0;
   int settleBudget = 0;
   std::deque<Projection> projections;
   std::vector<const DisplayObject*> activeMasks;
   Matrix toTarget;  // stage -> target pixels
-  Rect targetRect;  // the target's pixels
+  Rect targetRect;  // the target's pixels this frame composes
+  Rect viewRect;    // all of the target's pixels: what a picture is drawn for
+  // How far beyond the target a picture is drawn, so that a part recoiling or a
+  // puff drifting at the stage's edge is not drawn again every frame.
+  static constexpr double kViewMargin = 64;
 
   Impl(RenderOptions& o, RenderStats& s) : opt(o), stats(s) {}
 
@@ -499,15 +509,16 @@ struct Renderer::Impl {
       // (the home screen's puffs) is sampled a pixel at a time, at twice the cost.
       // The picture standing for a pose drawn ahead is kept as if drawn.
       auto stands = std::find_if(poses.begin(), poses.end(), [&](const PicturePtr& p) {
-        return samePose(*p, a.pose) || (p->soft && scaleFit(*p, a.pose) > 0 && linearDistance(*p, a.pose) < kNearPose);
+        return (samePose(*p, a.pose) || (p->soft && scaleFit(*p, a.pose) > 0 && linearDistance(*p, a.pose) < kNearPose)) &&
+               covers(*p, a.pose, *a.object);
       });
       if (stands != poses.end()) {
         (*stands)->lastUsed = frame;
         continue;
       }
       // Never past the budget: what it freed would be drawn again the next frame.
-      Rect r = a.pose.applyToRect(ownDrawingBounds(*a.object));
-      if (!withinReach(r) || static_cast<double>(bytes) + (r.w + 4) * (r.h + 4) * 4 > static_cast<double>(opt.cacheBudgetBytes))
+      Rect r = intersection(a.pose.applyToRect(ownDrawingBounds(*a.object)), viewRect.inflated(kViewMargin));
+      if (!withinReach(r) || static_cast<double>(bytes) + (r.w + 4) * (r.h + 4) * 4 > static_cast<double>(budget))
         continue;
       PicturePtr* taken = nullptr;
       if (poses.size() < kPosesPerList) {
@@ -664,6 +675,7 @@ struct Renderer::Impl {
     activeMasks.clear();
     toTarget = stageToTarget;
     targetRect = Rect::of(0, 0, w, h);
+    viewRect = targetRect;
   }
 
   void beginFrame(const Matrix& stageToTarget, int w, int h) {
@@ -672,11 +684,28 @@ struct Renderer::Impl {
     settleBudget = opt.settlesPerFrame;
     trackDamage = false;
     prepare(stageToTarget, w, h);
+    budget = budgetFor(w, h);
     stats.damage = {0, 0, w, h};
+  }
+
+  // A screen's worth of pictures for a target of w x h pixels (none: the cap alone).
+  std::size_t budgetFor(int w, int h) const {
+    double screens = static_cast<double>(w) * h * 4 * opt.cacheBudgetScreens;
+    if (!(screens > 0)) return opt.cacheBudgetBytes;
+    return std::min(opt.cacheBudgetBytes, static_cast<std::size_t>(screens));
   }
 
   void endFrame() {
     auto idle = static_cast<std::uint64_t>(std::max(0, opt.idleFramesKept));
+    auto sharedIdle = static_cast<std::uint64_t>(std::max(0, opt.sharedIdleFramesKept));
+    // Another screen's shared pictures go once nothing has drawn them for a while.
+    bool dropped = false;
+    for (auto& [k, v] : shared)
+      for (auto& p : v)
+        if (p->lastUsed + sharedIdle < frame) {
+          drop(p);
+          dropped = true;
+        }
     for (auto it = cache.begin(); it != cache.end();) {
       Entry& e = it->second;
       if (e.owner.expired() || e.lastUsed + idle < frame) {
@@ -688,7 +717,8 @@ struct Renderer::Impl {
     }
     // Shared pictures outlive the objects that showed them (the next puff shows
     // them again); they go least recently drawn first when over the budget.
-    if (bytes > opt.cacheBudgetBytes) {
+    if (bytes > budget) {
+      dropped = true;
       std::vector<std::pair<std::uint64_t, PicturePtr*>> order;
       for (auto& [k, e] : cache)
         if (e.own) order.push_back({e.own->lastUsed, &e.own});
@@ -696,17 +726,18 @@ struct Renderer::Impl {
         for (auto& p : v) order.push_back({p->lastUsed, &p});
       std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
       for (auto& [used, p] : order) {
-        if (bytes <= opt.cacheBudgetBytes) break;
+        if (bytes <= budget) break;
         drop(*p);
       }
+      for (auto& [k, e] : cache)
+        if (!e.own) e.drawn = false;
+    }
+    if (dropped)
       for (auto it = shared.begin(); it != shared.end();) {
         auto& v = it->second;
         v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
         it = v.empty() ? shared.erase(it) : std::next(it);
       }
-      for (auto& [k, e] : cache)
-        if (!e.own) e.drawn = false;
-    }
     stats.cacheEntries = pictureCount();
     stats.cacheBytes = bytes;
   }
@@ -797,11 +828,32 @@ struct Renderer::Impl {
         p.surface = nullptr;
       }
     };
+    p.partial = false;
     if (r.empty) {
       release();
       return true;
     }
-    if (!withinReach(r) || r.w > opt.maxCachedSide || r.h > opt.maxCachedSide) {
+    if (!withinReach(r)) {
+      release();
+      return false;
+    }
+    // Only what the target can show, and a margin about it: a puff or a barrel
+    // reaching far off the stage is not drawn whole.
+    Rect view = viewRect.inflated(kViewMargin);
+    view = Rect::of(view.x - std::floor(pose.tx), view.y - std::floor(pose.ty), view.w, view.h);
+    if (!(r.x >= view.x && r.y >= view.y && r.right() <= view.right() && r.bottom() <= view.bottom())) {
+      r = intersection(r, view);
+      p.partial = true;
+      if (r.empty) {
+        // Nothing of it can be shown: an empty picture that knows as much.
+        release();
+        p.raster = Matrix::translate(-view.x, -view.y) * sub;
+        p.x0 = static_cast<int>(view.x), p.y0 = static_cast<int>(view.y);
+        p.coverage = Rect::of(0, 0, view.w, view.h);
+        return true;
+      }
+    }
+    if (r.w > opt.maxCachedSide || r.h > opt.maxCachedSide) {
       release();
       return false;
     }
@@ -814,12 +866,8 @@ struct Renderer::Impl {
     }
     if (!p.surface || p.w != w || p.h != h) {
       release();
-      p.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-      if (cairo_surface_status(p.surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(p.surface);
-        p.surface = nullptr;
-        return false;
-      }
+      p.surface = newPictureSurface(w, h);
+      if (!p.surface) return false;
       p.w = w;
       p.h = h;
       bytes += p.bytes();
@@ -827,6 +875,9 @@ struct Renderer::Impl {
     p.x0 = x0;
     p.y0 = y0;
     p.raster = Matrix::translate(-x0, -y0) * sub;
+    // A partial picture's outer pixels are drawn whole: cairo's edges of a
+    // drawing cut by the surface are the same as uncut.
+    p.coverage = Rect::of(0, 0, w, h);
     cairo_t* cr = cairo_create(p.surface);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
@@ -860,9 +911,8 @@ struct Renderer::Impl {
       return;
     }
     int w = shown.width(), h = shown.height();
-    cairo_surface_t* trimmed = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    if (cairo_surface_status(trimmed) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(trimmed);
+    cairo_surface_t* trimmed = newPictureSurface(w, h);
+    if (!trimmed) {
       bytes += p.bytes();
       return;
     }
@@ -882,6 +932,7 @@ struct Renderer::Impl {
     p.x0 += shown.x0;
     p.y0 += shown.y0;
     p.raster = Matrix::translate(-shown.x0, -shown.y0) * p.raster;
+    p.coverage = Rect::of(p.coverage.x - shown.x0, p.coverage.y - shown.y0, p.coverage.w, p.coverage.h);
     bytes += p.bytes();
   }
 
@@ -919,6 +970,23 @@ struct Renderer::Impl {
            std::abs(pose.c - p.linear.c) <= tol && std::abs(pose.d - p.linear.d) <= tol &&
            std::abs(pose.tx - std::floor(pose.tx) - p.phaseX) < 1.0 / 256 &&
            std::abs(pose.ty - std::floor(pose.ty) - p.phaseY) < 1.0 / 256;
+  }
+
+  // Whether the picture holds all the target shows of o's drawing in this pose:
+  // always, but for one drawn only in part. The target's whole picture counts,
+  // not the box a frame composes, so a picture is not drawn again as that moves.
+  bool covers(const Picture& p, const Matrix& pose, const DisplayObject& o) {
+    if (!p.partial) return true;
+    Rect b = drawingBounds(o);
+    Rect seen = intersection(pose.applyToRect(b).inflated(1), viewRect);
+    if (seen.empty) return true;
+    Matrix toRaster = p.raster * pose.inverse();
+    Rect need = intersection(toRaster.applyToRect(seen), p.raster.applyToRect(b));
+    if (need.empty) return true;
+    constexpr double kSlack = 1e-6;
+    const Rect& c = p.coverage;
+    return need.x >= c.x - kSlack && need.y >= c.y - kSlack && need.right() <= c.right() + kSlack &&
+           need.bottom() <= c.bottom() + kSlack;
   }
 
   // How far the pose's linear part is from the picture's, in the pose's scale:
@@ -1018,6 +1086,7 @@ struct Renderer::Impl {
     Picture* best = nullptr;
     double bestDistance = 0;
     for (auto& p : poses) {
+      if (!covers(*p, pose, o)) continue;
       if (samePose(*p, pose)) {
         exactPose = true;
         return p.get();
@@ -1092,7 +1161,9 @@ struct Renderer::Impl {
                    e.own->tint.same(tint) && sameText(e.text, o);
       if (valid) {
         exactPose = samePose(*e.own, pose);
-        if (!exactPose) {
+        if (!covers(*e.own, pose, o)) {
+          valid = false;
+        } else if (!exactPose) {
           if (opt.exact || scaleFit(*e.own, pose) == 0) {
             valid = false;
           } else if (still(e, pose) && settleBudget > 0) {
@@ -1311,7 +1382,7 @@ bool Renderer::pixelsOverlap(const DisplayObject& a, const DisplayObject& b, int
       const Impl::State* parents[2] = {&pa, &pb};
       for (int i = 0; i < 2; ++i) {
         im.toTarget = Matrix::translate(-x0, -y0);
-        im.targetRect = Rect::of(0, 0, w, h);
+        im.targetRect = im.viewRect = Rect::of(0, 0, w, h);
         cairo_t* cr = cairo_create(buf[i]);
         im.drawNode(cr, *objs[i], *parents[i], Impl::Mode::Alone, objs[i], objs[i]->parent() == nullptr);
         cairo_destroy(cr);
