@@ -240,6 +240,9 @@ bool Renderer::Impl::rasterise(Picture& p, const DisplayObject& o, const Matrix&
       p.raster = Matrix::translate(-view.x, -view.y) * sub;
       p.x0 = static_cast<int>(view.x), p.y0 = static_cast<int>(view.y);
       p.coverage = Rect::of(0, 0, view.w, view.h);
+      p.w = p.h = 0;
+      p.soft = false;
+      p.rows.clear();
       return true;
     }
   }
