@@ -6,20 +6,31 @@
 //   draw_cpu_ms / _p95_ms    the same in this thread's CPU time
 //   logic_us / logic_p95_us  the tick itself (timers, enter-frame, clips, tweens)
 //   composed_share           the share of the window's pixels composed again
+//   draw_cpu_max_ms          the longest frame (draw CPU time)
+//   over_16ms / _after_1s    frames whose draw took more than a 60 Hz frame's
+//                            16.7 ms of CPU, all of them and after the first second
+//   cacheMB                  the renderer's cache at its fullest
+//   rss_MB / rss_peak_MB     the process's resident memory after the run and at
+//                            its highest so far (VmRSS, VmHWM)
 //   shots                    rounds fired in the measured frames, so a scene
 //                            that stops firing shows
+// A run whose mean is above its p95 says so in its label, with the frames that
+// put it there: a few long frames (a stall) the p95 does not see.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <numeric>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/app.hpp"
 #include "platform/harness/harness.hpp"
@@ -41,6 +52,18 @@ inline double threadMicros() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
+
+// A field of /proc/self/status in MB (VmRSS, VmHWM), 0 where there is none.
+inline double statusMB(const std::string& field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024;
+  return 0;
+}
+
+// A 60 Hz frame.
+constexpr double kFrameBudgetMicros = 1e6 / 60;
 
 struct Figures {
   std::vector<double> draw, drawCpu, logic;  // microseconds
@@ -68,6 +91,18 @@ struct Figures {
     state.counters["direct"] = direct / n;
     state.counters["composed_share"] = composedShare / n;
     state.counters["cacheMB"] = cacheMB;
+    double longest = drawCpu.empty() ? 0 : *std::max_element(drawCpu.begin(), drawCpu.end());
+    std::size_t over = 0, overLate = 0;
+    for (std::size_t i = 0; i < drawCpu.size(); ++i)
+      if (drawCpu[i] > kFrameBudgetMicros) ++over, overLate += i >= 60 ? 1 : 0;
+    state.counters["draw_cpu_max_ms"] = longest / 1000;
+    state.counters["over_16ms"] = static_cast<double>(over);
+    state.counters["over_16ms_after_1s"] = static_cast<double>(overLate);
+    state.counters["rss_MB"] = statusMB("VmRSS");
+    state.counters["rss_peak_MB"] = statusMB("VmHWM");
+    if (mean(drawCpu) > p95(drawCpu))
+      state.SetLabel("mean above p95: " + std::to_string(over) + " frames over 16.7 ms, the longest " +
+                     std::to_string(static_cast<int>(longest / 1000)) + " ms");
   }
 };
 
@@ -378,11 +413,70 @@ inline void measure(benchmark::State& state, const std::function<void(Scene&)>& 
   }
 }
 
-// Three seconds of fire on a weapon's screen: the trigger held throughout.
-inline void heldBurst(benchmark::State& state, const WeaponScreen& w) {
-  measure(state, [&](Scene& s) { s.openWeapon(w); }, 180,
-          [](Scene& s, int i) { s.trigger(i, 0, 18, -1); });
+// What a user plays on a screen: how it is reached and readied, the touches of
+// each measured tick, and the settings written before the app starts.
+struct Play {
+  std::function<void(Scene&)> setUp;
+  std::function<void(Scene&, int)> act;
+  std::function<void(platform::SettingsStore&)> prepare;
+};
+
+inline void measure(benchmark::State& state, const Play& play, int frames) {
+  measure(state, play.setUp, frames, play.act, play.prepare);
 }
+
+// The process's resident memory in MB now (/proc/self/statm), 0 where there is none.
+inline double residentMB() {
+  std::ifstream in("/proc/self/statm");
+  double size = 0, resident = 0;
+  in >> size >> resident;
+  return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+// A minute of play on a screen, each tick drawn, watching resident memory:
+//   rss_open_MB     as the measure starts (the screen open and readied)
+//   rss_10s_MB      ten seconds in, rss_end_MB at the end
+//   rss_growth_after_10s_MB   from ten seconds in to the end
+//   rss_peak_MB     the highest seen in the minute
+//   rss_step_MB     the largest rise from one tick to the next
+//   cacheMB         the renderer's cache at its fullest
+inline void aMinuteOfPlay(benchmark::State& state, const Play& play) {
+  constexpr int kFrames = 60 * 60;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scene s(play.prepare);
+    play.setUp(s);
+    s.untimedDrawingDone();
+    state.ResumeTiming();
+    double open = residentMB(), last = open, peak = open, step = 0, at10 = 0;
+    Figures f;
+    for (int i = 0; i < kFrames; ++i) {
+      if (play.act) play.act(s, i);
+      tickAndDraw(s.h, s.renderer, s.picture, s.mapping, f);
+      double now = residentMB();
+      step = std::max(step, now - last);
+      peak = std::max(peak, now);
+      last = now;
+      if (i == 10 * 60) at10 = now;
+    }
+    state.PauseTiming();
+    state.counters["rss_open_MB"] = open;
+    state.counters["rss_10s_MB"] = at10;
+    state.counters["rss_end_MB"] = last;
+    state.counters["rss_growth_after_10s_MB"] = last - at10;
+    state.counters["rss_peak_MB"] = peak;
+    state.counters["rss_step_MB"] = step;
+    state.counters["cacheMB"] = f.cacheMB;
+    if (s.screen) state.counters["shots"] = s.count(s.screen->shotSound);
+    state.ResumeTiming();
+  }
+}
+
+// Three seconds of fire on a weapon's screen: the trigger held throughout.
+inline Play heldPlay(const WeaponScreen& w) {
+  return {[&w](Scene& s) { s.openWeapon(w); }, [](Scene& s, int i) { s.trigger(i, 0, 18, -1); }, {}};
+}
+inline void heldBurst(benchmark::State& state, const WeaponScreen& w) { measure(state, heldPlay(w), 180); }
 
 // Three seconds of bursts: three quarters of a second held, a quarter off.
 inline void bursts(benchmark::State& state, const WeaponScreen& w) {
@@ -394,9 +488,8 @@ inline void bursts(benchmark::State& state, const WeaponScreen& w) {
 // wide opening, then three seconds of the trigger held from the spin-up on,
 // with smoke and overheating on: a round a frame, each with its case and link,
 // the muzzle puffs, and the glow and gauge rising.
-inline void m134HeldBurst(benchmark::State& state) {
-  measure(
-      state,
+inline Play m134Play() {
+  return {
       [](Scene& s) {
         static const WeaponScreen m134{18, "stage_m134", "m134_Spin_Fire", "mc_hitbox_Track", Selector::Tap};
         s.openScreen(m134, 1500);
@@ -406,11 +499,12 @@ inline void m134HeldBurst(benchmark::State& state) {
         s.h.advance(400);
         s.h.clearRecords();
       },
-      180, [](Scene& s, int i) { s.trigger(i, 0, 0, -1); },
+      [](Scene& s, int i) { s.trigger(i, 0, 0, -1); },
       [](platform::SettingsStore& store) {
         store.setInt("smokeEffectsM134Data", 1);
         store.setInt("simulateOverheatM134Data", 1);
-      });
+      }};
 }
+inline void m134HeldBurst(benchmark::State& state) { measure(state, m134Play(), 180); }
 
 }  // namespace tarvels::bench

@@ -26,19 +26,17 @@ BENCHMARK(BM_Glock23HeldAutoWithSmoke)->Unit(benchmark::kMillisecond)->Iteration
 
 // The MP5 with every accessory fitted, its light on, in bursts; its optic taken
 // off and fitted again, so a swatch board slides back and out during the fire.
-void BM_MP5FullyFittedBurstsWithABoardSliding(benchmark::State& state) {
+Play mp5FittedPlay() {
   static const WeaponScreen suppressed = [] {
     WeaponScreen w = kMP5;
     w.shotSound = "MP5_Fire_Suppressed";
     return w;
   }();
-  measure(
-      state,
+  return {
       [](Scene& s) {
         s.openWeapon(suppressed);
         s.h.tap("stage_MP5.acc_Flashlight.acc_Flashlight01_All.hitbox_Light_Switch");
       },
-      180,
       [](Scene& s, int i) {
         s.trigger(i % 60, 0, 18, 45);
         if (i == 10 || i == 80) s.h.tap("acc_MP5_Menu_All.acc_Btn_Optic");
@@ -48,37 +46,37 @@ void BM_MP5FullyFittedBurstsWithABoardSliding(benchmark::State& state) {
                               "opticEquipedMP5Data", "gripEquipedMP5Data"})
           st.setInt(k, 2);
         st.setInt("opticColorEquipedMP5Data", 4);
-      });
+      }};
 }
+void BM_MP5FullyFittedBurstsWithABoardSliding(benchmark::State& state) { measure(state, mp5FittedPlay(), 180); }
 BENCHMARK(BM_MP5FullyFittedBurstsWithABoardSliding)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 // The M4's screen as it opens, wide with its panel shown, in fire for the
 // whole span: the trigger held, smoke on, the magazine kept full.
-void BM_M4HeldAutoWithThePanelShown(benchmark::State& state) {
-  measure(
-      state, [](Scene& s) { s.openWeapon(kM4); }, 180, [](Scene& s, int i) { s.trigger(i, 0, 18, -1); },
+Play m4Play() {
+  return {
+      [](Scene& s) { s.openWeapon(kM4); }, [](Scene& s, int i) { s.trigger(i, 0, 18, -1); },
       [](platform::SettingsStore& st) {
         st.setInt("smokeEffectsM4V2Data", 1);
         st.setInt("simulateJamsM4V2Data", 2);
         st.setInt("unlimitedAmmoM4V2Data", 1);
         st.setInt("accMenuActiveM4V2Data", 2);
-      });
+      }};
 }
+void BM_M4HeldAutoWithThePanelShown(benchmark::State& state) { measure(state, m4Play(), 180); }
 BENCHMARK(BM_M4HeldAutoWithThePanelShown)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 // The shotgun's busiest screen: with the stock open the tube never empties, so
 // every second a shot with its flash and smoke, then the pump worked back and
 // forward by a finger, throwing the fired shell out while the next one rises.
-void BM_ShotgunFiredAndPumpedWithSmoke(benchmark::State& state) {
-  measure(
-      state,
+Play shotgunPlay() {
+  return {
       [](Scene& s) {
         s.openScreen(kShotgun, 2500);
         s.moveSelector();
         s.h.advance(300);
         s.h.clearRecords();
       },
-      180,
       [](Scene& s, int i) {
         const int f = i % 60;
         if (f == 0) s.press(5, s.part("hitzone_Trigger"));
@@ -96,29 +94,32 @@ void BM_ShotgunFiredAndPumpedWithSmoke(benchmark::State& state) {
       [](platform::SettingsStore& st) {
         st.setInt("smokeEffectsShottyData", 1);
         st.setInt("unlimitedAmmoShottyData", 1);
-      });
+      }};
 }
+void BM_ShotgunFiredAndPumpedWithSmoke(benchmark::State& state) { measure(state, shotgunPlay(), 180); }
 BENCHMARK(BM_ShotgunFiredAndPumpedWithSmoke)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 // The belt-fed guns held for three seconds on their screens, the belt never
 // ending: smoke, the heat gauge turning with the heat, a link and a case
 // dropping at every stroke, the barrel's heat smoke once it is hot; the short
 // one with its light on.
-void beltFedBurst(benchmark::State& state, const WeaponScreen& w, bool shortGun) {
-  measure(
-      state,
-      [&](Scene& s) {
+Play beltFedPlay(const WeaponScreen& w, bool shortGun) {
+  return {
+      [&w, shortGun](Scene& s) {
         s.openBeltFed(w, shortGun);
         if (shortGun) s.h.tap(s.part("hitbox_Laser"));
         s.h.clearRecords();
       },
-      180, [](Scene& s, int i) { s.trigger(i, 0, 18, -1); },
-      [&](platform::SettingsStore& st) {
+      [](Scene& s, int i) { s.trigger(i, 0, 18, -1); },
+      [shortGun](platform::SettingsStore& st) {
         std::string tag = shortGun ? "M249Short" : "M249";
         st.setInt("smokeEffects" + tag + "Data", 1);
         st.setInt("simulateJams" + tag + "Data", 2);
         st.setInt("unlimitedAmmo" + tag + "Data", 1);
-      });
+      }};
+}
+void beltFedBurst(benchmark::State& state, const WeaponScreen& w, bool shortGun) {
+  measure(state, beltFedPlay(w, shortGun), 180);
 }
 void BM_M249HeldBurstWithSmokeGaugeAndLinks(benchmark::State& state) { beltFedBurst(state, kM249, false); }
 BENCHMARK(BM_M249HeldBurstWithSmokeGaugeAndLinks)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
@@ -172,6 +173,34 @@ BENCHMARK(BM_1911FiveShotsASecondWithSmoke)->Unit(benchmark::kMillisecond)->Iter
 void BM_M134HeldBurstWithCasesLinksSmokeAndGauge(benchmark::State& state) { m134HeldBurst(state); }
 BENCHMARK(BM_M134HeldBurstWithCasesLinksSmokeAndGauge)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
+// A minute of fire on each busy screen with smoke, memory watched (see
+// aMinuteOfPlay): the arg picks the screen, named in the label.
+void BM_AMinuteOfFireMemory(benchmark::State& state) {
+  struct Named {
+    const char* name;
+    Play play;
+  };
+  const std::vector<Named> screens = {
+      {"shotgun fired and pumped", shotgunPlay()},
+      {"Glock 23 held auto", heldPlay(kGlock23)},
+      {"1911 five shots a second", {[](Scene& s) { s.openWeapon(kPistol1911); },
+                                    [](Scene& s, int i) { s.trigger(i % 12, 0, 0, 4); }, {}}},
+      {"MP5 fully fitted, bursts", mp5FittedPlay()},
+      {"MP9 held", heldPlay(kMP9)},
+      {"P90 held", heldPlay(kP90)},
+      {"SMG held", heldPlay(kSMG)},
+      {"AUG held", heldPlay(kAUG)},
+      {"M4 held, panel shown", m4Play()},
+      {"M249 held", beltFedPlay(kM249, false)},
+      {"short M249 held, light on", beltFedPlay(kM249Short, true)},
+      {"M134 held", m134Play()},
+  };
+  const auto& which = screens.at(static_cast<std::size_t>(state.range(0)));
+  state.SetLabel(which.name);
+  aMinuteOfPlay(state, which.play);
+}
+BENCHMARK(BM_AMinuteOfFireMemory)->DenseRange(0, 11)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The Desert Eagle's screen with an easy shoot/don't-shoot game chosen, every
 // draw `r` (0.5: danger cards after 3.5 s; 0.9: peaceful ones after 2.3 s).
 void startEasyGame(Scene& s, double r) {
@@ -182,19 +211,13 @@ void startEasyGame(Scene& s, double r) {
   s.h.tap("FoF_Game_All.FoF_Screen_Difficulty.FoF_Btn_Easy_All");
 }
 
-// The Desert Eagle in a shoot/don't-shoot run: an easy game chosen, a danger card
-// coming in, shot a half second later and going out with its damage.
+// The Desert Eagle through a whole easy shoot/don't-shoot game: ten danger cards
+// coming in, each shot at as a player shoots (a round every 0.4 s), and going
+// out with their damage, to the results.
 void BM_DeagleGameCardShot(benchmark::State& state) {
   measure(
-      state,
-      [](Scene& s) {
-        startEasyGame(s, 0.5);
-        // Drawn for the last half second as the window draws (the screen's
-        // pictures are made by then); the card comes 0.2 s into the measure.
-        s.h.advance(4800);
-        s.run(30);
-      },
-      120, [](Scene& s, int i) { s.trigger(i, 42, 0, 48); });
+      state, [](Scene& s) { startEasyGame(s, 0.5); }, (2000 + 10 * 3300) * 60 / 1000,
+      [](Scene& s, int i) { s.trigger(i % 24, 0, 0, 6); });
 }
 BENCHMARK(BM_DeagleGameCardShot)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
@@ -300,7 +323,8 @@ void BM_GlockHeldLogicTick(benchmark::State& state) {
     s.h.touchUp(5);
     f.report(state);
     for (const char* unused : {"frames", "draw_ms", "draw_p95_ms", "draw_cpu_ms", "draw_cpu_p95_ms", "rasterised",
-                               "resampled", "nearest", "direct", "composed_share", "cacheMB"})
+                               "resampled", "nearest", "direct", "composed_share", "cacheMB", "draw_cpu_max_ms",
+                               "over_16ms", "over_16ms_after_1s"})
       state.counters.erase(unused);
     state.counters["logic_cpu_us"] = std::accumulate(cpu.begin(), cpu.end(), 0.0) / static_cast<double>(cpu.size());
     state.counters["shots"] = s.count(kGlock23.shotSound);

@@ -24,8 +24,13 @@ struct RenderOptions {
   int settlesPerFrame = 64;
   // A cached drawing is redrawn when the object's scale has changed by more than this factor.
   double rescaleFactor = 1.25;
-  std::size_t cacheBudgetBytes = std::size_t{128} << 20;  // least recently drawn are freed first
+  // The cache's budget: at most cacheBudgetScreens of the target's whole
+  // pictures (0: no such bound), and never over cacheBudgetBytes; the least
+  // recently drawn are freed first.
+  std::size_t cacheBudgetBytes = std::size_t{128} << 20;
+  double cacheBudgetScreens = 16;
   int idleFramesKept = 120;   // drawings of objects not drawn for this many frames are freed
+  int sharedIdleFramesKept = 600;  // shared pictures not drawn for this many (another screen's) are freed
   int maxCachedSide = 4096;   // an object's drawing larger than this (pixels) is drawn directly
   // A window's renderer: the target keeps the last frame's picture, and only the
   // box of pixels that can differ from it is composed again (RenderStats::damage);

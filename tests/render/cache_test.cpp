@@ -283,16 +283,46 @@ TEST(RenderCache, TheCacheKeepsWithinItsBudget) {
   EXPECT_TRUE(near(rgba(s, 150, 50), 255, 0, 0));
 }
 
-TEST(RenderCache, HugeDrawingsAreDrawnDirectly) {
+TEST(RenderCache, AHugeDrawingIsDrawnOnlyWhereTheTargetShowsIt) {
   Runtime rt;
   auto big = rt.stage->addChild(shapeOf({rect(0, 0, 100, 100, kRed)}));
   big->scaleX = big->scaleY = 100;  // 10000 pixels a side
   Renderer r;
   Surface s(100, 100);
   r.render(*rt.stage, s, Matrix{});
-  EXPECT_EQ(r.stats().direct, 1);
-  EXPECT_EQ(r.cacheBytes(), 0u);
+  EXPECT_EQ(r.stats().direct, 0);
+  EXPECT_EQ(r.stats().rasterised, 1);
+  EXPECT_LE(r.cacheBytes(), std::size_t{240 * 240 * 4}) << "the target and a margin about it";
   EXPECT_TRUE(near(rgba(s, 50, 50), 255, 0, 0));
+}
+
+TEST(RenderCache, ADrawingReachingOffTheTargetIsDrawnAgainWhenMoreOfItComesIntoView) {
+  // Red, then green, then blue along 900 units, seen through a 100-pixel target
+  // as the drawing slides: each frame as a renderer without a cache draws it.
+  auto scene = [](Runtime& rt) {
+    return rt.stage->addChild(shapeOf({rect(0, 0, 300, 100, kRed), rect(300, 0, 300, 100, Color{0, 1, 0, 1}),
+                                       rect(600, 0, 300, 100, kBlue)},
+                                      50, 0));
+  };
+  Runtime cachedRt, plainRt;
+  auto cached = scene(cachedRt), plain = scene(plainRt);
+  RenderOptions none;
+  none.cache = false;
+  Renderer r, direct(none);
+  Surface s(100, 100), t(100, 100);
+  struct Step {
+    double x;
+    int rasterised;  // 1: drawn again, 0: the picture held it
+  };
+  for (const Step& step : {Step{50, 1}, Step{40, 0}, Step{-400, 1}, Step{-400.4, 0}, Step{-700, 1}, Step{-400, 1}}) {
+    SCOPED_TRACE("at x " + std::to_string(step.x));
+    cached->x = plain->x = step.x;
+    r.render(*cachedRt.stage, s, Matrix{});
+    direct.render(*plainRt.stage, t, Matrix{});
+    EXPECT_EQ(r.stats().rasterised, step.rasterised);
+    EXPECT_EQ(comparePictures(s, t, 2).pixelsOverTolerance, 0);
+    EXPECT_LE(r.cacheBytes(), std::size_t{240 * 240 * 4});
+  }
 }
 
 namespace {
