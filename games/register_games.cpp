@@ -1,9 +1,13 @@
 #include "register_games.hpp"
 
 #include "fof_game_all.hpp"
+#include "qd_game_all.hpp"
 
 namespace tarvels::games {
 
-void registerGames(screens::CompanionRegistry& registry) { registerFoFGameAll(registry); }
+void registerGames(screens::CompanionRegistry& registry) {
+  registerFoFGameAll(registry);
+  registerQDGameAll(registry);
+}
 
 }  // namespace tarvels::games
