@@ -7,6 +7,7 @@
 #include "games/fof_game_all.hpp"
 #include "games/game_keys.hpp"
 #include "games/qd_game_all.hpp"
+#include "render/renderer.hpp"
 #include "tests/app/app_fixture.hpp"
 #include "tests/weapons/support/weapon_rig.hpp"
 #include "weapons/core/weapon_clip.hpp"
@@ -38,6 +39,11 @@ class GameRig : public app::testing::AppTest {
     game.reset();
     gun.reset();
     restart();
+    // The overlap test as the window's and the runner's host gives it.
+    h->services().pixelsOverlap = [r = std::make_shared<render::Renderer>(render::overlapOptions())](
+                                      const DisplayObject& a, const DisplayObject& b, int threshold) {
+      return r->pixelsOverlap(a, b, threshold);
+    };
     toSelection(std::move(prepare));
     random.install(h->runtime().random);
     doc().gotoScreen(screen_.label);
