@@ -59,7 +59,7 @@ class CompanionRows final : public screens::CompanionRegistry {
           auto* companion = dynamic_cast<screens::Companion*>(&o);
           auto* doc = documentOf(o);
           if (!companion || !doc) return;
-          cls->setUp(*companion, doc->screenHost(), {&services.device, services.accelerometer});
+          cls->setUp(*companion, doc->screenHost(), {&services.device, services.accelerometer, services.pixelsOverlap});
         },
         [cls](platform::DisplayObject& o) {
           if (auto* companion = dynamic_cast<screens::Companion*>(&o)) cls->cleanup(*companion);

@@ -14,6 +14,7 @@
 #include "platform/sound/voice_mixer.hpp"
 #include "screen_scene.hpp"
 #include "tutorials/tutorial_loader.hpp"
+#include "weapons/core/game_reports.hpp"
 #include "weapons/families/register_weapon_families.hpp"
 
 namespace {
@@ -235,6 +236,47 @@ void BM_DeagleGameResultParade(benchmark::State& state) {
       240);
 }
 BENCHMARK(BM_DeagleGameResultParade)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// The crossbow's balloon game at its 30 frames a second: switched on, the bow
+// handed over, and an arrow every third of a second at the swinging tyre (in-game
+// auto reload on), each flight tick running the tyre's pixel-exact overlap test.
+void BM_CrossbowBalloonsInFlight(benchmark::State& state) {
+  measure(
+      state,
+      [](Scene& s) {
+        s.h.services().pixelsOverlap = [r = std::make_shared<render::Renderer>(render::overlapOptions())](
+                                           const platform::DisplayObject& a, const platform::DisplayObject& b,
+                                           int threshold) { return r->pixelsOverlap(a, b, threshold); };
+        static const WeaponScreen crossbow{16, "stage_Crossbow", "crossbow_Fire", "mc_Top_View.mc_Bow", Selector::Tap};
+        s.openScreen(crossbow, 1500);
+        s.h.tap("qdGame");
+        s.gun().switchToGameView();
+        s.h.advance(1100);
+        s.h.clearRecords();
+      },
+      90,
+      [](Scene& s, int i) {
+        if (i % 10 == 0) s.h.tap("crossbow_Game_All.mc_Fire_Btn");
+      },
+      [](platform::SettingsStore& st) { st.setInt("crossBowGameAutoReloadData", 2); });
+}
+BENCHMARK(BM_CrossbowBalloonsInFlight)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// The steady-shot target over the M700, armed, its dot chasing a device that
+// drifts a little every frame (a comparison and a dot tween per reading).
+void BM_SteadyShotOverTheM700(benchmark::State& state) {
+  measure(
+      state,
+      [](Scene& s) {
+        static const WeaponScreen m700{15, "stage_M700", "m700_Fire", "mc_ChargingHandle", Selector::Tap};
+        s.openScreen(m700, 1500);
+        if (auto* game = dynamic_cast<weapons::SteadyShotGame*>(s.h.find("steadyShot_All").get()))
+          game->speedUpHYBGameAccelRate();
+        s.h.clearRecords();
+      },
+      180, [](Scene& s, int i) { s.h.tilt(0.02 * std::sin(i * 0.2), 0.02 * std::cos(i * 0.3), 1 + 0.01 * std::sin(i * 0.5)); });
+}
+BENCHMARK(BM_SteadyShotOverTheM700)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 void BM_HomeEntrance(benchmark::State& state) {
   measure(state, [](Scene& s) { s.h.advanceTo(2400); }, 180);

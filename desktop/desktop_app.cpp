@@ -330,6 +330,9 @@ int DesktopHost::run() {
   }
 
   updateMapping();
+  services_->pixelsOverlap = [r = std::make_shared<render::Renderer>(render::overlapOptions())](
+                                 const platform::DisplayObject& a, const platform::DisplayObject& b,
+                                 int alphaThreshold) { return r->pixelsOverlap(a, b, alphaThreshold); };
   app_ = std::make_unique<app::App>(*services_);
   SDL_ShowWindow(win_.window);
 

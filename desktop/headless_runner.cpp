@@ -67,6 +67,9 @@ HeadlessRunner::HeadlessRunner(RunnerOptions options, std::ostream& out)
         const auto due = services_->runtime.clock.now() - realPace_->first;
         std::this_thread::sleep_until(realPace_->second + std::chrono::microseconds(due));
       });
+    services_->pixelsOverlap = [r = std::make_shared<render::Renderer>(render::overlapOptions())](
+                                   const platform::DisplayObject& a, const platform::DisplayObject& b,
+                                   int alphaThreshold) { return r->pixelsOverlap(a, b, alphaThreshold); };
     input_ = std::make_unique<platform::InputDriver>(services_->runtime);
     app_ = std::make_unique<app::App>(*services_);
     if (auto& link = app_->document().MollrakeConstructor; link && link.observe)

@@ -17,12 +17,14 @@
 namespace tarvels::games {
 
 // What the app hands a game before its set-up: the screen's view of the
-// document (store, slots, device notices) and the device itself (the soft
-// keyboard, the accelerometer). A game in a test gets the same from its rig.
+// document (store, slots, device notices), the device itself (the soft
+// keyboard, the accelerometer) and the pixel overlap test of the host's
+// renderer (the app links no renderer). A game in a test gets the same from its rig.
 struct GameContext {
   screens::ScreenHost* host = nullptr;
   platform::DeviceServices* device = nullptr;
   std::shared_ptr<const platform::AccelerometerSource> accelerometer;
+  screens::PixelOverlap overlap;
 };
 
 // Numbers as the games write them: brought to a number of decimals with
@@ -90,6 +92,7 @@ class Game : public platform::MovieClip, public screens::Companion {
   platform::Accelerometer* accelerometer();
   platform::DeviceServices* device() const { return context_.device; }
   screens::ScreenHost* host() const { return context_.host; }
+  const GameContext& context() const { return context_; }
 
   void play(const std::string& sound) { sounds_.play(sound); }
   // A cue of the game: a hidden game is silent.
@@ -133,7 +136,7 @@ screens::CompanionClass gameClassOf() {
       [](platform::Runtime& rt) { return std::make_shared<G>(rt); },
       [](screens::Companion& c, screens::ScreenHost& host, const screens::CompanionDevices& devices) {
         auto& game = static_cast<G&>(c);
-        game.attach({&host, devices.device, devices.accelerometer});
+        game.attach({&host, devices.device, devices.accelerometer, devices.overlap});
         game.setUp();
       },
       [](screens::Companion& c) { static_cast<G&>(c).cleanup(); },

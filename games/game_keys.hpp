@@ -12,6 +12,12 @@ inline constexpr std::string_view kChallengeCount = "numberOfChallengesData";
 // An EquipCode: 2 voice cues on, 1 off.
 inline constexpr std::string_view kVoiceCues = "playVoiceQuesData";
 
+// EquipCodes of the steady-shot voice (default 2) and the crossbow panel's
+// in-game auto reload (default 1) and rules panel (default 2).
+inline constexpr std::string_view kSteadyShotSoundOn = "steadyShotSoundOnData";
+inline constexpr std::string_view kCrossbowAutoReload = "crossBowGameAutoReloadData";
+inline constexpr std::string_view kCrossbowRulesActive = "crossBowGameRulesActiveData";
+
 // The shoot/don't-shoot game's lifetime totals, in the order of its fields.
 enum LifetimeKey {
   kFireTargetsShown,

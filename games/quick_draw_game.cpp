@@ -29,6 +29,7 @@ void QuickDrawGameBase::hide() {
   visible = false;
   QDGameActive = 1;
   storeShownFlag(keys::kHidden);
+  companionHidden();
 }
 
 void QuickDrawGameBase::toggle() {

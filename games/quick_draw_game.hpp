@@ -20,6 +20,8 @@ class QuickDrawGameBase : public Game, public weapons::QuickDrawGame {
   virtual void readyWeaponReadout() = 0;
   virtual void slowDownAccelRate() = 0;
   virtual void speedUpAccelRate() = 0;
+  // Hidden by the screen, after the rate: what the game abandons.
+  virtual void companionHidden() {}
 
  private:
   void show();

@@ -15,11 +15,16 @@ namespace tarvels::screens {
 
 class ScreenHost;
 
-// What a companion may use of the device beyond its screen: the soft keyboard
-// and the accelerometer.
+// Pixel-exact overlap of two drawn objects at an alpha threshold (0..255),
+// lent by the host's renderer; empty where nothing draws.
+using PixelOverlap = std::function<bool(const platform::DisplayObject&, const platform::DisplayObject&, int)>;
+
+// What a companion may use of the device beyond its screen: the soft keyboard,
+// the accelerometer and the overlap test.
 struct CompanionDevices {
   platform::DeviceServices* device = nullptr;
   std::shared_ptr<const platform::AccelerometerSource> accelerometer;
+  PixelOverlap overlap;
 };
 
 // How the shell makes a companion of one class: constructed with the app's

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,9 @@ class Services {
   // Shared by every accelerometer reader the app makes.
   std::shared_ptr<AccelerometerSource> accelerometer;
   std::shared_ptr<PeerNetwork> peerNetwork;
+  // Pixel-exact overlap of two drawn objects at an alpha threshold (0..255),
+  // given by the host that draws; empty where nothing draws.
+  std::function<bool(const DisplayObject&, const DisplayObject&, int)> pixelsOverlap;
   std::unique_ptr<Accelerometer> makeAccelerometer() {
     return std::make_unique<Accelerometer>(runtime.clock, accelerometer);
   }

@@ -1,5 +1,5 @@
 // The audio delay board of the shoot/don't-shoot game, opened from its bar.
-#include "fof_rig.hpp"
+#include "game_rig.hpp"
 
 namespace tarvels::games::testing {
 namespace {

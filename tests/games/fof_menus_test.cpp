@@ -1,6 +1,6 @@
 // The shoot/don't-shoot game around its runs: the menu, the count field,
 // Stop and Retry, the lifetime scores, the background and teardown.
-#include "fof_rig.hpp"
+#include "game_rig.hpp"
 
 namespace tarvels::games::testing {
 namespace {

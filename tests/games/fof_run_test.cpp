@@ -1,6 +1,6 @@
 // Runs of the shoot/don't-shoot game: cards, shots at them, reloads and jams,
 // the scores and the bonuses.
-#include "fof_rig.hpp"
+#include "game_rig.hpp"
 
 namespace tarvels::games::testing {
 namespace {

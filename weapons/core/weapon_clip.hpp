@@ -156,6 +156,8 @@ class WeaponClip : public platform::MovieClip {
   virtual StatusFacts statusFacts() const { return {}; }
   // Give back a trigger a quick-draw game held while it was shown.
   virtual void giveTriggerBack() {}
+  // The quick-draw game's fire gate: closed, a press on the trigger does nothing.
+  virtual void setGunCanFire(bool) {}
 
   // ---- what the weapon's screen asks of it, by the weapon's own rules; the
   // defaults are those of the magazine-fed weapons.

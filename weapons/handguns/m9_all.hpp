@@ -19,6 +19,7 @@ class M9All : public HammerPistolGen2 {
   // The fire gate: while false a press does nothing at all.
   bool gunCanFire = true;
   void giveTriggerBack() override { gunCanFire = true; }
+  void setGunCanFire(bool open) override { gunCanFire = open; }
 
   void monitorBoltActivity() override;
   void fl_FireTheGun() override;

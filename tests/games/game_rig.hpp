@@ -6,6 +6,8 @@
 #include "app/app_document.hpp"
 #include "games/fof_game_all.hpp"
 #include "games/game_keys.hpp"
+#include "games/qd_game_all.hpp"
+#include "render/renderer.hpp"
 #include "tests/app/app_fixture.hpp"
 #include "tests/weapons/support/weapon_rig.hpp"
 #include "weapons/core/weapon_clip.hpp"
@@ -16,24 +18,39 @@ using platform::DisplayObject;
 using platform::MovieClip;
 using platform::Point;
 
-// The Desert Eagle's screen entered from the app with its game beside the
-// pistol, worked by touches at the drawn places; the random source is
-// scripted (0.5 unless told: a danger card, a middle wait, no jam).
-class FoFRig : public app::testing::AppTest {
+// Where a game and its weapon stand: the screen's label and the two slots.
+struct GameScreen {
+  const char* label;
+  const char* gameSlot;
+  const char* gunSlot;
+};
+
+// A weapon's screen entered from the app with its game beside the weapon,
+// worked by touches at the drawn places; the random source is scripted (0.5
+// unless told).
+template <class G>
+class GameRig : public app::testing::AppTest {
  public:
-  // The app from its start to the Desert Eagle's settled screen; prepare runs on the fresh store.
+  explicit GameRig(GameScreen screen) : screen_(screen) {}
+
+  // The app from its start to the weapon's settled screen; prepare runs on the fresh store.
   void enter(std::function<void(platform::SettingsStore&)> prepare = {}) {
     // What the last app made goes before it.
     game.reset();
     gun.reset();
     restart();
+    // The overlap test as the window's and the runner's host gives it.
+    h->services().pixelsOverlap = [r = std::make_shared<render::Renderer>(render::overlapOptions())](
+                                      const DisplayObject& a, const DisplayObject& b, int threshold) {
+      return r->pixelsOverlap(a, b, threshold);
+    };
     toSelection(std::move(prepare));
     random.install(h->runtime().random);
-    doc().gotoScreen("weapon11");
+    doc().gotoScreen(screen_.label);
     h->advance(1500);
-    ASSERT_EQ(label(), "weapon11");
-    game = std::dynamic_pointer_cast<FoFGameAll>(doc().slot("FoF_Game_All"));
-    gun = std::dynamic_pointer_cast<weapons::WeaponClip>(doc().slot("stage_Deagle"));
+    ASSERT_EQ(label(), screen_.label);
+    game = std::dynamic_pointer_cast<G>(doc().slot(screen_.gameSlot));
+    gun = std::dynamic_pointer_cast<weapons::WeaponClip>(doc().slot(screen_.gunSlot));
     ASSERT_TRUE(game);
     ASSERT_TRUE(gun);
     h->audio().clear();
@@ -66,7 +83,6 @@ class FoFRig : public app::testing::AppTest {
     h->touchDown(1, c.x, c.y);
     h->touchUp(1, c.x, c.y);
   }
-  void tapBar(const std::string& button) { tapGame("FoF_Main_Controls." + button); }
   void tapGun(const std::string& path, int id = 2) {
     auto p = gun->findByPath(path);
     ASSERT_TRUE(p) << path;
@@ -101,13 +117,6 @@ class FoFRig : public app::testing::AppTest {
     h->advance(600);
   }
   void fire() { tapGun("mc_hitbox_Trigger", 4); }
-
-  // Play, then a difficulty ("Hard", "Med", "Easy").
-  void play(const std::string& difficulty) {
-    tapBar("FoF_Btn_Play_All");
-    h->advance(600);
-    tapGame("FoF_Screen_Difficulty.FoF_Btn_" + difficulty + "_All");
-  }
   // Frame by frame until cond holds; false when it does not within ms.
   template <class C>
   bool until(C cond, double ms = 20000) {
@@ -117,9 +126,6 @@ class FoFRig : public app::testing::AppTest {
     }
     return cond();
   }
-  bool armed() const { return game->fireWhenNeeded; }
-  bool peacefulOut() const { return game->fireInError; }
-
   // Sound starts since the last clear, with their times in ms.
   std::vector<double> timesOf(const std::string& sound) const {
     std::vector<double> t;
@@ -130,8 +136,28 @@ class FoFRig : public app::testing::AppTest {
   int played(const std::string& sound) const { return static_cast<int>(timesOf(sound).size()); }
 
   weapons::test::ScriptedRandom random;
-  std::shared_ptr<FoFGameAll> game;
+  std::shared_ptr<G> game;
   std::shared_ptr<weapons::WeaponClip> gun;
+
+ private:
+  GameScreen screen_;
+};
+
+// The Desert Eagle's screen with the shoot/don't-shoot game (the scripted
+// draws: a danger card, a middle wait, no jam).
+class FoFRig : public GameRig<FoFGameAll> {
+ public:
+  FoFRig() : GameRig({"weapon11", "FoF_Game_All", "stage_Deagle"}) {}
+
+  void tapBar(const std::string& button) { tapGame("FoF_Main_Controls." + button); }
+  // Play, then a difficulty ("Hard", "Med", "Easy").
+  void play(const std::string& difficulty) {
+    tapBar("FoF_Btn_Play_All");
+    h->advance(600);
+    tapGame("FoF_Screen_Difficulty.FoF_Btn_" + difficulty + "_All");
+  }
+  bool armed() const { return game->fireWhenNeeded; }
+  bool peacefulOut() const { return game->fireInError; }
 };
 
 }  // namespace tarvels::games::testing
