@@ -22,7 +22,6 @@ struct BarrelPanelTest : PanelTest {
         "weapon21", "acc_RPG7_Menu_All", "stage_RPG7",
         [stored](auto& st) {
           if (stored) st.setInt("bodyColorEquipedRPG7Data", stored);
-          st.setInt("hint01Data", 2);  // the selection's name hint, seen: it stands over the backpack
         },
         settle);
   }
