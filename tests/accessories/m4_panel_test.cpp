@@ -85,5 +85,18 @@ TEST_F(M4PanelTest, LauncherExcludesLightGripAndBipod) {
   EXPECT_EQ(code("grenadeLauncherEquipedM4Data"), 1);
 }
 
+// The M4 asks its panel at every trigger touch: legs put down change the next shot's recoil.
+TEST_F(M4PanelTest, BipodLegsCountFromTheNextTriggerTouch) {
+  auto s = enterM4([](auto& st) { st.setInt("bipodEquipedM4Data", 2); });
+  auto& g = *s.gun;
+  const double free = std::abs(g.effects.recoilRotation);
+  h->tap("stage_M4.acc_Bipod.hitbox_FlipUpSight");
+  h->advance(1000);
+  EXPECT_FALSE(g.holdingGrip);
+  h->tap("stage_M4.mc_hitbox_Trigger");
+  EXPECT_TRUE(g.holdingGrip);
+  EXPECT_LT(std::abs(g.effects.recoilRotation), free);
+}
+
 }  // namespace
 }  // namespace tarvels::accessories::testing
