@@ -8,6 +8,7 @@
 #include "platform/store/default_read.hpp"
 #include "weapons/parts/accessory_widget.hpp"
 #include "weapons/parts/grip_widget.hpp"
+#include "weapons/parts/m203_all.hpp"
 
 namespace tarvels::accessories {
 
@@ -57,6 +58,10 @@ AccessoryPanel::Fitted& AccessoryPanel::fitted(const std::string& name) {
   throw std::out_of_range(rows_.className + ": no fitted slot " + name);
 }
 
+const AccessoryPanel::Fitted& AccessoryPanel::fitted(const std::string& name) const {
+  return const_cast<AccessoryPanel*>(this)->fitted(name);
+}
+
 AccessoryPanel::Choice& AccessoryPanel::choice(const std::string& codeField) {
   for (auto& c : choices_)
     if (c.row->codeField == codeField) return c;
@@ -101,9 +106,10 @@ void AccessoryPanel::killSoundChannel1Audio() {
   if (SoundChannel1) SoundChannel1->stop();
 }
 
+// A tap of any finger: a hand that holds the trigger or the grip works the panel with another.
 void AccessoryPanel::onClick(const std::shared_ptr<DisplayObject>& target, const std::string& name,
                              std::function<void()> fn) {
-  scope_.listen(target, platform::MouseEvents::CLICK, name, std::move(fn));
+  scope_.listen(target, platform::TouchEvents::TOUCH_TAP, name, std::move(fn));
 }
 
 void AccessoryPanel::killAllEventsOfAccys() { scope_.listeners().removeAll(); }
@@ -173,6 +179,7 @@ void AccessoryPanel::lightOff(Fitted& s) {
 void AccessoryPanel::clickFitted(Fitted& s) {
   if (!s.animating && canExecuteAccyFunctions && clickAllowed(s)) {
     s.code = s.code == 2 ? 1 : 2;
+    beforeClickedToggle(s);
     toggleFitted(s);
   }
   afterFittedClick(s);
@@ -183,25 +190,40 @@ void AccessoryPanel::toggleFitted(Fitted& s) {
   if (!c || !canExecuteAccyFunctions) return;
   const auto& fx = s.row->effects;
   const bool fades = rows_.style.fades;
-  if (!s.animating) {
+  const bool starts = !s.animating;
+  if (starts) {
     const bool fit = s.code == 2;
     if (!initialSetUp) playSound(fit ? (s.row->screws ? kScrewOn : kSlideOn) : (s.row->screws ? kScrewOff : kSlideOff));
     s.animating = true;
-    if (fit) s.part->visible = true;
-    platform::TweenProps to{{"x", fit ? s.equipedX : s.stagingX}};
+    if (fit) {
+      s.part->visible = true;
+      if (s.second) s.second->visible = true;
+    }
+    // A tap area goes with the first move either way: none is left to start a change as the part leaves.
+    if (s.tapArea) s.tapArea->visible = fit;
+    const auto ease = fit ? Ease::CircOut : Ease::CircIn;
+    platform::TweenProps to{{"x", fit ? fittedX(s) : s.stagingX}};
     if (fades) to.emplace_back("alpha", fit ? 1.0 : 0.0);
-    scope_.tweens().to(s.part, 1, std::move(to),
-                       {.ease = fit ? Ease::CircOut : Ease::CircIn, .onComplete = [this, &s] { stopActivity(s); }});
+    scope_.tweens().to(s.part, 1, to, {.ease = ease, .onComplete = [this, &s] { stopActivity(s); }});
+    if (s.second) {
+      to[0].value = fit ? s.secondEquipedX : s.secondStagingX;
+      scope_.tweens().to(s.second, 1, std::move(to), {.ease = ease});
+    }
     if (fx.playsOwnFrames && s.partClip) s.partClip->play();
     if (fit) {
       if (s.board) slideBoardOut(s.board);
       if (fx.stopsSmokeOnFit) c->stopBarrelSmokeAnimation();
+      runFitCouplings(s);
     } else {
       if (s.board) slideBoardBack(s.board);
       lightOff(s);
+      if (fx.closesLauncherTube)
+        if (auto* launcher = dynamic_cast<weapons::M203All*>(s.part.get()); launcher && launcher->tubeIsOpen())
+          launcher->closeTubeAutoReload();
     }
   }
   writeKey(s.row->storeKey, s.code);
+  if (starts) afterToggle(s);
 }
 
 void AccessoryPanel::stopActivity(Fitted& s) {
@@ -220,6 +242,12 @@ void AccessoryPanel::stopActivity(Fitted& s) {
     s.part->x = s.stagingX;
     if (rows_.style.fades) s.part->alpha = 0;
     s.part->visible = false;
+    if (s.second) {
+      scope_.tweens().killTweensOf(s.second.get());
+      s.second->x = s.secondStagingX;
+      if (rows_.style.fades) s.second->alpha = 0;
+      s.second->visible = false;
+    }
     if (s.board && (s.board->visible || s.board->alpha > 0)) boardAtRest(s.board);
     lightOff(s);
     if (auto* grip = dynamic_cast<weapons::GripWidget*>(s.part.get())) grip->holdingGrip = false;
@@ -235,7 +263,13 @@ void AccessoryPanel::setUpFitted(Fitted& s) {
   showButton(s, on);
   if (rows_.style.fades) s.part->alpha = on ? 1 : 0;
   s.part->visible = on;
-  s.part->x = on ? s.equipedX : s.stagingX;
+  s.part->x = on ? fittedX(s) : s.stagingX;
+  if (s.second) {
+    if (rows_.style.fades) s.second->alpha = on ? 1 : 0;
+    s.second->visible = on;
+    s.second->x = on ? s.secondEquipedX : s.secondStagingX;
+  }
+  if (s.tapArea) s.tapArea->visible = on;
   if (s.row->effects.silencer) c->silencerEquiped = on;
   if (s.row->effects.holdsGrip) c->holdingGrip = on;
   if (s.row->effects.checksHold) checkForStageHoldingGrip();
@@ -244,6 +278,7 @@ void AccessoryPanel::setUpFitted(Fitted& s) {
 void AccessoryPanel::chooseColour(Fitted& s, int n) {
   s.colour = n;
   setUpColour(s);
+  colourChosen(s);
 }
 
 void AccessoryPanel::setUpColour(Fitted& s) {
@@ -263,7 +298,12 @@ void AccessoryPanel::choose(Choice& c, int n) {
 }
 
 void AccessoryPanel::setUpChoice(Choice& c) {
-  c.part->gotoAndStop(c.code);
+  if (c.row->setsShortVersion) {
+    if (auto* w = clip()) w->setShortVersion(c.code == 2);
+  } else {
+    c.part->gotoAndStop(c.code);
+  }
+  for (const auto& p : c.alsoParts) p->gotoAndStop(c.code);
   writeKey(c.row->storeKey, c.code);
   const auto& b = c.buttons[static_cast<std::size_t>(c.code - 1)];
   c.selectBox->x = b->x;
@@ -274,16 +314,35 @@ void AccessoryPanel::setUpChoice(Choice& c) {
 void AccessoryPanel::runCouplings(const Choice& c) {
   for (const auto& k : rows_.couplings) {
     if (k.choice != c.row->codeField || k.value != c.code) continue;
-    for (const auto& name : k.forcesOff) {
-      auto& s = fitted(name);
-      if (s.code != 2) continue;
-      s.code = 1;
-      toggleFitted(s);
+    for (const auto& name : k.forcesOff) clearSlot(fitted(name));
+  }
+}
+
+// Only fitted slots are cleared: a slot that is off is never "removed" again.
+void AccessoryPanel::runFitCouplings(const Fitted& s) {
+  for (const auto& k : rows_.fitCouplings) {
+    if (k.slot != s.row->name) continue;
+    for (const auto& cleared : k.clears) {
+      if (initialSetUp && !cleared.inQuietPeriod) continue;
+      clearSlot(fitted(cleared.slot));
     }
   }
 }
 
+void AccessoryPanel::clearSlot(Fitted& s) {
+  if (s.code != 2) return;
+  s.code = 1;
+  toggleFitted(s);
+}
+
 // ---------------------------------------------------------------- holding check
+
+bool AccessoryPanel::partTermHolds(const PartTerm& t) {
+  auto* c = clip();
+  if (fitted(t.slot).code != 2 || !c) return false;
+  auto p = c->findByPath(t.part);
+  return p && p->rotation() > t.minRotation;
+}
 
 // The panel's own terms hold the clip and tell the grip so; a finger on the
 // fitted grip holds it as well, but never latches: its lift, or the grip
@@ -293,13 +352,15 @@ void AccessoryPanel::checkForStageHoldingGrip() {
   if (!c || !rows_.holding) return;
   bool panelHolds = false;
   for (const auto& t : rows_.holding->fittedTerms) panelHolds = panelHolds || fitted(t).code == 2;
-  bool finger = false;
+  for (const auto& t : rows_.holding->partTerms) panelHolds = panelHolds || partTermHolds(t);
   if (auto* grip = gripWidget()) {
     grip->gripAlreadyHeld = panelHolds;
     const auto& g = fitted(rows_.holding->gripSlot);
-    finger = g.code == 2 && !g.animating && grip->visible && grip->holdingGrip;
+    const bool finger = g.code == 2 && !g.animating && grip->visible && grip->holdingGrip;
+    c->holdingGrip = panelHolds || finger;
+  } else {
+    c->holdFromPanel(panelHolds);
   }
-  c->holdingGrip = panelHolds || finger;
   c->updateLeftFlipState();
 }
 
@@ -316,8 +377,11 @@ void AccessoryPanel::setUp(screens::ScreenHost& host) {
   leftyFlip = false;
   setUpOwnFirst();
 
+  settingUp_ = true;
   for (auto& ch : choices_) {
-    ch.part = c->part<MovieClip>(ch.row->part);
+    if (!ch.row->setsShortVersion) ch.part = c->part<MovieClip>(ch.row->part);
+    ch.alsoParts.clear();
+    for (const auto& p : ch.row->alsoParts) ch.alsoParts.push_back(c->part<MovieClip>(p));
     ch.code = readCode(ch.row->storeKey, static_cast<int>(ch.buttons.size()));
     setUpChoice(ch);
     for (std::size_t i = 0; i < ch.buttons.size(); ++i)
@@ -331,19 +395,21 @@ void AccessoryPanel::setUp(screens::ScreenHost& host) {
     if (s.partClip) s.partClip->stop();
     s.equipedX = s.part->x;
     s.stagingX = s.equipedX + s.row->stagingOffset;
+    s.second = s.row->secondPart.empty() ? nullptr : c->part(s.row->secondPart);
+    if (s.second) {
+      s.secondEquipedX = s.second->x;
+      s.secondStagingX = s.secondEquipedX + s.row->secondStagingOffset;
+    }
+    s.tapArea = s.row->effects.tapArea.empty() ? nullptr : c->part(s.row->effects.tapArea);
     s.code = readCode(s.row->storeKey, 2);
     if (s.row->colour) s.colour = readCode(s.row->colour->storeKey, static_cast<int>(s.swatches.size()));
     setUpFitted(s);
     setUpColour(s);
     onClick(s.button, "fl_acc_Btn_" + s.row->name + "_OnAndOff", [this, &s] { clickFitted(s); });
-    // The start's re-apply is silent in every panel: nothing sounds on entering a screen.
-    if (reapply && s.row->reappliedAtStart)
-      scope_.later(0.1, [this, &s] {
-        bool quiet = initialSetUp;
-        initialSetUp = true;
-        toggleFitted(s);
-        initialSetUp = quiet;
-      });
+    if (s.row->reappliedAtOnce)
+      reapplySilently(s);
+    else if (reapply && s.row->reappliedAtStart)
+      scope_.later(0.1, [this, &s] { reapplySilently(s); });
     for (std::size_t i = 0; i < s.swatches.size(); ++i)
       onClick(s.swatches[i], "fl_" + s.row->name + "_" + s.row->colour->swatches[i],
               [this, &s, n = static_cast<int>(i) + 1] { chooseColour(s, n); });
@@ -352,6 +418,15 @@ void AccessoryPanel::setUp(screens::ScreenHost& host) {
   if (rows_.holding) checkForStageHoldingGrip();
   if (rows_.style.quietPeriod) scope_.later(0.12, [this] { setInitialSetupFalse(); });
   setUpOwnLast();
+  settingUp_ = false;
+}
+
+// The start's re-apply is silent in every panel: nothing sounds on entering a screen.
+void AccessoryPanel::reapplySilently(Fitted& s) {
+  bool quiet = initialSetUp;
+  initialSetUp = true;
+  toggleFitted(s);
+  initialSetUp = quiet;
 }
 
 }  // namespace tarvels::accessories

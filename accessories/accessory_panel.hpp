@@ -76,6 +76,8 @@ class AccessoryPanel : public platform::MovieClip, public PanelCompanion, public
     double equipedX = 0, stagingX = 0;
     std::shared_ptr<platform::DisplayObject> part;
     std::shared_ptr<platform::MovieClip> partClip;  // the part as a clip, where it has frames
+    std::shared_ptr<platform::DisplayObject> second, tapArea;
+    double secondEquipedX = 0, secondStagingX = 0;
     std::shared_ptr<platform::MovieClip> button;
     int colour = 1;
     std::shared_ptr<platform::DisplayObject> board, selectBox;
@@ -85,10 +87,12 @@ class AccessoryPanel : public platform::MovieClip, public PanelCompanion, public
     const ChoiceSlot* row = nullptr;
     int code = 1;
     std::shared_ptr<platform::MovieClip> part;
+    std::vector<std::shared_ptr<platform::MovieClip>> alsoParts;
     std::vector<std::shared_ptr<platform::DisplayObject>> buttons;
     std::shared_ptr<platform::DisplayObject> selectBox;
   };
   Fitted& fitted(const std::string& name);
+  const Fitted& fitted(const std::string& name) const;
   Choice& choice(const std::string& codeField);
   const std::vector<Fitted>& fittedSlots() const { return fitted_; }
 
@@ -103,6 +107,9 @@ class AccessoryPanel : public platform::MovieClip, public PanelCompanion, public
   void setUpColour(Fitted& s);
   void choose(Choice& c, int n);
   void setUpChoice(Choice& c);
+  // A coupling's act: a fitted slot goes off by its own toggle (an idle one
+  // slides away with its sound, a busy one ends its slide as a removal).
+  void clearSlot(Fitted& s);
 
   // Where a side board stands when out, on the side leftyFlip gives.
   double sideBoardOutX(const platform::DisplayObject& board) const;
@@ -112,6 +119,16 @@ class AccessoryPanel : public platform::MovieClip, public PanelCompanion, public
   virtual bool clickAllowed(Fitted&) { return true; }
   // After every click on a fitted slot's button, whether or not it changed anything.
   virtual void afterFittedClick(Fitted&) {}
+  // A click has flipped the slot's code; its toggle runs next.
+  virtual void beforeClickedToggle(Fitted&) {}
+  // A toggle that started its slide, after the slide and the slot's couplings began.
+  virtual void afterToggle(Fitted&) {}
+  // A swatch tap has applied its colour.
+  virtual void colourChosen(Fitted&) {}
+  // Where the slot's part stands fitted: where it was placed, unless the panel says otherwise.
+  virtual double fittedX(const Fitted& s) const { return s.equipedX; }
+  // True while setUp runs (before any scheduled re-apply).
+  bool settingUp() const { return settingUp_; }
   // The panel's own steps of its set-up: before the slots, and after them.
   virtual void setUpOwnFirst() {}
   virtual void setUpOwnLast() {}
@@ -143,9 +160,13 @@ class AccessoryPanel : public platform::MovieClip, public PanelCompanion, public
   void lightOff(Fitted& s);
   weapons::GripWidget* gripWidget() const;
   void runCouplings(const Choice& c);
+  void runFitCouplings(const Fitted& s);
+  bool partTermHolds(const PartTerm& t);
+  void reapplySilently(Fitted& s);
   void showButton(Fitted& s, bool active);
 
   screens::ScreenHost* host_ = nullptr;
+  bool settingUp_ = false;
   std::vector<Fitted> fitted_;
   std::vector<Choice> choices_;
   std::vector<std::shared_ptr<platform::DisplayObject>> boardsOut_;

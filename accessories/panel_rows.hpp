@@ -26,7 +26,9 @@ struct SlotEffects {
   bool stopsSmokeOnFit = false;  // the clip's barrel smoke ends as the part starts going on
   bool playsOwnFrames = false;   // the part's own frames play while it slides
   bool checksHold = false;       // the holding check runs after its set-up and end steps
+  bool closesLauncherTube = false;  // a launcher whose open tube is run shut as it goes
   std::string light{};           // the light or laser widget it carries (path in the clip)
+  std::string tapArea{};         // a touch area of the clip that works only while the part is on
 };
 
 // An accessory that is on or off (EquipCode 1 off, 2 on).
@@ -41,6 +43,10 @@ struct FittedSlot {
   SlotEffects effects{};
   std::optional<ColourRow> colour{};
   bool reappliedAtStart = true;  // its change runs again, silently, in the start's re-apply
+  bool reappliedAtOnce = false;  // that re-apply runs within the set-up, not 0.1 s later
+  // A second part moved with the first, by its own offset; the first's slide ends the slot.
+  std::string secondPart{};
+  double secondStagingOffset = 0;
 };
 
 // One of n choices; the number chosen is the frame a part of the clip shows.
@@ -50,6 +56,9 @@ struct ChoiceSlot {
   std::string part;       // path in the weapon clip: mc_Stocks
   std::vector<std::string> buttons;  // on the panel, choice 1 first
   std::string selectBox;  // on the panel
+  std::vector<std::string> alsoParts{};  // more parts showing the same frame
+  // No frame: choice 2 is the clip's short version, choice 1 its long one.
+  bool setsShortVersion = false;
 };
 
 // A choice that forces fitted slots off: choosing `value` of `choice` sets
@@ -60,12 +69,34 @@ struct Coupling {
   std::vector<std::string> forcesOff;  // FittedSlot names
 };
 
+// Fitting `slot` (by its button or the start's re-apply) clears each of
+// `clears` that is fitted, in this order: its code becomes 1 and its toggle
+// runs. Outside the quiet period only, unless the cleared slot says otherwise.
+struct FitCoupling {
+  struct Cleared {
+    std::string slot;
+    bool inQuietPeriod = false;
+  };
+  std::string slot;
+  std::vector<Cleared> clears;
+};
+
+// A fitted slot whose part, in a given state, steadies the weapon: the
+// rotation of `part` (a path in the clip) above `minRotation`.
+struct PartTerm {
+  std::string slot;
+  std::string part;
+  double minRotation = 0;
+};
+
 // The clip's holdingGrip as the panel's holding check computes it: the
 // panel's own terms (fitted slots that steady the weapon), mirrored into the
-// grip widget's gripAlreadyHeld, or a finger on the fitted grip.
+// grip widget's gripAlreadyHeld, or a finger on the fitted grip. Without a
+// grip slot the clip takes the terms as it holds them (holdFromPanel).
 struct HoldingRule {
   std::vector<std::string> fittedTerms;  // FittedSlot names
   std::string gripSlot{};                // the FittedSlot whose widget a finger holds ("" none)
+  std::vector<PartTerm> partTerms{};
 };
 
 enum class StartReapply { Never, AtTenthOfASecond };
@@ -84,6 +115,7 @@ struct PanelRows {
   std::vector<ChoiceSlot> choices{};  // set up first, in this order
   std::vector<FittedSlot> fitted{};   // then these
   std::vector<Coupling> couplings{};
+  std::vector<FitCoupling> fitCouplings{};
   std::optional<HoldingRule> holding{};
 };
 

@@ -52,6 +52,30 @@ Play mp5FittedPlay() {
 void BM_MP5FullyFittedBurstsWithABoardSliding(benchmark::State& state) { measure(state, mp5FittedPlay(), 180); }
 BENCHMARK(BM_MP5FullyFittedBurstsWithABoardSliding)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
+// The AUG with its suppressor, light, optic, grip and sights fitted by its
+// panel, the light on, in fire for the whole span with the trigger held.
+void BM_AUGFullyFittedHeldBurstLightOn(benchmark::State& state) {
+  static const WeaponScreen suppressed = [] {
+    WeaponScreen w = kAUG;
+    w.shotSound = "AUG_Fire_Suppressed";
+    return w;
+  }();
+  measure(
+      state,
+      [](Scene& s) {
+        s.openWeapon(suppressed);
+        s.h.tap("stage_AUG.acc_Flashlight01_All.hitbox_Light_Switch");
+      },
+      180, [](Scene& s, int i) { s.trigger(i, 0, 18, -1); },
+      [](platform::SettingsStore& st) {
+        for (const char* k : {"suppressorEquipedAUGData", "light01EquipedAUGData", "opticEquipedAUGData",
+                              "gripEquipedAUGData", "buisEquipedAUGData"})
+          st.setInt(k, 2);
+        st.setInt("unlimitedAmmoAUGData", 1);
+      });
+}
+BENCHMARK(BM_AUGFullyFittedHeldBurstLightOn)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
 // The M4's screen as it opens, wide with its panel shown, in fire for the
 // whole span: the trigger held, smoke on, the magazine kept full.
 Play m4Play() {

@@ -38,6 +38,8 @@ class PanelTest : public app::testing::AppTest {
     h->clearRecords();
     writes.clear();
     watchStore();
+    // Left as the selection leaves for a weapon: its own objects (the hints) go first.
+    doc().removeAllDisplayChildren();
     doc().gotoScreen(label);
     entered = h->nowMs();
     if (settle > 0) h->advance(settle);

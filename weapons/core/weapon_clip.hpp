@@ -131,6 +131,14 @@ class WeaponClip : public platform::MovieClip {
   // weapon; a folding stock or a rest decides it on other weapons.
   virtual bool steadierRecoil() const { return holdingGrip; }
   virtual void stopBarrelSmokeAnimation() {}
+  // ---- what an accessory panel asks of its weapon
+  // The two-handed hold the panel's parts give; a clip with a grip area of its
+  // own keeps the hold of a finger still on it.
+  virtual void holdFromPanel(bool held) { holdingGrip = held; }
+  // A folding stock taken off is folded back.
+  virtual void foldStock() {}
+  // The short barrel or tube (true) or the long one.
+  virtual void setShortVersion(bool /*shortVersion*/) {}
   // The chamber may show the next round live (after a stroke, or as a magazine
   // arrives or leaves): not while a stuck or fired case still stands in it.
   virtual bool chamberShowsNextRound() const { return !rifleIsJammed; }

@@ -36,6 +36,12 @@ class MP9All : public AutomaticWeaponClip {
 
   // ---- contract
   void releaseHeldControls() override;
+  // The panel's hold; a finger still on the grip area keeps its own until it lifts.
+  void holdFromPanel(bool held) override {
+    gripAlreadyHeld = held;
+    holdingGrip = held || gripFinger_.has_value();
+  }
+  void foldStock() override { advanceStockBack(); }
 
   // ---- handle and bolt
   void fl_BoltReleaseFunction();

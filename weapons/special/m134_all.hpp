@@ -116,6 +116,12 @@ class M134All : public WeaponClip {
   // ---- barrel layouts
   void makeBarrelLong();
   void makeBarrelShort();
+  void setShortVersion(bool shortBarrel) override {
+    if (shortBarrel)
+      makeBarrelShort();
+    else
+      makeBarrelLong();
+  }
   // ---- spawned effects
   void ejectShell();
   void overHeatSmoke();

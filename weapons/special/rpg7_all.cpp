@@ -57,7 +57,7 @@ void Rpg7All::setUp() {
   mc_FireBurst->alpha = 0;
 
   rocketBackPackReady = chargeBackPackReady = rocketArmedReady = chargeArmedReady = false;
-  rocketAndChargeMerged = rocketInChamber = isCocked = false;
+  rocketAndChargeMerged = rocketInChamber = isCocked = rocketSlidingIn = false;
   shortDifferenceFront = -220;
   shortDifferenceRear = 1053;
   fireBurstX = mc_FireBurst->x;
@@ -297,13 +297,28 @@ void Rpg7All::tweenRocketIntoChamber02() {
   // Behind the tube: it slides in from the muzzle.
   setChildIndex(mc_Rocket_Merged, 0);
   scope_.tweens().to(mc_Trigger, 0.1, {{"rotation", 0}});
+  slideRocketIn(0.5);
+}
+
+// Into the tube as it now stands: a tube changed on the way seats the rocket at its own loaded x.
+void Rpg7All::slideRocketIn(double time) {
+  rocketSlidingIn = true;
   double x = shortVersion ? rocketLoadedX + shortDifferenceFront : rocketLoadedX;
   TweenOptions o;
   o.onComplete = [this] { tweenRocketIntoChamber03(); };
-  scope_.tweens().to(mc_Rocket_Merged, 0.5, {{"x", x}, {"y", rocketLoadedY}, {"rotation", 0}, {"alpha", 1}}, o);
+  scope_.tweens().to(mc_Rocket_Merged, time, {{"x", x}, {"y", rocketLoadedY}, {"rotation", 0}, {"alpha", 1}}, o);
+}
+
+void Rpg7All::setShortVersion(bool shortTube) {
+  shortVersion = shortTube;
+  toggleShortLong();
+  if (!rocketSlidingIn) return;
+  scope_.tweens().killTweensOf(mc_Rocket_Merged.get());
+  slideRocketIn(0.2);
 }
 
 void Rpg7All::tweenRocketIntoChamber03() {
+  rocketSlidingIn = false;
   effects.stopBarrelSmokeAnimation();
   mc_Merged_Warhead->play();
   rocketInChamber = true;

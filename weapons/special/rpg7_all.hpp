@@ -39,6 +39,7 @@ class Rpg7All : public EffectsClip {
   bool rocketInChamber = false;
   // ---- tube
   bool shortVersion = false;  // written by the accessory panel
+  bool rocketSlidingIn = false;  // the last move of a load: into the tube from the muzzle
   double shortDifferenceFront = -220, shortDifferenceRear = 1053;
   double fireBurstX = 0, frontSightX = 0, frontSightHitboxX = 0, barrelSmokeX = 0;
   double rocketLoadedX = 0, rocketLoadedY = 0;
@@ -86,8 +87,10 @@ class Rpg7All : public EffectsClip {
   void flipRearSight();
   void flipFrontSight();
   void toggleShortLong();
+  void setShortVersion(bool shortTube) override;
 
  private:
+  void slideRocketIn(double time);
   // The swiped part closes the gap on the assembly line: the rocket onto the
   // charge, or the charge onto the rocket.
   void screwTogether(bool rocketMoves);

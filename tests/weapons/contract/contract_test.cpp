@@ -62,7 +62,12 @@ class WeaponContract : public app::testing::AppTest {
   std::shared_ptr<WeaponClip> enter(const WeaponRow& w,
                                     std::function<void(platform::SettingsStore&)> prepare = {}) {
     restart();
-    toSelection(std::move(prepare));
+    // The parts that carry controls (the launchers, the MP9's stock) fitted by their panels' keys.
+    toSelection([prepare = std::move(prepare)](platform::SettingsStore& st) {
+      for (const char* k : {"grenadeLauncherEquipedAUGData", "grenadeLauncherEquipedM4Data", "stockEquipedMP9Data"})
+        st.setInt(k, 2);
+      if (prepare) prepare(st);
+    });
     // Left as the selection leaves for a weapon: its own objects (the hints) go first.
     doc().removeAllDisplayChildren();
     doc().gotoScreen(str(w.label));
