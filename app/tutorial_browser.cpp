@@ -25,18 +25,13 @@ TutorialBrowser::Clip TutorialBrowser::createSet(const std::string& className, c
   if (rt.classes.hasClass(className) || rt.symbols.has(className))
     clip = std::dynamic_pointer_cast<MovieClip>(rt.classes.create(className));
   if (!clip) {
-    // A set not drawn yet shows one empty step rather than nothing at all.
-    platform::trace(std::string("tutorials: no ") + what + " " + className + " yet");
-    bool visual = std::string_view(what) == "demonstration set";
-    if (visual && rt.symbols.has("tutorial_EmptyStep")) {
-      clip = std::make_shared<MovieClip>(rt, rt.symbols.findShared("tutorial_EmptyStep"));
-    } else {
-      platform::SymbolDef empty;
-      empty.name = className;
-      empty.frames.resize(1);
-      empty.frames[0].label = "firstFrame";
-      clip = std::make_shared<MovieClip>(rt, std::make_shared<const platform::SymbolDef>(std::move(empty)));
-    }
+    // A set that failed to load shows one empty frame rather than nothing at all.
+    platform::trace(std::string("tutorials: no ") + what + " " + className);
+    platform::SymbolDef empty;
+    empty.name = className;
+    empty.frames.resize(1);
+    empty.frames[0].label = "firstFrame";
+    clip = std::make_shared<MovieClip>(rt, std::make_shared<const platform::SymbolDef>(std::move(empty)));
   }
   clip->stop();
   return clip;

@@ -334,6 +334,22 @@ void BM_TutorialRevolverFiring(benchmark::State& state) {
 }
 BENCHMARK(BM_TutorialRevolverFiring)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
+// The busiest steps of the other sets, each from its step's first frame: the
+// M134's barrels spinning under the flash, the shotgun's stock turning, the
+// AUG launcher's grenade sliding in (selection index, steps tapped on).
+void BM_TutorialBusiestSteps(benchmark::State& state) {
+  static constexpr int kSteps[][2] = {{18, 2}, {17, 10}, {13, 9}};
+  const auto& [selection, taps] = kSteps[state.range(0)];
+  measure(state, [selection, taps](Scene& s) {
+    s.toSelection(selection);
+    s.h.tap("viewTutorial");
+    s.h.advance(1600);
+    for (int i = 0; i < taps; ++i) s.h.tap("tutorialRightArrow");
+  }, 180);
+}
+BENCHMARK(BM_TutorialBusiestSteps)->ArgName("m134_shotgun_launcher")->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
 // What the demonstration sets add to the start: reading, checking and
 // registering every set once the drawings and weapon classes are in.
 void BM_TutorialLoad(benchmark::State& state) {

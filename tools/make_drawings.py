@@ -631,13 +631,18 @@ sel_children = [
 TF = "tutorial_screen.json"
 button("tutorial_BackButton", "BACK", 150, 48, file=TF)
 sym(TF, "tutorial_Shadow", shapes=[rrect(6, 0, 150, 6, 3, fill=lin(0, 0, 150, 0, (0, "#00000044"), (1, "#00000000")))])
-# Shown for a weapon whose demonstration is not drawn yet; centred on its origin, drawn
-# at 1 / 0.415 of its size on screen, like the demonstrations.
-sym(TF, "tutorial_EmptyStep", frames=[{"label": "firstFrame"}], stop=True,
-    shapes=[rrect(-820, -380, 1640, 760, 60, fill="#1e2632cc", stroke=PANEL_EDGE, width=5),
-            circle(0, -90, 150, stroke=AMBER, width=14), path("M -40 -160 L 80 -90 L -40 -20 Z", fill=AMBER)],
-    children=[child(name="emptyTitle", txt=text("DEMONSTRATION ON ITS WAY", 1500, 110, size=84, color=WHITE, bold=True, align="center"), x=-750, y=110),
-              child(name="emptyBody", txt=text("The step-by-step animation of this weapon comes with an update.", 1500, 80, size=38, color=MUTED, align="center"), x=-750, y=240)])
+# The shotgun's shake step: a hand holding the device round the step, whose screen the
+# puppet and the row stand in (its frame and the hand lie over the stage's edges only),
+# with the jerk that works the pump drawn beside it.
+SKIN, SKIN_EDGE = "#d9a27a", "#8a5a3c"
+sym(TF, "shotty_HandAndDevice_Tut",
+    shapes=[rrect(-780, -365, 1560, 770, 70, stroke="#15181d", width=36),
+            rrect(-800, -385, 1600, 810, 88, stroke="#3a4250", width=4),
+            rrect(-700, -388, 120, 8, 4, fill="#3a4250"),
+            path("M 250 520 C 260 450 330 420 420 420 L 700 420 C 760 420 790 470 780 520 Z", fill=SKIN, stroke=SKIN_EDGE, width=4),
+            path("M 430 424 C 420 380 440 350 480 352 C 515 354 530 380 525 424 Z", fill=SKIN, stroke=SKIN_EDGE, width=4),
+            path("M -790 -250 C -820 -200 -820 -140 -790 -90", stroke=AMBER, width=8, cap="round"),
+            path("M -790 90 C -820 140 -820 200 -790 250", stroke=AMBER, width=8, cap="round")])
 sym(TF, "tutorial_LeftBracket", shapes=[path("M 16 0 L 0 0 L 0 380 L 16 380", stroke=AMBER, width=4, cap="square")])
 sym(TF, "tutorial_RightBracket", shapes=[path("M -16 0 L 0 0 L 0 380 L -16 380", stroke=AMBER, width=4, cap="square")])
 sym(TF, "tutorial_LeftArrow", shapes=[circle(0, 0, 40, fill="#00000001"), circle(0, 0, 34, fill=PANEL, stroke=AMBER, width=3),

@@ -10,6 +10,8 @@
 #include "platform/symbols/json_document.hpp"
 #include "tutorial_step_clip.hpp"
 #include "weapons/core/puppet_offers.hpp"
+#include "weapons/core/weapon_registry.hpp"
+#include "weapons/core/weapon_row.hpp"
 
 namespace tarvels::tutorials {
 namespace {
@@ -397,7 +399,7 @@ struct SetReader {
     if (v.contains("row")) s.row = flag(v["row"], w, "'row'");
     StepDrawings d{rt.symbols, {}, {}, set.puppet.name};
     if (s.puppet) {
-      d.top[set.puppet.name] = rt.symbols.find(set.puppet.symbol);
+      d.top[set.puppet.name] = rt.symbols.find(puppetDrawing_);
       d.words = words_;
     }
     if (s.row) d.top[set.row.name] = rt.symbols.find(set.row.symbol);
@@ -482,6 +484,7 @@ struct SetReader {
   }
 
   std::map<std::string, std::string> words_;
+  std::string puppetDrawing_;  // the puppet class's drawing
 
   void read(const Json& doc, const std::string& file) {
     set.file = file;
@@ -498,7 +501,9 @@ struct SetReader {
       set.puppet.symbol = text(need(p, "class", pw), pw, "'class'");
       if (!rt.classes.hasClass(set.puppet.symbol))
         fail(pw, "no weapon class " + q(set.puppet.symbol) + " is registered");
-      if (!rt.symbols.has(set.puppet.symbol)) fail(pw, "no drawing of " + q(set.puppet.symbol));
+      const weapons::WeaponRow* row = weapons::weaponRow(set.puppet.symbol);
+      puppetDrawing_ = row && !row->drawing.empty() ? std::string(row->drawing) : set.puppet.symbol;
+      if (!rt.symbols.has(puppetDrawing_)) fail(pw, "no drawing of " + q(set.puppet.symbol));
     }
     offers = &weapons::puppetOffersOf(set.puppet.symbol);
     {
@@ -518,7 +523,7 @@ struct SetReader {
       const Json& parts = doc["parts"];
       if (!parts.is_object()) fail(w, "'parts' maps words to paths in the puppet");
       if (set.puppet.name.empty()) fail(w, "'parts' without a puppet");
-      StepDrawings d{rt.symbols, {{set.puppet.name, rt.symbols.find(set.puppet.symbol)}}, {}, set.puppet.name};
+      StepDrawings d{rt.symbols, {{set.puppet.name, rt.symbols.find(puppetDrawing_)}}, {}, set.puppet.name};
       for (auto it = parts.begin(); it != parts.end(); ++it) {
         std::string path = set.puppet.name + "." + text(it.value(), w / ("part " + q(it.key())), "a part's path");
         d.resolve(path, w / ("part " + q(it.key())));
@@ -614,7 +619,7 @@ TutorialLoadResult loadTutorials(const std::vector<TutorialSource>& sources, con
   std::set<std::string> classes;
   for (const auto& src : sources) {
     try {
-      SetReader r{rt, {}, nullptr, {}, {}, {}};
+      SetReader r{rt, {}, nullptr, {}, {}, {}, {}};
       r.read(platform::parseJsonDocument(src.text, src.name), src.name);
       Where w{src.name, {"set " + q(r.set.setClass)}};
       for (const auto& s : r.set.steps) {

@@ -144,6 +144,15 @@ TEST_F(Loader, OneBrokenFileFailsTheWholeLoad) {
   EXPECT_FALSE(h.runtime().symbols.has("tutorial_Visuals_M9"));
 }
 
+// The M4 once showed the SMG's texts, which have no 02b: that pairing is refused.
+TEST_F(Loader, ASetOnAnotherSetsTextsIsRefused) {
+  auto r = loadTutorials({{"m4.json", replaced(readAsset("m4.json"), "\"tutorialMsgM4\"", "\"tutorialMsgSMG\"")}},
+                         {"texts.json", readAsset("texts.json")}, h.runtime());
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.errors.front(), "m4.json: set 'tutorial_Visuals_M4', step '02b': frame 3 of 'tutorialMsgSMG' is labelled '02c'");
+  EXPECT_FALSE(h.runtime().symbols.has("tutorial_Visuals_M4"));
+}
+
 TEST_F(Loader, TheRealSetsLoad) {
   auto r = loadTutorialFolder(std::filesystem::path(TARVELS_ASSET_DIR) / "tutorials", h.runtime());
   ASSERT_TRUE(r.ok()) << r.errors.front();

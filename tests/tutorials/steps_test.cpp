@@ -1,6 +1,9 @@
 // The demonstrations as a user meets them: the browser opened from the
 // carousel, its steps played on the virtual clock at the tutorial screen's
 // 30 frames a second.
+#include <cmath>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "platform/device/recording_torch.hpp"
@@ -16,7 +19,10 @@ namespace {
 using platform::MovieClip;
 using tutorials::TutorialStepClip;
 
-constexpr int kDerringer = 1, kM9 = 4, kRevolver = 7;  // carousel positions
+// Carousel positions.
+constexpr int kDerringer = 1, kM9 = 4, kRevolver = 7, kMP9 = 8, kP90 = 9, kMP5 = 10, kSMG = 11, kM4 = 12, kAUG = 14,
+              kM249 = 15, kM700 = 16, kCrossbow = 17, kShotgun = 18, kM134 = 19, kRPG7 = 20, kC4 = 21, kGrenade = 22;
+constexpr int kSets = 22;
 const char* const kM9Labels[] = {"01", "02", "02b", "02c", "03", "04", "05", "06", "06b"};
 
 class Tutorials : public AppTest {
@@ -40,6 +46,13 @@ class Tutorials : public AppTest {
   void next(int times = 1) {
     for (int i = 0; i < times; ++i) h->tap("tutorialRightArrow");
   }
+  // The browser on the weapon at pos, playing its step at index (from 0).
+  void openAt(int pos, int index) {
+    open(pos);
+    h->advance(1500);
+    next(index);
+  }
+
   std::shared_ptr<platform::DisplayObject> part(const std::string& path) {
     return step()->puppet->findByPath(path);
   }
@@ -279,10 +292,10 @@ TEST_F(Tutorials, MovingOnEndsWhatTheStepStarted) {
   EXPECT_DOUBLE_EQ(part("mc_Magazine_All")->y, 851.4);
 }
 
-// Every step of every handgun set played through twice: no sound, torch,
+// Every step of every set played through twice: no sound, torch,
 // store write or error line, and nothing left running once the browser is left.
 TEST_F(Tutorials, EveryStepPlaysSilentlyAndLeavesNothing) {
-  for (int pos = 1; pos <= 7; ++pos) {
+  for (int pos = 1; pos <= kSets; ++pos) {
     SCOPED_TRACE("carousel position " + std::to_string(pos));
     restart();
     open(pos);
@@ -294,9 +307,13 @@ TEST_F(Tutorials, EveryStepPlaysSilentlyAndLeavesNothing) {
                          .flushed = {}});
     auto& set = *tut().tutorialVisualAll;
     ASSERT_GT(set.totalFrames(), 1) << "a real set, not the stand-in";
+    std::set<std::string> ownLines;  // the debug lines the steps write themselves
     for (int i = 1; i <= set.totalFrames(); ++i) {
       ASSERT_TRUE(step());
       SCOPED_TRACE(step()->step().label);
+      for (const auto& [frame, script] : step()->step().script)
+        for (const auto& a : script)
+          if (a.kind == tutorials::Action::Kind::Log) ownLines.insert(a.text);
       h->advance(2 * 1000.0 * step()->totalFrames() / 30);
       if (i < set.totalFrames()) next();
     }
@@ -304,7 +321,7 @@ TEST_F(Tutorials, EveryStepPlaysSilentlyAndLeavesNothing) {
     EXPECT_EQ(soundsStarted(), sounds);
     EXPECT_EQ(h->torch().entriesOf(platform::RecordingTorch::Call::SetTorch).size(), 0u);
     EXPECT_EQ(writes, std::vector<std::string>{});
-    EXPECT_EQ(h->log().size(), logged) << h->log().back();
+    for (std::size_t i = logged; i < h->log().size(); ++i) EXPECT_TRUE(ownLines.count(h->log()[i])) << h->log()[i];
     h->tap("tutorialBack");
     h->advance(1000);
     ASSERT_EQ(label(), "weaponSelect");
@@ -395,6 +412,374 @@ TEST_F(Tutorials, TheSpeedLoaderStepShowsOneRoundThenSix) {
   toFrame(2);
   EXPECT_EQ(shown(), 6);
   EXPECT_EQ(symbol(2), 1);
+}
+
+// Every set's text clip is the one its carousel row names and stands on each
+// step's own label (the M4 once showed the SMG's texts, whose labels differ).
+TEST_F(Tutorials, EverySetShowsEachStepWithItsOwnText) {
+  for (int pos = 1; pos <= kSets; ++pos) {
+    SCOPED_TRACE("carousel position " + std::to_string(pos));
+    restart();
+    open(pos);
+    h->advance(1500);
+    auto& set = *tut().tutorialVisualAll;
+    for (int i = 1; i <= set.totalFrames(); ++i) {
+      ASSERT_TRUE(step());
+      EXPECT_EQ(tut().tutorialDescriptionAll->currentFrameLabel(), step()->step().label) << "frame " << i;
+      if (i < set.totalFrames()) next();
+    }
+  }
+}
+
+// The kick steps: each return takes the puppet over short of its kicked
+// place, and every pass ends at the rest its returns end at.
+TEST_F(Tutorials, EveryKickReturnsToItsRestShortOfItsFullKick) {
+  struct Case {
+    int pos, index;
+    double rest, kicked;
+  };
+  for (auto c : {Case{kMP5, 3, -472.05, -572.05}, Case{kP90, 5, -411.8, -450}, Case{kAUG, 5, -360.8, -400},
+                 Case{kAUG, 11, -360.8, -446.95}, Case{kM700, 5, 14.25, -150}}) {
+    SCOPED_TRACE("carousel position " + std::to_string(c.pos) + ", step " + std::to_string(c.index));
+    restart();
+    openAt(c.pos, c.index);
+    auto p = step()->puppet;
+    for (int pass = 0; pass < 2; ++pass) {
+      toFrame(1);
+      EXPECT_NEAR(p->x, c.rest, 1e-9);
+      double farthest = c.rest;
+      for (int f = 2; f < step()->totalFrames(); ++f) {
+        toFrame(f);
+        farthest = std::min(farthest, p->x);
+      }
+      EXPECT_LT(farthest, c.rest - 1) << "it kicks";
+      EXPECT_GT(farthest, c.kicked) << "never the whole kick";
+      EXPECT_NEAR(p->x, c.rest, 1e-9);
+      EXPECT_NEAR(p->rotation(), 0, 1e-9);
+    }
+  }
+}
+
+// SMG 04 returns the handle to 289 and the port cover to -519, not to their
+// rests, and no pose puts them back: from the second pass the stroke starts there.
+TEST_F(Tutorials, TheSMGShotStrokeStartsWhereTheLastEnded) {
+  openAt(kSMG, 4);
+  ASSERT_EQ(step()->step().label, "04");
+  auto handle = part("pistol1911Slide"), port = part("pistol1911EjectionPort");
+  toFrame(11);
+  EXPECT_DOUBLE_EQ(handle->x, 289.85);
+  for (int pass = 0; pass < 2; ++pass) {
+    toFrame(13);
+    EXPECT_LT(handle->x, 289);
+    toFrame(30);
+    EXPECT_DOUBLE_EQ(handle->x, 289);
+    EXPECT_DOUBLE_EQ(port->x, -519);
+    toFrame(11);
+    EXPECT_DOUBLE_EQ(handle->x, 289);
+    EXPECT_DOUBLE_EQ(port->x, -519);
+  }
+}
+
+// The M4's loading steps pose the magazine at its out place at every pass,
+// never further out, and its drop ends there too.
+TEST_F(Tutorials, TheM4MagazineStartsEveryPassAtItsOutPlace) {
+  openAt(kM4, 1);
+  for (auto [label, at] : {std::pair{"02", 1}, {"02b", 1}, {"02c", 1}, {"05", 0}}) {
+    SCOPED_TRACE(label);
+    while (step()->step().label != label) next();
+    auto m = part("mc_Magazine_All");
+    for (int pass = 0; pass < 3; ++pass) {
+      toFrame(at ? at : step()->totalFrames());
+      EXPECT_NEAR(m->x, 481.5, 1e-9);
+      EXPECT_NEAR(m->y, 669.3, 1e-9);
+      EXPECT_NEAR(m->rotation(), -10, 1e-9);
+      toFrame(2);
+    }
+  }
+}
+
+// P90 02: the straight tween to the seat is taken over by the chain at once,
+// so the magazine goes out, exit, pop, seat and is seated 0.55 s after frame 32.
+TEST_F(Tutorials, TheP90MagazineFollowsItsPathIntoTheSeat) {
+  openAt(kP90, 1);
+  ASSERT_EQ(step()->step().label, "02");
+  auto p = step()->puppet;
+  auto m = part("mc_Magazine_All");
+  toFrame(32);
+  double startX = m->x, startY = m->y;
+  double seatX = p->magazineInitialX, seatY = p->magazineInitialY;
+  bool offTheLine = false;
+  for (int f = 33; f <= 48; ++f) {
+    toFrame(f);
+    // Off the straight line from the out place to the seat.
+    double cross = (seatX - startX) * (m->y - startY) - (seatY - startY) * (m->x - startX);
+    offTheLine = offTheLine || std::abs(cross) > 1000;
+    EXPECT_FALSE(std::abs(m->x - seatX) < 1e-6 && std::abs(m->y - seatY) < 1e-6) << "seated early, frame " << f;
+  }
+  EXPECT_TRUE(offTheLine);
+  toFrame(50);
+  EXPECT_NEAR(m->x, seatX, 1e-6);
+  EXPECT_NEAR(m->y, seatY, 1e-6);
+  EXPECT_NEAR(m->rotation(), p->magazineInitialRotation, 1e-6);
+}
+
+// P90 01: the readout shows "S" in white, then "1" in red from frame 50 and
+// "A" in red from 68, and is white "S" again at each frame 1.
+TEST_F(Tutorials, TheP90ReadoutFollowsTheSelector) {
+  openAt(kP90, 0);
+  auto* text = part("mc_FS_Readout.fmReadout")->asTextField();
+  ASSERT_TRUE(text);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (auto [f, shown, color] : {std::tuple{49, "S", "#ffffff"}, {50, "1", "#ff0000"}, {67, "1", "#ff0000"},
+                                   {68, "A", "#ff0000"}, {1, "S", "#ffffff"}}) {
+      toFrame(f);
+      EXPECT_EQ(text->text(), shown) << "frame " << f;
+      EXPECT_EQ(text->format.color, *platform::Color::parse(color)) << "frame " << f;
+    }
+  }
+}
+
+// AUG 04: after the single shot the trigger is back at rest, then held on the
+// deeper pull until the next frame 1 puts it back.
+TEST_F(Tutorials, TheAUGTriggerHoldsItsDeeperPullToTheEndOfThePass) {
+  openAt(kAUG, 5);
+  ASSERT_EQ(step()->step().label, "04");
+  auto trigger = part("mc_Trigger");
+  double rest = step()->puppet->triggerInitialX;
+  for (int pass = 0; pass < 2; ++pass) {
+    toFrame(1);
+    EXPECT_DOUBLE_EQ(trigger->x, rest);
+    toFrame(33);
+    EXPECT_DOUBLE_EQ(trigger->x, rest);
+    for (int f = 38; f <= step()->totalFrames(); f += 4) {
+      toFrame(f);
+      EXPECT_DOUBLE_EQ(trigger->x, rest - 30) << "frame " << f;
+    }
+  }
+}
+
+// Launcher 02: the grenade slides into the tube once it is in the breech,
+// is hidden at frame 86 and waits at its ready place again at each frame 1.
+TEST_F(Tutorials, TheLauncherGrenadeIsHiddenAtTheCloseAndBackAtEachPass) {
+  openAt(kAUG, 9);
+  auto grenade = part("acc_GrenadeLauncher.mc_ChamberRound");
+  EXPECT_EQ(step()->row, nullptr) << "the launcher steps hold no row";
+  for (int pass = 0; pass < 2; ++pass) {
+    toFrame(1);
+    EXPECT_TRUE(grenade->visible);
+    EXPECT_DOUBLE_EQ(grenade->alpha, 1);
+    EXPECT_NEAR(grenade->x, -231, 1e-9);
+    EXPECT_NEAR(grenade->y, 376, 1e-9);
+    toFrame(85);
+    EXPECT_NEAR(grenade->x, 351, 1e-9) << "pushed into the tube";
+    EXPECT_TRUE(grenade->visible);
+    toFrame(86);
+    EXPECT_FALSE(grenade->visible);
+  }
+}
+
+// M249 03: the belt lies faded on the tray at the end of a pass, and every
+// frame 1 hangs it from the box again, half seen.
+TEST_F(Tutorials, TheM249BeltHangsFromTheBoxAtEveryPass) {
+  openAt(kM249, 3);
+  ASSERT_EQ(step()->step().label, "03");
+  auto belt = part("mc_MagazineRound");
+  toFrame(1);
+  double hanging = belt->y;
+  for (int pass = 0; pass < 2; ++pass) {
+    toFrame(step()->totalFrames());
+    EXPECT_DOUBLE_EQ(belt->alpha, 0);
+    EXPECT_LT(belt->y, hanging);
+    toFrame(1);
+    EXPECT_DOUBLE_EQ(belt->y, hanging);
+    EXPECT_DOUBLE_EQ(belt->alpha, 0.5);
+    EXPECT_EQ(symbol(2), 1);
+  }
+}
+
+// M700 03: the handle turns down one drawing frame a step frame, and is down
+// (and the rifle ready) only after the ninth.
+TEST_F(Tutorials, TheM700HandleIsDownAfterItsNinthStep) {
+  openAt(kM700, 4);
+  ASSERT_EQ(step()->step().label, "03");
+  auto handle = std::dynamic_pointer_cast<MovieClip>(part("mc_ChargingHandle"));
+  auto bolt = std::dynamic_pointer_cast<MovieClip>(part("mc_Bolt"));
+  for (int pass = 0; pass < 2; ++pass) {
+    toFrame(47);
+    EXPECT_EQ(handle->currentFrameLabel(), "boltHandleUp");
+    for (int f = 48; f <= 56; ++f) {
+      toFrame(f);
+      EXPECT_EQ(handle->currentFrame(), handle->frameOfLabel("boltHandleUp") - (f - 47));
+      EXPECT_EQ(bolt->currentFrame(), handle->currentFrame());
+    }
+    EXPECT_EQ(handle->currentFrameLabel(), "boltHandleDown");
+    EXPECT_EQ(symbol(3), 1);
+    toFrame(57);
+    EXPECT_EQ(symbol(3), 2);
+    toFrame(1);
+  }
+}
+
+// Each shot shows its flash on its frames only, drawn (visible and opaque).
+TEST_F(Tutorials, EveryShotShowsItsFlashOnItsFrames) {
+  struct Case {
+    int pos, index;
+    const char* flash;
+    int from, to;
+  };
+  for (auto c : {Case{kSMG, 4, "pistol1911Burst", 12, 13}, Case{kMP5, 3, "mc_FireBurst", 17, 18},
+                 Case{kMP9, 5, "mc_FireBurst", 13, 14}, Case{kM4, 5, "mc_FireBurst", 13, 14},
+                 Case{kM249, 7, "mc_FireBurst", 5, 7}, Case{kShotgun, 7, "mc_FireBurst", 16, 16}}) {
+    SCOPED_TRACE("carousel position " + std::to_string(c.pos) + ", step " + std::to_string(c.index));
+    restart();
+    openAt(c.pos, c.index);
+    auto flash = part(c.flash);
+    auto drawn = [&] {
+      for (const platform::DisplayObject* o = flash.get(); o && o != step().get(); o = o->parent())
+        if (!o->visible || o->alpha <= 0) return false;
+      return true;
+    };
+    toFrame(1);
+    for (int f = 2; f < step()->totalFrames(); ++f) {
+      toFrame(f);
+      EXPECT_EQ(drawn(), f >= c.from && f <= c.to) << "frame " << f;
+    }
+  }
+}
+
+// RPG 03 runs on its tweens' completions: the round is home, and its symbol
+// on, when the return ends 1 s after frame 52.
+TEST_F(Tutorials, TheRocketIsChamberedWhenItsReturnEnds) {
+  openAt(kRPG7, 2);
+  auto round = part("mc_Rocket_Merged");
+  for (int pass = 0; pass < 2; ++pass) {
+    toFrame(81);
+    EXPECT_EQ(symbol(3), 1);
+    toFrame(82);
+    EXPECT_EQ(symbol(3), 2);
+    EXPECT_NEAR(round->x, part("mc_Rocket")->x, 1e-9) << "in the tube, where the rocket is drawn";
+    toFrame(1);
+    EXPECT_EQ(symbol(3), 1);
+  }
+}
+
+// C4 04 and grenade 09: one blast a pass, held once it has played, hidden
+// again at each frame 1.
+TEST_F(Tutorials, EachBlastPlaysOnceAPass) {
+  struct Case {
+    int pos, index;
+    const char* blast;
+    int from;
+  };
+  for (auto c : {Case{kC4, 3, "mc_Explosion", 20}, Case{kGrenade, 2, "grenade_Explosion", 70}}) {
+    SCOPED_TRACE("carousel position " + std::to_string(c.pos));
+    restart();
+    openAt(c.pos, c.index);
+    auto blast = std::dynamic_pointer_cast<MovieClip>(part(c.blast));
+    for (int pass = 0; pass < 3; ++pass) {
+      toFrame(1);
+      EXPECT_FALSE(blast->visible);
+      int last = 0;
+      for (int f = c.from + 1; f < step()->totalFrames(); ++f) {
+        toFrame(f);
+        EXPECT_GE(blast->currentFrame(), last) << "frame " << f << ": played again";
+        last = blast->currentFrame();
+      }
+      EXPECT_GT(last, blast->totalFrames() - 3);
+    }
+  }
+}
+
+// M134 03: the barrels and the flash turn from frame 16 and stand still from 40.
+TEST_F(Tutorials, TheM134BarrelsAndFlashStandStillFrom40) {
+  openAt(kM134, 2);
+  auto barrels = std::dynamic_pointer_cast<MovieClip>(part("mc_Barrels_Slow"));
+  auto flash = part("mc_FireBurst");
+  for (int pass = 0; pass < 2; ++pass) {
+    toFrame(40);
+    int still = barrels->currentFrame();
+    EXPECT_FALSE(flash->visible);
+    for (int f = 41; f < step()->totalFrames(); f += 3) {
+      toFrame(f);
+      EXPECT_EQ(barrels->currentFrame(), still);
+      EXPECT_FALSE(flash->visible);
+    }
+    toFrame(20);
+    EXPECT_TRUE(flash->visible);
+  }
+}
+
+// Shotgun 10: the pump moves on the step's frames only; shaking the device works nothing.
+TEST_F(Tutorials, AShakeDoesNotWorkTheShotgunPump) {
+  openAt(kShotgun, 9);
+  ASSERT_EQ(step()->step().label, "10");
+  auto pump = part("shottypump_Action");
+  toFrame(10);
+  double closed = pump->x;
+  auto before = soundsStarted();
+  h->accelerometer().shake();
+  toFrame(16);
+  EXPECT_DOUBLE_EQ(pump->x, closed);
+  EXPECT_EQ(soundsStarted(), before);
+  toFrame(30);
+  EXPECT_LT(pump->x, closed) << "opened at frame 17";
+}
+
+// Shotgun 11: from -180 the unfold turns the stock 181 degrees (not 541), the
+// fold takes it back, and neither makes a sound.
+TEST_F(Tutorials, TheShotgunStockUnfoldsByItsShortTurnSilently) {
+  openAt(kShotgun, 10);
+  ASSERT_EQ(step()->step().label, "11");
+  auto stock = part("shottypump_StockAll");
+  auto before = soundsStarted();
+  toFrame(34);
+  double turned = 0, last = stock->rotation();
+  for (int f = 35; f <= 80; ++f) {
+    toFrame(f);
+    double d = std::remainder(stock->rotation() - last, 360.0);
+    turned += std::abs(d);
+    last = stock->rotation();
+  }
+  EXPECT_NEAR(turned, 181, 1);
+  toFrame(step()->totalFrames());
+  EXPECT_NEAR(std::remainder(stock->rotation() - 180, 360.0), 0, 1e-6) << "folded again";
+  EXPECT_EQ(soundsStarted(), before);
+}
+
+// Crossbow 02: the arrow shrinks to its loaded size once a pass, as its first
+// slide ends, and waits at its staging size at each frame 1.
+TEST_F(Tutorials, TheCrossbowArrowDropsInOnceAPass) {
+  openAt(kCrossbow, 1);
+  auto arrow = part("mc_Top_View.mc_Arrow");
+  toFrame(1);
+  double staging = arrow->width();
+  for (int pass = 0; pass < 2; ++pass) {
+    toFrame(53);
+    EXPECT_DOUBLE_EQ(arrow->width(), staging);
+    toFrame(55);
+    double loaded = arrow->width();
+    EXPECT_LT(loaded, staging);
+    toFrame(step()->totalFrames());
+    EXPECT_DOUBLE_EQ(arrow->width(), loaded);
+    toFrame(1);
+    EXPECT_DOUBLE_EQ(arrow->width(), staging);
+  }
+}
+
+// Grenade 08: the pin is seated again at each frame 1, and its pull ends 113 below.
+TEST_F(Tutorials, TheGrenadePinPullEnds113BelowItsSeat) {
+  openAt(kGrenade, 1);
+  ASSERT_EQ(step()->step().label, "08");
+  auto pin = part("grenade_Pin");
+  toFrame(2);
+  double seated = pin->y;
+  for (int pass = 0; pass < 2; ++pass) {
+    toFrame(step()->totalFrames());
+    EXPECT_NEAR(pin->y, seated + 113, 1e-9);
+    toFrame(2);
+    EXPECT_NEAR(pin->y, seated, 1e-9);
+    EXPECT_EQ(symbol(6), 1);
+  }
 }
 
 }  // namespace

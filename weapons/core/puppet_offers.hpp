@@ -38,6 +38,12 @@ class OffersOf {
     offers_.stored[name] = [position](const WeaponClip& c) { return of(c).*position; };
     return *this;
   }
+  // A position read through the class, such as one its child stores.
+  template <class Read>
+  OffersOf& storedBy(const std::string& name, Read read) {
+    offers_.stored[name] = [read](const WeaponClip& c) { return read(of(c)); };
+    return *this;
+  }
   OffersOf& operation(const std::string& name, void (Clip::*run)()) {
     offers_.operations[name] = [run](WeaponClip& c) { (of(c).*run)(); };
     return *this;

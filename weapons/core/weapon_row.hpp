@@ -202,6 +202,8 @@ struct WeaponRow {
   WeaponControls controls{};
   // What its demonstrations may read and call of its puppet; null: only what every clip stores.
   const PuppetOffers* offers = nullptr;
+  // Its drawing, where that is not named as the class is; empty: the class's name.
+  std::string_view drawing{};
 
   // ---- its frame of the main timeline and what the shell places there
   int frame = 0;

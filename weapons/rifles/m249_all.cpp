@@ -478,4 +478,13 @@ void M249All::fl_StageMoveMonitor(const TouchEvent& e) {
   if (cover.rotation() >= kMaxCoverOpenAngle) cover.setRotation(kMaxCoverOpenAngle - 0.5);
 }
 
+PuppetOffers M249All::puppetOffers() {
+  return OffersOf<M249All>()
+      .stored("beltInitialY", &M249All::beltInitialY)
+      .stored("beltStagingY", &M249All::beltStagingY)
+      .stored("beltMaskInitialY", &M249All::beltMaskInitialY)
+      .stored("beltMaskStagingY", &M249All::beltMaskStagingY)
+      .storedBy("beltTrayY", [](const M249All&) { return kBeltSnapMinY; });
+}
+
 }  // namespace tarvels::weapons

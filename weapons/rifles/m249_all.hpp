@@ -6,6 +6,7 @@
 #include "platform/core/stage.hpp"
 #include "weapons/core/accelerometer_pair.hpp"
 #include "weapons/core/held_touch.hpp"
+#include "weapons/core/puppet_offers.hpp"
 #include "weapons/core/slide_stroke.hpp"
 #include "weapons/core/trigger_hold.hpp"
 #include "weapons/core/weapon_clip.hpp"
@@ -44,6 +45,8 @@ class M249All : public WeaponClip {
   static constexpr double kJamOdds = 500;
 
   M249All(platform::Runtime& rt, const WeaponRow& row);
+  // The belt's and its mask's places beside the box's, and the feed tray the belt lies on.
+  static PuppetOffers puppetOffers();
 
   // ---- parts
   std::shared_ptr<platform::DisplayObject> mc_hitbox_ChargingHandle, hitbox_CoverButton, mc_hitbox_Fire_Selector,

@@ -130,7 +130,7 @@ const WeaponRow kM4{
     .frame = 11,
     .label = "weapon06",
     .carousel = {.position = 12, .nameNumber = 6, .defaultName = "KT-AR4", .shortLabel = "weapon06s",
-                 .tutorialSet = "tutorial_Visuals_M4", .tutorialText = "tutorialMsgSMG"},
+                 .tutorialSet = "tutorial_Visuals_M4", .tutorialText = "tutorialMsgM4"},
     .builder = "m4MenuBuild",
     // The accessory panel beside the rifle, below the menu, on the qdGame button.
     .companions = {{.className = "acc_M4_Bkgd",
@@ -167,6 +167,7 @@ const WeaponRow kM4Short{
     .make = clipFactoryOf<M4AllShort>(),
     .controls = m4Controls({{"mc_hitbox_RearSight", "mc_Rear_Sight_All.mc_Rear_Sight"}, {"mc_hitbox_VerticalGrip"}},
                            "mc_hitbox_VerticalGrip"),
+    .drawing = M4AllShort::kSymbol,
     .frame = 12,
     .label = "weapon06s",
     .builder = "m4ShortMenuBuild",
@@ -444,6 +445,8 @@ const WeaponRow kM249{
 };
 
 // The same screen with its own keys and opening tight; the status row is the full gun's.
+const PuppetOffers kM249Offers = M249All::puppetOffers();
+
 const WeaponRow kM249Short{
     .clipClass = M249All::kShortClassName,
     .weapon = "M249 short",
@@ -452,6 +455,7 @@ const WeaponRow kM249Short{
     .cleanup = "killAllEventMonitorsM249",
     .make = clipFactoryOf<M249All>(),
     .controls = m249Controls(false),
+    .offers = &kM249Offers,
     .frame = 16,
     .label = "weapon08s",
     .builder = "m249ShortMenuBuild",

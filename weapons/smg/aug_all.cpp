@@ -93,4 +93,19 @@ void AUGAll::afterCountDrops() {
 
 void AUGAll::afterRefill() { scope_.tweens().to(mc_MagazineRound, 0.5, {{"rotation", 0}}); }
 
+PuppetOffers AUGAll::puppetOffers() {
+  OffersOf<AUGAll> o;
+#define TARVELS_LAUNCHER(f) o.storedBy(#f, [](const AUGAll& a) { return a.acc_GrenadeLauncher->f; });
+  TARVELS_LAUNCHER(actionClosedX)
+  TARVELS_LAUNCHER(tubeClosedX)
+  TARVELS_LAUNCHER(shellStagingX)
+  TARVELS_LAUNCHER(shellStagingY)
+  TARVELS_LAUNCHER(shellStagingRotation)
+  TARVELS_LAUNCHER(shellLoadedX)
+  TARVELS_LAUNCHER(shellLoadedY)
+  TARVELS_LAUNCHER(shellLoadedRotation)
+#undef TARVELS_LAUNCHER
+  return o;
+}
+
 }  // namespace tarvels::weapons

@@ -2,6 +2,7 @@
 #include "weapons/parts/fold_widgets.hpp"
 #include "weapons/parts/grip_widget.hpp"
 #include "weapons/automatic/two_stage_trigger_clip.hpp"
+#include "weapons/core/puppet_offers.hpp"
 #include "weapons/parts/accessory_widget.hpp"
 #include "weapons/parts/m203_all.hpp"
 
@@ -16,6 +17,8 @@ class AUGAll : public TwoStageTriggerClip {
   static constexpr const char* kClassName = "AUG_All";
   static constexpr double kTiltPerRound = 0.45;
   AUGAll(platform::Runtime& rt, const WeaponRow& row);
+  // The launcher's grip, tube and grenade places, read through the launcher.
+  static PuppetOffers puppetOffers();
 
   std::shared_ptr<platform::DisplayObject> mc_hitbox_BoltRelease;
   std::shared_ptr<platform::MovieClip> mc_Forend, acc_Suppressor, acc_Optics_All;

@@ -149,4 +149,14 @@ void P90All::afterCountDrops() {
                        {{"x", magBulletsInitialX - (magazineCapacity - bulletCount) * bulletCreepDistance}});
 }
 
+PuppetOffers P90All::puppetOffers() {
+  return OffersOf<P90All>()
+      .stored("magazinePopX", &P90All::magazinePopX)
+      .stored("magazinePopY", &P90All::magazinePopY)
+      .stored("magazinePopRotation", &P90All::magazinePopRotation)
+      .stored("magazineExitX", &P90All::magazineExitX)
+      .stored("magazineExitY", &P90All::magazineExitY)
+      .stored("magazineExitRotation", &P90All::magazineExitRotation);
+}
+
 }  // namespace tarvels::weapons

@@ -1,6 +1,7 @@
 #pragma once
 #include "weapons/parts/fold_widgets.hpp"
 #include "weapons/automatic/two_stage_trigger_clip.hpp"
+#include "weapons/core/puppet_offers.hpp"
 #include "weapons/parts/accessory_widget.hpp"
 
 namespace tarvels::weapons {
@@ -15,6 +16,8 @@ class P90All : public TwoStageTriggerClip {
   static constexpr const char* kClassName = "P90_All";
   static constexpr double kSelectorStep = 18;  // units of finger travel a selector step
   P90All(platform::Runtime& rt, const WeaponRow& row);
+  // The magazine's pop and exit places, beside those every clip stores.
+  static PuppetOffers puppetOffers();
 
   std::shared_ptr<platform::MovieClip> mc_Upper, mc_Forend, mc_FS_Readout, acc_Suppressor, acc_Optics_All;
   std::shared_ptr<platform::TextField> fmReadout;  // inside mc_FS_Readout

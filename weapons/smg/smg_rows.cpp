@@ -194,6 +194,8 @@ const EffectProfile kAugEffects{
     .suppressedKeepsSmokeStart = true,
 };
 
+const PuppetOffers kAugOffers = AUGAll::puppetOffers();
+
 const WeaponRow kAug{
     .clipClass = AUGAll::kClassName,
     .weapon = "AUG",
@@ -207,6 +209,7 @@ const WeaponRow kAug{
                                    {"acc_GrenadeLauncher.mc_Release_Hitbox", "acc_GrenadeLauncher.mc_Release"},
                                    {"acc_GrenadeLauncher.mc_Safety_Hitbox", "acc_GrenadeLauncher.mc_Safety"},
                                    {"acc_GrenadeLauncher.mc_Trigger_Hitbox", "acc_GrenadeLauncher.mc_Trigger"}}),
+    .offers = &kAugOffers,
     .frame = 23,
     .label = "weapon15",
     .carousel = {.position = 14, .nameNumber = 15, .defaultName = "AUS Gewehr A3",
@@ -300,6 +303,8 @@ const EffectProfile kP90Effects{
     .torch = TorchRule::Automatic,
 };
 
+const PuppetOffers kP90Offers = P90All::puppetOffers();
+
 const WeaponRow kP90{
     .clipClass = P90All::kClassName,
     .weapon = "P90",
@@ -308,6 +313,7 @@ const WeaponRow kP90{
     .cleanup = "killAllEventMonitorsP90",
     .make = clipFactoryOf<P90All>(),
     .controls = automaticControls({{"mc_hitbox_Fire_Selector", "mc_FireSelector"}}),
+    .offers = &kP90Offers,
     .frame = 25,
     .label = "weapon17",
     .carousel = {.position = 9, .nameNumber = 17, .defaultName = "M-90",

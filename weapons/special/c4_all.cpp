@@ -391,4 +391,12 @@ void C4All::linkPeerLeft(const std::string& address) {
   if (lockedBy_ && *lockedBy_ == address) freeLinkedCharge();
 }
 
+PuppetOffers C4All::puppetOffers() {
+  return OffersOf<C4All>()
+      .stored("chargeInitialX", &C4All::chargeInitialX)
+      .stored("chargeInitialWidth", &C4All::chargeInitialWidth)
+      .stored("chargeInitialHeight", &C4All::chargeInitialHeight)
+      .stored("detonatorInitialX", &C4All::detonatorInitialX);
+}
+
 }  // namespace tarvels::weapons

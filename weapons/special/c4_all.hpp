@@ -4,6 +4,7 @@
 #include <string>
 
 #include "weapons/core/link_command.hpp"
+#include "weapons/core/puppet_offers.hpp"
 #include "weapons/core/weapon_clip.hpp"
 
 namespace tarvels::weapons {
@@ -29,6 +30,8 @@ class C4All : public WeaponClip {
   static constexpr double kChargeInAfterEnd = 0.05, kForcedReset = 3;
 
   C4All(platform::Runtime& rt, const WeaponRow& row);
+  // The charge's drawn place and size, the detonator's drawn place.
+  static PuppetOffers puppetOffers();
 
   // ---- parts
   std::shared_ptr<platform::MovieClip> mc_Charge, mc_Green_Light_Group;

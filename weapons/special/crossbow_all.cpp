@@ -573,4 +573,16 @@ void CrossbowAll::takeTurnBackFromGame() {
   touchOn(*mc_Profile_View, false);
 }
 
+PuppetOffers CrossbowAll::puppetOffers() {
+  return OffersOf<CrossbowAll>()
+      .stored("arrowTopStagingX", &CrossbowAll::arrowTopStagingX)
+      .stored("arrowTopStagingY", &CrossbowAll::arrowTopStagingY)
+      .stored("arrowStagingWidth", &CrossbowAll::arrowStagingWidth)
+      .stored("arrowStagingHeight", &CrossbowAll::arrowStagingHeight)
+      .stored("arrowTopLoadedX", &CrossbowAll::arrowTopLoadedX)
+      .stored("arrowTopLoadedY", &CrossbowAll::arrowTopLoadedY)
+      .stored("arrowLoadedWidth", &CrossbowAll::arrowLoadedWidth)
+      .stored("arrowLoadedHeight", &CrossbowAll::arrowLoadedHeight);
+}
+
 }  // namespace tarvels::weapons

@@ -8,6 +8,7 @@
 #include "platform/base/timer.hpp"
 #include "platform/core/stage.hpp"
 #include "weapons/core/game_reports.hpp"
+#include "weapons/core/puppet_offers.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/effects/effects_clip.hpp"
 
@@ -41,6 +42,8 @@ class CrossbowAll : public EffectsClip, public CrossbowGameHandBack {
   static constexpr double kStepSeconds = 0.02;  // one bow frame of a step back or an automatic draw
 
   CrossbowAll(platform::Runtime& rt, const WeaponRow& row);
+  // Where a new arrow waits and where it locks, with its size at each.
+  static PuppetOffers puppetOffers();
 
   // ---- parts
   std::shared_ptr<CrossbowTopView> mc_Top_View;

@@ -531,4 +531,16 @@ void M134All::setBarrelLightness(double b) {
     loop->colorTransform.brightness = barrelLightness;
 }
 
+PuppetOffers M134All::puppetOffers() {
+  return OffersOf<M134All>()
+      .stored("safetyOnX", &M134All::safetyOnX)
+      .stored("safetyOnY", &M134All::safetyOnY)
+      .stored("safetyOffX", &M134All::safetyOffX)
+      .stored("safetyOffY", &M134All::safetyOffY)
+      .stored("bulletsStagingY", &M134All::bulletsStagingY)
+      .stored("bulletsLoadReadyY", &M134All::bulletsLoadReadyY)
+      .stored("barrelShort", &M134All::barrelShort)
+      .stored("muzzleFlashShort", &M134All::muzzleFlashShort);
+}
+
 }  // namespace tarvels::weapons

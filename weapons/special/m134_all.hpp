@@ -7,6 +7,7 @@
 #include "platform/base/timer.hpp"
 #include "platform/core/stage.hpp"
 #include "weapons/core/held_touch.hpp"
+#include "weapons/core/puppet_offers.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/effects/firing_effects.hpp"
 
@@ -32,6 +33,8 @@ class M134All : public WeaponClip {
   static constexpr int kHeatLimit = 70, kGlowFrom = 60;
 
   M134All(platform::Runtime& rt, const WeaponRow& row);
+  // The safety's and the belt's places, the short barrels and their flash.
+  static PuppetOffers puppetOffers();
 
   // ---- parts
   std::shared_ptr<platform::MovieClip> mc_Trigger, mc_Safety, mc_Track, mc_Belt;

@@ -415,4 +415,18 @@ void Rpg7All::toggleShortLong() {
   if (rocketInChamber) mc_Rocket_Merged->x = rocketLoadedX + shift;
 }
 
+PuppetOffers Rpg7All::puppetOffers() {
+  return OffersOf<Rpg7All>()
+      .stored("rocketBackPackX", &Rpg7All::rocketBackPackX)
+      .stored("rocketBackPackY", &Rpg7All::rocketBackPackY)
+      .stored("chargeBackPackX", &Rpg7All::chargeBackPackX)
+      .stored("chargeBackPackY", &Rpg7All::chargeBackPackY)
+      .stored("rocketArmedX", &Rpg7All::rocketArmedX)
+      .stored("rocketArmedY", &Rpg7All::rocketArmedY)
+      .stored("chargeArmedX", &Rpg7All::chargeArmedX)
+      .stored("chargeArmedY", &Rpg7All::chargeArmedY)
+      .stored("rocketLoadedX", &Rpg7All::rocketLoadedX)
+      .stored("rocketLoadedY", &Rpg7All::rocketLoadedY);
+}
+
 }  // namespace tarvels::weapons

@@ -6,6 +6,7 @@
 
 #include "platform/core/stage.hpp"
 #include "weapons/core/trigger_hold.hpp"
+#include "weapons/core/puppet_offers.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/effects/effects_clip.hpp"
 
@@ -23,6 +24,8 @@ class Rpg7All : public EffectsClip {
   static constexpr double kRise = 500;  // the backpack parts rise this far
 
   Rpg7All(platform::Runtime& rt, const WeaponRow& row);
+  // The backpack, joined and loaded places of rocket and charge.
+  static PuppetOffers puppetOffers();
 
   // ---- parts
   std::shared_ptr<platform::MovieClip> mc_Rocket, mc_Rocket_Warhead, mc_Charge;

@@ -625,4 +625,22 @@ void ShottypumpShottyAll::fl_fireShotGun() {
                      }});
 }
 
+PuppetOffers ShottypumpShottyAll::puppetOffers() {
+  return OffersOf<ShottypumpShottyAll>()
+      .stored("actionClosedX", &ShottypumpShottyAll::actionClosedX)
+      .stored("actionOpenX", &ShottypumpShottyAll::actionOpenX)
+      .stored("ejectorClosedX", &ShottypumpShottyAll::ejectorClosedX)
+      .stored("ejectorOpenX", &ShottypumpShottyAll::ejectorOpenX)
+      .stored("permShellChamberX", &ShottypumpShottyAll::permShellChamberX)
+      .stored("permShellChamberY", &ShottypumpShottyAll::permShellChamberY)
+      .stored("permShellChamberRotation", &ShottypumpShottyAll::permShellChamberRotation)
+      .stored("permShellInElevatorY", &ShottypumpShottyAll::permShellInElevatorY)
+      .stored("permShellInElevatorRotation", &ShottypumpShottyAll::permShellInElevatorRotation)
+      .operation("unfoldStock", &ShottypumpShottyAll::unfoldStock)
+      .operation("foldStock", &ShottypumpShottyAll::foldStock)
+      .field("enableAccelerometer", &ShottypumpShottyAll::enableAccelerometer)
+      .field("enableSounds", &ShottypumpShottyAll::enableSounds)
+      .field("stockIsFolded", &ShottypumpShottyAll::stockIsFolded);
+}
+
 }  // namespace tarvels::weapons

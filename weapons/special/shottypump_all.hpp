@@ -6,6 +6,7 @@
 
 #include "platform/core/geometry.hpp"
 #include "platform/sensors/accelerometer.hpp"
+#include "weapons/core/puppet_offers.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/effects/firing_effects.hpp"
 
@@ -36,6 +37,8 @@ class ShottypumpShottyAll : public WeaponClip {
   static constexpr int kTubeCapacity = 4;
 
   ShottypumpShottyAll(platform::Runtime& rt, const WeaponRow& row);
+  // The pump's, the door's and the chamber shell's places, the stock's turns and the flags they read.
+  static PuppetOffers puppetOffers();
 
   // ---- parts
   std::shared_ptr<platform::MovieClip> shottypump_Action, shottypump_EjectorDoor, shottypump_ShellGuide;

@@ -28,6 +28,8 @@ const EffectProfile kShotgunEffects{
     .torch = TorchRule::PumpShotgun,
 };
 
+const PuppetOffers kShotgunOffers = ShottypumpShottyAll::puppetOffers();
+
 const WeaponRow kShotgun{
     .clipClass = ShottypumpShottyAll::kClassName,
     .weapon = "pump shotgun",
@@ -46,6 +48,7 @@ const WeaponRow kShotgun{
                                 {"hitzone_ActionRelease", "shottypump_ActionRelease"},
                                 {"mc_hitbox_Fire_Selector", "mc_FireSelector"}},
                  .trigger = "hitzone_Trigger"},
+    .offers = &kShotgunOffers,
     .frame = 10,
     .label = "weapon05",
     .carousel = {.position = 18, .nameNumber = 5, .defaultName = "Thunder 12G",
@@ -103,6 +106,8 @@ const EffectProfile kRpg7Effects{
     .flashAlpha = 0.75,
 };
 
+const PuppetOffers kRpg7Offers = Rpg7All::puppetOffers();
+
 const WeaponRow kRpg7{
     .clipClass = Rpg7All::kClassName,
     .weapon = "RPG-7",
@@ -114,6 +119,7 @@ const WeaponRow kRpg7{
                                 {"hitbox_Trigger", "mc_Trigger"}, {"hitbox_Safety"},
                                 {"hitbox_Front_Sight", "mc_Front_Sight"}, {"hitbox_Rear_Sight", "mc_Rear_Sight"}},
                  .trigger = "hitbox_Trigger"},
+    .offers = &kRpg7Offers,
     .frame = 29,
     .label = "weapon21",
     .carousel = {.position = 20, .nameNumber = 21, .defaultName = "RRL-7",
@@ -145,6 +151,8 @@ const EffectProfile kCrossbowEffects{
     .torch = TorchRule::None,
 };
 
+const PuppetOffers kCrossbowOffers = CrossbowAll::puppetOffers();
+
 const WeaponRow kCrossbow{
     .clipClass = CrossbowAll::kClassName,
     .weapon = "crossbow",
@@ -155,6 +163,7 @@ const WeaponRow kCrossbow{
     // The trigger is in the side view, shown once an arrow is locked.
     .controls = {.touchAreas = {{"mc_Top_View.mc_hitbox_ChargingHandle", "mc_Top_View.mc_Bow"}},
                  .trigger = "mc_Profile_View.mc_hitbox_Trigger"},
+    .offers = &kCrossbowOffers,
     .frame = 24,
     .label = "weapon16",
     .carousel = {.position = 17, .nameNumber = 16, .defaultName = "Crossbow",
@@ -194,6 +203,8 @@ const WeaponRow kCrossbow{
 
 // No firing effects, hand or ammunition: the blast and its torch are the
 // clip's own. Swiping the charge away is what starts it all.
+const PuppetOffers kC4Offers = C4All::puppetOffers();
+
 const WeaponRow kC4{
     .clipClass = C4All::kClassName,
     .weapon = "C4 charge",
@@ -202,6 +213,7 @@ const WeaponRow kC4{
     .cleanup = "killAllEventMonitors",
     .make = clipFactoryOf<C4All>(),
     .controls = {.touchAreas = {{"mc_Charge"}}, .trigger = "mc_Charge"},
+    .offers = &kC4Offers,
     .frame = 30,
     .label = "weapon22",
     .carousel = {.position = 21, .nameNumber = 22, .defaultName = "C4 Explosive",
@@ -235,6 +247,8 @@ const EffectProfile kM134Effects{
     .torch = TorchRule::OwnRule,
 };
 
+const PuppetOffers kM134Offers = M134All::puppetOffers();
+
 const WeaponRow kM134{
     .clipClass = M134All::kClassName,
     .weapon = "M134",
@@ -247,6 +261,7 @@ const WeaponRow kM134{
     .controls = {.touchAreas = {{"mc_hitbox_Trigger", "mc_Trigger"}, {"mc_hitbox_Safety", "mc_Safety"},
                                 {"mc_hitbox_Track"}},
                  .trigger = "mc_hitbox_Trigger"},
+    .offers = &kM134Offers,
     .frame = 28,
     .label = "weapon20",
     .carousel = {.position = 19, .nameNumber = 20, .defaultName = "Mini-134",
