@@ -1,6 +1,7 @@
-// What every rifle row's controls keep until the rifles have screens: the
-// clip made by its row's class at its screen's opening layout, in both hands,
-// worked through the touches its row names.
+// What every rifle row's controls keep, on the clip alone: made by its row's
+// class at its screen's opening layout and worked through the touches its row
+// names. Where the controls lie against their drawings, at every zoom and in
+// both hands, the contract tests check on each rifle's screen.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -58,41 +59,6 @@ std::vector<const WeaponRow*> builtRows() {
   for (const auto* row : rifleRows())
     if (row->make) out.push_back(row);
   return out;
-}
-
-// Each listed area lies on the stage, takes a fingertip around its centre, and
-// is what a touch at the centre of the drawing it answers for reaches. A row
-// with its screen is held to this by the contract tests at the layout its
-// screen gives (one scale from the width) and by its screen's tests.
-TEST(RifleControls, EveryTouchAreaTakesAFingertipWhereItIsDrawn) {
-  constexpr double kFinger = 40;
-  ASSERT_FALSE(builtRows().empty());
-  for (const auto* row : builtRows())
-    for (bool left : {false, true}) {
-      if (row->hasScreen()) continue;
-      SCOPED_TRACE(str(row->clipClass) + (left ? ", left hand" : ", right hand"));
-      RowClip r(*row, left);
-      ASSERT_TRUE(r.clip);
-      EXPECT_FALSE(row->controls.trigger.empty());
-      for (const auto& a : row->controls.touchAreas) {
-        auto area = r.part(a.area);
-        ASSERT_TRUE(area);
-        auto b = area->getBounds(nullptr);
-        EXPECT_GE(std::min(b.w, b.h), kFinger) << a.area;
-        EXPECT_TRUE(b.x >= 0 && b.right() <= 1024 && b.y >= 0 && b.bottom() <= 600) << a.area << " off the stage";
-        auto c = centre(*area);
-        for (double fx : {-0.5, 0.0, 0.5})
-          for (double fy : {-0.5, 0.0, 0.5}) {
-            auto target = r.h.stage().touchTarget(c.x + fx * (kFinger - 2), c.y + fy * (kFinger - 2));
-            EXPECT_TRUE(within(target.get(), area.get()))
-                << a.area << ": a fingertip at " << fx << ", " << fy << " reaches " << (target ? target->name : "nothing");
-          }
-        if (a.drawing.empty()) continue;
-        auto d = centre(*r.part(a.drawing));
-        auto target = r.h.stage().touchTarget(d.x, d.y);
-        EXPECT_TRUE(within(target.get(), area.get())) << a.drawing << " is not taken by " << a.area;
-      }
-    }
 }
 
 // The trigger's drawing stays pulled while its own finger is down, whatever
