@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <sstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,11 +23,6 @@
 #include "weapons/core/weapon_registry.hpp"
 #include "weapons/families/register_weapon_families.hpp"
 #include "weapons/special/register_special.hpp"
-
-namespace tarvels::weapons {
-// A case's row as its name shows it in a test list: by its clip class.
-inline void PrintTo(const WeaponRow* row, std::ostream* os) { *os << row->clipClass; }
-}  // namespace tarvels::weapons
 
 namespace tarvels::weapons::test {
 namespace {
@@ -462,8 +457,8 @@ std::string layoutText(const WeaponRow& w, const Layout& l) {
          (l.left ? "left" : "right") + " hand";
 }
 
-// The app entered on the row's screen in the given hand; then each zoom in
-// turn, at, the opening one first.
+// Calls at with the row's screen entered in each hand, at the opening zoom
+// and then (bothZooms) at the other, switched by the SEARCH key.
 void WeaponContract::atEveryLayout(const std::function<void(WeaponClip&, const Layout&)>& at,
                                    std::function<void(platform::SettingsStore&)> prepare, bool bothZooms) {
   const auto& w = *GetParam();
@@ -484,8 +479,8 @@ void WeaponContract::atEveryLayout(const std::function<void(WeaponClip&, const L
 
 // Every control the row lists, at both zooms and in both hands: its touch
 // area is shown, takes a fingertip on the stage, and is what a touch at the
-// centre of its drawing reaches, not another control. A selector's drawing
-// is reached by one of its stops.
+// centre of its drawing reaches, not another control. A touch at the
+// selector's lever reaches none of the other controls.
 TEST_P(WeaponContract, EveryControlTakesAFingertipOverItsDrawingAtEveryLayout) {
   ASSERT_TRUE(started());
   const auto& w = *GetParam();

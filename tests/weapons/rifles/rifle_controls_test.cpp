@@ -24,7 +24,7 @@ struct RowClip {
   std::shared_ptr<TestDocument> doc;
   std::shared_ptr<WeaponClip> clip;
 
-  RowClip(const WeaponRow& row, bool left) {
+  explicit RowClip(const WeaponRow& row) {
     registerRifleClips(h.runtime().classes);
     doc = std::make_shared<TestDocument>(h.runtime().clock);
     h.stage().addChild(doc);
@@ -35,12 +35,11 @@ struct RowClip {
     doc->slots[str(row.clipSlot)] = clip;
     doc->addChildAt(clip, 0);
     clip->setUp();
-    // The screen's opening layout, mirrored for the left hand.
+    // The screen's opening layout, in the right hand.
     const auto& z = row.zoomTightAtStart ? row.tight : row.wide;
     clip->setWidth(z.width);
     clip->setHeight(z.height);
-    if (left) clip->scaleX = -std::abs(clip->scaleX);
-    clip->x = left ? 1024 - z.x : z.x;
+    clip->x = z.x;
     clip->y = z.y;
     clip->updateTarvelStageX();
     clip->magazineCapacity = row.normalCapacity;
@@ -61,12 +60,16 @@ std::vector<const WeaponRow*> builtRows() {
   return out;
 }
 
+// One case per built rifle row, so ctest runs them side by side.
+class RifleControls : public ::testing::TestWithParam<const WeaponRow*> {};
+
 // The trigger's drawing stays pulled while its own finger is down, whatever
 // another finger does, and is let go by the screen's release as by a lift.
-TEST(RifleControls, TriggerStaysPulledByItsOwnFingerUntilReleased) {
-  for (const auto* row : builtRows()) {
+TEST_P(RifleControls, TriggerStaysPulledByItsOwnFingerUntilReleased) {
+  {
+    const auto* row = GetParam();
     SCOPED_TRACE(str(row->clipClass));
-    RowClip r(*row, false);
+    RowClip r(*row);
     ASSERT_TRUE(r.clip);
     const auto& c = row->controls;
     if (!c.selector.empty()) {
@@ -103,12 +106,13 @@ TEST(RifleControls, TriggerStaysPulledByItsOwnFingerUntilReleased) {
 
 // Cleanup run twice leaves nothing that reaches the clip: no listener on its
 // parts or the stage, nothing it runs, and no touch afterwards sounds or moves anything.
-TEST(RifleControls, CleanupTwiceLeavesNothingThatReachesTheClip) {
-  for (const auto* row : builtRows()) {
+TEST_P(RifleControls, CleanupTwiceLeavesNothingThatReachesTheClip) {
+  {
+    const auto* row = GetParam();
     SCOPED_TRACE(str(row->clipClass));
     platform::Harness probe;
     std::size_t bare = probe.stage().listenerCount();
-    RowClip r(*row, false);
+    RowClip r(*row);
     ASSERT_TRUE(r.clip);
     std::vector<Point> places;
     std::function<void(DisplayObject&)> each = [&](DisplayObject& o) {
@@ -148,6 +152,13 @@ TEST(RifleControls, CleanupTwiceLeavesNothingThatReachesTheClip) {
     EXPECT_EQ(r.clip->bulletCount, rounds);
   }
 }
+
+TEST(RifleRows, EveryRifleRowIsBuilt) {
+  EXPECT_EQ(builtRows().size(), rifleRows().size()) << "a rifle row without its clip is checked nowhere here";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RifleControls, ::testing::ValuesIn(builtRows()),
+                         [](const ::testing::TestParamInfo<const WeaponRow*>& i) { return i.param->clipClass; });
 
 }  // namespace
 }  // namespace tarvels::weapons::test
