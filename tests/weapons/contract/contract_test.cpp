@@ -279,6 +279,7 @@ const std::vector<NotYetMended> kNotYetMended = {
     {"weapon02", "fingertip", "mc_hitbox_Safe", "26 x 26 at the wide zoom"},
     {"weapon02", "fingertip", "mc_hitbox_Semi", "26 x 26 at the wide zoom"},
     {"weapon02", "fingertip", "mc_hitbox_Trigger", "34 x 32 at the wide zoom"},
+    {"weapon02", "flash", "mc_FireBurst", "a later frame of it cut 9 units at the edge at the wide zoom"},
     {"weapon04", "fingertip", "revolver_ArmAndCylinder.revolver_EjectorRod", "91 x 36 at the wide zoom"},
     {"weapon04", "fingertip", "revolver_ReloadButton", "27 x 27 at the wide zoom"},
     {"weapon05", "fingertip", "shottypump_StockAll.shottypump_ShellGroup.shottypump_ShellStock01",
@@ -556,54 +557,52 @@ TEST_P(WeaponContract, EveryControlTakesAFingertipOverItsDrawingAtEveryLayout) {
 
 // A weapon with a muzzle flash shows it one frame into a shot: wholly on the
 // stage at its wide zoom and at least partly at its opening one, in both hands.
-// Each layout is entered afresh, so a pump or bolt needs no working between
-// shots. A weapon the row's controls alone do not bring to fire (a cylinder
-// to fill, a barrel to spin up) shows its flash as a shot shows it.
+// The handle is worked before each shot, so a pump or slide has fed a round.
+// A weapon the row's controls alone do not bring to fire (a cylinder to fill,
+// a barrel to spin up, a bolt the row names no handle for) shows its flash as
+// a shot shows it.
 TEST_P(WeaponContract, AShotShowsItsFlashOnTheStageAtEveryLayout) {
   ASSERT_TRUE(started());
   const auto& w = *GetParam();
   const auto& c = w.controls;
   Faults faults;
-  for (bool opening : {true, false})
-    atEveryLayout(
-        [&](WeaponClip& clip, const Layout& l) {
-          auto flash = std::dynamic_pointer_cast<platform::MovieClip>(findNamed(clip, "mc_FireBurst"));
-          if (!flash) return;  // a weapon without a flash (the crossbow, the grenade)
-          if (l.opening) {
-            seatLoadedMagazine(clip, c);
-            selectLastMode(clip, c);  // off safe, where a slide is free to move
-            if (!c.handle.empty()) stroke(clip, centre(*part(clip, c.handle)));
-          }
-          if (l.opening != opening) return;
-          auto stage = platform::Rect::of(0, 0, h->stage().stageWidth, h->stage().stageHeight);
-          std::string at = layoutText(w, l);
-          platform::Rect seen;
-          auto on = overlap(part(clip, c.trigger)->getBounds(nullptr), stage);
-          if (!on.empty) {
-            Point p{on.x + on.w / 2, on.y + on.h / 2};
-            h->touchDown(1, p.x, p.y);
-            for (int ms = 0; ms < 1500 && seen.empty; ms += 16) {
-              h->advance(16);
-              seen = platform::visibleBounds(*flash, nullptr);
-            }
-            h->touchUp(1, p.x, p.y);
-            h->advance(600);
-          }
-          if (seen.empty) {
-            flash->gotoAndStop("first");
-            flash->alpha = 1;
-            flash->visible = true;
+  atEveryLayout(
+      [&](WeaponClip& clip, const Layout& l) {
+        auto flash = std::dynamic_pointer_cast<platform::MovieClip>(findNamed(clip, "mc_FireBurst"));
+        if (!flash) return;  // a weapon without a flash (the crossbow, the grenade)
+        if (l.opening) {
+          seatLoadedMagazine(clip, c);
+          selectLastMode(clip, c);  // off safe, where a slide is free to move
+        }
+        if (!c.handle.empty()) stroke(clip, centre(*part(clip, c.handle)));
+        auto stage = platform::Rect::of(0, 0, h->stage().stageWidth, h->stage().stageHeight);
+        platform::Rect seen;
+        auto on = overlap(part(clip, c.trigger)->getBounds(nullptr), stage);
+        if (!on.empty) {
+          Point p{on.x + on.w / 2, on.y + on.h / 2};
+          h->touchDown(1, p.x, p.y);
+          for (int ms = 0; ms < 1500 && seen.empty; ms += 16) {
             h->advance(16);
             seen = platform::visibleBounds(*flash, nullptr);
           }
-          bool wide = opening != w.zoomTightAtStart;
-          auto shows = overlap(seen, stage);
-          if (wide ? shows.empty || shows.w < seen.w - 0.5 || shows.h < seen.h - 0.5 : shows.empty)
-            faults.add("flash", "mc_FireBurst",
-                       at + ": the flash " + boxText(seen) + " shows " + (shows.empty ? "nothing" : boxText(shows)) +
-                           " on the stage" + (wide ? ", not all of it" : ""));
-        },
-        armed(w), !opening);
+          h->touchUp(1, p.x, p.y);
+        }
+        if (seen.empty) {
+          flash->gotoAndStop("first");
+          flash->alpha = 1;
+          flash->visible = true;
+          h->advance(16);
+          seen = platform::visibleBounds(*flash, nullptr);
+        }
+        h->advance(600);
+        bool wide = l.opening != w.zoomTightAtStart;
+        auto shows = overlap(seen, stage);
+        if (wide ? shows.empty || shows.w < seen.w - 0.5 || shows.h < seen.h - 0.5 : shows.empty)
+          faults.add("flash", "mc_FireBurst",
+                     layoutText(w, l) + ": the flash " + boxText(seen) + " shows " +
+                         (shows.empty ? "nothing" : boxText(shows)) + " on the stage" + (wide ? ", not all of it" : ""));
+      },
+      armed(w));
   faults.judge(w, {"flash"});
 }
 
