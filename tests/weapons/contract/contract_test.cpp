@@ -5,18 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/screen_registry.hpp"
 #include "app/screen_table.hpp"
+#include "platform/core/runtime.hpp"
 #include "platform/device/device_services.hpp"
 #include "screens/screen_keys.hpp"
 #include "tests/app/app_fixture.hpp"
 #include "tests/weapons/support/weapon_rig.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/core/weapon_registry.hpp"
+#include "weapons/families/register_weapon_families.hpp"
 #include "weapons/special/register_special.hpp"
 
 namespace tarvels::weapons::test {
@@ -41,22 +46,50 @@ void eachPart(DisplayObject& o, const std::function<void(DisplayObject&)>& f) {
   }
 }
 
-// Every weapon with a screen, by its row; one whose clip class is not registered
-// fails the test that asks, so no check passes on fewer weapons without a word.
-std::vector<const WeaponRow*> screenWeapons(platform::Runtime& rt) {
-  std::vector<const WeaponRow*> out;
-  for (const auto* row : weaponRows()) {
-    if (!row->hasScreen()) continue;
-    if (rt.classes.hasClass(row->clipClass))
-      out.push_back(row);
-    else
-      ADD_FAILURE() << row->label << " has a screen but its class " << row->clipClass << " is not registered";
-  }
+// A case name from a row's label or class: letters, digits and '_' only.
+std::string caseName(std::string_view s) {
+  std::string out(s);
+  for (auto& ch : out)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
   return out;
 }
 
-class WeaponContract : public app::testing::AppTest {
+// The registered rows as the app registers them, read before any app starts:
+// the cases are made one per row from these lists, so ctest runs them apart.
+std::vector<const WeaponRow*> registeredRows() {
+  platform::Runtime bare;  // no stage, drawings or sounds: only the rows are wanted
+  registerWeaponFamilies(bare.classes);
+  return weaponRows();
+}
+std::vector<const WeaponRow*> rowsWithAScreen() {
+  std::vector<const WeaponRow*> out;
+  for (const auto* row : registeredRows())
+    if (row->hasScreen()) out.push_back(row);
+  return out;
+}
+std::vector<const WeaponRow*> rowsWithAClip() {
+  std::vector<const WeaponRow*> out;
+  for (const auto* row : registeredRows())
+    if (row->make) out.push_back(row);
+  return out;
+}
+
+// The four layouts a user may choose: the opening zoom and the other (the
+// SEARCH key), each in either hand.
+struct Layout {
+  bool opening, left;
+};
+class WeaponContract : public app::testing::AppTest, public ::testing::WithParamInterface<const WeaponRow*> {
  protected:
+  // The app started, its row's clip class registered (a row with a screen
+  // whose class is not fails here, by its name).
+  bool started() {
+    start();
+    const auto& w = *GetParam();
+    if (h->runtime().classes.hasClass(w.clipClass)) return true;
+    ADD_FAILURE() << w.label << " has a screen but its class " << w.clipClass << " is not registered";
+    return false;
+  }
   // The app from its start to the weapon's screen, settled (the start's
   // magazine drop is over). prepare writes the store first.
   std::shared_ptr<WeaponClip> enter(const WeaponRow& w,
@@ -194,98 +227,516 @@ class WeaponContract : public app::testing::AppTest {
     seatLoadedMagazine(clip, c);
     if (!c.handle.empty()) stroke(clip, centre(*part(clip, c.handle)));
   }
+  void atEveryLayout(const std::function<void(WeaponClip&, const Layout&)>& at,
+                     std::function<void(platform::SettingsStore&)> prepare = {}, bool bothZooms = true);
 };
 
-TEST_F(WeaponContract, EveryWeaponNamesTheControlsItsScreenShows) {
+class WeaponContractRows : public app::testing::AppTest {};
+
+// The app registers the rows the cases are made from, each with its class.
+TEST_F(WeaponContractRows, EveryRowWithAScreenHasItsCase) {
   start();
-  auto weapons = screenWeapons(h->runtime());
-  ASSERT_FALSE(weapons.empty());
-  for (const auto* w : weapons) {
-    SCOPED_TRACE(str(w->clipClass));
-    EXPECT_FALSE(w->controls.touchAreas.empty());
-    EXPECT_FALSE(w->controls.trigger.empty());
-    EXPECT_EQ(w->controls.handle.empty(), w->controls.handleDrawing.empty());
+  std::vector<std::string> app, cases;
+  for (const auto* row : weaponRows())
+    if (row->hasScreen()) {
+      app.push_back(row->label);
+      EXPECT_TRUE(h->runtime().classes.hasClass(row->clipClass))
+          << row->label << " has a screen but its class " << row->clipClass << " is not registered";
+    }
+  for (const auto* row : rowsWithAScreen()) cases.push_back(row->label);
+  EXPECT_FALSE(cases.empty());
+  EXPECT_EQ(cases, app);
+}
+
+TEST_P(WeaponContract, NamesTheControlsItsScreenShows) {
+  ASSERT_TRUE(started());
+  const auto* w = GetParam();
+  EXPECT_FALSE(w->controls.touchAreas.empty());
+  EXPECT_FALSE(w->controls.trigger.empty());
+  EXPECT_EQ(w->controls.handle.empty(), w->controls.handleDrawing.empty());
+}
+
+// ---------------------------------------------------------------- what the user touches and sees
+
+// What still fails a check below on a row, by the row's label, the check and
+// the control (or drawing), with why. An entry leaves when its drawing or
+// layout is mended; one that passes while still listed fails ("take it off
+// the list"), so the list only shrinks.
+struct NotYetMended {
+  std::string_view label, check, control, why;
+};
+const std::vector<NotYetMended> kNotYetMended = {
+    {"weapon01", "fingertip", "flashlightButton1911", "28 x 28 at the wide zoom"},
+    {"weapon01", "fingertip", "mc_ChargingHandle", "a fingertip about its centre misses it at the wide zoom"},
+    {"weapon01", "fingertip", "mc_hitbox_Auto", "32 x 28 at the wide zoom"},
+    {"weapon01", "fingertip", "mc_hitbox_BoltRelease", "36 x 28 at the wide zoom"},
+    {"weapon01", "fingertip", "mc_hitbox_CockingHandle", "27 x 44 at the wide zoom"},
+    {"weapon01", "fingertip", "mc_hitbox_Reload", "29 x 29 at the wide zoom"},
+    {"weapon01", "fingertip", "mc_hitbox_Safe", "32 x 28 at the wide zoom"},
+    {"weapon01", "fingertip", "mc_hitbox_Semi", "32 x 28 at the wide zoom"},
+    {"weapon02", "fingertip", "flashlightButton1911", "26 x 26 at the wide zoom"},
+    {"weapon02", "fingertip", "mc_ChargingHandle", "34 x 28 at the wide zoom"},
+    {"weapon02", "fingertip", "mc_hitbox_Auto", "26 x 26 at the wide zoom"},
+    {"weapon02", "fingertip", "mc_hitbox_BoltRelease", "26 x 26 at the wide zoom"},
+    {"weapon02", "fingertip", "mc_hitbox_FrontSight", "26 x 30 at the wide zoom"},
+    {"weapon02", "fingertip", "mc_hitbox_RearSight", "27 x 29 at the wide zoom"},
+    {"weapon02", "fingertip", "mc_hitbox_Reload", "26 x 26 at the wide zoom"},
+    {"weapon02", "fingertip", "mc_hitbox_Safe", "26 x 26 at the wide zoom"},
+    {"weapon02", "fingertip", "mc_hitbox_Semi", "26 x 26 at the wide zoom"},
+    {"weapon02", "fingertip", "mc_hitbox_Trigger", "34 x 32 at the wide zoom"},
+    {"weapon02", "flash", "mc_FireBurst", "a later frame of it cut 9 units at the edge at the wide zoom"},
+    {"weapon04", "fingertip", "revolver_ArmAndCylinder.revolver_EjectorRod", "91 x 36 at the wide zoom"},
+    {"weapon04", "fingertip", "revolver_ReloadButton", "27 x 27 at the wide zoom"},
+    {"weapon05", "fingertip", "shottypump_StockAll.shottypump_ShellGroup.shottypump_ShellStock01",
+     "26 x 65 at the wide zoom"},
+    {"weapon05", "fingertip", "shottypump_StockAll.shottypump_ShellGroup.shottypump_ShellStock02",
+     "26 x 65 at the wide zoom"},
+    {"weapon05", "fingertip", "shottypump_StockAll.shottypump_ShellGroup.shottypump_ShellStock03",
+     "26 x 65 at the wide zoom"},
+    {"weapon05", "fingertip", "shottypump_StockAll.shottypump_ShellGroup.shottypump_ShellStock04",
+     "26 x 65 at the wide zoom"},
+    {"weapon05", "fingertip", "shottypump_StockAll.shottypump_ShellGroup.shottypump_ShellStock05",
+     "26 x 65 at the wide zoom"},
+    {"weapon05", "flash", "mc_FireBurst", "off the stage at the tight zoom, cut at the edge at the wide zoom"},
+    {"weapon06", "fingertip", "acc_GrenadeLauncher.mc_Release_Hitbox", "off the stage at the tight zoom"},
+    {"weapon06", "fingertip", "acc_GrenadeLauncher.mc_Safety_Hitbox", "off the stage at the tight zoom"},
+    {"weapon06", "fingertip", "acc_GrenadeLauncher.mc_Trigger_Hitbox", "off the stage at the tight zoom"},
+    {"weapon06", "fingertip", "acc_GrenadeLauncher.mc_Tube_Hitbox", "off the stage at the tight zoom"},
+    {"weapon06", "fingertip", "mc_Stock_All",
+     "a fingertip about its centre misses it at the wide zoom; under mc_BufferTube at the wide zoom"},
+    {"weapon06", "flash", "mc_FireBurst", "off the stage at both zooms"},
+    {"weapon06s", "fingertip", "mc_DustCoverAll", "under zoomOut at the tight zoom"},
+    {"weapon06s", "fingertip", "mc_hitbox_VerticalGrip", "off the stage at both zooms"},
+    {"weapon06s", "flash", "mc_FireBurst", "off the stage at both zooms"},
+    {"weapon06s", "uncovered", "mc_DustCoverAll", "under zoomOut at the tight zoom"},
+    {"weapon07", "fingertip", "mc_hitbox_StockFold", "off the stage at the tight zoom"},
+    {"weapon07", "flash", "mc_FireBurst", "off the stage at both zooms"},
+    {"weapon07s", "fingertip", "mc_hitbox_StockFold", "off the stage at the tight zoom"},
+    {"weapon07s", "flash", "mc_FireBurst", "off the stage at both zooms"},
+    {"weapon07s", "uncovered", "mc_hitbox_Reload", "under warningSymbolsAKSShort at the tight zoom, left hand"},
+    {"weapon07s", "uncovered", "mc_hitbox_Trigger", "under warningSymbolsAKSShort at the tight zoom, left hand"},
+    {"weapon08", "fingertip", "mc_hitbox_Bipod", "partly off the stage at the tight zoom"},
+    {"weapon08", "flash", "mc_FireBurst", "off the stage at the tight zoom"},
+    {"weapon08s", "uncovered", "mc_Magazine_All", "under warningSymbolsM249 at the tight zoom, right hand"},
+    {"weapon09", "fingertip", "mc_hitbox_Reload", "94 x 34 at the wide zoom"},
+    {"weapon09", "fingertip", "mc_hitbox_Safe", "20 x 20 at the wide zoom"},
+    {"weapon09", "fingertip", "mc_hitbox_Semi", "20 x 20 at the wide zoom"},
+    {"weapon09", "fingertip", "mc_hitbox_Trigger", "37 x 37 at the wide zoom"},
+    {"weapon09", "flash", "mc_FireBurst", "off the stage at the tight zoom, cut at the edge at the wide zoom"},
+    {"weapon09", "over its drawing", "mc_FireSelector", "the lever lies in mc_hitbox_Charging_Handle at both zooms"},
+    {"weapon10", "fingertip", "mc_ChargingHandle.mc_Slide_Hitbox", "429 x 38 at the wide zoom"},
+    {"weapon10", "fingertip", "mc_ChargingHandle.mc_hitbox_Safe", "34 x 28 at the wide zoom"},
+    {"weapon10", "fingertip", "mc_ChargingHandle.mc_hitbox_Semi", "34 x 28 at the wide zoom"},
+    {"weapon10", "fingertip", "mc_hitbox_BoltRelease", "45 x 27 at the wide zoom"},
+    {"weapon10", "fingertip", "mc_hitbox_CockingHandle", "35 x 35 at the wide zoom"},
+    {"weapon10", "fingertip", "mc_hitbox_Reload", "27 x 27 at the wide zoom"},
+    {"weapon10", "fingertip", "mc_hitbox_Trigger", "83 x 36 at the wide zoom"},
+    {"weapon11", "fingertip", "mc_ChargingHandle.mc_Slide_Hitbox", "513 x 40 at the wide zoom"},
+    {"weapon11", "fingertip", "mc_ChargingHandle.mc_hitbox_Safe", "36 x 30 at the wide zoom"},
+    {"weapon11", "fingertip", "mc_ChargingHandle.mc_hitbox_Semi", "36 x 30 at the wide zoom"},
+    {"weapon11", "fingertip", "mc_hitbox_BoltRelease", "50 x 30 at the wide zoom"},
+    {"weapon11", "fingertip", "mc_hitbox_CockingHandle", "37 x 39 at the wide zoom"},
+    {"weapon11", "fingertip", "mc_hitbox_Reload", "30 x 30 at the wide zoom"},
+    {"weapon11", "fingertip", "mc_hitbox_Trigger", "74 x 37 at the wide zoom"},
+    {"weapon12", "fingertip", "mc_ChargingHandle.mc_hitbox_Auto", "28 x 28 at the wide zoom"},
+    {"weapon12", "fingertip", "mc_ChargingHandle.mc_hitbox_Semi", "34 x 28 at the wide zoom"},
+    {"weapon12", "fingertip", "mc_hitbox_BoltRelease", "41 x 26 at the wide zoom"},
+    {"weapon12", "fingertip", "mc_hitbox_Reload", "26 x 29 at the wide zoom"},
+    {"weapon12", "fingertip", "mc_hitbox_Trigger", "77 x 35 at the wide zoom"},
+    {"weapon13", "fingertip", "mc_Barrels.mc_Ejector_Rod", "66 x 33 at the wide zoom"},
+    {"weapon13", "fingertip", "mc_hitbox_Hammer", "48 x 40 at the wide zoom"},
+    {"weapon13", "fingertip", "mc_hitbox_Lever", "34 x 31 at the wide zoom"},
+    {"weapon13", "fingertip", "mc_hitbox_Safety", "34 x 34 at the wide zoom"},
+    {"weapon13", "fingertip", "mc_hitbox_Trigger", "34 x 31 at the wide zoom"},
+    {"weapon14", "fingertip", "mc_ChargingHandle", "a fingertip about its centre misses it at the wide zoom"},
+    {"weapon14", "fingertip", "mc_hitbox_Auto", "34 x 29 at the wide zoom"},
+    {"weapon14", "fingertip", "mc_hitbox_BoltRelease", "39 x 29 at the wide zoom"},
+    {"weapon14", "fingertip", "mc_hitbox_CockingHandle", "38 x 46 at the wide zoom"},
+    {"weapon14", "fingertip", "mc_hitbox_Reload", "30 x 30 at the wide zoom"},
+    {"weapon14", "fingertip", "mc_hitbox_Safe", "34 x 29 at the wide zoom"},
+    {"weapon14", "fingertip", "mc_hitbox_Semi", "34 x 29 at the wide zoom"},
+    {"weapon15", "flash", "mc_FireBurst", "off the stage at the tight zoom"},
+    {"weapon19", "fingertip", "mc_hitbox_BoltRelease", "36 x 36 at the wide zoom"},
+    {"weapon19", "fingertip", "mc_hitbox_ChargingHandle", "116 x 36 at the wide zoom"},
+    {"weapon19", "fingertip", "mc_hitbox_Fire_Selector", "36 x 36 at the wide zoom"},
+    {"weapon19", "fingertip", "mc_hitbox_Reload", "36 x 36 at the wide zoom"},
+    {"weapon19", "fingertip", "mc_hitbox_Stock", "36 x 36 at the wide zoom"},
+    {"weapon19", "fingertip", "mc_hitbox_Trigger", "96 x 36 at the wide zoom"},
+    {"weapon19", "fingertip", "mc_hitbox_VerticalGrip", "33 x 96 at the wide zoom"},
+    {"weapon20", "flash", "mc_FireBurst", "off the stage at the tight zoom, cut at the edge at the wide zoom"},
+    {"weapon21", "fingertip", "hitbox_Front_Sight", "15 x 14 at the wide zoom"},
+    {"weapon21", "fingertip", "hitbox_Hammer", "14 x 15 at the wide zoom"},
+    {"weapon21", "fingertip", "hitbox_Rear_Sight", "15 x 14 at the wide zoom"},
+    {"weapon21", "fingertip", "hitbox_Safety", "14 x 15 at the wide zoom"},
+    {"weapon21", "fingertip", "hitbox_Trigger", "14 x 15 at the wide zoom"},
+    {"weapon21", "fingertip", "mc_Charge", "17 x 75 at the wide zoom"},
+    {"weapon21", "fingertip", "mc_Rocket", "17 x 76 at the wide zoom"},
+    {"weapon21", "uncovered", "mc_Rocket", "under warningSymbolsRPG7 at the tight zoom, right hand"},
+};
+
+// The checks' faults of one case, by check and control, each naming the layout
+// and what was measured.
+class Faults {
+ public:
+  void add(std::string_view check, std::string_view control, std::string what) {
+    faults_[{str(check), str(control)}].push_back(std::move(what));
+  }
+  // Every fault not on the list fails, and every entry of these checks on the
+  // list for this row that found none.
+  void judge(const WeaponRow& w, std::initializer_list<std::string_view> checks) const {
+    for (const auto& [key, what] : faults_) {
+      bool listed = std::any_of(kNotYetMended.begin(), kNotYetMended.end(), [&](const NotYetMended& e) {
+        return e.label == w.label && e.check == key.first && e.control == key.second;
+      });
+      if (listed) continue;
+      std::string all;
+      for (const auto& s : what) all += "\n  " + s;
+      ADD_FAILURE() << w.label << " (" << w.clipClass << "), " << key.first << ", " << key.second << ":" << all;
+    }
+    for (const auto& e : kNotYetMended)
+      if (e.label == w.label && std::find(checks.begin(), checks.end(), e.check) != checks.end() &&
+          !faults_.count({str(e.check), str(e.control)}))
+        ADD_FAILURE() << w.label << ", " << e.check << ", " << e.control << " now passes: take it off the list";
+  }
+
+ private:
+  std::map<std::pair<std::string, std::string>, std::vector<std::string>> faults_;
+};
+
+std::string boxText(const platform::Rect& b) {
+  if (b.empty) return "nothing drawn";
+  std::ostringstream o;
+  o << "x " << std::lround(b.x) << "-" << std::lround(b.right()) << ", y " << std::lround(b.y) << "-"
+    << std::lround(b.bottom()) << " (" << std::lround(b.w) << " x " << std::lround(b.h) << ")";
+  return o.str();
+}
+platform::Rect overlap(const platform::Rect& a, const platform::Rect& b) {
+  if (a.empty || b.empty) return {};
+  double x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+  double r = std::min(a.right(), b.right()), btm = std::min(a.bottom(), b.bottom());
+  if (r <= x || btm <= y) return {};
+  return platform::Rect::of(x, y, r - x, btm - y);
+}
+
+// One control of a row and the drawing a finger aims at for it (empty: the
+// area is its own drawing). A touch area is shown on a fresh screen; another
+// control (a trigger seen only in one view) is held to the checks where shown.
+struct Control {
+  std::string area, drawing;
+  bool touchArea = false;
+};
+// Every control the row lists: its touch areas, handle, trigger, grip,
+// magazine and selector stops. The belt is left to the loading checks: it
+// shows above its box only once a shake has lifted the box.
+std::vector<Control> controlsOf(const WeaponControls& c) {
+  std::vector<Control> out;
+  auto add = [&](std::string_view area, std::string_view drawing, bool touchArea) {
+    if (area.empty()) return;
+    for (auto& o : out)
+      if (o.area == area) {
+        if (o.drawing.empty()) o.drawing = str(drawing);
+        return;
+      }
+    out.push_back({str(area), str(drawing), touchArea});
+  };
+  for (const auto& a : c.touchAreas) add(a.area, a.drawing, true);
+  add(c.handle, c.handleDrawing, false);
+  for (auto p : {c.trigger, c.grip, c.reload}) add(p, {}, false);
+  for (const auto& s : c.selector) add(s.area, {}, false);
+  return out;
+}
+
+// The first part named name in o, depth first.
+std::shared_ptr<DisplayObject> findNamed(DisplayObject& o, std::string_view name) {
+  std::shared_ptr<DisplayObject> found;
+  eachPart(o, [&](DisplayObject& k) {
+    if (!found && k.name == name) found = k.self();
+  });
+  return found;
+}
+
+constexpr double kFinger = 40;
+
+std::string layoutText(const WeaponRow& w, const Layout& l) {
+  bool tight = l.opening == w.zoomTightAtStart;
+  return std::string(tight ? "tight" : "wide") + " zoom" + (l.opening ? " (opening)" : "") + ", " +
+         (l.left ? "left" : "right") + " hand";
+}
+
+// Calls at with the row's screen entered in each hand, at the opening zoom
+// and then (bothZooms) at the other, switched by the SEARCH key.
+void WeaponContract::atEveryLayout(const std::function<void(WeaponClip&, const Layout&)>& at,
+                                   std::function<void(platform::SettingsStore&)> prepare, bool bothZooms) {
+  const auto& w = *GetParam();
+  for (bool left : {false, true}) {
+    if (left && w.handless) continue;  // never mirrored: the right hand's layouts are all it has
+    auto clip = enter(w, [left, prepare](platform::SettingsStore& st) {
+      if (prepare) prepare(st);
+      st.setInt(str(screens::keys::kLeftyFlip), left ? screens::keys::kOn : screens::keys::kOff);
+    });
+    if (!clip) return;
+    at(*clip, {true, left});
+    if (!bothZooms) continue;
+    h->key(platform::Key::Search);
+    h->advance(600);
+    at(*clip, {false, left});
   }
 }
 
-// A touch at the centre of each listed area, and at the centre of the drawing
-// it answers for, reaches that area: no drawing laid over it takes the touch.
-TEST_F(WeaponContract, EveryTouchAreaTakesATouchAtItsDrawnCentre) {
-  start();
-  for (const auto* w : screenWeapons(h->runtime())) {
-    SCOPED_TRACE(str(w->clipClass));
-    auto clip = enter(*w);
-    ASSERT_TRUE(clip);
-    auto reaches = [&](const DisplayObject& at, const DisplayObject& area, std::string_view what) {
-      auto c = centre(at);
-      auto target = h->stage().touchTarget(c.x, c.y);
-      EXPECT_TRUE(within(target.get(), &area))
-          << "a touch at the centre of " << what << " reaches " << (target ? target->name : "nothing");
+// Every control the row lists, at both zooms and in both hands: its touch
+// area is shown, takes a fingertip on the stage, and is what a touch at the
+// centre of its drawing reaches, not another control. A touch at the
+// selector's lever reaches none of the other controls.
+TEST_P(WeaponContract, EveryControlTakesAFingertipOverItsDrawingAtEveryLayout) {
+  ASSERT_TRUE(started());
+  const auto& w = *GetParam();
+  Faults faults;
+  auto controls = controlsOf(w.controls);
+  atEveryLayout([&](WeaponClip& clip, const Layout& l) {
+    auto stage = platform::Rect::of(0, 0, h->stage().stageWidth, h->stage().stageHeight);
+    std::string at = layoutText(w, l);
+    auto reached = [&](Point p) {
+      auto t = h->stage().touchTarget(p.x, p.y);
+      return std::pair{t, std::string(t ? t->name : "nothing")};
     };
-    for (const auto& a : w->controls.touchAreas) {
-      auto area = part(*clip, a.area);
-      ASSERT_TRUE(area);
-      EXPECT_TRUE(shown(*area)) << a.area << " is hidden";
-      reaches(*area, *area, a.area);
-      if (!a.drawing.empty())
-        if (auto d = part(*clip, a.drawing)) reaches(*d, *area, a.drawing);
-    }
-  }
-}
-
-// The handgun areas not yet enlarged to a fingertip, by clip class. An area
-// leaves this list when its drawing makes room for it; one that has grown
-// to size while still listed fails, so the list only shrinks.
-const std::vector<std::pair<std::string_view, std::string_view>> kNotYetAFingertip = {};
-
-// A finger's width around the centre of each listed area, at the zoom the
-// screen opens with, reaches that area: it is big enough for a fingertip and
-// no other control is laid over it.
-TEST_F(WeaponContract, EveryTouchAreaTakesAFingertipAtTheOpeningZoom) {
-  constexpr double kFinger = 40;
-  start();
-  for (const auto* w : screenWeapons(h->runtime())) {
-    SCOPED_TRACE(str(w->clipClass));
-    auto clip = enter(*w);
-    ASSERT_TRUE(clip);
-    for (const auto& a : w->controls.touchAreas) {
-      auto area = part(*clip, a.area);
-      ASSERT_TRUE(area);
+    for (const auto& c : controls) {
+      auto area = clip.findByPath(c.area);
+      if (area && !shown(*area) && !c.touchArea) continue;
+      if (!area || !shown(*area)) {
+        faults.add("fingertip", c.area, at + ": " + (area ? "hidden" : "no such part"));
+        continue;
+      }
       auto b = area->getBounds(nullptr);
-      std::vector<std::string> faults;
-      if (std::min(b.w, b.h) < kFinger)
-        faults.push_back(testing::PrintToString(b.w) + " x " + testing::PrintToString(b.h) + " stage units");
-      auto c = centre(*area);
-      for (double fx : {-0.5, 0.0, 0.5})
-        for (double fy : {-0.5, 0.0, 0.5}) {
-          // Just inside the fingertip's square, so areas that meet edge to edge pass.
-          Point p{c.x + fx * (kFinger - 2), c.y + fy * (kFinger - 2)};
-          auto target = h->stage().touchTarget(p.x, p.y);
-          if (!within(target.get(), area.get()))
-            faults.push_back("a touch at " + testing::PrintToString(p.x) + ", " + testing::PrintToString(p.y) +
-                             " reaches " + (target ? target->name : "nothing"));
+      auto on = overlap(b, stage);
+      if (on.empty || std::min(on.w, on.h) < kFinger) {
+        faults.add("fingertip", c.area,
+                   at + ": the area " + boxText(b) + " has " + (on.empty ? "nothing" : boxText(on)) + " on the stage");
+      } else {
+        Point mid{on.x + on.w / 2, on.y + on.h / 2};
+        for (double fx : {-0.5, 0.0, 0.5})
+          for (double fy : {-0.5, 0.0, 0.5}) {
+            // Just inside the fingertip's square, so areas that meet edge to edge pass.
+            Point p{mid.x + fx * (kFinger - 2), mid.y + fy * (kFinger - 2)};
+            auto [t, name] = reached(p);
+            if (!within(t.get(), area.get()))
+              faults.add("fingertip", c.area,
+                         at + ": a touch at " + std::to_string(std::lround(p.x)) + ", " +
+                             std::to_string(std::lround(p.y)) +
+                             " in the area " + boxText(b) + " reaches " + name);
+          }
+      }
+      if (c.drawing.empty()) continue;
+      auto d = clip.findByPath(c.drawing);
+      auto drawn = d ? platform::visibleBounds(*d, nullptr) : platform::Rect{};
+      if (drawn.empty) {
+        faults.add("over its drawing", c.area, at + ": " + c.drawing + (d ? " is not drawn" : " is no part"));
+        continue;
+      }
+      auto [t, name] = reached({drawn.x + drawn.w / 2, drawn.y + drawn.h / 2});
+      if (!within(t.get(), area.get()))
+        faults.add("over its drawing", c.area,
+                   at + ": a touch at the centre of " + c.drawing + " " + boxText(drawn) + " reaches " + name +
+                       ", not the area " + boxText(b));
+    }
+    // The selector's lever: a touch there may reach one of its stops or the
+    // drawing itself, never another control (the handle, say).
+    if (w.controls.selector.empty()) return;
+    auto lever = findNamed(clip, "mc_FireSelector");
+    auto drawn = lever ? platform::visibleBounds(*lever, nullptr) : platform::Rect{};
+    if (drawn.empty) return;  // a selector drawn by its areas' own shapes
+    auto [t, name] = reached({drawn.x + drawn.w / 2, drawn.y + drawn.h / 2});
+    for (const auto& s : w.controls.selector)
+      if (auto a = clip.findByPath(str(s.area)); a && within(t.get(), a.get())) return;
+    for (const auto& o : controls) {
+      bool stop = std::any_of(w.controls.selector.begin(), w.controls.selector.end(),
+                              [&](const SelectorStop& s) { return s.area == o.area; });
+      auto a = stop ? nullptr : clip.findByPath(o.area);
+      if (a && within(t.get(), a.get()))
+        faults.add("over its drawing", "mc_FireSelector",
+                   at + ": a touch at the centre of the selector " + boxText(drawn) + " reaches " + o.area +
+                       ", not one of its stops");
+    }
+  });
+  faults.judge(w, {"fingertip", "over its drawing"});
+}
+
+// A weapon with a muzzle flash shows it one frame into a shot: wholly on the
+// stage at its wide zoom and at least partly at its opening one, in both hands.
+// The handle is worked before each shot, so a pump or slide has fed a round.
+// A weapon the row's controls alone do not bring to fire (a cylinder to fill,
+// a barrel to spin up, a bolt the row names no handle for) shows its flash as
+// a shot shows it.
+TEST_P(WeaponContract, AShotShowsItsFlashOnTheStageAtEveryLayout) {
+  ASSERT_TRUE(started());
+  const auto& w = *GetParam();
+  const auto& c = w.controls;
+  Faults faults;
+  atEveryLayout(
+      [&](WeaponClip& clip, const Layout& l) {
+        auto flash = std::dynamic_pointer_cast<platform::MovieClip>(findNamed(clip, "mc_FireBurst"));
+        if (!flash) return;  // a weapon without a flash (the crossbow, the grenade)
+        if (l.opening) {
+          seatLoadedMagazine(clip, c);
+          selectLastMode(clip, c);  // off safe, where a slide is free to move
         }
-      bool listed = std::any_of(kNotYetAFingertip.begin(), kNotYetAFingertip.end(),
-                                [&](const auto& e) { return e.first == w->clipClass && e.second == a.area; });
-      if (listed)
-        EXPECT_FALSE(faults.empty()) << a.area << " now takes a fingertip: take it off the list";
-      else
-        EXPECT_EQ(faults, std::vector<std::string>{}) << a.area;
+        if (!c.handle.empty()) stroke(clip, centre(*part(clip, c.handle)));
+        auto stage = platform::Rect::of(0, 0, h->stage().stageWidth, h->stage().stageHeight);
+        platform::Rect seen;
+        auto on = overlap(part(clip, c.trigger)->getBounds(nullptr), stage);
+        if (!on.empty) {
+          Point p{on.x + on.w / 2, on.y + on.h / 2};
+          h->touchDown(1, p.x, p.y);
+          for (int ms = 0; ms < 1500 && seen.empty; ms += 16) {
+            h->advance(16);
+            seen = platform::visibleBounds(*flash, nullptr);
+          }
+          h->touchUp(1, p.x, p.y);
+        }
+        if (seen.empty) {
+          flash->gotoAndStop("first");
+          flash->alpha = 1;
+          flash->visible = true;
+          h->advance(16);
+          seen = platform::visibleBounds(*flash, nullptr);
+        }
+        h->advance(600);
+        bool wide = l.opening != w.zoomTightAtStart;
+        auto shows = overlap(seen, stage);
+        if (wide ? shows.empty || shows.w < seen.w - 0.5 || shows.h < seen.h - 0.5 : shows.empty)
+          faults.add("flash", "mc_FireBurst",
+                     layoutText(w, l) + ": the flash " + boxText(seen) + " shows " +
+                         (shows.empty ? "nothing" : boxText(shows)) + " on the stage" + (wide ? ", not all of it" : ""));
+      },
+      armed(w));
+  faults.judge(w, {"flash"});
+}
+
+// What is drawn above the clip on its screen (companion boards, the status
+// row, overlays, buttons), by the name of the screen's part it belongs to,
+// as the boxes of its drawn pieces on the stage.
+std::vector<std::pair<std::string, platform::Rect>> drawnAbove(const DisplayObject& clip) {
+  std::vector<std::pair<std::string, platform::Rect>> out;
+  std::function<void(const DisplayObject&, const std::string&)> pieces = [&](const DisplayObject& o,
+                                                                          const std::string& owner) {
+    if (!o.visible || o.alpha <= 4.0 / 255) return;
+    const auto* c = o.asContainer();
+    const auto* own = o.ownShapes();
+    if (!c) {
+      auto b = platform::visibleBounds(o, nullptr);
+      if (!b.empty) out.emplace_back(owner, b);
+      return;
+    }
+    if (own && !own->empty()) {
+      platform::Rect b;
+      auto m = o.contentBounds();
+      for (Point p : {Point{m.x, m.y}, Point{m.right(), m.y}, Point{m.x, m.bottom()}, Point{m.right(), m.bottom()}})
+        b.include(o.localToGlobal(p));
+      if (!m.empty) out.emplace_back(owner, b);
+    }
+    for (const auto& k : c->children()) pieces(*k, owner);
+  };
+  for (const DisplayObject* o = &clip; o->parent(); o = o->parent()) {
+    bool above = false;
+    for (const auto& k : o->parent()->children()) {
+      if (k.get() == o) above = true;
+      else if (above && shown(*k)) pieces(*k, k->name.empty() ? "an unnamed part" : k->name);
     }
   }
+  return out;
 }
+
+// At the opening layout, in both hands, nothing drawn above the weapon lies
+// over a listed control's drawing: the user sees what they touch.
+TEST_P(WeaponContract, NothingCoversAControlsDrawingAtTheOpeningLayout) {
+  ASSERT_TRUE(started());
+  const auto& w = *GetParam();
+  Faults faults;
+  auto controls = controlsOf(w.controls);
+  atEveryLayout(
+      [&](WeaponClip& clip, const Layout& l) {
+        auto covers = drawnAbove(clip);
+        for (const auto& c : controls) {
+          auto d = clip.findByPath(c.drawing.empty() ? c.area : c.drawing);
+          if (!d || !shown(*d)) continue;
+          auto drawn = platform::visibleBounds(*d, nullptr);
+          if (drawn.empty) continue;  // a touch area without a drawing of its own
+          // The drawing's surface, on a grid over its box.
+          std::vector<Point> surface;
+          for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8; ++j) {
+              Point p{drawn.x + drawn.w * (i + 0.5) / 8, drawn.y + drawn.h * (j + 0.5) / 8};
+              if (d->hitTestPoint(p.x, p.y, true)) surface.push_back(p);
+            }
+          std::map<std::string, std::pair<int, platform::Rect>> under;
+          for (const auto& p : surface)
+            for (const auto& [owner, box] : covers)
+              if (box.contains(p)) {
+                auto& u = under[owner];
+                ++u.first;
+                u.second.include(overlap(box, drawn));
+                break;
+              }
+          for (const auto& [owner, u] : under)
+            faults.add("uncovered", c.area,
+                       layoutText(w, l) + ": " + owner + " " + boxText(u.second) + " covers " +
+                           std::to_string(u.first) + " of " + std::to_string(surface.size()) + " points of " +
+                           (c.drawing.empty() ? c.area : c.drawing) + " " + boxText(drawn));
+        }
+      },
+      {}, false);
+  faults.judge(w, {"uncovered"});
+}
+
+// Every box of the settings menu a finger works (checkboxes, rotation
+// buttons, tabs, the scale, save and cancel buttons) takes a fingertip.
+TEST_P(WeaponContract, EverySettingsMenuBoxTakesAFingertip) {
+  ASSERT_TRUE(started());
+  const auto& w = *GetParam();
+  ASSERT_TRUE(enter(w));
+  h->key(platform::Key::Menu);
+  h->advance(800);
+  auto menu = doc().getChildByName(w.settingsMenu);
+  ASSERT_TRUE(menu) << "no menu " << w.settingsMenu;
+  ASSERT_TRUE(shown(*menu)) << "the MENU key shows no menu";
+  Faults faults;
+  int boxes = 0;
+  eachPart(*menu, [&](DisplayObject& o) {
+    if (o.listenerCount() == 0) return;
+    ++boxes;
+    auto b = o.getBounds(nullptr);
+    if (std::min(b.w, b.h) < kFinger) faults.add("menu box", o.name, boxText(b));
+  });
+  EXPECT_GT(boxes, 5) << "the menu's boxes take no touches";
+  faults.judge(w, {"menu box"});
+}
+
+// The rows whose trigger has a drawing of its own, and those with a handle.
+class WeaponWithTriggerDrawing : public WeaponContract {};
+class WeaponWithHandle : public WeaponContract {};
+std::vector<const WeaponRow*> rowsWhere(std::vector<const WeaponRow*> rows, bool (*keep)(const WeaponRow&)) {
+  std::erase_if(rows, [keep](const WeaponRow* r) { return !keep(*r); });
+  return rows;
+}
+bool drawsItsTrigger(const WeaponRow& w) {
+  for (const auto& a : w.controls.touchAreas)
+    if (a.area == w.controls.trigger && !a.drawing.empty()) return true;
+  return false;
+}
+bool hasAHandle(const WeaponRow& w) { return !w.controls.handle.empty(); }
+bool hasPartsThatRun(const WeaponRow& w) { return !w.controls.handle.empty() || !w.controls.reload.empty(); }
 
 // The trigger's drawing stays pulled while its own finger holds it, whatever
 // another finger does meanwhile: a tap beside the weapon, or a finger that
 // began elsewhere sliding onto the trigger and lifting there.
-TEST_F(WeaponContract, TriggerStaysPulledWhileItsOwnFingerIsDown) {
-  start();
-  for (const auto* w : screenWeapons(h->runtime())) {
+TEST_P(WeaponWithTriggerDrawing, TriggerStaysPulledWhileItsOwnFingerIsDown) {
+  ASSERT_TRUE(started());
+  {
+    const auto* w = GetParam();
     const auto& c = w->controls;
     std::string_view drawingPath;
     for (const auto& a : c.touchAreas)
       if (a.area == c.trigger) drawingPath = a.drawing;
-    if (drawingPath.empty()) continue;
+    ASSERT_FALSE(drawingPath.empty());
     for (bool ontoTrigger : {false, true}) {
       SCOPED_TRACE(testing::Message() << w->clipClass << (ontoTrigger ? ", a finger slid onto the trigger" : ", a tap elsewhere"));
       auto clip = enter(*w, armed(*w));
@@ -340,7 +791,7 @@ TEST_F(WeaponContract, TriggerStaysPulledWhileItsOwnFingerIsDown) {
 // Every text drawn on a weapon reads the right way round in both hands, and
 // stays where it is drawn on the weapon: the left hand mirrors the weapon,
 // never its lettering.
-TEST_F(WeaponContract, TextOnTheWeaponReadsTheRightWayInBothHands) {
+TEST_P(WeaponContract, TextOnTheWeaponReadsTheRightWayInBothHands) {
   struct Text {
     std::string path;
     bool mirrored;
@@ -361,8 +812,9 @@ TEST_F(WeaponContract, TextOnTheWeaponReadsTheRightWayInBothHands) {
     walk(clip, "");
     return out;
   };
-  start();
-  for (const auto* w : screenWeapons(h->runtime())) {
+  ASSERT_TRUE(started());
+  {
+    const auto* w = GetParam();
     SCOPED_TRACE(str(w->clipClass));
     auto right = enter(*w);
     ASSERT_TRUE(right);
@@ -391,11 +843,11 @@ TEST_F(WeaponContract, TextOnTheWeaponReadsTheRightWayInBothHands) {
 // The handle is taken anywhere on its drawing that no other control covers,
 // and a full stroke from there feeds one round, also when the finger passes
 // over another control on the way.
-TEST_F(WeaponContract, HandleTakenAnywhereOnItsSurfaceFeedsOneRound) {
-  start();
-  for (const auto* w : screenWeapons(h->runtime())) {
+TEST_P(WeaponWithHandle, HandleTakenAnywhereOnItsSurfaceFeedsOneRound) {
+  ASSERT_TRUE(started());
+  {
+    const auto* w = GetParam();
     const auto& c = w->controls;
-    if (c.handle.empty()) continue;
     SCOPED_TRACE(str(w->clipClass));
     auto clip = enter(*w, armed(*w));
     ASSERT_TRUE(clip);
@@ -462,7 +914,7 @@ TEST_F(WeaponContract, HandleTakenAnywhereOnItsSurfaceFeedsOneRound) {
 // A finger holding the trigger, the handle or the grip when the menu opens,
 // the app goes to the background or the screen is left: the hold ends there,
 // and nothing fires, sounds or lights afterwards, through the lift.
-TEST_F(WeaponContract, HeldControlsAreLetGoByMenuBackgroundAndLeave) {
+TEST_P(WeaponContract, HeldControlsAreLetGoByMenuBackgroundAndLeave) {
   struct Interruption {
     const char* what;
     std::function<void(platform::Harness&)> run;
@@ -476,8 +928,9 @@ TEST_F(WeaponContract, HeldControlsAreLetGoByMenuBackgroundAndLeave) {
          h.key(platform::Key::Back);
        }},
   };
-  start();
-  for (const auto* w : screenWeapons(h->runtime())) {
+  ASSERT_TRUE(started());
+  {
+    const auto* w = GetParam();
     const auto& c = w->controls;
     struct Hold {
       const char* what;
@@ -552,29 +1005,30 @@ std::shared_ptr<WeaponClip> placeClip(platform::Harness& h, const WeaponRow& w, 
 }
 
 // Every weapon whose class is registered, on a bare harness (no screens).
-class WeaponCleanup : public ::testing::Test {
+class WeaponCleanup : public ::testing::TestWithParam<const WeaponRow*> {
  protected:
   WeaponCleanup() {
     app::addModuleRows(registry, h.services());
     // The special weapons have no screens yet: their clips are made here.
     registerSpecialClips(h.runtime().classes);
   }
-  std::vector<const WeaponRow*> builtRows() {
-    std::vector<const WeaponRow*> out;
-    for (const auto* row : weaponRows())
-      if (h.runtime().classes.hasClass(str(row->clipClass))) out.push_back(row);
-    return out;
+  // The case's row, its class registered.
+  const WeaponRow* row() {
+    const auto* w = GetParam();
+    if (h.runtime().classes.hasClass(str(w->clipClass))) return w;
+    ADD_FAILURE() << w->clipClass << " has a clip but is not registered";
+    return nullptr;
   }
   platform::Harness h;
   app::ScreenRegistry registry;
 };
 
-TEST_F(WeaponCleanup, TwiceLeavesNothingThatReachesTheClip) {
-  int checked = 0;
-  for (const auto* row : builtRows()) {
+TEST_P(WeaponCleanup, TwiceLeavesNothingThatReachesTheClip) {
+  const auto* row = this->row();
+  ASSERT_TRUE(row);
+  {
     const auto& w = *row;
     SCOPED_TRACE(str(w.clipClass));
-    ++checked;
     std::size_t stageListeners = h.stage().listenerCount();
     std::size_t deviceListeners = h.services().device.listenerCount();
     std::shared_ptr<TestDocument> doc;
@@ -622,16 +1076,19 @@ TEST_F(WeaponCleanup, TwiceLeavesNothingThatReachesTheClip) {
     EXPECT_EQ(h.runtime().tweens.countOf(clip->owner()), 0u);
     doc->removeFromParent();
   }
-  EXPECT_GT(checked, 0);
 }
+
+class WeaponCleanupWithRuns : public WeaponCleanup {};
 
 // A cleanup while the clip's parts are on their way (the handle running home
 // after a stroke, the magazine dropping out or going in) ends the runs the
 // clip owns where they stand, whichever part of the clip started them. Tweens
 // made without an owner (a falling round, say) are the engine's and go on.
-TEST_F(WeaponCleanup, EndsThePartsRunsWhereTheyStand) {
+TEST_P(WeaponCleanupWithRuns, EndsThePartsRunsWhereTheyStand) {
+  const auto* row = this->row();
+  ASSERT_TRUE(row);
   int checked = 0;
-  for (const auto* row : builtRows()) {
+  {
     const auto& w = *row;
     const auto& c = w.controls;
     for (bool handle : {true, false}) {
@@ -685,6 +1142,18 @@ TEST_F(WeaponCleanup, EndsThePartsRunsWhereTheyStand) {
   }
   EXPECT_GT(checked, 0);
 }
+
+std::string labelOf(const ::testing::TestParamInfo<const WeaponRow*>& i) { return caseName(i.param->label); }
+std::string classOf(const ::testing::TestParamInfo<const WeaponRow*>& i) { return caseName(i.param->clipClass); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, WeaponContract, ::testing::ValuesIn(rowsWithAScreen()), labelOf);
+INSTANTIATE_TEST_SUITE_P(Rows, WeaponWithTriggerDrawing,
+                         ::testing::ValuesIn(rowsWhere(rowsWithAScreen(), drawsItsTrigger)), labelOf);
+INSTANTIATE_TEST_SUITE_P(Rows, WeaponWithHandle, ::testing::ValuesIn(rowsWhere(rowsWithAScreen(), hasAHandle)),
+                         labelOf);
+INSTANTIATE_TEST_SUITE_P(Rows, WeaponCleanup, ::testing::ValuesIn(rowsWithAClip()), classOf);
+INSTANTIATE_TEST_SUITE_P(Rows, WeaponCleanupWithRuns, ::testing::ValuesIn(rowsWhere(rowsWithAClip(), hasPartsThatRun)),
+                         classOf);
 
 }  // namespace
 }  // namespace tarvels::weapons::test

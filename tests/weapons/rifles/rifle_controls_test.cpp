@@ -1,6 +1,7 @@
-// What every rifle row's controls keep until the rifles have screens: the
-// clip made by its row's class at its screen's opening layout, in both hands,
-// worked through the touches its row names.
+// What every rifle row's controls keep, on the clip alone: made by its row's
+// class at its screen's opening layout and worked through the touches its row
+// names. Where the controls lie against their drawings, at every zoom and in
+// both hands, the contract tests check on each rifle's screen.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,7 +24,7 @@ struct RowClip {
   std::shared_ptr<TestDocument> doc;
   std::shared_ptr<WeaponClip> clip;
 
-  RowClip(const WeaponRow& row, bool left) {
+  explicit RowClip(const WeaponRow& row) {
     registerRifleClips(h.runtime().classes);
     doc = std::make_shared<TestDocument>(h.runtime().clock);
     h.stage().addChild(doc);
@@ -34,12 +35,11 @@ struct RowClip {
     doc->slots[str(row.clipSlot)] = clip;
     doc->addChildAt(clip, 0);
     clip->setUp();
-    // The screen's opening layout, mirrored for the left hand.
+    // The screen's opening layout, in the right hand.
     const auto& z = row.zoomTightAtStart ? row.tight : row.wide;
     clip->setWidth(z.width);
     clip->setHeight(z.height);
-    if (left) clip->scaleX = -std::abs(clip->scaleX);
-    clip->x = left ? 1024 - z.x : z.x;
+    clip->x = z.x;
     clip->y = z.y;
     clip->updateTarvelStageX();
     clip->magazineCapacity = row.normalCapacity;
@@ -60,47 +60,16 @@ std::vector<const WeaponRow*> builtRows() {
   return out;
 }
 
-// Each listed area lies on the stage, takes a fingertip around its centre, and
-// is what a touch at the centre of the drawing it answers for reaches. A row
-// with its screen is held to this by the contract tests at the layout its
-// screen gives (one scale from the width) and by its screen's tests.
-TEST(RifleControls, EveryTouchAreaTakesAFingertipWhereItIsDrawn) {
-  constexpr double kFinger = 40;
-  ASSERT_FALSE(builtRows().empty());
-  for (const auto* row : builtRows())
-    for (bool left : {false, true}) {
-      if (row->hasScreen()) continue;
-      SCOPED_TRACE(str(row->clipClass) + (left ? ", left hand" : ", right hand"));
-      RowClip r(*row, left);
-      ASSERT_TRUE(r.clip);
-      EXPECT_FALSE(row->controls.trigger.empty());
-      for (const auto& a : row->controls.touchAreas) {
-        auto area = r.part(a.area);
-        ASSERT_TRUE(area);
-        auto b = area->getBounds(nullptr);
-        EXPECT_GE(std::min(b.w, b.h), kFinger) << a.area;
-        EXPECT_TRUE(b.x >= 0 && b.right() <= 1024 && b.y >= 0 && b.bottom() <= 600) << a.area << " off the stage";
-        auto c = centre(*area);
-        for (double fx : {-0.5, 0.0, 0.5})
-          for (double fy : {-0.5, 0.0, 0.5}) {
-            auto target = r.h.stage().touchTarget(c.x + fx * (kFinger - 2), c.y + fy * (kFinger - 2));
-            EXPECT_TRUE(within(target.get(), area.get()))
-                << a.area << ": a fingertip at " << fx << ", " << fy << " reaches " << (target ? target->name : "nothing");
-          }
-        if (a.drawing.empty()) continue;
-        auto d = centre(*r.part(a.drawing));
-        auto target = r.h.stage().touchTarget(d.x, d.y);
-        EXPECT_TRUE(within(target.get(), area.get())) << a.drawing << " is not taken by " << a.area;
-      }
-    }
-}
+// One case per built rifle row, so ctest runs them side by side.
+class RifleControls : public ::testing::TestWithParam<const WeaponRow*> {};
 
 // The trigger's drawing stays pulled while its own finger is down, whatever
 // another finger does, and is let go by the screen's release as by a lift.
-TEST(RifleControls, TriggerStaysPulledByItsOwnFingerUntilReleased) {
-  for (const auto* row : builtRows()) {
+TEST_P(RifleControls, TriggerStaysPulledByItsOwnFingerUntilReleased) {
+  {
+    const auto* row = GetParam();
     SCOPED_TRACE(str(row->clipClass));
-    RowClip r(*row, false);
+    RowClip r(*row);
     ASSERT_TRUE(r.clip);
     const auto& c = row->controls;
     if (!c.selector.empty()) {
@@ -137,12 +106,13 @@ TEST(RifleControls, TriggerStaysPulledByItsOwnFingerUntilReleased) {
 
 // Cleanup run twice leaves nothing that reaches the clip: no listener on its
 // parts or the stage, nothing it runs, and no touch afterwards sounds or moves anything.
-TEST(RifleControls, CleanupTwiceLeavesNothingThatReachesTheClip) {
-  for (const auto* row : builtRows()) {
+TEST_P(RifleControls, CleanupTwiceLeavesNothingThatReachesTheClip) {
+  {
+    const auto* row = GetParam();
     SCOPED_TRACE(str(row->clipClass));
     platform::Harness probe;
     std::size_t bare = probe.stage().listenerCount();
-    RowClip r(*row, false);
+    RowClip r(*row);
     ASSERT_TRUE(r.clip);
     std::vector<Point> places;
     std::function<void(DisplayObject&)> each = [&](DisplayObject& o) {
@@ -182,6 +152,13 @@ TEST(RifleControls, CleanupTwiceLeavesNothingThatReachesTheClip) {
     EXPECT_EQ(r.clip->bulletCount, rounds);
   }
 }
+
+TEST(RifleRows, EveryRifleRowIsBuilt) {
+  EXPECT_EQ(builtRows().size(), rifleRows().size()) << "a rifle row without its clip is checked nowhere here";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RifleControls, ::testing::ValuesIn(builtRows()),
+                         [](const ::testing::TestParamInfo<const WeaponRow*>& i) { return i.param->clipClass; });
 
 }  // namespace
 }  // namespace tarvels::weapons::test

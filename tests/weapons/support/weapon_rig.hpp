@@ -17,11 +17,17 @@
 #include "weapons/core/accelerometer_pair.hpp"
 #include "weapons/core/round_frames.hpp"
 #include "weapons/core/weapon_document.hpp"
+#include "weapons/core/weapon_row.hpp"
 
 // What every weapon test stands on: the document a clip talks to, the weapon
 // drawings, scripted random draws and a few helpers. The family rigs
 // (pistol_rig.hpp, gen2_rig.hpp, revolver_fixture.hpp) add only what their
 // weapons' tests say in their own terms.
+namespace tarvels::weapons {
+// A row as a parameterised case shows it in a test list: by its clip class.
+inline void PrintTo(const WeaponRow* row, std::ostream* os) { *os << row->clipClass; }
+}  // namespace tarvels::weapons
+
 namespace tarvels::weapons::test {
 
 // A stand-in for the app's document: it holds the weapon's slot and records
