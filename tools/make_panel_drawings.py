@@ -62,9 +62,9 @@ def select_frame(w, h):
 
 
 class Panel:
-    def __init__(self, prefix, weapon, top=104, bh=BH, bw=BW, gap=GAP, pad=3):
+    def __init__(self, prefix, weapon, top=104, bh=BH, bw=BW, gap=GAP, pad=3, per_row=0):
         self.prefix, self.weapon, self.top, self.bh = prefix, weapon, top, bh
-        self.bw, self.gap, self.pad = bw, gap, pad
+        self.bw, self.gap, self.pad, self.per_row = bw, gap, pad, per_row
         self.symbols, self.boards = {}, []
 
     def sym(self, name, body):
@@ -72,15 +72,25 @@ class Panel:
         return name
 
     def layout(self, buttons, choices=None):
-        """One row along the bottom of the stage: the choice buttons (caption list
-        and colours) with their select frame, then the slot buttons (instance,
-        caption), then the HIDE button."""
+        """A row along the bottom of the stage (or rows of per_row): the choice
+        buttons (caption list and colours) with their select frame, then the
+        slot buttons (instance, caption), then the HIDE button."""
         bw, GAP, pad = self.bw, self.gap, self.pad
         n = len(buttons) + 1 + (len(choices[0]) if choices else 0)
-        w = n * bw + (n - 1) * GAP + 2 * pad
-        h = self.bh + 2 * pad
-        x = -w / 2 + pad
+        cols = self.per_row or n
+        rows = (n + cols - 1) // cols
+        w = cols * bw + (cols - 1) * GAP + 2 * pad
+        h = rows * self.bh + (rows - 1) * GAP + 2 * pad
+        x0 = x = -w / 2 + pad
         y = self.top + pad
+        placed = [0]
+
+        def advance():
+            nonlocal x, y
+            placed[0] += 1
+            x += bw + GAP
+            if self.per_row and placed[0] % cols == 0:
+                x, y = x0, y + self.bh + GAP
         items = []
         if choices:
             labels, colours = choices
@@ -90,13 +100,13 @@ class Panel:
                 items.append({"name": n, "symbol": self.sym(f"{self.prefix}_{n}", art), "x": x, "y": y})
                 if i == 0:
                     first = x
-                x += bw + GAP
+                advance()
             items.append({"name": "acc_Swatch_Select_Box",
                           "symbol": self.sym(f"{self.prefix}_BodySelect", select_frame(bw, self.bh)), "x": first, "y": y})
         for n, label in buttons:
             items.append({"name": n, "symbol": self.sym(f"{self.prefix}_{n}", slot_button(label, bw, self.bh)),
                           "x": x, "y": y, "startFrame": "deactive"})
-            x += bw + GAP
+            advance()
         items.append({"name": "acc_Btn_Equip", "symbol": "acc_Btn_Equip_Art", "x": x + (bw - 56) / 2,
                       "y": y + (self.bh - 40) / 2})
         board = self.sym(f"{self.prefix}_Board", {
@@ -105,27 +115,29 @@ class Panel:
                              EDGE)]})
         self.items = [{"name": "acc_Bkgd", "symbol": board}] + items
 
-    def swatch_board(self, name, kind, n, level, sw=SW, beside=0):
+    def swatch_board(self, name, kind, n, level, sw=SW, beside=0, sh=SH, at=None):
         """A row of n swatches centred on x 0, `level` rows above the board. A
         board `beside` another one out at its level (of that width) carries an
         unpainted margin of that width on either side, so that it comes to rest
         beyond the other in either hand. Returns the board's width."""
-        SW = sw
-        w = n * SW + (n - 1) * SGAP + 6
-        h = SH + 6
+        SW, SH = sw, sh
+        inset = 3 if at is None else 1
+        w = n * SW + (n - 1) * SGAP + 2 * inset
+        h = SH + 2 * inset
         sym = f"{self.prefix}_{name}"
         kids = []
         for i in range(n):
             s = self.sym(f"{sym}_acc_Btn_0{i + 1}",
                          {"shapes": [rrect(0, 0, SW, SH, 6, COLOURS[kind][i], "#101214")]})
-            kids.append({"name": f"acc_Btn_0{i + 1}", "symbol": s, "x": -w / 2 + 3 + i * (SW + SGAP), "y": -h / 2 + 3})
+            kids.append({"name": f"acc_Btn_0{i + 1}", "symbol": s, "x": -w / 2 + inset + i * (SW + SGAP),
+                         "y": -h / 2 + inset})
         kids.append({"name": "acc_Swatch_Select_Box", "symbol": self.sym(f"{sym}_Select", select_frame(SW, SH)),
                      "x": kids[0]["x"], "y": kids[0]["y"]})
         shapes = [rrect(-w / 2, -h / 2, w, h, 10, "#1d2227f0", EDGE)]
         if beside:
             shapes.insert(0, {"rect": [-w / 2 - beside, -h / 2, w + 2 * beside, h], "fill": "#00000000"})
         self.sym(sym, {"shapes": shapes, "children": kids})
-        y = self.top - 1 - h / 2 - level * (h + 1)
+        y = self.top - 1 - h / 2 - level * (h + 1) if at is None else at
         board = {"name": name, "symbol": sym, "x": 0, "y": y, "alpha": 0, "visible": False}
         # Beneath the other, whose swatches its margin would otherwise take the touches of.
         if beside:
@@ -139,15 +151,27 @@ class Panel:
         return self.symbols
 
 
-def aug_like(weapon, suppressor_colours, optic_choices, front_sight, **place):
-    p = Panel(f"acc{weapon}", weapon, **place)
-    p.layout([("acc_Btn_Suppressor", "SUPP."), ("acc_Btn_Light", "LIGHT"), ("acc_Btn_GrenadeLauncher", "M203"),
-              ("acc_Btn_Optic", "OPTIC"), ("acc_Btn_Grip", "GRIP"),
-              ("acc_Btn_IronSight", "SIGHTS" if front_sight else "SIGHT"), ("acc_Btn_Bipod", "BIPOD")])
-    p.swatch_board("acc_ColorBoxes_Optics", "optic", optic_choices, 0)
+RIFLE_BUTTONS = [("acc_Btn_Suppressor", "SUPP."), ("acc_Btn_Light", "LIGHT"), ("acc_Btn_GrenadeLauncher", "M203"),
+                 ("acc_Btn_Optic", "OPTIC"), ("acc_Btn_Grip", "GRIP")]
+
+
+def aug():
+    p = Panel("accAUG", "AUG")
+    p.layout(RIFLE_BUTTONS + [("acc_Btn_IronSight", "SIGHTS"), ("acc_Btn_Bipod", "BIPOD")])
+    p.swatch_board("acc_ColorBoxes_Optics", "optic", 6, 0)
     p.swatch_board("acc_ColorBoxes_Grip", "grip", 2, 1)
-    if suppressor_colours:
-        p.swatch_board("acc_ColorBoxes_Suppressor", "suppressor", suppressor_colours, 2)
+    p.swatch_board("acc_ColorBoxes_Suppressor", "suppressor", 2, 2)
+    return p.finish()
+
+
+def m4():
+    # Two rows between the screen's panel button in the corner and the
+    # trigger, which reaches y 556 at the tight zoom; the swatch boards beside
+    # them in the last 42 units of the stage, the grip's beyond the optic's.
+    p = Panel("accM4", "M4", top=56, per_row=4)
+    p.layout(RIFLE_BUTTONS + [("acc_Btn_IronSight", "SIGHT"), ("acc_Btn_Bipod", "BIPOD")])
+    optic = p.swatch_board("acc_ColorBoxes_Optics", "optic", 7, 0, sw=40, at=133)
+    p.swatch_board("acc_ColorBoxes_Grip", "grip", 2, 0, sw=40, beside=optic, at=133)
     return p.finish()
 
 
@@ -182,11 +206,10 @@ def main():
     data = json.loads(FILE.read_text())
     symbols = data["symbols"]
     mine = {}
-    # At the tight zoom the M4's trigger reaches y 556 and the RPG-7's rocket
-    # in its backpack 554: their boards take the last 42 units of the stage.
+    # At the tight zoom the RPG-7's rocket in its backpack reaches y 554: its
+    # board takes the last 42 units of the stage.
     low = {"bh": 40, "pad": 1}
-    for part in (aug_like("AUG", 2, 6, True), aug_like("M4", 0, 7, False, top=110, **low), p90(), mp9(),
-                 lengths("M134", False), lengths("RPG7", True, top=113, **low)):
+    for part in (aug(), m4(), p90(), mp9(), lengths("M134", False), lengths("RPG7", True, top=113, **low)):
         mine.update(part)
     prefixes = ("accAUG_", "accM4_", "accP90_", "accMP9_", "accM134_", "accRPG7_")
     kept = {k: v for k, v in symbols.items()

@@ -31,14 +31,17 @@ TEST_F(M4PanelTest, SeventhOpticAndRearSightExcludeEachOther) {
     std::vector<std::string> taps;  // 200 ms apart
     int opticAfter, sightAfter;
     Sounds sounds;
+    bool left = false;
   };
   const std::vector<Case> cases = {
       {"optic 7 fitted, sight button", 7, true, false, {"acc_Btn_IronSight"}, 1, 2, {kOff, kOn}},
       {"sight fitted, optic 7 button", 7, false, true, {"acc_Btn_Optic"}, 2, 1, {kOff, kOn}},
       {"optic 3 fitted, sight button", 3, true, false, {"acc_Btn_IronSight"}, 2, 2, {kOn}},
       {"optic 3 and sight, swatch 7", 3, true, true, {"acc_ColorBoxes_Optics.acc_Btn_07"}, 2, 1, {kOff}},
-      // The board still slides back as the optic goes: the swatch leaves the sight on.
-      {"optic going, swatch 7", 3, true, true, {"acc_Btn_Optic", "acc_ColorBoxes_Optics.acc_Btn_07"}, 1, 2, {kOff}},
+      // The board still slides back as the optic goes (left-handed, the seventh
+      // swatch is its last to go under the panel): the swatch leaves the sight on.
+      {"optic going, swatch 7", 3, true, true, {"acc_Btn_Optic", "acc_ColorBoxes_Optics.acc_Btn_07"}, 1, 2, {kOff},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -46,6 +49,7 @@ TEST_F(M4PanelTest, SeventhOpticAndRearSightExcludeEachOther) {
       st.setInt("opticColorEquipedM4Data", c.colour);
       if (c.optic) st.setInt("opticEquipedM4Data", 2);
       if (c.sight) st.setInt("buisEquipedM4Data", 2);
+      if (c.left) st.setInt("leftyFlipData", 1);
     });
     h->clearRecords();
     for (std::size_t i = 0; i < c.taps.size(); ++i) {

@@ -98,7 +98,8 @@ bool shown(const platform::DisplayObject& o) {
 
 // The panel open with every part fitted (the launcher's set and the others
 // apart), in either hand and at either zoom: no board and no swatch board
-// stands over a fitted part or over a control of the weapon as it is drawn.
+// stands over a fitted part, a control of the weapon as it is drawn or a
+// button of the screen.
 TEST_F(PanelsTest, BoardsLeaveThePartsAndTheControlsFree) {
   for (const auto& c : panelCases()) {
     for (bool launcherSet : {false, true}) {
@@ -140,6 +141,9 @@ TEST_F(PanelsTest, BoardsLeaveThePartsAndTheControlsFree) {
             free.emplace_back(std::string(drawn ? a.drawing : a.area),
                               drawn ? platform::visibleBounds(*drawn, nullptr) : area->getBounds(nullptr));
           }
+          // And the screen's own buttons: the menu, the zoom and the panel's.
+          for (const char* b : {"gear_Settings", "zoomIn", "zoomOut", "qdGame"})
+            if (auto o = h->find(b); o && shown(*o)) free.emplace_back(b, platform::visibleBounds(*o, nullptr));
           for (const auto& [b, br] : boards)
             for (const auto& [p, pr] : free)
               EXPECT_FALSE(br.intersects(pr)) << b << " over " << p << " at " << pr.x << "," << pr.y << " " << pr.w
