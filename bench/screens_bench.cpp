@@ -298,7 +298,9 @@ void BM_SteadyShotOverTheM700(benchmark::State& state) {
           game->speedUpHYBGameAccelRate();
         s.h.clearRecords();
       },
-      180, [](Scene& s, int i) { s.h.tilt(0.02 * std::sin(i * 0.2), 0.02 * std::cos(i * 0.3), 1 + 0.01 * std::sin(i * 0.5)); });
+      180, [](Scene& s, int i) {
+        s.h.tilt(0.02 * std::sin(i * 0.2), 0.02 * std::cos(i * 0.3), 1 + 0.01 * std::sin(i * 0.5));
+      });
 }
 BENCHMARK(BM_SteadyShotOverTheM700)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 

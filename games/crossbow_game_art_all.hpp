@@ -95,9 +95,6 @@ class crossbow_Game_Art_All : public CrossbowGameBase {
   std::shared_ptr<platform::MovieClip> panel_;
   std::shared_ptr<platform::TextField> scoreText_, shotsText_;
   double flightStartMs_ = 0;
-  bool fired_ = false;
-  // Apple growths: the one due a second after a hit, once the flight ended first, is the only one.
-  bool appleRegrowPending_ = false;
 };
 
 void registerCrossbowGame(screens::CompanionRegistry& registry);

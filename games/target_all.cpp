@@ -49,8 +49,9 @@ void targetAll::onSetUp() {
                                                                       e.accelerationZ);
                                                 });
   }
-  for (const auto& p : {part(kFace + std::string("steadyShot_Target")), tracker_, warning_, std::shared_ptr<platform::DisplayObject>(holes_),
-                        std::shared_ptr<platform::DisplayObject>(readout_)}) {
+  const std::shared_ptr<platform::DisplayObject> still[] = {part(kFace + std::string("steadyShot_Target")), tracker_,
+                                                             warning_, holes_, readout_};
+  for (const auto& p : still) {
     p->mouseEnabled = false;
     if (auto* c = p->asContainer()) c->mouseChildren = false;
   }
@@ -89,8 +90,8 @@ void targetAll::accelerometerUpdate(double x, double y, double z) {
 void targetAll::compareMove(double x, double y, double z) {
   currentMoveZ = std::abs(z - previousMoveZ);
   const bool inside = std::abs(tracker_->x) < kWarningSquare && std::abs(tracker_->y) < kWarningSquare;
-  tweens().to(tracker_, kDotTween,
-              {{"x", (x - previousMoveX) * kMoveScale * currentMoveZ}, {"y", (y - previousMoveY) * kMoveScale * currentMoveZ}});
+  const double k = kMoveScale * currentMoveZ;
+  tweens().to(tracker_, kDotTween, {{"x", (x - previousMoveX) * k}, {"y", (y - previousMoveY) * k}});
   tweens().to(warning_, kWarningFade, {{"alpha", inside ? 0.0 : 1.0}});
 }
 

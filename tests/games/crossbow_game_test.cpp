@@ -186,6 +186,7 @@ TEST_F(Balloons, StuckArrowsKeepTheNewestSixInTheGroundAndTwelveInTheTyre) {
 
 TEST_F(Balloons, AutoReloadReCocksWithoutItTheTurnGoesBack) {
   start();
+  EXPECT_FALSE(doc().getChildByName("warningSymbolsCrossbow")->visible) << "the status row stood over the scene";
   setAutoReload(true);
   crossbow().setRotation(40);
   fire();
@@ -202,6 +203,7 @@ TEST_F(Balloons, AutoReloadReCocksWithoutItTheTurnGoesBack) {
   EXPECT_TRUE(game->visible);
   h->advance(1200);
   EXPECT_FALSE(game->visible);
+  EXPECT_TRUE(doc().getChildByName("warningSymbolsCrossbow")->visible) << "hints on: the row comes back";
   EXPECT_TRUE(gun->statusFacts().crossbow->topViewShown);
   EXPECT_TRUE(game->isCocked) << "the scene's own crossbow waits drawn for the next turn";
 }
@@ -230,6 +232,18 @@ TEST_F(Balloons, SwitchedOffMidFlightOrAimedAwayEveryFlightEndsOnce) {
   // The user loads the next arrow: no late hand-back resets the top view under it.
   auto topArrow = gun->findByPath("mc_Top_View.mc_Arrow");
   ASSERT_TRUE(topArrow);
+  topArrow->visible = true;
+  h->advance(2000);
+  EXPECT_TRUE(topArrow->visible);
+  // Switched off with the hand-back pending after an arrow's end: the same.
+  h->tap("qdGame");
+  gun->switchToGameView();
+  h->advance(1100);
+  tapGame("mc_Fire_Btn");
+  h->advance(300);
+  ASSERT_FALSE(game->inFlight());
+  h->tap("qdGame");
+  h->advance(300);
   topArrow->visible = true;
   h->advance(2000);
   EXPECT_TRUE(topArrow->visible);

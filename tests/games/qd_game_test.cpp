@@ -14,7 +14,9 @@ class QuickDraw : public GameRig<QDGameAll> {
  public:
   QuickDraw() : GameRig({"weapon10", "QD_Game_All", "stage_M9"}) {}
 
-  int pistolFrame() { return std::dynamic_pointer_cast<MovieClip>(part("QD_Reaction_Board_All.QD_Pistol_Graphic"))->currentFrame(); }
+  int pistolFrame() {
+    return std::dynamic_pointer_cast<MovieClip>(part("QD_Reaction_Board_All.QD_Pistol_Graphic"))->currentFrame();
+  }
   std::string instructions() { return text("instructions_txt"); }
   std::string readout() { return text("QD_Reaction_Board_All.reacitonTimeReadout_txt"); }
   bool gateOpen() { return static_cast<weapons::M9All&>(*gun).gunCanFire; }

@@ -543,7 +543,11 @@ void CrossbowAll::switchToGameView() {
     scope_.tweens().to(s, 1, {{"alpha", 0}}, o);
     touchOn(*s, false);
   }
-  if (auto overlay = documentSlot(kStatusOverlay)) overlay->visible = false;
+  // The status row is placed in the document beside the clip, not held in a slot.
+  auto overlay = documentSlot(kStatusOverlay);
+  if (auto* doc = parent() ? parent()->asContainer() : nullptr; !overlay && doc)
+    overlay = doc->getChildByName(kStatusOverlay);
+  if (overlay) overlay->visible = false;
   if (auto scene = documentSlot(kGameSlot)) {
     scene->visible = true;
     scene->alpha = 0;
