@@ -255,6 +255,9 @@ void WeaponScreenController::build() {
   };
   dragOf(stageGun_, "StageGun");
   dragOf(warningSymbols_, "WarningSymbols");
+  scope_.on(*this, warningSymbols_, TE::TOUCH_BEGIN, "statusRowTaken", [](auto& c, Event&) {
+    if (c.menuOpen()) c.statusRowDragged_ = true;
+  });
   dragOf(settingsMenu_, "SettingsMenu");
 
   // Save, Cancel and Back.

@@ -156,7 +156,8 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   bool canExecuteFunctions_ = false;
   bool built_ = false;
   bool left_ = false;
-  bool statusRowLeft_ = false;  // the hand the status row was last placed for
+  bool statusRowLeft_ = false;     // the hand the status row was last placed for
+  bool statusRowDragged_ = false;  // moved by a finger since the menu opened
 
   // What the screen starts, and apart from it the host's key and device
   // listeners, which stay until the very end of the exit.

@@ -89,6 +89,7 @@ platform::Point WeaponScreenController::statusRowPlace(double gunX, double gunY,
   for (const auto& a : c.touchAreas) add(a.drawing.empty() ? a.area : a.drawing, !a.drawing.empty());
   add(c.handleDrawing, true);
   add(c.belt, true);
+  add("mc_Magazine_All", true);  // the magazine a finger swipes in, where there is one
   gun.x = was[0], gun.y = was[1], gun.scaleX = was[2], gun.scaleY = was[3];
   // Nor over the screen's own buttons.
   for (const auto* b : {&gearSettings_, &zoomIn_Btn_, &zoomOut_Btn_, &qdGame_})

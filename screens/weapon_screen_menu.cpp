@@ -64,6 +64,14 @@ void WeaponScreenController::UpdateCheckboxes() {
     const auto& l = currentLayout();
     gun.x = left_ ? l.flippedX : l.x;
     setFrame("settings_btn_Lefty", left_ ? 2 : 1);
+    // The row follows the hand at once, unless a finger has placed it meanwhile.
+    if (left_ != statusRowLeft_ && warningSymbols_ && !statusRowDragged_) {
+      statusRowLeft_ = left_;
+      const auto p = statusRowPlace(gun.x, gun.y, gun.scaleX, gun.scaleY);
+      scope_.tweens().killTweensOf(warningSymbols_.get());
+      warningSymbols_->x = p.x;
+      warningSymbols_->y = p.y;
+    }
   }
   // Orientation.
   if (s.rotate180 >= 1 && s.rotate180 <= 4) {
@@ -218,6 +226,7 @@ void WeaponScreenController::deactivateMenu() {
   stopDrags();
   stageGun_->menuShut();
   endFuseEdit();
+  statusRowDragged_ = false;
 }
 
 // The status row is only dragged, with the menu open; shut, it lets a touch
@@ -267,9 +276,12 @@ void WeaponScreenController::saveOptions() {
   l.height = gunHeight();
   writeLayoutKeys(store, row_, zoomedOnGun_, l, folded);
   stageGun_->optionsSaved(settings_.option(Option::AutoReload) == keys::kOn);
-  // Held as the right hand's place: a row placed by the left hand is kept mirrored back.
-  settings_.warningSymbolX = statusRowLeft_ ? mirroredStatusX(warningSymbols_->x) : warningSymbols_->x;
-  settings_.warningSymbolY = warningSymbols_->y;
+  // Held as the right hand's place: a row a finger placed in the left hand is kept
+  // mirrored back; one the screen placed keeps the place it was placed from.
+  if (statusRowDragged_) {
+    settings_.warningSymbolX = statusRowLeft_ ? mirroredStatusX(warningSymbols_->x) : warningSymbols_->x;
+    settings_.warningSymbolY = warningSymbols_->y;
+  }
   writeOverlayKeys(store, row_, settings_.warningSymbolX, settings_.warningSymbolY);
   if (!row_.handless) updateRestPosition();
   host_.flushStore();

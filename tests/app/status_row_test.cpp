@@ -25,7 +25,8 @@ class StatusRow : public AppTest {
     h->advance(1500);
     return std::dynamic_pointer_cast<weapons::WeaponClip>(doc().slot(std::string(w.clipSlot)));
   }
-  // What the eye sees of each listed control: its drawing, or the area where it has none.
+  // What the eye sees of each listed control (its drawing, or the area where it
+  // has none) and of the magazine.
   static std::vector<std::pair<std::string, Rect>> controls(weapons::WeaponClip& clip, const weapons::WeaponRow& w) {
     std::vector<std::pair<std::string, Rect>> out;
     auto add = [&](std::string_view path, bool drawing) {
@@ -39,6 +40,7 @@ class StatusRow : public AppTest {
     for (const auto& a : c.touchAreas) add(a.drawing.empty() ? a.area : a.drawing, !a.drawing.empty());
     add(c.handleDrawing, true);
     add(c.belt, true);
+    add("mc_Magazine_All", true);  // swiped in where the weapon has one
     return out;
   }
 };

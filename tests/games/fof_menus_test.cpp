@@ -270,7 +270,10 @@ TEST_F(FoFMenus, CardsLeaveTheSlideInViewAndTheRaisedRulesWhole) {
       play("Easy");
       ASSERT_TRUE(until([&] { return part("FoF_Card_QuickResults")->visible; }, 40000));
       h->advance(1000);
-      clearOfSlide({"FoF_Card_QuickResults", "FoF_Main_Controls"});
+      clearOfSlide({"FoF_Card_QuickResults", "FoF_Screen_Scoreboard", "FoF_Main_Controls"});
+      tapGame("FoF_Card_QuickResults.FoF_Btn_Scores");
+      h->advance(600);
+      clearOfSlide({"FoF_Card_LifeTime_Scores_All"});
     }
 }
 

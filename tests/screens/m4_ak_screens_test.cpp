@@ -63,11 +63,8 @@ TEST_F(M4AkScreenTest, EmptyStoreOpensWhereTheRowSaysInEitherHand) {
       EXPECT_EQ(ctl().zoomedOnGun(), e.tight);
       EXPECT_EQ(h.find("zoomIn")->visible, !e.tight);
       EXPECT_EQ(h.find("zoomOut")->visible, e.tight);
-      // Mirrored with the hand; the short AK's left hand at its tight opening zoom has the
-      // trigger under the mirrored place, so there the row moves along, clear of it.
-      if (!(lefty && &row == &weapons::akShortRow())) {
-        EXPECT_DOUBLE_EQ(x(row.statusOverlay), lefty ? kStageW - e.iconsX : e.iconsX);
-      }
+      // Where the status row stands (its own place, mirrored with the hand, moved along
+      // clear of the controls and the magazine) the app's status row test checks.
       EXPECT_DOUBLE_EQ(h.find(row.statusOverlay)->y, 540);
       std::vector<std::string> buttons = {"gear_Settings", "zoomIn", "zoomOut"};
       if (e.panel) buttons.push_back("qdGame");

@@ -192,7 +192,8 @@ TEST_F(SmgScreenTest, EmptyStoreOpensOnTheStartZoomWithTheMagazineDropped) {
     EXPECT_NEAR(ctl().gunWidth(), f.startWidth, 1e-6);
     EXPECT_GT(clip->scaleX, 0);
     EXPECT_EQ(ctl().zoomedOnGun(), f.startX == f.tightX);
-    EXPECT_DOUBLE_EQ(h.find(row.statusOverlay)->x, f.iconsX);
+    // Where the status row stands (its own place, mirrored with the hand, moved along
+    // clear of the controls and the magazine) the app's status row test checks.
     EXPECT_DOUBLE_EQ(h.find(row.statusOverlay)->y, 540);
     for (const char* b : {"gear_Settings", "zoomIn", "zoomOut"}) EXPECT_DOUBLE_EQ(h.find(b)->x, f.buttonsRight) << b;
     EXPECT_EQ(h.find("zoomIn")->visible, !ctl().zoomedOnGun());
@@ -247,8 +248,6 @@ TEST_F(SmgScreenTest, LeftHandMirrorsTheWeaponButtonsAndPanel) {
     EXPECT_LT(clip->scaleX, 0);
     EXPECT_DOUBLE_EQ(clip->x, 1024 - f.startX);
     for (const char* b : {"gear_Settings", "zoomIn", "zoomOut"}) EXPECT_DOUBLE_EQ(h.find(b)->x, f.buttonsLeft) << b;
-    // The status row is mirrored with the hand, about the stage's middle.
-    EXPECT_DOUBLE_EQ(h.find(row.statusOverlay)->x, 1024 - f.iconsX);
     if (panel) {
       EXPECT_DOUBLE_EQ(h.find("qdGame")->x, f.buttonsLeft);
       EXPECT_DOUBLE_EQ(panel->body->x, 257);
