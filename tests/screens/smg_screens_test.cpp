@@ -9,6 +9,7 @@
 #include "screens/screen_settings.hpp"
 #include "tests/weapons/support/weapon_rig.hpp"
 #include "weapons/core/weapon_registry.hpp"
+#include "weapons/parts/m203_all.hpp"
 #include "weapons/revolvers/register_revolvers.hpp"
 #include "weapons/smg/register_smg.hpp"
 
@@ -803,6 +804,34 @@ TEST_F(SmgScreenTest, TheUnfoldedStockFoldsAgainOnTheStage) {
     h.touchUp(4, std::clamp(p.x, 0.0, kStageW), p.y);
     h.advance(600);
     EXPECT_EQ(stock->currentFrameLabel(), "first");
+  }
+}
+
+// The AUG's launcher opened by hand at the tight zoom, in either hand: the
+// release pressed, then the grip drawn forward from where it is drawn over its
+// whole stroke, the finger on the stage all the way.
+TEST_F(SmgScreenTest, TheAugsLauncherOpensByHandAtTheTightZoomInEitherHand) {
+  for (bool lefty : {false, true}) {
+    SCOPED_TRACE(lefty ? "left hand" : "right hand");
+    auto clip = open(augRow(), [&](platform::SettingsStore& s) {
+      if (lefty) s.setInt("leftyFlipData", 1);
+    });
+    at(300);
+    if (!ctl().zoomedOnGun()) h.tap("zoomIn");
+    at(1500);
+    const std::string launcher = clip->name + ".acc_GrenadeLauncher";
+    auto grip = find(launcher + ".mc_Grip");
+    const double shut = grip->x, open = shut + weapons::M203All::kTravel;
+    h.tap(launcher + ".mc_Release_Hitbox");
+    h.advance(700);
+    auto from = *h.input().centreOf(launcher + ".mc_Grip");
+    auto* tube = grip->parent();
+    double dx = tube->localToGlobal({open, 0}).x - tube->localToGlobal({grip->x, 0}).x;
+    EXPECT_GE(from.x + dx, 0);
+    EXPECT_LE(from.x + dx, kStageW);
+    dragAlong(8, from, dx);
+    h.advance(700);
+    EXPECT_GE(grip->x, open - 20) << "the tube is not open";
   }
 }
 
