@@ -835,5 +835,32 @@ TEST_F(SmgScreenTest, TheAugsLauncherOpensByHandAtTheTightZoomInEitherHand) {
   }
 }
 
+// The controls nearest the stage's edges at the tight zoom, the AUG's bolt
+// release and the MP5's "auto" stop, lie wholly on the stage at both zooms in
+// either hand, a fingertip wide, and a touch at their centre reaches them.
+TEST_F(SmgScreenTest, TheControlsAtTheStagesEdgesLieWhollyOnIt) {
+  struct Case {
+    const WeaponMenuConfig& row;
+    const char* area;
+  };
+  for (const Case& c : {Case{augRow(), "mc_hitbox_BoltRelease"}, Case{mp5Row(), "mc_hitbox_Auto"}})
+    for (bool lefty : {false, true})
+      for (bool otherZoom : {false, true}) {
+        SCOPED_TRACE(c.row.label + (lefty ? " left" : " right") + (otherZoom ? " other zoom" : " start zoom"));
+        auto clip = open(c.row, [&](platform::SettingsStore& s) {
+          if (lefty) s.setInt("leftyFlipData", 1);
+        });
+        at(300);
+        if (otherZoom) h.tap(ctl().zoomedOnGun() ? "zoomOut" : "zoomIn");
+        at(1500);
+        auto area = h.find(clip->name + "." + c.area);
+        ASSERT_TRUE(area);
+        auto b = area->getBounds(nullptr);
+        EXPECT_TRUE(b.x >= 0 && b.right() <= kStageW && b.y >= 0 && b.bottom() <= 600) << b.x << " to " << b.right();
+        EXPECT_GE(std::min(b.w, b.h), 40);
+        EXPECT_TRUE(within(h.stage().touchTarget(b.x + b.w / 2, b.y + b.h / 2).get(), area.get()));
+      }
+}
+
 }  // namespace
 }  // namespace tarvels::screens::testing
