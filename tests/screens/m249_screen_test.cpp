@@ -57,10 +57,10 @@ struct M249ScreenTest : RealScreenTest {
     h.touchUp(id, from.x + dx, from.y + dy);
     h.advance(settleMs);
   }
-  // A finger on the box's rear, moved by dy stage units.
+  // A finger on the box near its far edge, moved by dy stage units.
   void swipeBox(double dy) {
-    slideFinger(4, onGun(gun->mc_Magazine_All->x - 160, gun->mc_Magazine_All->y + (dy < 0 ? 110 : -90)), 0, dy, 5,
-                700);
+    auto box = gun->mc_Magazine_All->getBounds(gun.get());
+    slideFinger(4, onGun(box.x + box.w / 2, dy < 0 ? box.bottom() - 20 : box.y + 20), 0, dy, 5, 700);
   }
   // The belt taken by its middle and laid into the tray.
   void layBelt() {
@@ -415,9 +415,10 @@ TEST_F(M249ScreenTest, EachScreenKeepsItsOwnSettings) {
   EXPECT_TRUE(gun->simulateOverHeating);
 }
 
-// The full gun's bipod, folded under the forend, lies wholly on the stage at
-// both zooms in either hand, and a tap where it is drawn unfolds it.
-TEST_F(M249ScreenTest, TheBipodIsOnTheStageAndUnfoldsByATapWhereItIsDrawn) {
+// The full gun's bipod, folded under the forend, and its dropped box lie
+// wholly on the stage at both zooms in either hand, and a tap where the bipod
+// is drawn unfolds it.
+TEST_F(M249ScreenTest, TheBipodAndTheDroppedBoxAreOnTheStageAndATapUnfoldsTheBipod) {
   for (bool left : {false, true})
     for (bool tight : {false, true}) {
       SCOPED_TRACE(::testing::Message() << (left ? "left hand" : "right hand") << (tight ? ", tight" : ", wide"));
@@ -431,6 +432,9 @@ TEST_F(M249ScreenTest, TheBipodIsOnTheStageAndUnfoldsByATapWhereItIsDrawn) {
       EXPECT_TRUE(area.x >= 0 && area.right() <= 1024 && area.y >= 0 && area.bottom() <= 600)
           << area.x << " to " << area.right();
       EXPECT_GE(std::min(area.w, area.h), 40);
+      ASSERT_FALSE(gun->magazineInGun);
+      auto box = gun->mc_Magazine_All->getBounds(nullptr);
+      EXPECT_TRUE(box.x >= 0 && box.right() <= 1024 && box.y >= 0 && box.bottom() <= 600) << "box to " << box.bottom();
       tapOn(*gun->mc_Bipod);
       h.advance(700);
       EXPECT_DOUBLE_EQ(gun->mc_Bipod->rotation(), -95);

@@ -9,6 +9,7 @@
 #include "screens/screen_settings.hpp"
 #include "tests/weapons/support/weapon_rig.hpp"
 #include "weapons/core/weapon_registry.hpp"
+#include "weapons/parts/m203_all.hpp"
 #include "weapons/revolvers/register_revolvers.hpp"
 #include "weapons/smg/register_smg.hpp"
 
@@ -808,6 +809,61 @@ TEST_F(SmgScreenTest, TheUnfoldedStockFoldsAgainOnTheStage) {
     h.advance(600);
     EXPECT_EQ(stock->currentFrameLabel(), "first");
   }
+}
+
+// The AUG's launcher opened by hand at the tight zoom, in either hand: the
+// release pressed, then the grip drawn forward from where it is drawn over its
+// whole stroke, the finger on the stage all the way.
+TEST_F(SmgScreenTest, TheAugsLauncherOpensByHandAtTheTightZoomInEitherHand) {
+  for (bool lefty : {false, true}) {
+    SCOPED_TRACE(lefty ? "left hand" : "right hand");
+    auto clip = open(augRow(), [&](platform::SettingsStore& s) {
+      if (lefty) s.setInt("leftyFlipData", 1);
+    });
+    at(300);
+    if (!ctl().zoomedOnGun()) h.tap("zoomIn");
+    at(1500);
+    const std::string launcher = clip->name + ".acc_GrenadeLauncher";
+    auto grip = find(launcher + ".mc_Grip");
+    const double shut = grip->x, open = shut + weapons::M203All::kTravel;
+    h.tap(launcher + ".mc_Release_Hitbox");
+    h.advance(700);
+    auto from = *h.input().centreOf(launcher + ".mc_Grip");
+    auto* tube = grip->parent();
+    double dx = tube->localToGlobal({open, 0}).x - tube->localToGlobal({grip->x, 0}).x;
+    EXPECT_GE(from.x + dx, 0);
+    EXPECT_LE(from.x + dx, kStageW);
+    dragAlong(8, from, dx);
+    h.advance(700);
+    EXPECT_GE(grip->x, open - 20) << "the tube is not open";
+  }
+}
+
+// The controls nearest the stage's edges at the tight zoom, the AUG's bolt
+// release and the MP5's "auto" stop, lie wholly on the stage at both zooms in
+// either hand, a fingertip wide, and a touch at their centre reaches them.
+TEST_F(SmgScreenTest, TheControlsAtTheStagesEdgesLieWhollyOnIt) {
+  struct Case {
+    const WeaponMenuConfig& row;
+    const char* area;
+  };
+  for (const Case& c : {Case{augRow(), "mc_hitbox_BoltRelease"}, Case{mp5Row(), "mc_hitbox_Auto"}})
+    for (bool lefty : {false, true})
+      for (bool otherZoom : {false, true}) {
+        SCOPED_TRACE(c.row.label + (lefty ? " left" : " right") + (otherZoom ? " other zoom" : " start zoom"));
+        auto clip = open(c.row, [&](platform::SettingsStore& s) {
+          if (lefty) s.setInt("leftyFlipData", 1);
+        });
+        at(300);
+        if (otherZoom) h.tap(ctl().zoomedOnGun() ? "zoomOut" : "zoomIn");
+        at(1500);
+        auto area = h.find(clip->name + "." + c.area);
+        ASSERT_TRUE(area);
+        auto b = area->getBounds(nullptr);
+        EXPECT_TRUE(b.x >= 0 && b.right() <= kStageW && b.y >= 0 && b.bottom() <= 600) << b.x << " to " << b.right();
+        EXPECT_GE(std::min(b.w, b.h), 40);
+        EXPECT_TRUE(within(h.stage().touchTarget(b.x + b.w / 2, b.y + b.h / 2).get(), area.get()));
+      }
 }
 
 }  // namespace
