@@ -266,10 +266,7 @@ struct NotYetMended {
   std::string_view label, check, control, why;
 };
 const std::vector<NotYetMended> kNotYetMended = {
-    {"weapon01", "fingertip", "flashlightButton1911", "28 x 28 at the wide zoom"},
     {"weapon01", "fingertip", "mc_ChargingHandle", "a fingertip about its centre misses it at the wide zoom"},
-    {"weapon01", "fingertip", "mc_hitbox_CockingHandle", "27 x 44 at the wide zoom"},
-    {"weapon01", "fingertip", "mc_hitbox_Reload", "29 x 29 at the wide zoom"},
     {"weapon02", "fingertip", "flashlightButton1911", "26 x 26 at the wide zoom"},
     {"weapon02", "fingertip", "mc_ChargingHandle", "34 x 28 at the wide zoom"},
     {"weapon02", "fingertip", "mc_hitbox_Auto", "26 x 26 at the wide zoom"},
@@ -323,8 +320,6 @@ const std::vector<NotYetMended> kNotYetMended = {
     {"weapon13", "fingertip", "mc_hitbox_Safety", "34 x 34 at the wide zoom"},
     {"weapon13", "fingertip", "mc_hitbox_Trigger", "34 x 31 at the wide zoom"},
     {"weapon14", "fingertip", "mc_ChargingHandle", "a fingertip about its centre misses it at the wide zoom"},
-    {"weapon14", "fingertip", "mc_hitbox_CockingHandle", "38 x 46 at the wide zoom"},
-    {"weapon14", "fingertip", "mc_hitbox_Reload", "30 x 30 at the wide zoom"},
     {"weapon15", "flash", "mc_FireBurst", "off the stage at the tight zoom"},
     {"weapon19", "fingertip", "mc_hitbox_BoltRelease", "36 x 36 at the wide zoom"},
     {"weapon19", "fingertip", "mc_hitbox_ChargingHandle", "116 x 36 at the wide zoom"},
