@@ -201,16 +201,19 @@ TEST_F(PistolStopsTest, SlideStopTakesAPressBelowItsLever) {
     }
 }
 
-// Each stop and the slide stop takes a fingertip, 40 x 40 stage units on the
-// stage, at both zooms and in either hand: a finger anywhere within 19 of its
-// centre reaches it.
-TEST_F(PistolStopsTest, EveryStopTakesAFingertipAtBothZoomsInEitherHand) {
+// Each control of the row takes a fingertip, 40 x 40 stage units on the stage,
+// at both zooms and in either hand: a finger anywhere within 19 of its centre
+// reaches it. (The dropped magazine's swipe area runs down the whole of its
+// fall, below the stage.)
+TEST_F(PistolStopsTest, EveryControlTakesAFingertipAtBothZoomsInEitherHand) {
   for (const Stops& p : kPistols)
     for (const View& v : kViews) {
       SCOPED_TRACE(::testing::Message() << p.name << (v.wide ? ", wide" : ", tight") << (v.left ? ", left" : ", right"));
       open(p, v);
-      for (auto* area : {g->mc_hitbox_Safe.get(), g->mc_hitbox_Semi.get(), g->mc_hitbox_Auto.get(),
-                         g->mc_hitbox_BoltRelease.get()}) {
+      for (const auto& a : p.row().controls.touchAreas) {
+        if (a.area == "mc_MagWipe_HitBox") continue;
+        auto area = h.find(p.row().clipSlot + "." + std::string(a.area));
+        ASSERT_TRUE(area) << a.area;
         auto b = area->getBounds(nullptr);
         EXPECT_GE(std::min(b.w, b.h), 40) << area->name << " " << b.w << " x " << b.h;
         EXPECT_TRUE(b.x >= 0 && b.right() <= 1024 && b.y >= 0 && b.bottom() <= 600) << area->name;
