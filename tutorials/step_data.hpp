@@ -79,6 +79,7 @@ struct StepDef {
   std::map<int, Script> script;  // by frame number, from 1
   std::map<std::string, Script> methods;
   bool puppet = true, row = true;
+  std::optional<Placement> rowPlace;  // where this step alone places the row; else the set's place
   std::vector<Placement> drawings;
   std::shared_ptr<const platform::SymbolDef> timeline;  // frames empty frames, made by the loader
 };

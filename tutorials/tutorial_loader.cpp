@@ -396,7 +396,22 @@ struct SetReader {
     (void)index;
     s.frames = whole(need(v, "frames", w), w, "'frames'", 2);
     if (v.contains("puppet")) s.puppet = flag(v["puppet"], w, "'puppet'");
-    if (v.contains("row")) s.row = flag(v["row"], w, "'row'");
+    if (v.contains("row")) {
+      // true or false, or a place of the row's own for this step.
+      const Json& r = v["row"];
+      if (r.is_object()) {
+        Where rw = w / "row";
+        onlyKeys(r, rw, {"x", "y", "scale"});
+        Placement p = placement(r, rw, false);
+        p.name = set.row.name;
+        p.symbol = set.row.symbol;
+        s.rowPlace = std::move(p);
+      } else if (!r.is_boolean()) {
+        fail(w, "'row' must be true, false or a place {x, y, scale}");
+      } else {
+        s.row = r.get<bool>();
+      }
+    }
     StepDrawings d{rt.symbols, {}, {}, set.puppet.name};
     if (s.puppet) {
       d.top[set.puppet.name] = rt.symbols.find(puppetDrawing_);

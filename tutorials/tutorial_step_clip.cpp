@@ -64,7 +64,7 @@ void TutorialStepClip::build(platform::Runtime& rt) {
     puppet->runCleanup();
   }
   if (step.row) {
-    row = std::dynamic_pointer_cast<MovieClip>(place(rt, set_->row));
+    row = std::dynamic_pointer_cast<MovieClip>(place(rt, step.rowPlace ? *step.rowPlace : set_->row));
     if (row) addChild(row);
   }
   for (const auto& d : step.drawings)

@@ -14,6 +14,8 @@
 #include <random>
 
 #include "app/app.hpp"
+#include "app/app_document.hpp"
+#include "app/tutorial_browser.hpp"
 #include "app/selection_screen.hpp"
 #include "app/screen_table.hpp"
 #include "platform/core/stage.hpp"
@@ -79,15 +81,36 @@ bool takesTouches(const DisplayObject& o) {
 
 std::string screenOf(HeadlessRunner& r) { return r.app().document().currentFrameLabel(); }
 
+// Trips head for a screen by its label, a demonstration set ("set:" and its
+// clip) or the panel or game of a screen ("companion:" and its label).
+constexpr std::string_view kSetGoal = "set:", kCompanionGoal = "companion:";
+constexpr int kStepsWalked = 3;  // the steps of a set a trip watches
+
+const app::WeaponScreenRow* screenRow(std::string_view label) {
+  for (const auto* r : app::weaponScreens())
+    if (r->label == label) return r;
+  return nullptr;
+}
+
+// What this seed has seen, which its trips head away from.
+struct Seen {
+  std::set<std::string> screens, sets, companions;
+};
+
 class Generator {
  public:
-  Generator(HeadlessRunner& runner, std::uint64_t seed, int shotEvery, std::set<std::string> seen)
+  Generator(HeadlessRunner& runner, std::uint64_t seed, int shotEvery, Seen seen)
       : runner_(runner), driver_(runner.services().runtime), rng_(seed), shotEvery_(shotEvery),
         seen_(std::move(seen)) {}
 
   void saw(const std::string& screen) {
-    seen_.insert(screen);
+    seen_.screens.insert(screen);
     if (goal_ == screen) goal_.reset();
+  }
+  void sawSet(const std::string& set) { seen_.sets.insert(set); }
+  void sawCompanion(const std::string& screen) {
+    seen_.companions.insert(screen);
+    if (goal_ == std::string(kCompanionGoal) + screen) goal_.reset();
   }
 
   // The steps of the next action (a tap, a drag, a key, a wait...).
@@ -271,21 +294,40 @@ class Generator {
     return {};
   }
 
+  // Mostly a screen, set or companion this seed has not reached yet: a trip to
+  // a panel or game passes its screen, and one trip in three is to a set.
   void pickGoal() {
-    const auto all = everyScreen(runner_);
-    std::vector<std::string> fresh;
-    for (const auto& name : all)
-      if (!seen_.count(name)) fresh.push_back(name);
-    const auto& from = fresh.empty() ? std::vector<std::string>(all.begin(), all.end()) : fresh;
+    const auto companions = everyCompanion(runner_);
+    std::vector<std::string> screens, sets, fresh, freshSets;
+    for (const auto& name : everyScreen(runner_)) {
+      const bool toCompanion = companions.count(name) && !seen_.companions.count(name);
+      screens.push_back(toCompanion ? std::string(kCompanionGoal) + name : name);
+      if (toCompanion || !seen_.screens.count(name)) fresh.push_back(screens.back());
+    }
+    for (const auto& name : everyTutorialSet(runner_)) {
+      sets.push_back(std::string(kSetGoal) + name);
+      if (!seen_.sets.count(name)) freshSets.push_back(sets.back());
+    }
+    const bool toSet = !freshSets.empty() && (fresh.empty() || chance(1.0 / 3));
+    const auto& from = toSet ? freshSets : !fresh.empty() ? fresh : chance(1.0 / 3) ? sets : screens;
     goal_ = from[static_cast<std::size_t>(uni(0, static_cast<double>(from.size())))];
     goalSteps_ = 0;
     lengthChosen_ = false;
+    stepsWalked_ = 0;
   }
 
-  // The next steps toward the goal's screen; none when it is reached or given up.
+  // The next steps toward the goal; none when it is reached or given up.
   void towardGoal(std::vector<Step>& out) {
     const std::string now = screenOf(runner_);
-    if (now == *goal_ || ++goalSteps_ > 60) {
+    // A set is shown on the tutorials screen, a companion on its weapon's.
+    std::string goal = *goal_, set, companion;
+    if (goal.starts_with(kSetGoal)) {
+      set = goal.substr(kSetGoal.size());
+      goal = app::kTutorials;
+    } else if (goal.starts_with(kCompanionGoal)) {
+      companion = goal = goal.substr(kCompanionGoal.size());
+    }
+    if ((now == goal && set.empty() && companion.empty()) || ++goalSteps_ > 80) {
       goal_.reset();
       return;
     }
@@ -300,15 +342,23 @@ class Generator {
       out.push_back(step(Kind::Tap, [&](Step& s) { s.path = path; }));
       return true;
     };
-    const std::string& goal = *goal_;
+    auto* browser = runner_.app().document().tutorialBrowser();
     if (now.empty()) {
       wait(1000);
     } else if (now == app::kHome) {
       tap("homeSelectTarvel");
       wait(2500);
+    } else if (now == app::kTutorials && !set.empty() && browser && browser->mcNameTutorial == set) {
+      // The set asked for: its first steps one by one, each watched a while.
+      if (++stepsWalked_ > kStepsWalked || (stepsWalked_ > 1 && !tap("tutorialRightArrow"))) goal_.reset();
+      else wait(whole(600, 2500));
     } else if (now == app::kTutorials) {
       key(platform::Key::Back);
       wait(2000);
+    } else if (now == companion) {
+      // Its button, the panel or game shown or hidden.
+      if (!tap(screenRow(companion)->companion().button.c_str())) goal_.reset();
+      wait(800);
     } else if (now != app::kWeaponSelect) {  // a weapon screen: its menu, then back
       if (goalSteps_ % 2) key(platform::Key::Menu), wait(800);
       key(platform::Key::Back);
@@ -316,14 +366,16 @@ class Generator {
     } else if (goal == app::kHome) {
       key(platform::Key::Back);
       wait(2000);
-    } else if (goal == app::kTutorials) {
-      tap("viewTutorial");
-      wait(2500);
     } else {
       const auto places = app::carousel();
       const app::WeaponScreenRow* row = nullptr;
       for (const auto* r : places)
-        if (r->label == goal || r->carousel.shortLabel == goal) row = r;
+        if (set.empty() ? (r->label == goal || r->carousel.shortLabel == goal) : r->carousel.tutorialSet == set) row = r;
+      if (goal == app::kTutorials && set.empty()) {
+        tap("viewTutorial");
+        wait(2500);
+        return;
+      }
       auto* sel = runner_.app().document().selectionScreen();
       if (!row || !sel) {
         goal_.reset();
@@ -334,6 +386,9 @@ class Generator {
       if (ahead != 0) {
         tap(ahead <= n / 2 ? "selecitonRightArrow" : "selecitonLeftArrow");
         wait(350);
+      } else if (!set.empty()) {
+        tap("viewTutorial");
+        wait(2500);
       } else if (!row->carousel.shortLabel.empty() && !lengthChosen_) {
         lengthChosen_ = true;
         tap(goal == row->carousel.shortLabel ? "selectionLengthShort" : "selectionLengthFull");
@@ -351,10 +406,11 @@ class Generator {
   int shotEvery_;
   std::vector<int> held_;
   bool background_ = false;
-  std::set<std::string> seen_;
+  Seen seen_;
   std::optional<std::string> goal_;
   int goalSteps_ = 0;
   bool lengthChosen_ = false;
+  int stepsWalked_ = 0;  // of the set a trip watches
 };
 
 // Runs `body` in a child with its output on a pipe; gathers the lines and the
@@ -473,15 +529,22 @@ std::string scriptOf(const std::vector<Step>& steps) {
   return out;
 }
 
-std::string seedReport(const SeedResult& r, const std::set<std::string>& all) {
+std::string seedReport(const SeedResult& r, const std::set<std::string>& all, const std::set<std::string>& sets,
+                       const std::set<std::string>& companions) {
   std::string missed;
   std::size_t found = 0;
   for (const auto& name : all) {
     if (r.screens.count(name)) ++found;
     else missed += " " + name;
   }
+  auto of = [](const std::set<std::string>& got, const std::set<std::string>& every) {
+    return std::to_string(std::count_if(every.begin(), every.end(), [&](const auto& n) { return got.count(n) > 0; })) +
+           " of " + std::to_string(every.size());
+  };
   std::string line = "seed " + std::to_string(r.seed) + ": " + std::to_string(r.events) + " events, " +
                      std::to_string(found) + " of " + std::to_string(all.size()) + " screens";
+  if (!sets.empty()) line += ", " + of(r.sets, sets) + " tutorial sets";
+  if (!companions.empty()) line += ", " + of(r.companions, companions) + " panels and games worked";
   if (!missed.empty()) line += ", not reached:" + missed;
   if (r.restarts) line += ", " + std::to_string(r.restarts) + " restarts after quitting";
   if (r.failed) line += ", FAILED: " + r.failure;
@@ -501,6 +564,25 @@ std::set<std::string> everyScreen(HeadlessRunner& runner) {
   return out;
 }
 
+std::set<std::string> everyTutorialSet(HeadlessRunner& runner) {
+  std::set<std::string> out;
+  for (const auto* row : app::carousel())
+    if (const std::string set(row->carousel.tutorialSet); !set.empty() && runner.services().runtime.symbols.has(set))
+      out.insert(set);
+  return out;
+}
+
+std::set<std::string> everyCompanion(HeadlessRunner& runner) {
+  std::set<std::string> out;
+  const auto screens = everyScreen(runner);
+  for (const auto* row : app::weaponScreens()) {
+    const auto& c = row->companion();
+    if (c.hosted && screens.count(std::string(row->label)) && runner.app().registry().companion(c.className))
+      out.insert(std::string(row->label));
+  }
+  return out;
+}
+
 SeedResult Monkey::play(std::uint64_t seed) {
   SeedResult result;
   result.seed = seed;
@@ -512,16 +594,30 @@ SeedResult Monkey::play(std::uint64_t seed) {
     ChildEnd end = inChild(
         [&](int fd) {
           // Its trips head for the screens this seed has not reached yet.
-          Generator gen(runner_, runSeed, options_.shotEvery, result.screens);
+          Generator gen(runner_, runSeed, options_.shotEvery, {result.screens, result.sets, result.companions});
           // Screens are seen each frame, as the runner prints them: a stand-in
-          // screen that turns straight back lasts one frame.
+          // screen that turns straight back lasts one frame. So are the set the
+          // tutorials show and a tap on a shown panel's or game's button.
           std::string screen;
-          std::vector<std::string> entered;
+          std::vector<std::string> entered, shown;
+          std::shared_ptr<DisplayObject> watched;  // the companion button listened to
+          auto& doc = runner_.app().document();
           runner_.services().runtime.clock.addHook(platform::Scheduler::Phase::Render, [&] {
             if (auto now = screenOf(runner_); !now.empty() && now != screen) {
               screen = now;
               entered.push_back(now);
             }
+            if (auto* b = doc.tutorialBrowser(); b && screen == app::kTutorials && b->tutorialVisualAll)
+              shown.push_back("#set " + b->mcNameTutorial);
+            const auto* row = screenRow(screen);
+            if (!row || !row->companion().hosted || !doc.slot(row->companion().slot)) return;
+            auto button = doc.getChildByName(row->companion().button);
+            if (!button || button == watched) return;
+            watched = button;
+            for (const char* type : {platform::TouchEvents::TOUCH_TAP, platform::MouseEvents::CLICK})
+              button->addEventListener(type, &watched, "monkeyCompanion", [&, label = screen](platform::Event&) {
+                shown.push_back("#companion " + label);
+              });
           });
           for (int done = 0; done < budget;) {
             for (const Step& s : gen.next()) {
@@ -543,6 +639,14 @@ SeedResult Monkey::play(std::uint64_t seed) {
                 writeAll(fd, "#screen " + name + "\n");
               }
               entered.clear();
+              std::sort(shown.begin(), shown.end());
+              shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+              for (const auto& line : shown) {
+                if (line.starts_with("#set ")) gen.sawSet(line.substr(5));
+                else gen.sawCompanion(line.substr(11));
+                writeAll(fd, line + "\n");
+              }
+              shown.clear();
               if (runner_.quit()) {
                 writeAll(fd, "#quit\n");
                 return kFine;
@@ -555,6 +659,8 @@ SeedResult Monkey::play(std::uint64_t seed) {
     int steps = 0;
     for (const auto& l : end.lines) {
       if (l.rfind("#screen ", 0) == 0) result.screens.insert(l.substr(8)), reached_.insert(l.substr(8));
+      if (l.rfind("#set ", 0) == 0) result.sets.insert(l.substr(5));
+      if (l.rfind("#companion ", 0) == 0) result.companions.insert(l.substr(11));
       if (!l.empty() && l[0] != '#') ++steps;
     }
     if (options_.keepStreams) {

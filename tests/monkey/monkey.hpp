@@ -22,6 +22,12 @@ std::string scriptOf(const std::vector<Step>& steps);
 // screen of the screen table whose clip exists.
 std::set<std::string> everyScreen(HeadlessRunner& runner);
 
+// Every demonstration set the tutorial browser shows: the set of each carousel
+// place, where it is registered.
+std::set<std::string> everyTutorialSet(HeadlessRunner& runner);
+// Every weapon screen whose panel or game is registered, by the screen's label.
+std::set<std::string> everyCompanion(HeadlessRunner& runner);
+
 struct MonkeyOptions {
   int events = 2000;         // steps a seed plays
   int shotEvery = 400;       // about one picture in this many steps
@@ -36,14 +42,19 @@ struct SeedResult {
   int events = 0;                 // steps run
   int restarts = 0;               // the app quit and was started again
   std::set<std::string> screens;  // labels reached
+  std::set<std::string> sets;     // demonstration sets shown
+  std::set<std::string> companions;  // screens whose panel or game its button worked
   bool failed = false;
   std::string failure;            // how: a signal, an exception, a hang
   std::vector<Step> stream;       // the steps of the run that failed, the failing one last
 };
 
-// One seed's line of a report: its steps, the screens reached of `all`, those it did
-// not reach by name (so a loss of coverage shows which screen), restarts, a failure.
-std::string seedReport(const SeedResult& r, const std::set<std::string>& all);
+// One seed's line of a report: its steps, the screens reached of `all`, the
+// demonstration sets of `sets` and the companions of `companions` (where given),
+// the screens it did not reach by name (so a loss of coverage shows which
+// screen), restarts, a failure.
+std::string seedReport(const SeedResult& r, const std::set<std::string>& all, const std::set<std::string>& sets = {},
+                       const std::set<std::string>& companions = {});
 
 // Plays seeded random streams on copies of a started app: each run is a child
 // process forked from `runner`, which must not have run any step, so a crash,

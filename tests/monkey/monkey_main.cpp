@@ -58,14 +58,17 @@ int main(int argc, char** argv) {
   monkey::Monkey m(runner, mo);
 
   const auto all = monkey::everyScreen(runner);
-  std::set<std::string> reached;
+  const auto sets = monkey::everyTutorialSet(runner), companions = monkey::everyCompanion(runner);
+  std::set<std::string> reached, setsShown, worked;
   long long total = 0;
   int failures = 0;
   for (long long s = first; s < first + seeds; ++s) {
     auto r = m.play(static_cast<std::uint64_t>(s));
     total += r.events;
     reached.insert(r.screens.begin(), r.screens.end());
-    std::cout << monkey::seedReport(r, all) << std::endl;
+    setsShown.insert(r.sets.begin(), r.sets.end());
+    worked.insert(r.companions.begin(), r.companions.end());
+    std::cout << monkey::seedReport(r, all, sets, companions) << std::endl;
     if (keep) std::ofstream(out / ("monkey-seed-" + std::to_string(s) + "-all.script")) << monkey::scriptOf(r.stream);
     if (!r.failed) continue;
     ++failures;
@@ -83,6 +86,18 @@ int main(int argc, char** argv) {
   }
   std::cout << "events run: " << total << "\nscreens reached: " << found << " of " << all.size() << "\n";
   if (!missing.empty()) std::cout << "not reached:" << missing << "\n";
+  // The demonstration sets shown and the panels and games whose button was worked.
+  auto tally = [](const char* what, const std::set<std::string>& every, const std::set<std::string>& got) {
+    std::size_t n = 0;
+    std::string none;
+    for (const auto& name : every) {
+      if (got.count(name)) ++n;
+      else none += " " + name;
+    }
+    std::cout << what << ": " << n << " of " << every.size() << (none.empty() ? "" : ", not:" + none) << "\n";
+  };
+  tally("tutorial sets shown", sets, setsShown);
+  tally("panels and games worked", companions, worked);
   if (failures) return 1;
   return everyScreen && !missing.empty() ? 1 : 0;
 }

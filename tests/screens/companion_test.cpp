@@ -1,133 +1,101 @@
-#include "accessories/panel_companion.hpp"
-#include "games/quick_draw_game.hpp"
-#include "games/shoot_dont_shoot_game.hpp"
-#include "screen_fixture.hpp"
+#include "accessories/accessory_panel.hpp"
+#include "companion_classes.hpp"
+#include "games/fof_game_all.hpp"
+#include "games/qd_game_all.hpp"
 #include "weapons/handguns/glock23_all.hpp"
 
 namespace tarvels::screens::testing {
 namespace {
 
-// A panel that records what the screen does to it, worked as every panel is.
-struct FakePanel : accessories::PanelCompanion {
-  FakePanel() {
-    body = std::make_shared<platform::MovieClip>();
-    body->name = "acc_Menu_All";
-    close = std::make_shared<platform::MovieClip>();
-    platform::ShapeDef s;
-    s.kind = platform::ShapeDef::Kind::Rect;
-    s.w = 60, s.h = 40;
-    s.fill = platform::Paint::solid({1, 1, 1, 1});
-    close->graphics = {s};
-    close->name = "acc_Btn_Equip";
-    close->x = 10;
-    body->addChild(close);
+// The quick-draw game, noting the readouts the screen asks of it.
+struct RecordingQuickDraw : games::QDGameAll {
+  using QDGameAll::QDGameAll;
+  void readyWeaponReadout() override {
+    ++readouts;
+    QDGameAll::readyWeaponReadout();
   }
-  std::shared_ptr<platform::DisplayObject> display() const override { return body; }
-  void setLeftyFlip(bool v) override { lefty = v; }
-  std::shared_ptr<platform::DisplayObject> closeButton() const override { return close; }
-  int extendedMagEquiped() const override { return mag; }
-
-  std::shared_ptr<platform::MovieClip> body, close;
-  bool lefty = false, guard = true;
-  int mag = 1, cleanups = 0;
-
- protected:
-  void setGuard(bool v) override { guard = v; }
-  void killPending(platform::TweenEngine&) override {}
-  void cleanup() override { ++cleanups; }
-};
-
-// The quick-draw game, worked as its base says, recording its readouts and rates.
-struct FakeQuickDraw : games::QuickDrawGameBase {
-  explicit FakeQuickDraw(platform::Runtime& rt) : QuickDrawGameBase(rt, kFakeGameSymbol) { name = "QD_Game_All"; }
-  void traceTimerResults() override {}
-
   int readouts = 0;
-  std::string accel;
-
- protected:
-  void onSetUp() override {}
-  void readyWeaponReadout() override { ++readouts; }
-  void slowDownAccelRate() override { accel = "idle"; }
-  void speedUpAccelRate() override { accel = "100ms"; }
 };
 
-// The shoot/don't-shoot game, worked as its base says, recording its menu
-// resets and its snapshots of the weapon.
-struct FakeShootDontShoot : games::ShootDontShootGameBase {
-  explicit FakeShootDontShoot(platform::Runtime& rt) : ShootDontShootGameBase(rt, kFakeGameSymbol) {
-    name = "FoF_Game_All";
+// The shoot/don't-shoot game, noting its menu resets and its snapshots of the
+// weapon and their reverts once it is set up (its own set-up's are its own).
+struct RecordingShootDontShoot : games::FoFGameAll {
+  using FoFGameAll::FoFGameAll;
+  void resetMainMenu() override {
+    resets += setUp_;
+    FoFGameAll::resetMainMenu();
   }
-  void traceTimerResults() override {}
-
-  struct Snap {
-    bool jams = true;
-    int capacity = 0;
-    bool autoReload = false;
-    double count = 0;
-  } snap;
+  void updateSnapshot() override {
+    snapshots += setUp_;
+    FoFGameAll::updateSnapshot();
+  }
+  void revertSnapshot() override {
+    reverts += setUp_;
+    FoFGameAll::revertSnapshot();
+  }
   int resets = 0, snapshots = 0, reverts = 0;
 
  protected:
-  void onSetUp() override {}
-  void resetMainMenu() override {
-    GameActive = 1;
-    ++resets;
+  void onSetUp() override {
+    FoFGameAll::onSetUp();
+    setUp_ = true;
   }
-  void updateSnapshot() override {
-    ++snapshots;
-    auto& gun = site().weapon();
-    snap = {gun.simulateJams, gun.magazineCapacity, gun.autoReload, gun.bulletCount};
-  }
-  // As the game does: the settings come back, the rounds in the weapon stay.
-  void revertSnapshot() override {
-    ++reverts;
-    auto& gun = site().weapon();
-    gun.simulateJams = snap.jams;
-    gun.magazineCapacity = snap.capacity;
-    gun.autoReload = snap.autoReload;
-  }
-  void companionHidden() override {}
+
+ private:
+  bool setUp_ = false;
 };
 
 struct CompanionTest : ScreenTest {
-  template <class Clip = TestClip>
-  std::shared_ptr<Clip> enterWith(const WeaponMenuConfig& row, std::shared_ptr<Companion> comp) {
-    auto c = std::static_pointer_cast<Clip>(weapons::clipFactoryOf<Clip>()(h.runtime(), row));
-    doc->enter(row, c, comp);
+  // The screen of row on clip, its companions made as the app makes them
+  // (make may make one in its registered class's place).
+  template <class Clip>
+  std::shared_ptr<Clip> enterOn(const WeaponMenuConfig& row, std::shared_ptr<Clip> c,
+                                std::function<std::shared_ptr<Companion>(const std::string&)> make = {}) {
+    enterAsTheApp(*doc, row, c, classes, {&h.services().device, h.services().accelerometer, {}}, make);
     buildWeaponScreen(*doc, row);
     return c;
   }
-  template <class Clip = TestClip>
-  std::shared_ptr<Clip> enterWithPanel(const WeaponMenuConfig& row) {
-    panel = std::make_shared<FakePanel>();
-    return enterWith<Clip>(row, panel);
+  // A stand-in clip beside a game of kind G made in the registered class's place.
+  template <class G>
+  std::shared_ptr<TestClip> enterWith(const WeaponMenuConfig& row, std::shared_ptr<G>& game) {
+    return enterOn(row, std::make_shared<TestClip>(h.runtime()), [&](const std::string& cls) {
+      if (cls != row.companion().className) return std::shared_ptr<Companion>();
+      game = std::make_shared<G>(h.runtime());
+      return std::shared_ptr<Companion>(game);
+    });
   }
-  std::shared_ptr<FakePanel> panel;
+  // The weapon's own clip beside its panel.
+  template <class Clip = weapons::WeaponClip>
+  std::shared_ptr<Clip> enterWithPanel(const WeaponMenuConfig& row) {
+    auto c = enterOn(row, std::dynamic_pointer_cast<Clip>(h.runtime().classes.create(row.clipClass)));
+    panel = std::dynamic_pointer_cast<accessories::AccessoryPanel>(doc->slot(row.companion().slot));
+    if (!panel) ADD_FAILURE() << "no panel in " << row.companion().slot;
+    return c;
+  }
+  CompanionClasses classes;
+  std::shared_ptr<accessories::AccessoryPanel> panel;
 };
 
 TEST_F(CompanionTest, ShownStateIsStoredAndFlushedAtOnce) {
   enterWithPanel(glock23Row());
-  EXPECT_TRUE(panel->body->visible);
+  EXPECT_TRUE(panel->visible);
   EXPECT_EQ(store().getInt("accMenuActiveGlock23Data"), 2);
   EXPECT_FALSE(store().hasUnflushedChanges());
-  EXPECT_FALSE(panel->body->mouseEnabled);
-  EXPECT_DOUBLE_EQ(panel->body->x, 767);
+  EXPECT_FALSE(panel->mouseEnabled);
+  EXPECT_DOUBLE_EQ(panel->x, 767);
   h.advance(300);
   h.tap("qdGame");
-  EXPECT_FALSE(panel->body->visible);
+  EXPECT_FALSE(panel->visible);
   EXPECT_EQ(store().getInt("accMenuActiveGlock23Data"), 1);
   EXPECT_FALSE(store().hasUnflushedChanges());
   // Not part of the menu's transaction: Cancel leaves it hidden.
   ctl().activateMenu();
   ctl().cancelOptions();
-  EXPECT_FALSE(panel->body->visible);
+  EXPECT_FALSE(panel->visible);
   h.tap("qdGame");
-  panel->body->x = 0;  // the close button's place, whatever the hand
-  panel->close->visible = true;
   h.advanceFrames(1);
   h.tap("acc_Menu_All.acc_Btn_Equip");
-  EXPECT_FALSE(panel->body->visible);
+  EXPECT_FALSE(panel->visible);
   EXPECT_EQ(store().getInt("accMenuActiveGlock23Data"), 1);
 }
 
@@ -136,39 +104,49 @@ TEST_F(CompanionTest, HandMovesPanelAndButtonAndDimDimsOnlyTheButton) {
   h.advance(300);
   ctl().activateMenu();
   ctl().switchLeftyFlip();
-  EXPECT_DOUBLE_EQ(panel->body->x, 257);
-  EXPECT_TRUE(panel->lefty);
+  EXPECT_DOUBLE_EQ(panel->x, 257);
+  EXPECT_TRUE(panel->leftyFlip);
   EXPECT_DOUBLE_EQ(h.find("qdGame")->x, 76.5);
   ctl().switchDimGear();
   EXPECT_DOUBLE_EQ(h.find("qdGame")->alpha, 0.2);
-  EXPECT_DOUBLE_EQ(panel->body->alpha, 1);
+  EXPECT_DOUBLE_EQ(panel->alpha, 1);
   ctl().cancelOptions();
-  EXPECT_DOUBLE_EQ(panel->body->x, 767);
-  EXPECT_FALSE(panel->lefty);
+  EXPECT_DOUBLE_EQ(panel->x, 767);
+  EXPECT_FALSE(panel->leftyFlip);
 }
 
 TEST_F(CompanionTest, PanelIsTornDownBeforeTheClip) {
   auto gun = enterWithPanel(glock23Row());
+  auto close = panel->closeButton();
+  auto trigger = gun->findByPath("mc_hitbox_Trigger");
+  ASSERT_TRUE(close && trigger);
+  ASSERT_GT(close->listenerCount(), 0u);
+  ASSERT_GT(trigger->listenerCount(), 0u);
   ctl().activateMenu();
   ctl().backToSelectionScreen();
-  EXPECT_FALSE(panel->guard);
-  EXPECT_EQ(panel->cleanups, 1);
-  EXPECT_EQ(panel->body->numChildren(), 0);
+  EXPECT_FALSE(panel->canExecuteAccyFunctions);
+  EXPECT_EQ(close->listenerCount(), 0u) << "the panel's listeners are gone";
+  EXPECT_EQ(panel->numChildren(), 0);
   EXPECT_EQ(doc->slot("acc_Menu_All"), nullptr);
-  EXPECT_EQ(gun->cleanups, 1);
+  EXPECT_EQ(trigger->listenerCount(), 0u) << "the clip is cleaned up";
 }
 
 // The screen hands the panel's magazine to the weapon, whose rule gives the capacity.
 TEST_F(CompanionTest, GlockCapacityFollowsThePanelsMagazine) {
   auto gun = enterWithPanel<weapons::Glock23All>(glock23Row());
+  h.advance(1500);
   EXPECT_EQ(gun->magazineCapacity, 15);
-  panel->mag = 2;
+  h.tap("acc_Menu_All.acc_Btn_Extd_Mag");
+  h.advance(1500);
+  ASSERT_EQ(panel->extendedMagEquiped(), 2);
+  // An update of the menu hands the weapon the panel's magazine again.
+  gun->magazineCapacity = 15;
   ctl().UpdateCheckboxes();
   EXPECT_EQ(gun->magazineCapacity, 31);
 }
 
 TEST_F(CompanionTest, QuickDrawHooks) {
-  auto qd = std::make_shared<FakeQuickDraw>(h.runtime());
+  std::shared_ptr<RecordingQuickDraw> qd;
   auto gun = enterWith(m9Row(), qd);
   EXPECT_EQ(qd->QDGameActive, 2);
   EXPECT_EQ(qd->readouts, 1);
@@ -177,10 +155,10 @@ TEST_F(CompanionTest, QuickDrawHooks) {
   h.advance(300);
   h.tap("qdGame");
   EXPECT_EQ(qd->QDGameActive, 1);
-  EXPECT_EQ(qd->accel, "idle");
+  EXPECT_EQ(qd->accelUpdateIntQuickDraw, games::QDGameAll::kIdleMs);
   EXPECT_EQ(gun->triggersGiven, 1);
   h.tap("qdGame");
-  EXPECT_EQ(qd->accel, "100ms");
+  EXPECT_EQ(qd->accelUpdateIntQuickDraw, games::QDGameAll::kWatchMs);
   EXPECT_EQ(qd->QDGameActive, 2);
   // Hidden in the store: the next visit opens with the game idle.
   h.tap("qdGame");
@@ -188,7 +166,7 @@ TEST_F(CompanionTest, QuickDrawHooks) {
 }
 
 TEST_F(CompanionTest, DeagleRevertsOnlyAfterAGameAndKeepsTheRounds) {
-  auto game = std::make_shared<FakeShootDontShoot>(h.runtime());
+  std::shared_ptr<RecordingShootDontShoot> game;
   auto gun = enterWith(deagleRow(), game);
   h.advance(300);
   EXPECT_GT(game->snapshots, 0);

@@ -1,6 +1,7 @@
 // The crossbow screen on its real clip: the wide opening, the two tab-2
 // options, Save's order and its automatic draw, the icons from the bow's
-// state, and the balloon game's switch worked on a game that notes its calls.
+// state, and the balloon game's switch worked on the real game, noting its calls.
+#include "games/crossbow_game_art_all.hpp"
 #include "real_screen_fixture.hpp"
 #include "weapons/core/weapon_registry.hpp"
 #include "weapons/special/crossbow_all.hpp"
@@ -11,13 +12,63 @@ namespace {
 using weapons::CrossbowAll;
 using Calls = std::vector<std::string>;
 
+// The real balloon game, noting in their order the calls made on it once it
+// is set up (what its own set-up and teardown call are its own).
+struct RecordingCrossbowGame : games::crossbow_Game_Art_All {
+  using crossbow_Game_Art_All::crossbow_Game_Art_All;
+  Calls calls;
+
+  void startGame() override { note("startGame", [&] { crossbow_Game_Art_All::startGame(); }); }
+  void stopGame() override { note("stopGame", [&] { crossbow_Game_Art_All::stopGame(); }); }
+  void clearGame() override { note("clearGame", [&] { crossbow_Game_Art_All::clearGame(); }); }
+  void switchToBowTopView() override {
+    note("switchToBowTopView", [&] { crossbow_Game_Art_All::switchToBowTopView(); });
+  }
+  void updateArrowDepartureParameters() override {
+    note("updateArrowDepartureParameters", [&] { crossbow_Game_Art_All::updateArrowDepartureParameters(); });
+  }
+
+ protected:
+  void onSetUp() override {
+    crossbow_Game_Art_All::onSetUp();
+    recording_ = true;
+  }
+  void onTeardown() override {
+    ++depth_;
+    crossbow_Game_Art_All::onTeardown();
+    --depth_;
+  }
+  void setGameActive(bool v) override {
+    note(v ? "gameActive=true" : "gameActive=false", [&] { crossbow_Game_Art_All::setGameActive(v); });
+  }
+  void setControlsShown(bool v) override {
+    note(v ? "controls shown" : "controls hidden", [&] { crossbow_Game_Art_All::setControlsShown(v); });
+  }
+
+ private:
+  // Only the outermost call is the screen's: what the game calls inside it is its own.
+  template <class F>
+  void note(const char* what, F base) {
+    const bool outer = recording_ && depth_ == 0;
+    if (outer) calls.push_back(what);
+    ++depth_;
+    base();
+    --depth_;
+  }
+  bool recording_ = false;
+  int depth_ = 0;
+};
+
 struct CrossbowScreenTest : RealScreenTest {
   const WeaponMenuConfig& row() { return *weapons::weaponRow(CrossbowAll::kClassName); }
   std::shared_ptr<CrossbowAll> open(std::function<void(platform::SettingsStore&)> prepare = {}) {
-    game = std::make_shared<FakeCrossbowGame>(h.runtime(), row().companion().slot);
-    auto c = RealScreenTest::open<CrossbowAll>(row(), std::move(prepare), game);
-    // The frame makes the game hidden.
-    game->visible = false;
+    game.reset();
+    auto c = RealScreenTest::open<CrossbowAll>(row(), std::move(prepare), [this](const std::string& cls) {
+      if (cls != games::crossbow_Game_Art_All::kClassName) return std::shared_ptr<Companion>();
+      game = std::make_shared<RecordingCrossbowGame>(h.runtime());
+      return std::shared_ptr<Companion>(game);
+    });
+    EXPECT_EQ(companionIn<RecordingCrossbowGame>(row().companion().slot), game);
     return c;
   }
   double x(const std::string& n) { return h.find(n)->x; }
@@ -31,7 +82,7 @@ struct CrossbowScreenTest : RealScreenTest {
   static void autoReloadOn(platform::SettingsStore& s) { s.setInt("autoReloadCrossbowData", 1); }
   long draws() { return played("crossbow_Draw_Full_Auto"); }
 
-  std::shared_ptr<FakeCrossbowGame> game;
+  std::shared_ptr<RecordingCrossbowGame> game;
 };
 
 TEST_F(CrossbowScreenTest, AnEmptyStoreOpensWideWithTheSafetySimulatedAndTheGameStopped) {
@@ -83,9 +134,9 @@ TEST_F(CrossbowScreenTest, AStoredStoreIsAppliedOverTheClipsDefaults) {
   EXPECT_FALSE(game->showHints);
   EXPECT_FALSE(h.find("warningSymbolsCrossbow")->visible);
   EXPECT_DOUBLE_EQ(x("warningSymbolsCrossbow"), 1024 - 300) << "the right hand's place, mirrored";
-  // The game has no place per hand.
-  EXPECT_DOUBLE_EQ(game->x, 0);
-  EXPECT_FALSE(game->lefty);
+  // The game has no place per hand: it stays at its entry's.
+  EXPECT_DOUBLE_EQ(game->x, *row().companions.front().x);
+  EXPECT_FALSE(game->leftyFlip);
   // The clip's own set-up draws the bow a second in.
   at(1100);
   EXPECT_EQ(draws(), 1);
@@ -254,7 +305,7 @@ TEST_F(CrossbowScreenTest, LeavingWhileTheGameRunsEndsItAndTheNextEntryStartsSto
   h.tap(row().settingsMenu + ".settings_btn_Back");
   EXPECT_EQ(doc->leaves, 1);
   EXPECT_EQ(game->calls, (Calls{"clearGame", "gameActive=false"}));
-  EXPECT_EQ(game->cleanups, 1);
+  EXPECT_EQ(game->numChildren(), 0) << "torn down";
   EXPECT_EQ(c->numChildren(), 0);
   open();
   at(300);

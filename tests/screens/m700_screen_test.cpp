@@ -3,6 +3,7 @@
 // chambered icon, and the chamber round kept through the capacity cut.
 #include "real_screen_fixture.hpp"
 #include "weapons/core/weapon_registry.hpp"
+#include "games/target_all.hpp"
 #include "weapons/rifles/m700_all.hpp"
 
 namespace tarvels::screens::testing {
@@ -13,9 +14,13 @@ using weapons::M700All;
 struct M700ScreenTest : RealScreenTest {
   const WeaponMenuConfig& row() { return *weapons::weaponRow(M700All::kClassName); }
   std::shared_ptr<M700All> open(std::function<void(platform::SettingsStore&)> prepare = {}) {
-    game = std::make_shared<FakeSteadyShotGame>(h.runtime(), row().companion().slot);
-    return RealScreenTest::open<M700All>(row(), std::move(prepare), game);
+    auto m = RealScreenTest::open<M700All>(row(), std::move(prepare));
+    game = companionIn<games::targetAll>(row().companion().slot);
+    EXPECT_TRUE(game);
+    return m;
   }
+  // The game reads the device at its armed rate.
+  bool armed() const { return game->accelUpdateIntervalSteadyShot == games::targetAll::kArmedMs; }
   // The bolt home on a live round, as the handle leaves it turned down.
   static void chamberLive(M700All& m) {
     m.mc_ChargingHandle->gotoAndStop("boltHandleDown");
@@ -74,7 +79,7 @@ struct M700ScreenTest : RealScreenTest {
     return flash;
   }
 
-  std::shared_ptr<FakeSteadyShotGame> game;
+  std::shared_ptr<games::targetAll> game;
 };
 
 TEST_F(M700ScreenTest, EmptyStoreOpensTightWithTheGameShownAndItsStateStored) {
@@ -88,8 +93,8 @@ TEST_F(M700ScreenTest, EmptyStoreOpensTightWithTheGameShownAndItsStateStored) {
   for (const char* b : {"gear_Settings", "zoomIn", "zoomOut", "hybGame"}) EXPECT_DOUBLE_EQ(x(b), 967.5) << b;
   EXPECT_TRUE(game->visible);
   EXPECT_DOUBLE_EQ(game->x, 819.5);
-  EXPECT_EQ(game->activeFlag(), 2);
-  EXPECT_FALSE(game->armed);
+  EXPECT_EQ(game->steadyShotGameActive, 2);
+  EXPECT_FALSE(armed());
   // Written and flushed by the entry itself.
   EXPECT_EQ(store().getInt("steadyShotGameActiveData"), 2);
   EXPECT_FALSE(store().hasUnflushedChanges());
@@ -106,7 +111,7 @@ TEST_F(M700ScreenTest, LeftHandMovesTheButtonsAndTheGameButNeverMirrorsTheGame) 
   EXPECT_LT(m->scaleX, 0);
   for (const char* b : {"gear_Settings", "zoomIn", "zoomOut", "hybGame"}) EXPECT_DOUBLE_EQ(x(b), 56.5) << b;
   EXPECT_DOUBLE_EQ(game->x, 204.5);
-  EXPECT_FALSE(game->lefty);
+  EXPECT_FALSE(game->leftyFlip);
   EXPECT_GT(game->scaleX, 0);
 }
 
@@ -144,12 +149,12 @@ TEST_F(M700ScreenTest, TheStartUnloadsThenOpensTheBoltAndParksTheRound) {
 TEST_F(M700ScreenTest, LeavingWithinTheFirstSecondRunsNoneOfTheStart) {
   auto m = open();
   at(100);
-  std::vector<std::string> order;
-  game->note = [&](const std::string& s) { order.push_back(s); };
   h.tap("gear_Settings");
   h.tap(row().settingsMenu + ".settings_btn_Back");
   EXPECT_EQ(doc->leaves, 1);
-  EXPECT_EQ(game->cleanups, 1);
+  // The game torn down: its drawn parts gone, its sensor idle.
+  EXPECT_EQ(game->numChildren(), 0);
+  EXPECT_FALSE(armed());
   EXPECT_FALSE(doc->slot("steadyShot_All"));
   EXPECT_FALSE(doc->slot("stage_M700"));
   h.clearRecords();
@@ -172,7 +177,7 @@ TEST_F(M700ScreenTest, TheGameButtonStoresEachPressAndArmsOnlyOverALiveRound) {
     at(1300);
     h.tap("hybGame");
     EXPECT_FALSE(game->visible);
-    EXPECT_EQ(game->activeFlag(), 1);
+    EXPECT_EQ(game->steadyShotGameActive, 1);
     EXPECT_EQ(store().getInt("steadyShotGameActiveData"), 1);
     EXPECT_FALSE(store().hasUnflushedChanges());
     // Waiting hidden below the chamber still counts: the label alone decides.
@@ -181,7 +186,7 @@ TEST_F(M700ScreenTest, TheGameButtonStoresEachPressAndArmsOnlyOverALiveRound) {
     h.tap("hybGame");
     EXPECT_TRUE(game->visible);
     EXPECT_EQ(store().getInt("steadyShotGameActiveData"), 2);
-    EXPECT_EQ(game->armed, c.armed);
+    EXPECT_EQ(armed(), c.armed);
   }
 }
 
@@ -194,8 +199,8 @@ TEST_F(M700ScreenTest, AHiddenGameStaysHiddenThroughCancelAndTheNextVisit) {
   EXPECT_FALSE(game->visible);
   open([](auto& s) { s.setInt("steadyShotGameActiveData", 1); });
   EXPECT_FALSE(game->visible);
-  EXPECT_FALSE(game->armed);
-  EXPECT_EQ(game->activeFlag(), 1);
+  EXPECT_FALSE(armed());
+  EXPECT_EQ(game->steadyShotGameActive, 1);
   h.tap("hybGame");
   EXPECT_TRUE(game->visible);
   EXPECT_EQ(store().getInt("steadyShotGameActiveData"), 2);

@@ -1,6 +1,6 @@
 #pragma once
-// A weapon screen on its real clip, entered as the shell enters it, with a
-// panel or a game standing in for the real companion where the row has one.
+// A weapon screen on its real clip, entered as the shell enters it, with the
+// real panel or game the row names beside it.
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
@@ -8,100 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "accessories/panel_companion.hpp"
-#include "games/crossbow_game.hpp"
-#include "games/steady_shot_game.hpp"
-#include "platform/base/log.hpp"
-#include "screen_fixture.hpp"
+#include "accessories/accessory_panel.hpp"
+#include "companion_classes.hpp"
 #include "weapons/rifles/register_rifles.hpp"
 #include "weapons/special/register_special.hpp"
 
 namespace tarvels::screens::testing {
-
-// The steady-shot game beside the M700, worked by the screen as its base
-// says, noting what it is asked; the rifle also finds it in its slot and reports to it.
-struct FakeSteadyShotGame : games::SteadyShotGameBase {
-  FakeSteadyShotGame(platform::Runtime& rt, const std::string& slot) : SteadyShotGameBase(rt, kFakeGameSymbol) {
-    name = slot;
-  }
-  void speedUpHYBGameAccelRate() override {}
-  void markBulletHole() override {}
-  void setLeftyFlip(bool v) override { lefty = v; }
-  int activeFlag() const { return steadyShotGameActive; }
-
-  bool lefty = false, armed = false;
-  int cleanups = 0;
-  std::function<void(const std::string&)> note;
-
- protected:
-  void onSetUp() override {}
-  void onTeardown() override {
-    ++cleanups;
-    if (note) note("killAllEventsOfHYBGame");
-  }
-  void slowDownAccelRate() override { armed = false; }
-  void speedUpAccelRate() override { armed = true; }
-};
-
-// The crossbow's balloon game, worked by the screen as its base says; it
-// notes its calls in the order they come.
-struct FakeCrossbowGame : games::CrossbowGameBase {
-  FakeCrossbowGame(platform::Runtime& rt, const std::string& slot) : CrossbowGameBase(rt, kFakeGameSymbol) {
-    name = slot;
-  }
-  void setLeftyFlip(bool v) override { lefty = v; }
-
-  bool lefty = false;
-  int cleanups = 0;
-  std::vector<std::string> calls;
-  bool showHints = false, controlsShown = false;
-
- protected:
-  void onSetUp() override {}
-  void onTeardown() override { ++cleanups; }
-  void setGameActive(bool v) override { calls.push_back(v ? "gameActive=true" : "gameActive=false"); }
-  void setShowHints(bool v) override { showHints = v; }
-  void startGame() override { calls.push_back("startGame"); }
-  void stopGame() override { calls.push_back("stopGame"); }
-  void clearGame() override { calls.push_back("clearGame"); }
-  void switchToBowTopView() override { calls.push_back("switchToBowTopView"); }
-  void updateArrowDepartureParameters() override { calls.push_back("updateArrowDepartureParameters"); }
-  void setControlsShown(bool v) override {
-    controlsShown = v;
-    calls.push_back(v ? "controls shown" : "controls hidden");
-  }
-};
-
-// An accessory panel beside the weapon, worked by the screen as every panel
-// is: its body in the slot, its close button acc_Btn_Equip inside, and what
-// the screen did to it.
-struct FakePanel : accessories::PanelCompanion {
-  explicit FakePanel(const std::string& slot) : body(std::make_shared<platform::MovieClip>()) {
-    body->name = slot;
-    for (const char* n : {"acc_Btn_Equip", "acc_Suppressor", "acc_Optic"}) {
-      auto b = std::make_shared<platform::MovieClip>();
-      b->name = n;
-      platform::ShapeDef s;
-      s.kind = platform::ShapeDef::Kind::Rect;
-      s.w = 60, s.h = 44;
-      s.fill = platform::Paint::solid({1, 1, 1, 1});
-      b->graphics = {s};
-      b->y = 50.0 * body->numChildren();
-      body->addChild(b);
-    }
-  }
-  std::shared_ptr<platform::DisplayObject> display() const override { return body; }
-  void setLeftyFlip(bool v) override { lefty = v; }
-  std::shared_ptr<platform::DisplayObject> closeButton() const override { return body->getChildByName("acc_Btn_Equip"); }
-
-  std::shared_ptr<platform::MovieClip> body;
-  bool lefty = false, guard = true;
-
- protected:
-  void setGuard(bool v) override { guard = v; }
-  void killPending(platform::TweenEngine&) override {}
-  void cleanup() override { platform::trace("killAllEventsOfAccys"); }
-};
 
 struct RealScreenTest : ScreenTest {
   RealScreenTest() {
@@ -110,23 +22,29 @@ struct RealScreenTest : ScreenTest {
   }
 
   // Leaves the screen up, if any, and enters row's on a store prepared afresh,
-  // with game as its companion, else a panel where the row has one.
+  // with its companions as the app makes them; make may make one of them in
+  // its registered class's place.
   template <class Clip = weapons::WeaponClip>
   std::shared_ptr<Clip> open(const WeaponMenuConfig& row, std::function<void(platform::SettingsStore&)> prepare = {},
-                             std::shared_ptr<Companion> game = nullptr) {
+                             std::function<std::shared_ptr<Companion>(const std::string&)> make = {}) {
     leave();
     store().clear();
     store().flush();
     if (prepare) prepare(store());
-    panel = !game && row.companion().hosted ? std::make_shared<FakePanel>(row.companion().slot) : nullptr;
     auto clip = std::dynamic_pointer_cast<Clip>(h.runtime().classes.create(row.clipClass));
     clip->setAccelerometerSource(h.services().accelerometer);
-    doc->enter(row, clip, panel ? std::shared_ptr<Companion>(panel) : game);
+    enterAsTheApp(*doc, row, clip, classes, {&h.services().device, h.services().accelerometer, {}}, make);
+    panel = std::dynamic_pointer_cast<accessories::AccessoryPanel>(doc->slot(row.companion().slot));
     doc->flushes = 0;
     h.clearRecords();
     builtAt = h.nowMs();
     buildWeaponScreen(*doc, row);
     return clip;
+  }
+  // The companion in slot, of its real class.
+  template <class C>
+  std::shared_ptr<C> companionIn(const std::string& slot) {
+    return std::dynamic_pointer_cast<C>(doc->slot(slot));
   }
   void leave() {
     if (auto c = doc->controller()) {
@@ -181,7 +99,8 @@ struct RealScreenTest : ScreenTest {
     return std::count(s.begin(), s.end(), sound);
   }
 
-  std::shared_ptr<FakePanel> panel;
+  CompanionClasses classes;
+  std::shared_ptr<accessories::AccessoryPanel> panel;  // where the row has one
   double builtAt = 0;
 };
 

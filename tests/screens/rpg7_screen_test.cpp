@@ -20,7 +20,7 @@ struct Rpg7ScreenTest : RealScreenTest {
 
 TEST_F(Rpg7ScreenTest, AnEmptyStoreOpensTightWithThePanelShownAndItsStateFlushed) {
   auto r = open();
-  EXPECT_TRUE(panel->body->visible);
+  EXPECT_TRUE(panel->visible);
   EXPECT_EQ(store().getInt("accMenuActiveRPG7Data"), 2);
   EXPECT_FALSE(store().hasUnflushedChanges());
   at(300);
@@ -32,8 +32,8 @@ TEST_F(Rpg7ScreenTest, AnEmptyStoreOpensTightWithThePanelShownAndItsStateFlushed
   EXPECT_DOUBLE_EQ(x("warningSymbolsRPG7"), 600) << "its own place, moved along just clear of the stowed rocket";
   EXPECT_DOUBLE_EQ(h.find("warningSymbolsRPG7")->y, 540);
   for (const char* b : {"gear_Settings", "zoomIn", "zoomOut", "qdGame"}) EXPECT_DOUBLE_EQ(x(b), 961) << b;
-  EXPECT_DOUBLE_EQ(panel->body->x, 767);
-  EXPECT_FALSE(panel->lefty);
+  EXPECT_DOUBLE_EQ(panel->x, 767);
+  EXPECT_FALSE(panel->leftyFlip);
   EXPECT_FALSE(r->enableCameraFlash);
   EXPECT_FALSE(r->autoReload);
   EXPECT_FALSE(r->simulateSmokeEffects);
@@ -62,9 +62,9 @@ TEST_F(Rpg7ScreenTest, AStoredStoreSetsTheClipHandAndPanel) {
   EXPECT_GT(doc->acquires, 0);
   EXPECT_DOUBLE_EQ(r->x, 1024 - 285);
   for (const char* b : {"gear_Settings", "zoomIn", "zoomOut", "qdGame"}) EXPECT_DOUBLE_EQ(x(b), 63) << b;
-  EXPECT_FALSE(panel->body->visible);
-  EXPECT_DOUBLE_EQ(panel->body->x, 257);
-  EXPECT_TRUE(panel->lefty);
+  EXPECT_FALSE(panel->visible);
+  EXPECT_DOUBLE_EQ(panel->x, 257);
+  EXPECT_TRUE(panel->leftyFlip);
   h.tap("gear_Settings");
   h.tap(row().settingsMenu + ".settings_tab_02");
   for (const char* b : {"settings_btn_Flash", "settings_btn_AutoReload", "settings_btn_Smoke"})
@@ -141,7 +141,7 @@ TEST_F(Rpg7ScreenTest, ThePanelButtonHidesAndShowsThePanelAndEachChangeIsFlushed
   open();
   at(300);
   h.tap("qdGame");
-  EXPECT_FALSE(panel->body->visible);
+  EXPECT_FALSE(panel->visible);
   EXPECT_EQ(store().getInt("accMenuActiveRPG7Data"), 1);
   EXPECT_FALSE(store().hasUnflushedChanges());
   // BACK with the menu shut does nothing.
@@ -151,9 +151,9 @@ TEST_F(Rpg7ScreenTest, ThePanelButtonHidesAndShowsThePanelAndEachChangeIsFlushed
   // The next entry starts with the panel hidden.
   leave();
   RealScreenTest::open<Rpg7All>(row(), [](auto& s) { s.setInt("accMenuActiveRPG7Data", 1); });
-  EXPECT_FALSE(panel->body->visible);
+  EXPECT_FALSE(panel->visible);
   h.tap("qdGame");
-  EXPECT_TRUE(panel->body->visible);
+  EXPECT_TRUE(panel->visible);
   EXPECT_EQ(store().getInt("accMenuActiveRPG7Data"), 2);
 }
 

@@ -185,21 +185,6 @@ class TestClip : public weapons::WeaponClip {
   double restX = 0, restY = 0;
 };
 
-// The drawing of a game standing in for a real one: a white square.
-inline constexpr const char* kFakeGameSymbol = "test_Game";
-inline void addFakeGameSymbol(platform::SymbolLibrary& lib) {
-  if (lib.has(kFakeGameSymbol)) return;
-  platform::SymbolDef game;
-  game.name = kFakeGameSymbol;
-  game.frames.resize(1);
-  platform::ShapeDef s;
-  s.kind = platform::ShapeDef::Kind::Rect;
-  s.w = 120, s.h = 120;
-  s.fill = platform::Paint::solid({1, 1, 1, 1});
-  game.frames[0].shapes = {s};
-  lib.add(game);
-}
-
 // The screens' drawings and the handgun drawings, unless the services loaded them.
 inline void loadScreenDrawings(platform::Runtime& rt) {
   if (!rt.classes.hasClass("pistol1911All_1p4")) weapons::registerHandgunClips(rt.classes);
@@ -225,7 +210,6 @@ class ScreenTest : public ::testing::Test {
   ScreenTest() {
     loadScreenDrawings(h.runtime());
     TestClip::addSymbols(h.runtime().symbols);
-    addFakeGameSymbol(h.runtime().symbols);
     doc = std::make_shared<TestDocument>(h);
     h.stage().addChild(doc);
   }

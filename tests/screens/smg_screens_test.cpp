@@ -4,8 +4,8 @@
 #include <functional>
 #include <optional>
 
-#include "accessories/panel_companion.hpp"
-#include "screen_fixture.hpp"
+#include "accessories/accessory_panel.hpp"
+#include "companion_classes.hpp"
 #include "screens/screen_settings.hpp"
 #include "tests/weapons/support/weapon_rig.hpp"
 #include "weapons/core/weapon_registry.hpp"
@@ -18,41 +18,6 @@ namespace {
 
 using platform::MovieClip;
 using weapons::test::within;
-
-// An accessory panel standing in for the real ones, worked by the screen as
-// every panel is: a body with its close button and one swatch, noting what
-// the screen does to it and when.
-struct FakePanel : accessories::PanelCompanion {
-  explicit FakePanel(const std::string& slot) {
-    body = std::make_shared<MovieClip>();
-    body->name = slot;
-    platform::ShapeDef s;
-    s.kind = platform::ShapeDef::Kind::Rect;
-    s.w = 60, s.h = 40;
-    s.fill = platform::Paint::solid({1, 1, 1, 1});
-    for (const char* n : {"acc_Btn_Equip", "acc_Swatch"}) {
-      auto c = std::make_shared<MovieClip>();
-      c->graphics = {s};
-      c->name = n;
-      c->x = body->numChildren() * 80.0;
-      scope.listen(c, platform::DisplayEvents::REMOVED, "noteRemoval", [this] { note("panel child removed"); });
-      body->addChild(c);
-    }
-  }
-  std::shared_ptr<platform::DisplayObject> display() const override { return body; }
-  void setLeftyFlip(bool v) override { lefty = v; }
-  std::shared_ptr<platform::DisplayObject> closeButton() const override { return body->getChildByName("acc_Btn_Equip"); }
-
-  std::shared_ptr<MovieClip> body;
-  bool lefty = false, guard = true;
-  std::function<void(const std::string&)> note = [](const std::string&) {};
-  platform::OwnerScope scope{this};
-
- protected:
-  void setGuard(bool v) override { guard = v; }
-  void killPending(platform::TweenEngine&) override {}
-  void cleanup() override { note("killAllEventsOfAccys"); }
-};
 
 // The selector of each weapon to where it fires most, as a finger moves it.
 using Selector = std::function<void(platform::Harness&, weapons::WeaponClip&)>;
@@ -133,10 +98,10 @@ struct SmgScreenTest : ScreenTest {
     store().clear();
     store().flush();
     if (prepare) prepare(store());
-    panel = !row.companion().hosted ? nullptr : std::make_shared<FakePanel>(row.companion().slot);
     auto clip = std::dynamic_pointer_cast<weapons::WeaponClip>(h.runtime().classes.create(row.clipClass));
     clip->setAccelerometerSource(h.services().accelerometer);
-    doc->enter(row, clip, panel);
+    enterAsTheApp(*doc, row, clip, classes, {&h.services().device, h.services().accelerometer, {}});
+    panel = std::dynamic_pointer_cast<accessories::AccessoryPanel>(doc->slot(row.companion().slot));
     doc->flushes = 0;
     h.clearRecords();
     builtAt = h.nowMs();
@@ -172,7 +137,8 @@ struct SmgScreenTest : ScreenTest {
     return find<platform::TextField>(row.statusOverlay + ".warningSymbol02.bulletCount_txt")->text();
   }
 
-  std::shared_ptr<FakePanel> panel;
+  CompanionClasses classes;
+  std::shared_ptr<accessories::AccessoryPanel> panel;  // where the row has one
   double builtAt = 0;
 };
 
@@ -200,10 +166,10 @@ TEST_F(SmgScreenTest, EmptyStoreOpensOnTheStartZoomWithTheMagazineDropped) {
     EXPECT_EQ(h.find("zoomIn")->visible, !ctl().zoomedOnGun());
     if (panel) {
       EXPECT_DOUBLE_EQ(h.find("qdGame")->x, f.buttonsRight);
-      EXPECT_TRUE(panel->body->visible);
-      EXPECT_DOUBLE_EQ(panel->body->x, 767);
-      EXPECT_FALSE(panel->lefty);
-      EXPECT_FALSE(panel->body->mouseEnabled);
+      EXPECT_TRUE(panel->visible);
+      EXPECT_DOUBLE_EQ(panel->x, 767);
+      EXPECT_FALSE(panel->leftyFlip);
+      EXPECT_FALSE(panel->mouseEnabled);
     }
     EXPECT_EQ(clip->magazineCapacity, f.capacity);
     EXPECT_TRUE(clip->simulateJams);
@@ -251,8 +217,8 @@ TEST_F(SmgScreenTest, LeftHandMirrorsTheWeaponButtonsAndPanel) {
     for (const char* b : {"gear_Settings", "zoomIn", "zoomOut"}) EXPECT_DOUBLE_EQ(h.find(b)->x, f.buttonsLeft) << b;
     if (panel) {
       EXPECT_DOUBLE_EQ(h.find("qdGame")->x, f.buttonsLeft);
-      EXPECT_DOUBLE_EQ(panel->body->x, 257);
-      EXPECT_TRUE(panel->lefty);
+      EXPECT_DOUBLE_EQ(panel->x, 257);
+      EXPECT_TRUE(panel->leftyFlip);
     }
     // Text parts carry a mirror of their own, so they read the right way round.
     for (const auto& p : row.mirroredTextParts) EXPECT_LT(clip->findByPath(p)->scaleX, 0) << p;
@@ -444,18 +410,18 @@ TEST_F(SmgScreenTest, PanelStateIsStoredAtOnceAndOutsideSaveAndCancel) {
     at(300);
     const auto& key = row.companion().storeKey;
     h.tap("qdGame");
-    EXPECT_FALSE(panel->body->visible);
+    EXPECT_FALSE(panel->visible);
     EXPECT_EQ(store().getInt(key), 1);
     EXPECT_FALSE(store().hasUnflushedChanges());
     h.tap("gear_Settings");
     h.tap(row.settingsMenu + ".settings_btn_Cancel");
-    EXPECT_FALSE(panel->body->visible);
+    EXPECT_FALSE(panel->visible);
     h.tap("qdGame");
-    EXPECT_TRUE(panel->body->visible);
+    EXPECT_TRUE(panel->visible);
     EXPECT_EQ(store().getInt(key), 2);
     h.advanceFrames(1);
     h.tap(row.companion().slot + ".acc_Btn_Equip");
-    EXPECT_FALSE(panel->body->visible);
+    EXPECT_FALSE(panel->visible);
     EXPECT_EQ(store().getInt(key), 1);
     // Save leaves the key as the panel set it.
     std::vector<std::string> written;
@@ -465,7 +431,7 @@ TEST_F(SmgScreenTest, PanelStateIsStoredAtOnceAndOutsideSaveAndCancel) {
     h.tap(row.settingsMenu + ".settings_btn_Save");
     store().setObserver({});
     EXPECT_EQ(std::count(written.begin(), written.end(), key), 0);
-    EXPECT_FALSE(panel->body->visible);
+    EXPECT_FALSE(panel->visible);
   }
 }
 
@@ -478,10 +444,25 @@ TEST_F(SmgScreenTest, ExitTearsDownInTheScreensOrderAndCancelsTheStart) {
     std::vector<std::string> events;
     auto trigger = clip->findByPath("mc_hitbox_Trigger");
     ASSERT_TRUE(trigger);
-    if (panel)
-      panel->note = [&](const std::string& what) {
-        events.push_back(what + (trigger->listenerCount() ? "" : " (clip cleaned)"));
-      };
+    // Each of the panel's parts, as it goes: whether the panel's close button
+    // still listens (its listeners should be gone first) and the clip's trigger.
+    platform::OwnerScope watch{this};
+    const auto panelChildren = static_cast<std::size_t>(panel ? panel->numChildren() : 0);
+    std::size_t watching = 0;  // the listeners this watch adds to the close button
+    if (panel) {
+      auto close = panel->closeButton();
+      ASSERT_TRUE(close);
+      const auto panelListeners = close->listenerCount();
+      ASSERT_GT(panelListeners, 0u);
+      for (int i = 0; i < panel->numChildren(); ++i)
+        watch.listen(panel->getChildAt(i), platform::DisplayEvents::REMOVED, "noteRemoval", [&, close] {
+          std::string e = "panel child removed";
+          if (close->listenerCount() > watching) e += " (panel listening)";
+          if (!trigger->listenerCount()) e += " (clip cleaned)";
+          events.push_back(e);
+        });
+      watching = close->listenerCount() - panelListeners;
+    }
     const auto clipChildren = static_cast<std::size_t>(clip->numChildren());
     const auto stageChildren = static_cast<std::size_t>(doc->numChildren() - 1 - (panel ? 1 : 0));
     at(100);
@@ -498,16 +479,16 @@ TEST_F(SmgScreenTest, ExitTearsDownInTheScreensOrderAndCancelsTheStart) {
     EXPECT_FALSE(doc->hasEventListener(platform::DisplayEvents::ENTER_FRAME));
     if (panel) {
       EXPECT_EQ(doc->slot(row.companion().slot), nullptr);
-      EXPECT_FALSE(panel->guard);
-      EXPECT_EQ(panel->body->numChildren(), 0);
-      // Some screens clean the clip up between the panel's listeners and its children.
+      EXPECT_FALSE(panel->canExecuteAccyFunctions);
+      EXPECT_EQ(panel->numChildren(), 0);
+      // Its listeners go before its parts; some screens clean the clip up between.
       const std::string removal = f.clipCleanedFirst ? "panel child removed (clip cleaned)" : "panel child removed";
-      EXPECT_EQ(events, (std::vector<std::string>{"killAllEventsOfAccys", removal, removal}));
+      EXPECT_EQ(events, std::vector<std::string>(panelChildren, removal));
     }
     std::vector<std::string> lines, expected;
     for (const auto& l : h.log())
       if (l.rfind("removing", 0) == 0) lines.push_back(l);
-    if (panel) expected.insert(expected.end(), 2, f.panelLine);
+    expected.insert(expected.end(), panelChildren, f.panelLine);
     expected.insert(expected.end(), clipChildren, f.clipLine);
     expected.insert(expected.end(), stageChildren, "removing everything on stage");
     EXPECT_EQ(lines, expected);
@@ -793,6 +774,7 @@ TEST_F(SmgScreenTest, TheUnfoldedStockFoldsAgainOnTheStage) {
   for (bool lefty : {false, true}) {
     SCOPED_TRACE(lefty ? "left" : "right");
     auto clip = open(mp9Row(), [&](platform::SettingsStore& s) {
+      s.setInt("stockEquipedMP9Data", 2);  // fitted on the panel
       if (lefty) s.setInt("leftyFlipData", 1);
     });
     at(1300);

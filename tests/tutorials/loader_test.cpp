@@ -110,6 +110,13 @@ TEST_F(Loader, EachFaultIsRefusedWhereItStands) {
       {"a stored place moved past any place",
        replaced(kSet, "{ \"stored\": \"chargingHandleOpen\" }", "{ \"stored\": \"chargingHandleOpen\", \"plus\": 1e300 }"),
        kTexts, step + ", frame 10, action 1, 'x': 'plus' must be from -100000 to 100000"},
+      {"a step's row placed past 100", replaced(kSet, "\"frames\": 30,", "\"frames\": 30, \"row\": { \"scale\": 1e308 },"),
+       kTexts, step + ", row: 'scale' must be from -100 to 100"},
+      {"a step's row given another drawing",
+       replaced(kSet, "\"frames\": 30,", "\"frames\": 30, \"row\": { \"x\": 5, \"symbol\": \"warningSymbolsM9\" },"), kTexts,
+       step + ", row: unknown key 'symbol'"},
+      {"a step's row neither a flag nor a place", replaced(kSet, "\"frames\": 30,", "\"frames\": 30, \"row\": 1,"), kTexts,
+       step + ": 'row' must be true, false or a place {x, y, scale}"},
       // What a file could leave out or fill with free text is refused too.
       {"no puppet", replaced(kSet, "\"puppet\": { \"instance\": \"tarvel_pistol_01\", \"class\": \"M9_All\" },", ""),
        kTexts, "test.json: set 'tutorial_Visuals_Test': missing 'puppet'"},

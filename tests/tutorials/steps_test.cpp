@@ -1,6 +1,7 @@
 // The demonstrations as a user meets them: the browser opened from the
 // carousel, its steps played on the virtual clock at the tutorial screen's
 // 30 frames a second.
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -20,7 +21,7 @@ using platform::MovieClip;
 using tutorials::TutorialStepClip;
 
 // Carousel positions.
-constexpr int kDerringer = 1, kM9 = 4, kRevolver = 7, kMP9 = 8, kP90 = 9, kMP5 = 10, kSMG = 11, kM4 = 12, kAUG = 14,
+constexpr int kDerringer = 1, kM9 = 4, kRevolver = 7, kMP9 = 8, kP90 = 9, kMP5 = 10, kSMG = 11, kM4 = 12, kAKS = 13, kAUG = 14,
               kM249 = 15, kM700 = 16, kCrossbow = 17, kShotgun = 18, kM134 = 19, kRPG7 = 20, kC4 = 21, kGrenade = 22;
 constexpr int kSets = 22;
 const char* const kM9Labels[] = {"01", "02", "02b", "02c", "03", "04", "05", "06", "06b"};
@@ -496,6 +497,35 @@ TEST_F(Tutorials, TheM4MagazineStartsEveryPassAtItsOutPlace) {
       toFrame(2);
     }
   }
+}
+
+// AK 02b stands its row at a place of its own on every frame, after the wrap
+// too; the steps beside it keep the set's place, also when 02b was shown first.
+TEST_F(Tutorials, TheAK02bRowStandsAtItsOwnPlace) {
+  openAt(kAKS, 1);
+  ASSERT_EQ(step()->step().label, "02");
+  auto place = [&] {
+    auto r = step()->row;
+    return std::array{r->x, r->y, r->scaleX, r->scaleY};
+  };
+  const auto setPlace = place();
+  next();
+  ASSERT_EQ(step()->step().label, "02b");
+  const double scale = setPlace[2] / 1.6 * 0.456451;  // the drawing's own scale times the step's
+  for (int f : {1, 2, 30, 36, 67, 1, 40}) {
+    SCOPED_TRACE("frame " + std::to_string(f));
+    toFrame(f);
+    const auto at = place();
+    const std::array want{-236.25, 258.049988, scale, scale};
+    for (std::size_t i = 0; i < at.size(); ++i) EXPECT_NEAR(at[i], want[i], 1e-9) << i;
+  }
+  next();
+  ASSERT_EQ(step()->step().label, "02c");
+  EXPECT_EQ(place(), setPlace);
+  h->tap("tutorialLeftArrow");
+  h->tap("tutorialLeftArrow");
+  ASSERT_EQ(step()->step().label, "02");
+  EXPECT_EQ(place(), setPlace);
 }
 
 // P90 02: the straight tween to the seat is taken over by the chain at once,
