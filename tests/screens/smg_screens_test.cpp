@@ -801,6 +801,7 @@ TEST_F(SmgScreenTest, TheAugsLauncherOpensByHandAtTheTightZoomInEitherHand) {
     SCOPED_TRACE(lefty ? "left hand" : "right hand");
     auto clip = open(augRow(), [&](platform::SettingsStore& s) {
       if (lefty) s.setInt("leftyFlipData", 1);
+      s.setInt("grenadeLauncherEquipedAUGData", 2);  // fitted through its panel
     });
     at(300);
     if (!ctl().zoomedOnGun()) h.tap("zoomIn");
