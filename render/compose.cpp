@@ -37,8 +37,18 @@ PixelBlock Renderer::Impl::block(cairo_surface_t* s) {
                     cairo_image_surface_get_height(s)};
 }
 
+// How far (as in linearDistance) a moving hard picture's pose may be from the
+// picture's own to be taken by the nearest pixel: a recoil's turn of up to about
+// three degrees, or a scale a few percent off. Each pixel then shows a pixel of
+// the picture at most half a pixel from where it belongs, its antialiased edges
+// kept, with a step of a pixel where the turn crosses a row; in motion the eye
+// cannot tell, and the part is drawn sharp in the frame it stops. A pose that
+// only moves the picture stays bilinear: a slow glide would be seen to step.
+constexpr double kSnapDistance = 0.06, kSameLinear = 1e-9;
+
 // True when it resampled the picture onto the target.
-bool Renderer::Impl::compose(cairo_t* cr, const Picture& p, const Matrix& pose, double alpha, bool exactPose) {
+bool Renderer::Impl::compose(cairo_t* cr, const Picture& p, const Matrix& pose, double alpha, bool exactPose,
+                             bool moving) {
   if (!p.surface) return false;
   ++stats.composed;
   if (exactPose) {
@@ -54,11 +64,19 @@ bool Renderer::Impl::compose(cairo_t* cr, const Picture& p, const Matrix& pose, 
     if (r.empty || !r.intersects(targetRect)) return false;
     // Inside a mask the drawing is no object of the damage's own: keep its box.
     if (trackDamage && !activeMasks.empty()) resampledBoxes.push_back(pixelBoxOf(r.inflated(1)));
-    if (p.soft) ++stats.nearest;
-    if (composeResampledInto(cr, p, toDevice, alpha)) return true;
+    Sampling sampling = Sampling::Bilinear;
+    if (p.soft) {
+      ++stats.nearest;
+      sampling = Sampling::Nearest;
+    } else if (double d = linearDistance(p, pose); moving && d > kSameLinear && d < kSnapDistance) {
+      ++stats.snapped;
+      sampling = Sampling::Nearest;
+    }
+    if (composeResampledInto(cr, p, toDevice, alpha, sampling)) return true;
     setMatrix(cr, toDevice);
     cairo_set_source_surface(cr, p.surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), p.soft ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_filter(cairo_get_source(cr),
+                             sampling == Sampling::Nearest ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
     cairo_identity_matrix(cr);
   }
   if (alpha >= 1) cairo_paint(cr);
@@ -68,7 +86,8 @@ bool Renderer::Impl::compose(cairo_t* cr, const Picture& p, const Matrix& pose, 
 
 // Resamples the picture straight into the pixels of what cr draws on (the
 // target or a mask's group), within its clip; false when that is no ARGB32 image.
-bool Renderer::Impl::composeResampledInto(cairo_t* cr, const Picture& p, const Matrix& toDevice, double alpha) {
+bool Renderer::Impl::composeResampledInto(cairo_t* cr, const Picture& p, const Matrix& toDevice, double alpha,
+                                          Sampling sampling) {
   cairo_surface_t* t = cairo_get_group_target(cr);
   if (cairo_surface_get_type(t) != CAIRO_SURFACE_TYPE_IMAGE ||
       cairo_image_surface_get_format(t) != CAIRO_FORMAT_ARGB32 ||
@@ -86,7 +105,7 @@ bool Renderer::Impl::composeResampledInto(cairo_t* cr, const Picture& p, const M
   PixelBlock from = block(p.surface);
   if (static_cast<int>(p.rows.size()) == p.h) from.rows = p.rows.data();
   PixelBox changed = composeResampled(from, block(t), clip, Matrix::translate(dx, dy) * toDevice,
-                                      alpha, p.soft ? Sampling::Nearest : Sampling::Bilinear);
+                                      alpha, sampling);
   if (!changed.empty()) cairo_surface_mark_dirty(t);
   return true;
 }

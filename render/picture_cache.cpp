@@ -489,6 +489,7 @@ void Renderer::Impl::drawOwnDrawing(cairo_t* cr, const DisplayObject& o, const M
     }
     p = e.own.get();
   }
+  const bool moving = drawnLastFrame(e) && !still(e, pose);
   e.previousPose = pose;
   e.previousFrame = frame;
   if (!p) {
@@ -505,7 +506,7 @@ void Renderer::Impl::drawOwnDrawing(cairo_t* cr, const DisplayObject& o, const M
   }
   e.outOfReach = false;
   p->lastUsed = frame;
-  if (compose(cr, *p, pose, alpha, exactPose)) e.resampledIn = frame;
+  if (compose(cr, *p, pose, alpha, exactPose, moving)) e.resampledIn = frame;
 }
 
 }  // namespace tarvels::render

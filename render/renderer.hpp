@@ -18,8 +18,9 @@ struct RenderOptions {
   // pose it was drawn in; anything else is drawn afresh. Otherwise (the default,
   // for the screen) an object that moves, turns or scales a little is composed
   // from its cached drawing by bilinear resampling (by the nearest pixel when the
-  // drawing has no hard edge, as smoke), and drawn afresh, sharp, in the first
-  // frame it stands still (at most settlesPerFrame of them a frame).
+  // drawing has no hard edge, as smoke, or while it moves turned or scaled only a
+  // little from its picture, as a recoiling part), and drawn afresh, sharp, in the
+  // first frame it stands still (at most settlesPerFrame of them a frame).
   bool exact = false;
   int settlesPerFrame = 64;
   // A cached drawing is redrawn when the object's scale has changed by more than this factor.
@@ -47,6 +48,7 @@ struct RenderStats {
   int settled = 0;     // of those: redrawn sharp after the object stood still
   int resampled = 0;   // composed with resampling (moving, turning, scaling)
   int nearest = 0;     // of those: soft drawings (no hard edge) taken by the nearest pixel
+  int snapped = 0;     // of those: hard drawings in motion near their picture's pose, taken by the nearest pixel
   int direct = 0;      // drawn straight onto the target (no cache, or too large)
   int drawnAhead = 0;  // pictures of hidden drawAhead objects drawn in a frame with time to spare
   int masked = 0;      // masked objects drawn

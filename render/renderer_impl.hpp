@@ -285,8 +285,9 @@ struct Renderer::Impl {
 
   // Composition (compose.cpp).
   static PixelBlock block(cairo_surface_t* s);
-  bool compose(cairo_t* cr, const Picture& p, const Matrix& pose, double alpha, bool exactPose);
-  static bool composeResampledInto(cairo_t* cr, const Picture& p, const Matrix& toDevice, double alpha);
+  bool compose(cairo_t* cr, const Picture& p, const Matrix& pose, double alpha, bool exactPose, bool moving);
+  static bool composeResampledInto(cairo_t* cr, const Picture& p, const Matrix& toDevice, double alpha,
+                                   Sampling sampling);
   void drawOwnDirect(cairo_t* cr, const DisplayObject& o, const Matrix& pose, double alpha, const Tint& tint);
 
   // Masks (masks.cpp).

@@ -136,6 +136,7 @@ __attribute__((target("avx2"))) int nearestEights(const PixelBlock& src, std::ui
                                                    Fixed& v, Fixed du, Fixed dv, std::uint32_t a8, bool rowRuns) {
   const __m256i alpha16 = _mm256_set1_epi16(static_cast<short>(a8)), zero = _mm256_setzero_si256();
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
   for (; x + 8 <= xe; x += 8) {
     __m256i sp;
     const int r0 = whole(v), r1 = whole(v + 7 * dv), c = whole(u);
@@ -161,6 +162,11 @@ __attribute__((target("avx2"))) int nearestEights(const PixelBlock& src, std::ui
       sp = _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
     }
     if (_mm256_testz_si256(sp, sp)) continue;
+    // Eight opaque pixels (inside a part) hide what lies under them.
+    if (a8 == 255 && _mm256_testc_si256(sp, opaque)) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), sp);
+      continue;
+    }
     __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
     __m256i slo = _mm256_unpacklo_epi8(sp, zero), shi = _mm256_unpackhi_epi8(sp, zero);
     if (a8 != 255) slo = mul255x8(slo, alpha16), shi = mul255x8(shi, alpha16);
@@ -307,6 +313,7 @@ PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox
       int x = xs;
 #if defined(__SSE2__)
       const __m128i alpha16 = _mm_set1_epi16(static_cast<short>(a8)), zero = _mm_setzero_si128();
+      const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
       // Near whole scale and barely turned (a puff riding the recoil), four
       // neighbouring pixels mostly sample four neighbours on one source row:
       // one load instead of four. With 0 < du < 2 each column step is 0 or 1,
@@ -330,6 +337,11 @@ PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox
           std::uint32_t p0 = fetch(), p1 = fetch(), p2 = fetch(), p3 = fetch();
           if ((p0 | p1 | p2 | p3) == 0) continue;
           sp = _mm_set_epi32(static_cast<int>(p3), static_cast<int>(p2), static_cast<int>(p1), static_cast<int>(p0));
+        }
+        // Four opaque pixels (inside a part) hide what lies under them.
+        if (a8 == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sp, opaque), opaque)) == 0xffff) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), sp);
+          continue;
         }
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
         __m128i slo = _mm_unpacklo_epi8(sp, zero), shi = _mm_unpackhi_epi8(sp, zero);

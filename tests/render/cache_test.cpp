@@ -116,6 +116,57 @@ TEST(RenderCache, MovingPartsAreResampledThenDrawnSharpWhenStill) {
   EXPECT_EQ(r.stats().resampled, 0);
 }
 
+// A hard part kicked back and turned a little from its picture (a recoil) is
+// taken by the nearest pixel while it moves: each pixel shows what the fresh
+// drawing shows at it or a neighbour, but for an edge's antialiasing, which
+// comes from the picture's turn (up to 83 of 255 here; a pixel misplaced
+// further would differ by all of it). A glide with no turn, and a larger turn,
+// stay bilinear.
+TEST(RenderCache, APartTurnedALittleInMotionIsTakenByTheNearestPixelWithinAPixel) {
+  struct Case {
+    const char* what;
+    double dx, turn;
+    int snapped;
+  } cases[] = {
+      {"a recoil's kick and turn", -3.3, -2.0, 1},
+      {"turned the other way", -1.6, 1.2, 1},
+      {"a glide without a turn", -0.4, 0, 0},
+      {"turned far", -2, 12, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Runtime rt;
+    auto part = rt.stage->addChild(
+        shapeOf({rect(-60, -20, 120, 40, kRed), rect(-40, -10, 30, 20, kBlue), circle(35, 0, 12, kBlack)}, 100, 60));
+    Renderer r;
+    Surface s(200, 120);
+    r.render(*rt.stage, s, Matrix{});
+    part->x += c.dx;
+    part->setRotation(c.turn);
+    r.render(*rt.stage, s, Matrix{});
+    ASSERT_EQ(r.stats().resampled, 1);
+    EXPECT_EQ(r.stats().snapped, c.snapped);
+    if (!c.snapped) continue;
+    Renderer fresh;
+    Surface t(200, 120);
+    fresh.render(*rt.stage, t, Matrix{});
+    // The largest difference of a pixel from the nearest match among the fresh
+    // drawing's pixel there and its neighbours.
+    int worst = 0;
+    for (int y = 1; y < 119; ++y)
+      for (int x = 1; x < 199; ++x) {
+        int best = 255;
+        for (int j = -1; j <= 1; ++j)
+          for (int i = -1; i <= 1; ++i) {
+            Rgba a = rgba(s, x, y), b = rgba(t, x + i, y + j);
+            best = std::min(best, std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}));
+          }
+        worst = std::max(worst, best);
+      }
+    EXPECT_LE(worst, 96);
+  }
+}
+
 TEST(RenderCache, AMovingPartUnderAMaskIsResampledWithinTheMask) {
   Runtime rt;
   // Away from the target's corner, so a mask's work area has an origin of its own.
