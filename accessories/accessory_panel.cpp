@@ -6,6 +6,7 @@
 #include "platform/core/runtime.hpp"
 #include "platform/core/stage.hpp"
 #include "platform/store/default_read.hpp"
+#include "screens/screen_keys.hpp"
 #include "weapons/parts/accessory_widget.hpp"
 #include "weapons/parts/grip_widget.hpp"
 #include "weapons/parts/m203_all.hpp"
@@ -15,6 +16,13 @@ namespace tarvels::accessories {
 using platform::DisplayObject;
 using platform::Ease;
 using platform::MovieClip;
+
+namespace {
+// The colour and readout boards that slide out beside the board.
+bool isSideBoard(const DisplayObject& o) {
+  return o.name.starts_with("acc_ColorBoxes_") || o.name.starts_with("acc_Readout");
+}
+}  // namespace
 
 AccessoryPanel::AccessoryPanel(platform::Runtime& rt, const PanelRows& rows)
     : MovieClip(rt, rows.className), rows_(rows) {
@@ -42,7 +50,7 @@ AccessoryPanel::AccessoryPanel(platform::Runtime& rt, const PanelRows& rows)
   }
   // The side boards' widths as drawn, before any select frame moves.
   for (const auto& c : children())
-    if (c->name.starts_with("acc_ColorBoxes_") || c->name.starts_with("acc_Readout")) sideBoardOutX(*c);
+    if (isSideBoard(*c)) sideBoardOutX(*c);
 }
 
 AccessoryPanel::~AccessoryPanel() = default;
@@ -122,7 +130,8 @@ void AccessoryPanel::killPending(platform::TweenEngine& engine) { engine.killAll
 double AccessoryPanel::sideBoardOutX(const DisplayObject& board) const {
   auto [it, fresh] = boardWidths_.try_emplace(&board, 0.0);
   if (fresh) it->second = board.width();
-  double d = (acc_Bkgd ? acc_Bkgd->width() : 0) / 2 + it->second / 2;
+  const double half = (acc_Bkgd ? acc_Bkgd->width() : 0) / 2;
+  double d = rows_.style.sideBoardsAbove ? half - it->second / 2 : half + it->second / 2;
   return leftyFlip ? d : -d;
 }
 
@@ -130,11 +139,13 @@ void AccessoryPanel::slideBoardOut(const std::shared_ptr<DisplayObject>& board, 
   if (std::find(boardsOut_.begin(), boardsOut_.end(), board) == boardsOut_.end()) boardsOut_.push_back(board);
   board->visible = true;
   scope_.tweens().to(board, 1, {{"x", sideBoardOutX(*board)}, {"alpha", 1}}, {.onComplete = std::move(out)});
+  boardsMoved();
 }
 
 void AccessoryPanel::slideBoardBack(const std::shared_ptr<DisplayObject>& board, std::function<void()> hidden,
                                     double delay) {
   std::erase(boardsOut_, board);
+  boardsMoved();
   scope_.tweens().to(board, 1, {{"x", 0}, {"alpha", 0}},
                      {.delay = delay, .onComplete = [board, hidden = std::move(hidden)] {
                         board->visible = false;
@@ -148,6 +159,7 @@ void AccessoryPanel::boardAtRest(const std::shared_ptr<DisplayObject>& board) {
   board->x = 0;
   board->alpha = 0;
   board->visible = false;
+  boardsMoved();
 }
 
 // A board that is out (or going out) moves to the side the new hand gives.
@@ -160,6 +172,26 @@ void AccessoryPanel::setLeftyFlip(bool lefty) {
     b->alpha = 1;
     b->visible = true;
   }
+  boardsMoved();
+}
+
+std::vector<platform::Rect> AccessoryPanel::boards() const {
+  if (shownFlag() != screens::keys::kShown || !visible) return {};
+  std::vector<platform::Rect> out;
+  for (const auto& c : children()) {
+    if (!isSideBoard(*c)) {
+      if (auto b = platform::visibleBounds(*c, nullptr); !b.empty) out.push_back(b);
+      continue;
+    }
+    if (std::find(boardsOut_.begin(), boardsOut_.end(), c) == boardsOut_.end()) continue;
+    // Where its slide ends, at full alpha.
+    auto& board = *c;
+    const double was[2] = {board.x, board.alpha};
+    board.x = sideBoardOutX(board), board.alpha = 1;
+    if (auto b = platform::visibleBounds(board, nullptr); !b.empty) out.push_back(b);
+    board.x = was[0], board.alpha = was[1];
+  }
+  return out;
 }
 
 // ---------------------------------------------------------------- fitted slots

@@ -52,6 +52,8 @@ class AccessoryPanel : public platform::MovieClip, public PanelCompanion, public
   std::shared_ptr<platform::DisplayObject> display() const override;
   std::shared_ptr<platform::DisplayObject> closeButton() const override { return acc_Btn_Equip; }
   void setLeftyFlip(bool lefty) override;
+  // The board, and each side board out (or sliding out) where its slide ends.
+  std::vector<platform::Rect> boards() const override;
 
   // ---- fields the host and the clips use
   bool leftyFlip = false;

@@ -21,6 +21,8 @@ const PanelRows& augPanelRows() {
     return PanelRows{
         .className = AUGPanel::kClassName,
         .clipSlot = "stage_AUG",
+        // Beside the board the dropped magazine hangs at the wide zoom.
+        .style = {.sideBoardsAbove = true},
         .fitted = {suppressor, lightSlot(kTag), launcherSlot(kTag), opticSlot(kTag, 6), gripSlot(kTag),
                    {.name = "BUIS", .codeField = "buisEquiped", .storeKey = kSightsKey, .part = "acc_Buis_Rear",
                     .button = "acc_Btn_IronSight", .stagingOffset = -600, .secondPart = "acc_Buis_Front",

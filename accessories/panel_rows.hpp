@@ -106,6 +106,9 @@ struct PanelStyle {
   bool fades = true;         // parts fade with their slides and rest at alpha 0
   bool quietPeriod = true;   // no slide sounds until 0.12 s after the set-up
   StartReapply reapply = StartReapply::AtTenthOfASecond;
+  // Side boards rise over the board's inner end instead of standing beside
+  // it, where the weapon leaves no room beside the board (a dropped magazine).
+  bool sideBoardsAbove = false;
 };
 
 struct PanelRows {

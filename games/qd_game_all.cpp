@@ -74,7 +74,16 @@ void QDGameAll::setText(std::string_view text) { instructions_->setText(std::str
 
 void QDGameAll::pistolPose(int frame, double rotation) {
   graphic_->gotoAndStop(frame);
-  tweens().to(graphic_, kTurn, {{"rotation", rotation}});
+  poseRotation_ = rotation;
+  tweens().to(graphic_, kTurn, {{"rotation", leftyFlip ? -rotation : rotation}});
+}
+
+// Mirrored, a turn the other way points the muzzle where the right hand's does.
+void QDGameAll::setLeftyFlip(bool left) {
+  QuickDrawGameBase::setLeftyFlip(left);
+  tweens().killTweensOf(graphic_.get());
+  graphic_->scaleX = left ? -std::abs(graphic_->scaleX) : std::abs(graphic_->scaleX);
+  graphic_->setRotation(left ? -poseRotation_ : poseRotation_);
 }
 
 void QDGameAll::accelerometerUpdate(double x, double y, double z) {

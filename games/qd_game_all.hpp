@@ -56,10 +56,13 @@ class QDGameAll : public QuickDrawGameBase {
   void slowDownAccelRate() override { slowDownQDGameAccelRate(); }
   void speedUpAccelRate() override { speedUpQDGameAccelRate(); }
   void companionHidden() override;
+  // The pistol picture faces the way the hand holds the M9.
+  void setLeftyFlip(bool left) override;
 
  private:
   void requestInterval(std::int64_t ms);
   void setText(std::string_view text);
+  // rotation as the right hand sees it; the left hand's is its mirror.
   void pistolPose(int frame, double rotation);
   void abandonAttempt();
   weapons::WeaponClip* pistol() const;
@@ -67,6 +70,7 @@ class QDGameAll : public QuickDrawGameBase {
   std::shared_ptr<platform::MovieClip> board_, graphic_, adjButton_;
   std::shared_ptr<platform::TextField> readout_, instructions_;
   std::unique_ptr<AudioDelayCalibrator> calibrator_;
+  double poseRotation_ = 0;
 };
 
 void registerQDGameAll(screens::CompanionRegistry& registry);

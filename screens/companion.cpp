@@ -11,6 +11,15 @@ void Companion::storeShownFlag(int flag) {
   shownFlag_ = flag;
   site().host().store().setInt(site().entry().storeKey, flag);
   site().host().flushStore();
+  boardsMoved();
+}
+
+std::vector<platform::Rect> Companion::boards() const {
+  auto d = display();
+  if (shownFlag_ != keys::kShown || !d || !d->visible) return {};
+  auto b = platform::visibleBounds(*d, nullptr);
+  if (b.empty) return {};
+  return {b};
 }
 
 int Companion::storedShownFlag() const {
@@ -20,6 +29,7 @@ int Companion::storedShownFlag() const {
 
 void Companion::standForHand(bool left) const {
   if (auto d = display()) d->x = left ? site().entry().xLeft : site().entry().xRight;
+  boardsMoved();
 }
 
 }  // namespace tarvels::screens

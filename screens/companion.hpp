@@ -28,6 +28,9 @@ class CompanionSite {
   virtual std::vector<std::shared_ptr<platform::DisplayObject>> hudButtons() const = 0;
   // The x of the HUD buttons' column in either hand.
   virtual double buttonColumn(bool left) const = 0;
+  // What the companion shows has changed (shown, hidden, a board out or back):
+  // the screen's status row clears it anew.
+  virtual void companionMoved() = 0;
 
  protected:
   ~CompanionSite() = default;
@@ -68,6 +71,9 @@ class Companion {
   virtual void settingsApplied() {}
   // While true, the screen leaves the HUD buttons' column and the dim switch alone.
   virtual bool ownsHudButtons() const { return false; }
+  // Where its boards stand on the stage, or will stand once a slide under way
+  // ends; none while it is hidden. The screen's status row keeps clear of them.
+  virtual std::vector<platform::Rect> boards() const;
   // The magazine the companion fits: 1 standard, 2 extended, 0 none.
   virtual int extendedMagEquiped() const { return 0; }
   // The screen is left: everything the companion runs ends, in its own order,
@@ -82,6 +88,10 @@ class Companion {
   int storedShownFlag() const;
   // Its display at the entry's x for that hand.
   void standForHand(bool left) const;
+  // Tells the screen that its boards have moved.
+  void boardsMoved() const {
+    if (site_) site_->companionMoved();
+  }
 
  private:
   CompanionSite* site_ = nullptr;

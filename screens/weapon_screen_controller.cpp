@@ -292,7 +292,10 @@ void WeaponScreenController::build() {
   stageGun_->screenBuilt();
   if (stageGun_->unloadsAtScreenStart()) later(0.2, "unloadMagOnStart", [this] { unloadMagOnStart(); });
   // What the start drops or stows (a magazine, a rocket) has come to rest: the row clears it.
-  later(kStartSettled, "placeStatusRow", [this] { if (canExecuteFunctions_) placeStatusRow(); });
+  later(kStartSettled, "placeStatusRow", [this] {
+    startSettled_ = true;
+    if (canExecuteFunctions_) placeStatusRow();
+  });
 
   // The status icons follow the weapon every frame.
   scope_.on(*this, std::static_pointer_cast<DisplayObject>(host_.display().self()),

@@ -107,6 +107,11 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   ScreenHost& host() const override { return host_; }
   std::vector<std::shared_ptr<platform::DisplayObject>> hudButtons() const override;
   double buttonColumn(bool left) const override { return left ? row_.buttonColumnLeft : row_.buttonColumnRight; }
+  // Until the start settles, and while a layout runs, their end places the row
+  // for where the weapon comes to stand.
+  void companionMoved() override {
+    if (canExecuteFunctions_ && startSettled_ && !(lockOutOverlay_ && lockOutOverlay_->visible)) placeStatusRow();
+  }
   void poseHeatGauge(const weapons::HeatGaugePose& pose);
   void stopDrags();
   void setStatusRowTakesTouches(bool v);
@@ -123,7 +128,8 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   platform::Rect stageBounds() const;
   // The status row: its held place is the right hand's, mirrored about the
   // stage's middle in the left; shown, it is moved along its row clear of the
-  // listed controls' drawings where the weapon stands at (x, y, scale).
+  // listed controls' drawings where the weapon stands at (x, y, scale), and
+  // clear of a shown companion's boards.
   double mirroredStatusX(double x) const;
   platform::Point statusRowPlace(double gunX, double gunY, double scaleX, double scaleY) const;
   void placeStatusRow();  // for the weapon as it stands
@@ -158,6 +164,7 @@ class WeaponScreenController : public std::enable_shared_from_this<WeaponScreenC
   bool left_ = false;
   bool statusRowLeft_ = false;     // the hand the status row was last placed for
   bool statusRowDragged_ = false;  // moved by a finger since the menu opened
+  bool startSettled_ = false;
 
   // What the screen starts, and apart from it the host's key and device
   // listeners, which stay until the very end of the exit.

@@ -94,6 +94,9 @@ platform::Point WeaponScreenController::statusRowPlace(double gunX, double gunY,
   // Nor over the screen's own buttons.
   for (const auto* b : {&gearSettings_, &zoomIn_Btn_, &zoomOut_Btn_, &qdGame_})
     if (*b && (*b)->visible) controls.push_back((*b)->getBounds(nullptr));
+  // Nor under a shown companion's boards, whose buttons the user works.
+  if (companion_)
+    for (const auto& b : companion_->boards()) controls.push_back(b);
 
   // The nearest place along the row, on the stage, that covers none of them;
   // where the whole row is taken, the same along the stage's top edge.

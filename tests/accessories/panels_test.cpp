@@ -3,6 +3,9 @@
 // recoil, and a teardown after which nothing of the panel runs.
 #include "accessories/accessory_panel.hpp"
 #include "panel_fixture.hpp"
+#if TARVELS_HAVE_RENDER
+#include "render/renderer.hpp"
+#endif
 #include "weapons/automatic/automatic_weapon_clip.hpp"
 #include "weapons/core/weapon_registry.hpp"
 
@@ -42,6 +45,9 @@ const std::vector<PanelCase>& panelCases() {
 }
 
 struct PanelsTest : PanelTest {
+#if TARVELS_HAVE_RENDER
+  render::Renderer overlap{render::overlapOptions()};
+#endif
   Screen<AccessoryPanel, weapons::WeaponClip> enterCase(const PanelCase& c,
                                                         std::function<void(platform::SettingsStore&)> prep,
                                                         double settle = 1500) {
@@ -90,18 +96,29 @@ TEST_F(PanelsTest, HeldRecoilAgainstFree) {
   }
 }
 
+// Where a board still lies over the dropped magazine: the M4's panel and
+// colours at the tight zoom, where the magazine hangs to the stage's bottom
+// edge through the place of the panel.
+bool magazineNotYetClear(std::string_view weapon, bool tight) { return weapon == "M4" && tight; }
+
 bool shown(const platform::DisplayObject& o) {
   for (const platform::DisplayObject* p = &o; p; p = p->parent())
     if (!p->visible) return false;
   return true;
 }
 
-// The panel open with every part fitted (the launcher's set and the others
-// apart), in either hand and at either zoom: no board and no swatch board
-// stands over a fitted part, a control of the weapon as it is drawn or a
-// button of the screen.
-TEST_F(PanelsTest, BoardsLeaveThePartsAndTheControlsFree) {
+// The panel opened by its button with every part fitted (the launcher's set
+// and the others apart), in either hand and at either zoom: no board and no
+// swatch board stands over a fitted part, a control of the weapon as it is
+// drawn, the magazine as it stands or a button of the screen, and the status
+// row has moved clear of every board.
+TEST_F(PanelsTest, BoardsLeaveThePartsTheControlsAndTheStatusRowFree) {
+  start();  // the rows, registered by the app
   for (const auto& c : panelCases()) {
+    const weapons::WeaponRow* row = nullptr;
+    for (const auto* r : weapons::weaponRows())
+      if (r->label == c.label) row = r;
+    ASSERT_TRUE(row);
     for (bool launcherSet : {false, true}) {
       if (launcherSet && c.apart.empty()) continue;
       for (bool left : {false, true}) {
@@ -115,14 +132,15 @@ TEST_F(PanelsTest, BoardsLeaveThePartsAndTheControlsFree) {
               st.setInt(k, fit ? 2 : 1);
             }
             st.setInt("leftyFlipData", left ? 1 : 0);
+            st.setInt(std::string(row->companion().storeKey), 1);  // closed: the user opens it
           });
-          const weapons::WeaponRow* row = nullptr;
-          for (const auto* r : weapons::weaponRows())
-            if (r->label == c.label) row = r;
-          ASSERT_TRUE(row);
+          ASSERT_FALSE(shown(*s.panel));
           const bool isTight = static_cast<bool>(h->find("zoomOut")) && shown(*h->find("zoomOut"));
           if (isTight != tight) h->tap(isTight ? "zoomOut" : "zoomIn");
+          h->advance(800);
+          h->tap("qdGame");
           h->advance(1500);
+          ASSERT_TRUE(shown(*s.panel));
           std::vector<std::pair<std::string, platform::Rect>> boards;
           for (const auto& child : s.panel->children())
             if (shown(*child) && child->alpha > 0)
@@ -149,6 +167,26 @@ TEST_F(PanelsTest, BoardsLeaveThePartsAndTheControlsFree) {
               EXPECT_FALSE(br.intersects(pr)) << b << " over " << p << " at " << pr.x << "," << pr.y << " " << pr.w
                                               << "x" << pr.h << " (board " << br.x << "," << br.y << " " << br.w
                                               << "x" << br.h << ")";
+#if TARVELS_HAVE_RENDER
+          // The magazine a finger swipes in, where the weapon has one: it hangs
+          // tilted, so what it shows is read by its pixels, not its box.
+          if (auto mag = s.gun->findByPath("mc_Magazine_All"); mag && shown(*mag)) {
+            bool covered = false;
+            for (const auto& child : s.panel->children())
+              if (shown(*child) && child->alpha > 0 && overlap.pixelsOverlap(*child, *mag, 26)) {
+                covered = true;
+                if (!magazineNotYetClear(c.weapon, tight)) ADD_FAILURE() << child->name << " over the magazine";
+              }
+            if (!covered && magazineNotYetClear(c.weapon, tight)) ADD_FAILURE() << "clear now: take it off the list";
+          }
+#endif
+          auto status = doc().getChildByName(std::string(row->statusOverlay));
+          ASSERT_TRUE(status);
+          const auto sr = platform::visibleBounds(*status, nullptr);
+          for (const auto& [b, br] : boards)
+            EXPECT_FALSE(br.intersects(sr)) << "the status row at " << sr.x << "," << sr.y << " " << sr.w << "x"
+                                            << sr.h << " under " << b << " (" << br.x << "," << br.y << " " << br.w
+                                            << "x" << br.h << ")";
         }
       }
     }

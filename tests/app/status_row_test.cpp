@@ -1,8 +1,10 @@
 // The status row on every weapon screen, entered as the app enters it: at the
-// opening layout it lies over none of the controls the user works, in either
-// hand, and the left hand shows it where the right hand has it, mirrored.
+// opening layout it lies over none of the controls the user works nor under
+// a shown companion's boards, in either hand, and the left hand shows it where
+// the right hand has it, mirrored.
 #include <string>
 
+#include "screens/companion.hpp"
 #include "tests/app/app_fixture.hpp"
 #include "weapons/core/weapon_clip.hpp"
 #include "weapons/core/weapon_registry.hpp"
@@ -56,7 +58,10 @@ TEST_F(StatusRow, CoversNoControlAndIsMirroredWithTheHand) {
       auto row = doc().getChildByName(std::string(w->statusOverlay));
       ASSERT_TRUE(row);
       const Rect shown = platform::visibleBounds(*row, nullptr);
-      for (const auto& [path, box] : controls(*clip, *w))
+      auto boxes = controls(*clip, *w);
+      if (auto companion = std::dynamic_pointer_cast<screens::Companion>(doc().slot(std::string(w->companion().slot))))
+        for (const auto& b : companion->boards()) boxes.emplace_back("the companion's board", b);
+      for (const auto& [path, box] : boxes)
         EXPECT_FALSE(shown.intersects(box)) << "over " << path << " at " << box.x << ", " << box.y << " " << box.w << " x " << box.h;
       if (left && !w->handless) {
         // Where the row's own place mirrored covers nothing, it stands there.
@@ -66,7 +71,7 @@ TEST_F(StatusRow, CoversNoControlAndIsMirroredWithTheHand) {
         Rect there = all;
         there.x = mirroredX + offset;
         bool clear = true;
-        for (const auto& [path, box] : controls(*clip, *w)) clear = clear && !there.intersects(box);
+        for (const auto& [path, box] : boxes) clear = clear && !there.intersects(box);
         if (clear) {
           EXPECT_NEAR(row->x, mirroredX, 1e-6) << "row y " << row->y;
         }

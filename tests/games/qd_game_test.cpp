@@ -40,6 +40,34 @@ TEST_F(QuickDraw, OpensAskingForAReadyWeaponThenShowsThePlainPicture) {
   EXPECT_EQ(game->accelUpdateIntQuickDraw, QDGameAll::kWatchMs);
 }
 
+// The board's pistol faces the way the hand holds the M9: raised, its muzzle
+// points where the M9's does; pointed down, down in either hand.
+TEST_F(QuickDraw, ThePistolPictureFollowsTheHand) {
+  for (bool left : {false, true}) {
+    SCOPED_TRACE(left ? "left hand" : "right hand");
+    enter([left](auto& st) { st.setInt("leftyFlipData", left ? 1 : 0); });
+    loadAndRack();
+    random.push({0});
+    auto pistol = part("QD_Reaction_Board_All.QD_Pistol_Graphic");
+    // From the picture's middle towards its muzzle, on the stage.
+    auto muzzle = [&] {
+      auto m = pistol->localToGlobal({40, -10}), o = pistol->localToGlobal({0, -10});
+      return platform::Point{m.x - o.x, m.y - o.y};
+    };
+    auto gunMuzzle = gun->localToGlobal({1, 0}).x - gun->localToGlobal({0, 0}).x;
+    EXPECT_GT(muzzle().x * gunMuzzle, 0) << "raised, it points the M9's way";
+    h->tilt(1, 0, 0);
+    ASSERT_TRUE(until([&] { return game->gameActive; }, 2000));
+    h->advance(600);
+    EXPECT_GT(muzzle().y, 35) << "pointed down";
+    EXPECT_NEAR(muzzle().x, 0, 1);
+    ASSERT_TRUE(until([&] { return game->goTime; }, 9000));
+    h->tilt(0, 0, 1);
+    h->advance(600);
+    EXPECT_GT(muzzle().x * gunMuzzle, 0) << "raised at the go";
+  }
+}
+
 TEST_F(QuickDraw, PointedDownItCountsBeepsAndTimesTheRaisedShot) {
   enter();
   loadAndRack();

@@ -29,6 +29,37 @@ class SteadyShot : public GameRig<targetAll> {
   }
 };
 
+// Beside the rifle at either zoom and in either hand, the target, its readout
+// and its buttons leave the M700's muzzle and trigger in view, and each button
+// takes a fingertip on the stage.
+TEST_F(SteadyShot, TheBoardLeavesTheMuzzleAndTheTriggerInView) {
+  for (bool left : {false, true})
+    for (bool tight : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << (left ? "left hand" : "right hand") << (tight ? ", tight" : ", wide"));
+      enter([left](auto& st) { st.setInt("leftyFlipData", left ? 1 : 0); });
+      if (!tight) {
+        h->tap("zoomOut");
+        h->advance(800);
+      }
+      const auto stage = platform::Rect::of(0, 0, h->stage().stageWidth, h->stage().stageHeight);
+      const auto muzzle = gun->findByPath("mc_FireBurst")->localToGlobal({0, 0});
+      const auto trigger = platform::visibleBounds(*gun->findByPath("mc_Trigger"), nullptr);
+      EXPECT_TRUE(stage.contains(muzzle)) << "muzzle at " << muzzle.x << ", " << muzzle.y;
+      shootAt(0, 0);  // a grade in the readout
+      for (const char* p : {"steadyShot_Face", "hitReadout", "target_Clear_Btn", "target_Volume_Btn"}) {
+        auto b = platform::visibleBounds(*part(p), nullptr);
+        EXPECT_FALSE(b.contains(muzzle)) << p << " over the muzzle";
+        EXPECT_FALSE(b.intersects(trigger)) << p << " over the trigger";
+      }
+      for (const char* p : {"target_Clear_Btn", "target_Volume_Btn"}) {
+        auto b = platform::visibleBounds(*part(p), nullptr);
+        EXPECT_GE(b.w, 40) << p;
+        EXPECT_GE(b.h, 40) << p;
+        EXPECT_TRUE(stage.contains({b.x, b.y}) && stage.contains({b.right(), b.bottom()})) << p << " off the stage";
+      }
+    }
+}
+
 TEST_F(SteadyShot, TheDotFollowsTheChangeInTiltTimesTheChangeAlongZ) {
   enter();
   game->speedUpHYBGameAccelRate();
