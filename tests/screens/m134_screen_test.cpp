@@ -58,7 +58,7 @@ TEST_F(M134ScreenTest, AFreshStoreOpensWideWithOnlyTheSpentCasesRowOn) {
   EXPECT_DOUBLE_EQ(g->x, 298);
   EXPECT_DOUBLE_EQ(g->y, 135);
   EXPECT_NEAR(ctl().gunWidth(), 1491.55, 1e-6);
-  EXPECT_DOUBLE_EQ(h.find("warningSymbols")->x, 615);
+  EXPECT_DOUBLE_EQ(h.find("warningSymbols")->x, 592.5);  // moved along clear of the shown panel
   EXPECT_DOUBLE_EQ(h.find("warningSymbols")->y, 540);
   for (const char* b : {"gear_Settings", "zoomIn", "zoomOut", "qdGame"}) EXPECT_DOUBLE_EQ(h.find(b)->x, 961) << b;
   EXPECT_TRUE(h.find("zoomIn")->visible);
