@@ -21,6 +21,9 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+// A target's own set-up, run once before any input as libFuzzer runs it, so
+// that it is not timed as an input's work; optional.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) __attribute__((weak));
 // Present under the sanitizers: called when one of them ends the process.
 extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
 
@@ -185,6 +188,7 @@ int main(int argc, char** argv) {
   }
   if (pool.empty()) pool.push_back("");
   keepInputsOfCrashes();
+  if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
   const auto start = std::chrono::steady_clock::now();
   auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   std::size_t done = 0;

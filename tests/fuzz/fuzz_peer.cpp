@@ -76,11 +76,21 @@ struct Reader {
     return d;
   }
 };
+
+Device& theDevice() {
+  static Device d;
+  return d;
+}
 }  // namespace
 
+// The app's start and its walk to the M134 screen are the target's set-up, not an input's work.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setLogSink([](const std::string&) {});
+  theDevice();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = (setLogSink([](const std::string&) {}), true);
-  (void)quiet;
   std::span<const std::uint8_t> bytes(data, size);
   auto parsed = parseDatagram(bytes);
   if (parsed.datagram) {
@@ -90,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (parsed.fault == PeerFault::None) {
     __builtin_trap();
   }
-  static Device device;
+  auto& device = theDevice();
   if (size > 0 && data[0] == 'W') {
     // A direct send names the app itself, which the bare socket learns from its hellos.
     std::uint64_t own = 0;

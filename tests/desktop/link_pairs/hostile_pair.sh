@@ -1,10 +1,10 @@
 #!/bin/sh
-# hostile_pair.sh TARVELS HOSTILE OUT MODE: two headless apps on the M134 screen
+# hostile_pair.sh TARVELS HOSTILE OUT MODE [RATE]: two headless apps on the M134 screen
 # with the link on, and a hostile third host (hostile_peer MODE) on the same
 # group; run inside a network namespace of its own (tests/platform/peer/in_netns.sh).
 # Whatever the third sends, A's burst fires B's gun and A's stop stops it.
 set -u
-tarvels=$1 hostile=$2 out=$3 mode=$4
+tarvels=$1 hostile=$2 out=$3 mode=$4 rate=${5:-50000}
 rm -rf "$out" && mkdir -p "$out" && cd "$out" || exit 1
 
 to_m134='wait 3000
@@ -41,7 +41,7 @@ printf '%s\n' "$to_m134" "wait $((delay + 8000))" > b.script
 
 "$tarvels" --headless --link udp --link-if 127.0.0.1 --data-dir B --seed 2 --script b.script --out b > B.txt 2> B.err &
 b=$!
-"$hostile" "$mode" 8 > H.txt 2>&1 &
+"$hostile" "$mode" 8 "$rate" > H.txt 2>&1 &
 h=$!
 "$tarvels" --headless --link udp --link-if 127.0.0.1 --data-dir A --seed 1 --script a.script --out a > A.txt 2> A.err
 ra=$?

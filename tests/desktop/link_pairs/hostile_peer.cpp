@@ -1,14 +1,16 @@
-// hostile_peer MODE SECONDS: a third host on the group that does what one
+// hostile_peer MODE SECONDS [RATE]: a third host on the group that does what one
 // sender on a local network can, for the pair test beside it. It waits until
 // it has heard two members say hello (20 s at most), then:
-//   flood  for SECONDS, 50 000 datagrams a second: junk, and posts of another group;
+//   flood  for SECONDS, RATE datagrams a second (50 000): junk, and posts of another group;
 //   bye    one bye in each member's id;
 //   jam    one post at sequence 0xffffffff in each member's id;
 //   fire   three seconds on, says hello, posts M134FIRE signed "nobody" three times, then falls silent.
 // Run only inside a network namespace of its own (tests/platform/peer/in_netns.sh).
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <set>
@@ -48,12 +50,13 @@ PeerDatagram datagram(PeerKind kind, std::string group, std::uint64_t member, st
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: hostile_peer flood|bye|jam|fire SECONDS\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: hostile_peer flood|bye|jam|fire SECONDS [RATE]\n");
     return 2;
   }
   const std::string mode = argv[1];
   const double seconds = std::atof(argv[2]);
+  const int perTenMs = argc == 4 ? std::max(1, std::atoi(argv[3]) / 100) : 500;
   Scheduler clock;
   UdpMulticastNetwork net("127.0.0.1");
   std::string error;
@@ -86,8 +89,8 @@ int main(int argc, char** argv) {
   }
   while (Clock::now() < until) {
     if (mode == "flood") {
-      // 500 datagrams every 10 ms: bytes of no format, and posts of another group.
-      for (int i = 0; i < 500; ++i, ++sent) {
+      // A hundredth of the rate every 10 ms: bytes of no format, and posts of another group.
+      for (int i = 0; i < perTenMs; ++i, ++sent) {
         if (i % 2) {
           std::vector<std::uint8_t> junk(1 + random() % 200);
           for (auto& b : junk) b = static_cast<std::uint8_t>(random());
