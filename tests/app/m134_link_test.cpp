@@ -10,6 +10,7 @@
 #include "app/app.hpp"
 #include "platform/harness/harness.hpp"
 #include "platform/peer/memory_network.hpp"
+#include "tests/app/m134_walk.hpp"
 
 namespace tarvels::app::testing {
 namespace {
@@ -25,25 +26,8 @@ struct Device {
     auto s = h.soundsPlayed();
     return std::count(s.begin(), s.end(), sound);
   }
-  // From the start to the M134 screen: four steps left of the derringer.
-  void toM134() {
-    h.advanceTo(3000);
-    h.tap("homeSelectTarvel");
-    h.advance(3000);
-    for (int i = 0; i < 4; ++i) {
-      h.tap("selecitonLeftArrow");
-      h.advance(700);
-    }
-    h.tap("selectionWeaponImgAll");
-    h.advance(1500);
-  }
-  void linkRowOn() {
-    h.tap("gear_Settings");
-    h.tap("settings_Menu_All_M134.settings_tab_02");
-    h.tap("settings_Menu_All_M134.settings_tab_Options_02.settings_btn_MultiDevice");
-    h.tap("settings_Menu_All_M134.settings_btn_Save");
-    h.advance(300);
-  }
+  void toM134() { walkToM134(h); }
+  void linkRowOn() { linkRowOnM134(h); }
   void leaveScreen() {
     h.tap("gear_Settings");
     h.tap("settings_Menu_All_M134.settings_btn_Back");

@@ -6,28 +6,9 @@
 # "M134STOPFIRE", and A.txt no received command (nothing is posted back).
 tarvels=$1
 out=$2
+. "$(dirname "$0")/link_pairs/to_m134.sh"
 rm -rf "$out" && mkdir -p "$out" && cd "$out" || exit 1
 
-to_m134='wait 3000
-tap homeSelectTarvel
-wait 3000
-tap selecitonLeftArrow
-wait 700
-tap selecitonLeftArrow
-wait 700
-tap selecitonLeftArrow
-wait 700
-tap selecitonLeftArrow
-wait 700
-tap selectionWeaponImgAll
-wait 1500
-tap gear_Settings
-wait 400
-tap settings_Menu_All_M134.settings_tab_02
-tap settings_Menu_All_M134.settings_tab_Options_02.settings_btn_MultiDevice
-tap settings_Menu_All_M134.settings_btn_Save
-wait 400
-await link neighbor+ 10000'
 
 printf '%s\n' "$to_m134" 'tap stage_m134.mc_hitbox_Safety' 'drag 2 stage_m134.mc_hitbox_Track 0 -40 200' \
   'wait 1000' 'drag 3 stage_m134.mc_hitbox_Trigger 0 0 1500' 'wait 500' > a.script

@@ -14,6 +14,7 @@
 #include "platform/harness/harness.hpp"
 #include "platform/peer/memory_network.hpp"
 #include "platform/peer/peer_group.hpp"
+#include "tests/app/m134_walk.hpp"
 
 using namespace tarvels::platform;
 
@@ -26,20 +27,8 @@ struct Device {
       : net(std::make_shared<MemoryNetwork>()),
         h(HarnessOptions{.peerNetwork = net}),
         app(std::make_unique<tarvels::app::App>(h.services())) {
-    h.advanceTo(3000);
-    h.tap("homeSelectTarvel");
-    h.advance(3000);
-    for (int i = 0; i < 4; ++i) {
-      h.tap("selecitonLeftArrow");
-      h.advance(700);
-    }
-    h.tap("selectionWeaponImgAll");
-    h.advance(1500);
-    h.tap("gear_Settings");
-    h.tap("settings_Menu_All_M134.settings_tab_02");
-    h.tap("settings_Menu_All_M134.settings_tab_Options_02.settings_btn_MultiDevice");
-    h.tap("settings_Menu_All_M134.settings_btn_Save");
-    h.advance(300);
+    tarvels::app::testing::walkToM134(h);
+    tarvels::app::testing::linkRowOnM134(h);
     screen = app->document().currentFrameLabel();
     std::string err;
     bare = net->open(kAddress, h.runtime().clock, err);

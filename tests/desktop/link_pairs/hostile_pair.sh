@@ -5,28 +5,9 @@
 # Whatever the third sends, A's burst fires B's gun and A's stop stops it.
 set -u
 tarvels=$1 hostile=$2 out=$3 mode=$4 rate=${5:-50000}
+. "$(dirname "$0")/to_m134.sh"
 rm -rf "$out" && mkdir -p "$out" && cd "$out" || exit 1
 
-to_m134='wait 3000
-tap homeSelectTarvel
-wait 3000
-tap selecitonLeftArrow
-wait 700
-tap selecitonLeftArrow
-wait 700
-tap selecitonLeftArrow
-wait 700
-tap selecitonLeftArrow
-wait 700
-tap selectionWeaponImgAll
-wait 1500
-tap gear_Settings
-wait 400
-tap settings_Menu_All_M134.settings_tab_02
-tap settings_Menu_All_M134.settings_tab_Options_02.settings_btn_MultiDevice
-tap settings_Menu_All_M134.settings_btn_Save
-wait 400
-await link neighbor+ 20000'
 
 # A held FIRE from the third is let go once it has been silent 3.5 s; the
 # other attacks act at once, so A fires while (or just after) they land.
