@@ -8,10 +8,23 @@ jobs=$(nproc)
 export SDL_AUDIODRIVER=dummy
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELS_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVELS_WERROR=ON \
-  -DTARVELS_SANITIZE=ON -DTARVELS_BENCH=OFF >/dev/null
-cmake --build build-asan -j "$jobs"
+# The first tree's tests run while the sanitizer tree builds at a lower
+# priority, which fills the cores the tests leave idle; its log is printed
+# whole when they end, so the two do not interleave.
+mkdir -p build/Testing
+ctest --test-dir build --output-on-failure -j "$jobs" >build/Testing/ctest.log 2>&1 &
+plain=$!
+# -O1: the sanitizers still see every access, and the tests run about twice
+# as fast as at -O0.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+  -DTARVELS_WERROR=ON -DTARVELS_SANITIZE=ON -DTARVELS_BENCH=OFF >/dev/null
+built=0
+nice -n 10 cmake --build build-asan -j "$jobs" || built=$?
+passed=0
+wait "$plain" || passed=$?
+cat build/Testing/ctest.log
+[ "$passed" -eq 0 ] || exit "$passed"
+[ "$built" -eq 0 ] || exit "$built"
 # The first run's times order the second's (the longest start first), so a
 # slow test is not left to run alone at the end.
 mkdir -p build-asan/Testing/Temporary

@@ -68,7 +68,7 @@ TEST(PeerWire, BadBytesAreRefusedWithTheirReason) {
   const Case cases[] = {
       {"empty", {}, PeerFault::Malformed},
       {"truncated in the magic", {'T', 'V'}, PeerFault::Malformed},
-      {"truncated in a text", with([](auto& b) { b.resize(b.size() - 3); }), PeerFault::Malformed},
+      {"truncated in a text", with([](auto& b) { b.erase(b.end() - 3, b.end()); }), PeerFault::Malformed},
       {"truncated by one", with([](auto& b) { b.pop_back(); }), PeerFault::Malformed},
       {"a trailing byte", with([](auto& b) { b.push_back(0); }), PeerFault::Malformed},
       {"513 bytes", std::vector<std::uint8_t>(513, 'x'), PeerFault::Oversized},
