@@ -29,7 +29,7 @@ TEST_F(Rpg7ScreenTest, AnEmptyStoreOpensTightWithThePanelShownAndItsStateFlushed
   EXPECT_DOUBLE_EQ(r->y, 345);
   EXPECT_NEAR(ctl().gunWidth(), 4949.65, 1e-6);
   EXPECT_NEAR(ctl().gunHeight(), 4075.5, 0.5);
-  EXPECT_DOUBLE_EQ(x("warningSymbolsRPG7"), 547.5) << "its own place, moved along clear of the stowed rocket and the shown panel";
+  EXPECT_DOUBLE_EQ(x("warningSymbolsRPG7"), 495) << "its own place, moved along clear of the stowed rocket and the shown panel";
   EXPECT_DOUBLE_EQ(h.find("warningSymbolsRPG7")->y, 540);
   for (const char* b : {"gear_Settings", "zoomIn", "zoomOut", "qdGame"}) EXPECT_DOUBLE_EQ(x(b), 961) << b;
   EXPECT_DOUBLE_EQ(panel->x, 767);

@@ -46,8 +46,10 @@ class Rpg7All : public EffectsClip {
   double shortDifferenceFront = -220, shortDifferenceRear = 1053;
   double fireBurstX = 0, frontSightX = 0, frontSightHitboxX = 0, barrelSmokeX = 0;
   double rocketLoadedX = 0, rocketLoadedY = 0;
-  double rocketBackPackX = 1736, rocketBackPackY = -27;
-  double chargeBackPackX = 1526, chargeBackPackY = -446;
+  // The backpack places: the rocket's and the charge's areas side by side, each a fingertip wide at
+  // the wide zoom, and below the hammer's, trigger's and safety's.
+  double rocketBackPackX = 1900, rocketBackPackY = -27;
+  double chargeBackPackX = 1450, chargeBackPackY = -60;
   double rocketArmedX = 1940, rocketArmedY = -1110;
   double chargeArmedX = 906, chargeArmedY = -1110;
   // ---- swipes in progress

@@ -265,20 +265,7 @@ TEST_P(WeaponContract, NamesTheControlsItsScreenShows) {
 struct NotYetMended {
   std::string_view label, check, control, why;
 };
-const std::vector<NotYetMended> kNotYetMended = {
-    {"weapon21", "fingertip", "hitbox_Front_Sight",
-     "15 x 14 at the wide zoom: the hammer, trigger, safety and rear sight lie within some 40 x 40 units there"},
-    {"weapon21", "fingertip", "hitbox_Hammer",
-     "14 x 15 at the wide zoom: the hammer, trigger, safety and rear sight lie within some 40 x 40 units there"},
-    {"weapon21", "fingertip", "hitbox_Rear_Sight",
-     "15 x 14 at the wide zoom: the hammer, trigger, safety and rear sight lie within some 40 x 40 units there"},
-    {"weapon21", "fingertip", "hitbox_Safety",
-     "14 x 15 at the wide zoom: the hammer, trigger, safety and rear sight lie within some 40 x 40 units there"},
-    {"weapon21", "fingertip", "hitbox_Trigger",
-     "14 x 15 at the wide zoom: the hammer, trigger, safety and rear sight lie within some 40 x 40 units there"},
-    {"weapon21", "fingertip", "mc_Charge", "17 x 75 at the wide zoom"},
-    {"weapon21", "fingertip", "mc_Rocket", "17 x 76 at the wide zoom"},
-};
+const std::vector<NotYetMended> kNotYetMended = {};
 
 // The checks' faults of one case, by check and control, each naming the layout
 // and what was measured.
