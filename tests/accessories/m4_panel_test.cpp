@@ -102,5 +102,32 @@ TEST_F(M4PanelTest, BipodLegsCountFromTheNextTriggerTouch) {
   EXPECT_LT(std::abs(g.effects.recoilRotation), free);
 }
 
+// At the tight zoom the dropped magazine hangs to the stage's bottom edge
+// beside the panel: shown by its button, with the optic's and the grip's
+// swatch boards out, the panel leaves it free, so a finger swiped up from its
+// drawing seats it, in either hand.
+TEST_F(M4PanelTest, DroppedMagazineTakesASwipeBesideTheShownPanelAtTheTightZoom) {
+  for (bool left : {false, true}) {
+    SCOPED_TRACE(left ? "left" : "right");
+    auto s = enterM4([&](auto& st) {
+      st.setInt("opticEquipedM4Data", 2);
+      st.setInt("gripEquipedM4Data", 2);
+      st.setInt("leftyFlipData", left ? 1 : 0);
+      st.setInt("accMenuActiveM4V2Data", 1);  // hidden: the user shows it
+    });
+    auto& g = *s.gun;
+    h->tap("zoomIn");
+    h->advance(800);
+    h->tap("qdGame");
+    h->advance(1500);
+    ASSERT_TRUE(s.panel->visible);
+    ASSERT_FALSE(g.magazineInGun) << "dropped as the screen starts";
+    h->drag(4, "stage_M4.mc_Magazine_All", 0, -60, 300);
+    h->advance(600);
+    EXPECT_TRUE(g.magazineInGun);
+    EXPECT_EQ(g.bulletCount, 30);
+  }
+}
+
 }  // namespace
 }  // namespace tarvels::accessories::testing
