@@ -51,6 +51,7 @@ AccessoryPanel::AccessoryPanel(platform::Runtime& rt, const PanelRows& rows)
   // The side boards' widths as drawn, before any select frame moves.
   for (const auto& c : children())
     if (isSideBoard(*c)) sideBoardOutX(*c);
+  standBoardForHand();
 }
 
 AccessoryPanel::~AccessoryPanel() = default;
@@ -130,9 +131,26 @@ void AccessoryPanel::killPending(platform::TweenEngine& engine) { engine.killAll
 double AccessoryPanel::sideBoardOutX(const DisplayObject& board) const {
   auto [it, fresh] = boardWidths_.try_emplace(&board, 0.0);
   if (fresh) it->second = board.width();
+  const auto& style = rows_.style;
   const double half = (acc_Bkgd ? acc_Bkgd->width() : 0) / 2;
-  double d = rows_.style.sideBoardsAbove ? half - it->second / 2 : half + it->second / 2;
+  // From the board's inner end, which its shift brings nearer the panel's x.
+  double d = (style.sideBoardsAbove ? half - it->second / 2 : half + style.sideBoardsGap + it->second / 2) -
+             style.boardShift;
   return leftyFlip ? d : -d;
+}
+
+// The board and its buttons to the hand's side, and the side boards at rest under it.
+void AccessoryPanel::standBoardForHand() {
+  const double by = (leftyFlip ? -rows_.style.boardShift : rows_.style.boardShift) - boardShifted_;
+  if (by == 0) return;
+  boardShifted_ += by;
+  for (const auto& c : children()) {
+    if (!isSideBoard(*c)) {
+      c->x += by;
+    } else if (std::find(boardsOut_.begin(), boardsOut_.end(), c) == boardsOut_.end() && !c->visible) {
+      c->x = boardShifted_;
+    }
+  }
 }
 
 void AccessoryPanel::slideBoardOut(const std::shared_ptr<DisplayObject>& board, std::function<void()> out) {
@@ -146,7 +164,7 @@ void AccessoryPanel::slideBoardBack(const std::shared_ptr<DisplayObject>& board,
                                     double delay) {
   std::erase(boardsOut_, board);
   boardsMoved();
-  scope_.tweens().to(board, 1, {{"x", 0}, {"alpha", 0}},
+  scope_.tweens().to(board, 1, {{"x", boardShifted_}, {"alpha", 0}},
                      {.delay = delay, .onComplete = [board, hidden = std::move(hidden)] {
                         board->visible = false;
                         if (hidden) hidden();
@@ -156,7 +174,7 @@ void AccessoryPanel::slideBoardBack(const std::shared_ptr<DisplayObject>& board,
 void AccessoryPanel::boardAtRest(const std::shared_ptr<DisplayObject>& board) {
   std::erase(boardsOut_, board);
   scope_.tweens().killTweensOf(board.get());
-  board->x = 0;
+  board->x = boardShifted_;
   board->alpha = 0;
   board->visible = false;
   boardsMoved();
@@ -166,6 +184,7 @@ void AccessoryPanel::boardAtRest(const std::shared_ptr<DisplayObject>& board) {
 void AccessoryPanel::setLeftyFlip(bool lefty) {
   if (lefty == leftyFlip) return;
   leftyFlip = lefty;
+  standBoardForHand();
   for (const auto& b : boardsOut_) {
     scope_.tweens().killTweensOf(b.get());
     b->x = sideBoardOutX(*b);
@@ -407,6 +426,7 @@ void AccessoryPanel::setUp(screens::ScreenHost& host) {
   initialSetUp = rows_.style.quietPeriod;
   canExecuteAccyFunctions = true;
   leftyFlip = false;
+  standBoardForHand();
   setUpOwnFirst();
 
   settingUp_ = true;

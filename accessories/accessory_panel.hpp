@@ -166,12 +166,14 @@ class AccessoryPanel : public platform::MovieClip, public PanelCompanion, public
   bool partTermHolds(const PartTerm& t);
   void reapplySilently(Fitted& s);
   void showButton(Fitted& s, bool active);
+  void standBoardForHand();
 
   screens::ScreenHost* host_ = nullptr;
   bool settingUp_ = false;
   std::vector<Fitted> fitted_;
   std::vector<Choice> choices_;
   std::vector<std::shared_ptr<platform::DisplayObject>> boardsOut_;
+  double boardShifted_ = 0;  // how far the board's children stand from where they were drawn
   mutable std::map<const platform::DisplayObject*, double> boardWidths_;
 };
 

@@ -16,6 +16,9 @@ const PanelRows& m4PanelRows() {
   static const PanelRows rows{
       .className = M4Panel::kClassName,
       .clipSlot = "stage_M4",
+      // At the tight zoom the magazine hangs under the panel's x, seated and
+      // dropped: the board beside it, the swatch boards past it.
+      .style = {.boardShift = 61, .sideBoardsGap = 155},
       .fitted = {suppressorSlot(kTag, true), lightSlot(kTag), launcherSlot(kTag), opticSlot(kTag, 7),
                  gripSlot(kTag),
                  {.name = "BUIS", .codeField = "buisEquiped", .storeKey = "buisEquipedM4Data", .part = "acc_Buis_Rear",

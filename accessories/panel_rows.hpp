@@ -109,6 +109,13 @@ struct PanelStyle {
   // Side boards rise over the board's inner end instead of standing beside
   // it, where the weapon leaves no room beside the board (a dropped magazine).
   bool sideBoardsAbove = false;
+  // The board and its buttons stand this far from the panel's x toward the
+  // stage's edge (right-handed to the right), where the weapon leaves room
+  // only there (a magazine under the panel's x); the side boards follow.
+  double boardShift = 0;
+  // Side boards beside the board stand this far off its inner end, clear of a
+  // part the weapon hangs there (a dropped magazine).
+  double sideBoardsGap = 0;
 };
 
 struct PanelRows {

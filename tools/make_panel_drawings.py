@@ -6,8 +6,9 @@ are). Run from the repository root after changing a layout here.
 A panel stands at its screen's x (767 right-handed, 257 left-handed) and y 448.
 Its board hangs below that point, across the bottom of the stage, clear of the
 weapon above it and narrow enough to leave the screen's button column free in
-either hand; every button takes a fingertip (at least 40 x 40). A swatch board
-slides out beside the board, on the side toward the middle of the stage."""
+either hand (a panel's rows may shift it toward the stage's edge); every button
+takes a fingertip (at least 40 x 40). A swatch board slides out beside the
+board, on the side toward the middle of the stage."""
 import json
 import pathlib
 
@@ -165,10 +166,13 @@ def aug():
 
 
 def m4():
-    # Two rows between the screen's panel button in the corner and the
-    # trigger, which reaches y 556 at the tight zoom; the swatch boards beside
-    # them in the last 42 units of the stage, the grip's beyond the optic's.
-    p = Panel("accM4", "M4", top=56, per_row=4)
+    # Two columns down to the stage's bottom edge, which the panel's rows
+    # shift 61 units toward the stage's edge, between the screen's button
+    # column and the magazine: at the tight zoom it hangs under the panel's x,
+    # seated and dropped. The swatch boards in the last 42 units of the stage
+    # beyond that magazine (the panel's rows set the gap), the grip's beyond
+    # the optic's.
+    p = Panel("accM4", "M4", top=-30, bw=56, pad=1, per_row=2)
     p.layout(RIFLE_BUTTONS + [("acc_Btn_IronSight", "SIGHT"), ("acc_Btn_Bipod", "BIPOD")])
     optic = p.swatch_board("acc_ColorBoxes_Optics", "optic", 7, 0, sw=40, at=133)
     p.swatch_board("acc_ColorBoxes_Grip", "grip", 2, 0, sw=40, beside=optic, at=133)

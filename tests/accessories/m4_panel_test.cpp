@@ -102,5 +102,42 @@ TEST_F(M4PanelTest, BipodLegsCountFromTheNextTriggerTouch) {
   EXPECT_LT(std::abs(g.effects.recoilRotation), free);
 }
 
+// At the tight zoom the dropped magazine hangs to the stage's bottom edge
+// beside the panel: shown by its button, with the optic's and the grip's
+// swatch boards out, the panel leaves it free, so a finger swiped up from its
+// drawing seats it, in either hand, also after the hand changes in the settings.
+TEST_F(M4PanelTest, DroppedMagazineTakesASwipeBesideTheShownPanelAtTheTightZoom) {
+  enum class Hand { Right, Left, LeftInTheSettings };
+  for (Hand hand : {Hand::Right, Hand::Left, Hand::LeftInTheSettings}) {
+    SCOPED_TRACE(hand == Hand::Right ? "right" : hand == Hand::Left ? "left" : "left in the settings");
+    auto s = enterM4([&](auto& st) {
+      st.setInt("opticEquipedM4Data", 2);
+      st.setInt("gripEquipedM4Data", 2);
+      st.setInt("leftyFlipData", hand == Hand::Left ? 1 : 0);
+      st.setInt("accMenuActiveM4V2Data", 1);  // hidden: the user shows it
+    });
+    auto& g = *s.gun;
+    h->tap("zoomIn");
+    h->advance(800);
+    h->tap("qdGame");
+    h->advance(1500);
+    if (hand == Hand::LeftInTheSettings) {
+      h->key(platform::Key::Menu);
+      h->advance(500);
+      h->tap("settings_Menu_All_M4.settings_tab_Options_01.settings_btn_Lefty");
+      h->tap("settings_Menu_All_M4.settings_btn_Save");
+      h->advance(1500);
+    }
+    ASSERT_TRUE(s.panel->visible);
+    EXPECT_EQ(s.panel->leftyFlip, hand != Hand::Right);
+    for (const char* part : {"Optic", "Grip"}) EXPECT_TRUE(s.panel->fitted(part).board->visible) << part;
+    ASSERT_FALSE(g.magazineInGun) << "dropped as the screen starts";
+    h->drag(4, "stage_M4.mc_Magazine_All", 0, -60, 300);
+    h->advance(600);
+    EXPECT_TRUE(g.magazineInGun);
+    EXPECT_EQ(g.bulletCount, 30);
+  }
+}
+
 }  // namespace
 }  // namespace tarvels::accessories::testing

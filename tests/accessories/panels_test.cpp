@@ -96,11 +96,6 @@ TEST_F(PanelsTest, HeldRecoilAgainstFree) {
   }
 }
 
-// Where a board still lies over the dropped magazine: the M4's panel and
-// colours at the tight zoom, where the magazine hangs to the stage's bottom
-// edge through the place of the panel.
-bool magazineNotYetClear(std::string_view weapon, bool tight) { return weapon == "M4" && tight; }
-
 bool shown(const platform::DisplayObject& o) {
   for (const platform::DisplayObject* p = &o; p; p = p->parent())
     if (!p->visible) return false;
@@ -171,13 +166,9 @@ TEST_F(PanelsTest, BoardsLeaveThePartsTheControlsAndTheStatusRowFree) {
           // The magazine a finger swipes in, where the weapon has one: it hangs
           // tilted, so what it shows is read by its pixels, not its box.
           if (auto mag = s.gun->findByPath("mc_Magazine_All"); mag && shown(*mag)) {
-            bool covered = false;
             for (const auto& child : s.panel->children())
-              if (shown(*child) && child->alpha > 0 && overlap.pixelsOverlap(*child, *mag, 26)) {
-                covered = true;
-                if (!magazineNotYetClear(c.weapon, tight)) ADD_FAILURE() << child->name << " over the magazine";
-              }
-            if (!covered && magazineNotYetClear(c.weapon, tight)) ADD_FAILURE() << "clear now: take it off the list";
+              EXPECT_FALSE(shown(*child) && child->alpha > 0 && overlap.pixelsOverlap(*child, *mag, 26))
+                  << child->name << " over the magazine";
           }
 #endif
           auto status = doc().getChildByName(std::string(row->statusOverlay));
