@@ -12,6 +12,18 @@ void Renderer::Impl::noteAhead(const DisplayObject& o, const State& s) {
     }
 }
 
+// What the pictures nothing has drawn for as long as an object's own is kept hold.
+std::size_t Renderer::Impl::idleBytes() const {
+  auto idle = static_cast<std::uint64_t>(std::max(0, opt.idleFramesKept));
+  std::size_t n = 0;
+  auto count = [&](const Picture& p) { n += p.lastUsed + idle < frame ? p.bytes() : 0; };
+  for (auto& [k, e] : cache)
+    if (e.own) count(*e.own);
+  for (auto& [k, v] : shared)
+    for (auto& p : v) count(*p);
+  return n;
+}
+
 // Draws one picture of the objects drawn ahead that no picture of its list can
 // stand for yet; false when they are all ready.
 bool Renderer::Impl::drawAheadOne() {
@@ -32,10 +44,13 @@ bool Renderer::Impl::drawAheadOne() {
       (*stands)->lastUsed = frame;
       continue;
     }
-    // Never past the budget: what it freed would be drawn again the next frame.
+    // Past the budget only by what pictures nothing has drawn for a while hold
+    // (the weapons a carousel showed before): the budget frees those first, and
+    // what is in use would be drawn again the next frame.
     Rect r = intersection(a.pose.applyToRect(ownDrawingBounds(*a.object)), viewRect.inflated(kViewMargin));
-    if (!withinReach(r) || static_cast<double>(bytes) + (r.w + 4) * (r.h + 4) * 4 > static_cast<double>(budget))
-      continue;
+    if (!withinReach(r)) continue;
+    double over = static_cast<double>(bytes) + (r.w + 4) * (r.h + 4) * 4 - static_cast<double>(budget);
+    if (over > 0 && over > static_cast<double>(idleBytes())) continue;
     PicturePtr* taken = nullptr;
     if (poses.size() < kPosesPerList) {
       taken = &poses.emplace_back(std::make_unique<Picture>());

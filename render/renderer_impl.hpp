@@ -282,6 +282,7 @@ struct Renderer::Impl {
   // Drawing ahead (draw_ahead.cpp).
   void noteAhead(const DisplayObject& o, const State& s);
   bool drawAheadOne();
+  std::size_t idleBytes() const;
 
   // Composition (compose.cpp).
   static PixelBlock block(cairo_surface_t* s);
