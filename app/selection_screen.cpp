@@ -18,10 +18,17 @@ using platform::TweenOptions;
 namespace {
 constexpr const char* kPress = platform::TouchEvents::TOUCH_BEGIN;
 constexpr const char* kClick = platform::MouseEvents::CLICK;
-void notDrawnAhead(DisplayObject& o) {
-  o.drawAhead = false;
-  if (auto* c = o.asContainer())
-    for (const auto& k : c->children()) notDrawnAhead(*k);
+// Takes out the hidden objects kept to be drawn ahead (they take no room, so
+// the picture's bounds stay).
+void dropDrawnAhead(DisplayObject& o) {
+  auto* c = o.asContainer();
+  if (!c) return;
+  std::vector<DisplayObject*> ahead;
+  for (const auto& k : c->children()) {
+    if (k->drawAhead && !k->visible) ahead.push_back(k.get());
+    else dropDrawnAhead(*k);
+  }
+  for (auto* k : ahead) c->removeChild(k);
 }
 }  // namespace
 
@@ -341,6 +348,8 @@ SelectionScreen::Obj SelectionScreen::dress(MovieClip& img, int place, const Par
   // picture shows the weapon empty.
   if (auto* w = dynamic_cast<weapons::WeaponClip*>(art.get()); w && w->mc_ChamberRound)
     w->mc_ChamberRound->visible = false;
+  // Nor are its hidden muzzle puffs drawn ahead: the picture never fires.
+  dropDrawnAhead(*art);
   // A short length keeps the scale its full length's drawing takes.
   std::shared_ptr<MovieClip> fullArt;
   if (shortShown)
@@ -389,8 +398,6 @@ void SelectionScreen::prepareNeighbours() {
     if (auto img = std::dynamic_pointer_cast<MovieClip>(n.pictures->getChildByName("weaponImg"))) {
       if (img->totalFrames() > 1) img->gotoAndStop(length);
       n.art = dress(*img, place, n.factory);
-      // Its weapon's hidden muzzle puffs wait until it is shown.
-      if (n.art) notDrawnAhead(*n.art);
     }
     neighbours_.push_back(std::move(n));
   }
