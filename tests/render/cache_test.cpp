@@ -745,6 +745,22 @@ TEST(RenderCache, ASoftPictureMayHaveAFewPixelsALittleOverTheStep) {
   }
 }
 
+namespace {
+
+// A window's renderer on a 240 x 100 target, with the options given.
+struct SmallWindow {
+  explicit SmallWindow(RenderOptions o = {}) : r([&] {
+    o.skipUnchanged = true;
+    return o;
+  }()) {}
+  Renderer r;
+  Surface s{240, 100};
+  ScreenMapping m{240, 100};
+  void draw(const DisplayObject& root) { r.render(root, s, m); }
+};
+
+}  // namespace
+
 // A soft picture stands for poses near its own turn, not for one a quarter
 // turn away (the home screen's puffs and a weapon's): a puff drawn ahead gets a
 // picture of its own turn, sampled a row of neighbours at a time.
@@ -771,12 +787,9 @@ TEST(RenderCache, ASoftPictureTurnedFarDoesNotStandForAPuffDrawnAhead) {
     shown->y = 50;
     shown->setRotation(c.turn);
     RenderOptions o;
-    o.skipUnchanged = true;
     o.cacheBudgetBytes = c.budget;
-    Renderer r(o);
-    Surface s(240, 100);
-    ScreenMapping m(240, 100);
-    r.render(*rt.stage, s, m);
+    SmallWindow w(o);
+    w.draw(*rt.stage);
     auto ahead = rt.stage->addChild(std::make_shared<MovieClip>(def));
     ahead->visible = false;
     ahead->drawAhead = true;
@@ -784,8 +797,8 @@ TEST(RenderCache, ASoftPictureTurnedFarDoesNotStandForAPuffDrawnAhead) {
     ahead->y = 50;
     int drawn = 0;
     for (int f = 0; f < 3; ++f) {
-      r.render(*rt.stage, s, m);
-      drawn += r.stats().drawnAhead;
+      w.draw(*rt.stage);
+      drawn += w.r.stats().drawnAhead;
     }
     EXPECT_EQ(drawn, c.drawnAhead);
   }
@@ -808,15 +821,11 @@ TEST(RenderCache, APictureIsDrawnAheadPastTheBudgetOnlyWhatIdlePicturesHold) {
     before->x = before->y = 50;
     // A dot stepping to and fro: every frame is composed.
     auto dot = rt.stage->addChild(shapeOf({circle(0, 0, 3, kBlack)}, 10, 90));
-    RenderOptions o;
-    o.skipUnchanged = true;
-    Renderer r(o);
-    Surface s(240, 100);
-    ScreenMapping m(240, 100);
-    r.render(*rt.stage, s, m);
-    r.options().cacheBudgetBytes = r.cacheBytes() + 100;  // the pictures drawn and a little
+    SmallWindow w;
+    w.draw(*rt.stage);
+    w.r.options().cacheBudgetBytes = w.r.cacheBytes() + 100;  // the pictures drawn and a little
     dot->x = 5;
-    r.render(*rt.stage, s, m);
+    w.draw(*rt.stage);
     before->visible = !leftIdle;
     auto ahead = rt.stage->addChild(std::make_shared<MovieClip>(symbolOf("next", circle(0, 0, 15, kBlue))));
     ahead->visible = false;
@@ -824,13 +833,13 @@ TEST(RenderCache, APictureIsDrawnAheadPastTheBudgetOnlyWhatIdlePicturesHold) {
     ahead->x = 150;
     ahead->y = 50;
     int drawn = 0;
-    for (int f = 0; f < 2 * o.idleFramesKept; ++f) {
+    for (int f = 0; f < 2 * w.r.options().idleFramesKept; ++f) {
       dot->x = 10 + 5 * (f % 2);
-      r.render(*rt.stage, s, m);
-      drawn += r.stats().drawnAhead;
+      w.draw(*rt.stage);
+      drawn += w.r.stats().drawnAhead;
     }
     EXPECT_EQ(drawn, leftIdle ? 1 : 0);
-    EXPECT_LE(r.cacheBytes(), r.options().cacheBudgetBytes);
+    EXPECT_LE(w.r.cacheBytes(), w.r.options().cacheBudgetBytes);
   }
 }
 
