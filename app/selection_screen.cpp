@@ -18,6 +18,18 @@ using platform::TweenOptions;
 namespace {
 constexpr const char* kPress = platform::TouchEvents::TOUCH_BEGIN;
 constexpr const char* kClick = platform::MouseEvents::CLICK;
+// Takes out the hidden objects kept to be drawn ahead (they take no room, so
+// the picture's bounds stay).
+void dropDrawnAhead(DisplayObject& o) {
+  auto* c = o.asContainer();
+  if (!c) return;
+  std::vector<DisplayObject*> ahead;
+  for (const auto& k : c->children()) {
+    if (k->drawAhead && !k->visible) ahead.push_back(k.get());
+    else dropDrawnAhead(*k);
+  }
+  for (auto* k : ahead) c->removeChild(k);
+}
 }  // namespace
 
 std::shared_ptr<SelectionScreen> SelectionScreen::build(AppDocument& doc) {
@@ -29,6 +41,7 @@ std::shared_ptr<SelectionScreen> SelectionScreen::build(AppDocument& doc) {
 
 SelectionScreen::~SelectionScreen() {
   killAllEventsOfWeaponSelectScreen();
+  dropNeighbours();
   dropWeaponArt();
 }
 
@@ -169,7 +182,10 @@ void SelectionScreen::tweenInSelectionControls() {
   tw().from(selecitonLeftArrow, 0.5, {{"x", tweenArrowsFrom}, {"alpha", 0}}, TweenOptions{.delay = 0.3});
   tw().from(selecitonRightArrow, 0.5, {{"x", tweenArrowsFrom}, {"alpha", 0}}, TweenOptions{.delay = 0.3});
   tw().from(selectionWeaponImgAll, 0.5, {{"alpha", 0}, {"rotation", -180}},
-            TweenOptions{.delay = 0.3, .onComplete = [this] { checkForGunNameHint(); }});
+            TweenOptions{.delay = 0.3, .onComplete = [this] {
+                           checkForGunNameHint();
+                           prepareNeighbours();
+                         }});
   tw().from(gun_Title, 0.5, {{"alpha", 0}, {"y", 680}}, TweenOptions{.delay = 0.3});
   tw().from(selectionYellowLine, 0.5, {{"alpha", 0}, {"y", 680}},
             TweenOptions{.delay = 0.2, .onComplete = [this] { toggleWeaponSizeTabVisibility(); }});
@@ -278,51 +294,123 @@ void SelectionScreen::toggleActiveTarvelSizeTab() {
 void SelectionScreen::dressWeaponImg() {
   auto img = weaponImg();
   if (!img) return;
-  const WeaponScreenRow& row = carouselAt(position());
-  bool shortShown = !row.carousel.shortLabel.empty() && img->currentFrame() == 2;
-  const WeaponScreenRow* screen = shortShown ? weaponScreenByLabel(row.carousel.shortLabel) : &row;
-  auto def = screen ? doc_.runtime().symbols.findShared(std::string(screen->clipClass)) : nullptr;
-  auto simple = img->getChildByName("simpleArt");
   auto old = img->getChildByName("weaponArt");
   // The clip shown last stays while this picture shows the same weapon.
-  bool keep = old && def && old == weaponArt_.lock() && old->asMovieClip() &&
-              old->asMovieClip()->symbol() == def.get();
+  auto def = artSymbol(*img, position());
+  bool keep = old && def && old == weaponArt_.lock() && old->asMovieClip() && old->asMovieClip()->symbol() == def.get();
   if (!keep) {
     dropWeaponArt();
     if (old) old->removeFromParent();
-    old = nullptr;
+    const PartFactory* factory = nullptr;
+    weaponArt_ = dress(*img, position(), factory);
+    weaponArtFactory_ = factory;
   }
+  prepareNeighbours();
+}
+
+const WeaponScreenRow* SelectionScreen::rowShownBy(const MovieClip& img, int place) const {
+  const WeaponScreenRow& row = carouselAt(place);
+  bool shortShown = !row.carousel.shortLabel.empty() && img.currentFrame() == 2;
+  return shortShown ? weaponScreenByLabel(row.carousel.shortLabel) : &row;
+}
+
+std::shared_ptr<const platform::SymbolDef> SelectionScreen::artSymbol(const MovieClip& img, int place) const {
+  const WeaponScreenRow* screen = rowShownBy(img, place);
+  return screen ? doc_.runtime().symbols.findShared(std::string(screen->clipClass)) : nullptr;
+}
+
+SelectionScreen::Obj SelectionScreen::dress(MovieClip& img, int place, const PartFactory*& factory) {
+  const WeaponScreenRow& row = carouselAt(place);
+  const WeaponScreenRow* screen = rowShownBy(img, place);
+  bool shortShown = screen != &row;
+  auto def = artSymbol(img, place);
+  auto simple = img.getChildByName("simpleArt");
   if (simple) simple->visible = !def;
   // A short length keeps the scale of its full one, so it looks as much shorter as it is.
   if (simple && !def) {
-    auto full = shortShown ? fullLengthPicture(*img) : nullptr;
+    auto full = shortShown ? fullLengthPicture(img) : nullptr;
     auto fullArt = full ? full->getChildByName("simpleArt") : nullptr;
-    fitByWhatItShows(*simple, *img, kPictureBand, fullArt.get());
+    fitByWhatItShows(*simple, img, kPictureBand, fullArt.get());
   }
-  if (!def || old) return;
+  if (!def) return nullptr;
   // The weapon's own clip, made and set up as its screen makes it, so it shows the
   // weapon at rest (no flash, smoke, loader or loose round); still and untouchable.
-  const PartFactory* factory = doc_.registry().clip(screen->clipClass);
+  factory = doc_.registry().clip(screen->clipClass);
   std::shared_ptr<DisplayObject> art = factory && factory->create ? factory->create() : nullptr;
   if (!art) art = std::make_shared<MovieClip>(doc_.runtime(), def);
   art->name = "weaponArt";
   art->mouseEnabled = false;
   if (auto* c = art->asContainer()) c->mouseChildren = false;
-  img->addChild(art);
+  img.addChild(art);
   if (factory && factory->setUp) factory->setUp(*art);
   if (auto* clip = art->asMovieClip()) clip->stop();
   // A set-up clip may still hold the round or case of its chamber in view; the
   // picture shows the weapon empty.
   if (auto* w = dynamic_cast<weapons::WeaponClip*>(art.get()); w && w->mc_ChamberRound)
     w->mc_ChamberRound->visible = false;
-  weaponArt_ = art;
-  weaponArtFactory_ = factory;
+  // Nor are its hidden muzzle puffs drawn ahead: the picture never fires.
+  dropDrawnAhead(*art);
   // A short length keeps the scale its full length's drawing takes.
   std::shared_ptr<MovieClip> fullArt;
   if (shortShown)
     if (auto fullDef = doc_.runtime().symbols.findShared(row.clipClass))
       fullArt = std::make_shared<MovieClip>(doc_.runtime(), fullDef);
-  fitByWhatItShows(*art, *img, kPictureBand, fullArt.get());
+  fitByWhatItShows(*art, img, kPictureBand, fullArt.get());
+  return art;
+}
+
+// The pictures either side on the carousel, hidden where a step shows them:
+// the window's renderer draws their pictures ahead in frames with time to
+// spare, so a step shows the next weapon without drawing its parts (a card and
+// a weapon's parts take 10-13 ms to draw).
+void SelectionScreen::prepareNeighbours() {
+  auto parent = selectionWeaponImgAll->parent();
+  auto def = selectionWeaponImgAll->symbol() ? doc_.runtime().symbols.findShared(selectionWeaponImgAll->symbol()->name)
+                                             : nullptr;
+  const int places = static_cast<int>(carousel().size());
+  if (left_ || !parent || !def || places < 2) return;
+  const int at = position();
+  const int wanted[] = {at % places + 1, (at + places - 2) % places + 1};
+  const std::string length = tarvelSize != 2 ? "full" : "short";
+  auto& o = *selectionWeaponImgAll;
+  std::erase_if(neighbours_, [&](Neighbour& n) {
+    bool keep = std::find(std::begin(wanted), std::end(wanted), n.place) != std::end(wanted) && n.place != at &&
+                n.length == length && n.pictures->x == o.x && n.pictures->y == o.y && n.pictures->scaleX == o.scaleX &&
+                n.pictures->scaleY == o.scaleY && n.pictures->rotation() == o.rotation();
+    if (!keep) dropNeighbour(n);
+    return !keep;
+  });
+  for (int place : wanted) {
+    if (place == at || std::any_of(neighbours_.begin(), neighbours_.end(), [&](auto& n) { return n.place == place; }))
+      continue;
+    Neighbour n{place, length, std::make_shared<MovieClip>(doc_.runtime(), def), nullptr, nullptr};
+    n.pictures->gotoAndStop(place);
+    n.pictures->x = o.x;
+    n.pictures->y = o.y;
+    n.pictures->scaleX = o.scaleX;
+    n.pictures->scaleY = o.scaleY;
+    n.pictures->setRotation(o.rotation());
+    n.pictures->visible = false;
+    n.pictures->drawAhead = true;
+    n.pictures->mouseEnabled = false;
+    n.pictures->mouseChildren = false;
+    parent->addChildAt(n.pictures, std::max(0, parent->getChildIndex(&o)));
+    if (auto img = std::dynamic_pointer_cast<MovieClip>(n.pictures->getChildByName("weaponImg"))) {
+      if (img->totalFrames() > 1) img->gotoAndStop(length);
+      n.art = dress(*img, place, n.factory);
+    }
+    neighbours_.push_back(std::move(n));
+  }
+}
+
+void SelectionScreen::dropNeighbour(Neighbour& n) {
+  if (n.art && n.factory && n.factory->cleanup) n.factory->cleanup(*n.art);
+  n.pictures->removeFromParent();
+}
+
+void SelectionScreen::dropNeighbours() {
+  for (auto& n : neighbours_) dropNeighbour(n);
+  neighbours_.clear();
 }
 
 SelectionScreen::Clip SelectionScreen::fullLengthPicture(const MovieClip& img) const {
@@ -442,6 +530,7 @@ void SelectionScreen::reverseSelectionTweens() {
   if (left_) return;
   left_ = true;
   doc_.canExecuteFunctionsSelection = false;
+  dropNeighbours();
   auto& store = *doc_.mySharedObject;
   if (selectionDescriptionAll->currentFrame() == selectionWeaponImgAll->currentFrame()) {
     store.setInt(keys::lastGunSelected().key, selectionWeaponImgAll->currentFrame());

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app_document.hpp"
 #include "platform/tween/owner_scope.hpp"
@@ -96,6 +97,24 @@ class SelectionScreen : public ScreenController, public std::enable_shared_from_
   Clip fullLengthPicture(const platform::MovieClip& img) const;
   // Cleans up the weapon's clip shown as the picture and takes it away.
   void dropWeaponArt();
+  // The row whose weapon the picture img shows at a carousel place (its short
+  // length where that shows), and that weapon's drawing.
+  const WeaponScreenRow* rowShownBy(const platform::MovieClip& img, int place) const;
+  std::shared_ptr<const platform::SymbolDef> artSymbol(const platform::MovieClip& img, int place) const;
+  // Shows in img the weapon's own clip in place of the simple picture where it has one; the clip, or null.
+  Obj dress(platform::MovieClip& img, int place, const PartFactory*& factory);
+  // The pictures either side of this one, hidden and drawn ahead.
+  struct Neighbour {
+    int place;
+    std::string length;
+    Clip pictures;
+    Obj art;
+    const PartFactory* factory;
+  };
+  std::vector<Neighbour> neighbours_;
+  void prepareNeighbours();
+  void dropNeighbour(Neighbour& n);
+  void dropNeighbours();
 
   AppDocument& doc_;
   std::weak_ptr<platform::DisplayObject> weaponArt_;

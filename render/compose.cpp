@@ -57,6 +57,15 @@ bool Renderer::Impl::compose(cairo_t* cr, const Picture& p, const Matrix& pose, 
       return false;
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, p.surface, ox, oy);
+    if (p.opaque && alpha >= 1) {
+      // OVER an opaque picture is its copy: pixman copies rows where it would blend each pixel.
+      cairo_save(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+      cairo_rectangle(cr, ox, oy, p.w, p.h);
+      cairo_fill(cr);
+      cairo_restore(cr);
+      return false;
+    }
   } else {
     ++stats.resampled;
     Matrix toDevice = pose * p.raster.inverse();

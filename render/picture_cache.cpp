@@ -105,6 +105,22 @@ bool withoutHardEdges(cairo_surface_t* surface, int step) {
   return true;
 }
 
+// Whether every pixel of an ARGB32 surface is opaque (a screen's background).
+bool wholeOpaque(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  if (!data) return false;
+  int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    std::uint32_t all = 0xff000000u;
+    for (int x = 0; x < w; ++x) all &= row[x];
+    if ((all >> 24) != 0xff) return false;
+  }
+  return true;
+}
+
 // The box of an ARGB32 surface's pixels that are not fully transparent (empty when none is).
 PixelBox shownBox(cairo_surface_t* surface) {
   cairo_surface_flush(surface);
@@ -204,7 +220,8 @@ void Renderer::Impl::endFrame() {
 }
 
 // Draws o's own drawing into p in the device pose; false when it cannot be cached.
-bool Renderer::Impl::rasterise(Picture& p, const DisplayObject& o, const Matrix& pose, const Tint& tint) {
+bool Renderer::Impl::rasterise(Picture& p, const DisplayObject& o, const Matrix& pose, const Tint& tint,
+                               double margin) {
   Rect b = ownDrawingBounds(o);
   p.tint = tint;
   p.linear = {pose.a, pose.b, pose.c, pose.d, 0, 0};
@@ -231,7 +248,7 @@ bool Renderer::Impl::rasterise(Picture& p, const DisplayObject& o, const Matrix&
   }
   // Only what the target can show, and a margin about it: a puff or a barrel
   // reaching far off the stage is not drawn whole.
-  Rect view = viewRect.inflated(kViewMargin);
+  Rect view = viewRect.inflated(margin);
   view = Rect::of(view.x - std::floor(pose.tx), view.y - std::floor(pose.ty), view.w, view.h);
   if (!(r.x >= view.x && r.y >= view.y && r.right() <= view.right() && r.bottom() <= view.bottom())) {
     r = intersection(r, view);
@@ -244,6 +261,7 @@ bool Renderer::Impl::rasterise(Picture& p, const DisplayObject& o, const Matrix&
       p.coverage = Rect::of(0, 0, view.w, view.h);
       p.w = p.h = 0;
       p.soft = false;
+      p.opaque = false;
       p.rows.clear();
       return true;
     }
@@ -283,6 +301,7 @@ bool Renderer::Impl::rasterise(Picture& p, const DisplayObject& o, const Matrix&
   cairo_destroy(cr);
   p.soft = !opt.exact && withoutHardEdges(p.surface, kSoftStep);
   trimToShown(p);
+  p.opaque = p.surface && wholeOpaque(p.surface);
   // A resampled picture skips what lies beside its paint, row by row.
   p.rows.clear();
   if (!opt.exact && p.surface) p.rows = paintedSpans(block(p.surface));

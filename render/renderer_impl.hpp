@@ -103,6 +103,7 @@ struct Renderer::Impl {
     double phaseX = 0, phaseY = 0;  // its sub-pixel offset
     int x0 = 0, y0 = 0;             // raster origin relative to the whole-pixel device offset
     bool soft = false;              // no hard edge: resampled by the nearest pixel
+    bool opaque = false;            // every pixel opaque: laid on whole pixels as a copy
     cairo_surface_t* surface = nullptr;  // null: nothing to draw
     int w = 0, h = 0;
     std::vector<RowSpan> rows;  // each row's painted span, for resampling (none when exact)
@@ -183,6 +184,10 @@ struct Renderer::Impl {
   // How far beyond the target a picture is drawn, so that a part recoiling or a
   // puff drifting at the stage's edge is not drawn again every frame.
   static constexpr double kViewMargin = 64;
+  // A picture drawn ahead (a muzzle puff) is shown riding the recoil and
+  // drifting off its pose: drawn further beyond the target, it is not drawn
+  // again at the shot. What it holds is trimmed to its paint as any picture.
+  static constexpr double kAheadMargin = 256;
 
   Impl(RenderOptions& o, RenderStats& s) : opt(o), stats(s) {}
 
@@ -246,6 +251,9 @@ struct Renderer::Impl {
   std::vector<Ahead> ahead;
 
   static constexpr double kNearPose = 0.2;
+  // A soft picture within 2% of a pose's scale each way (scaleFit) is taken a
+  // row of neighbours at a time: each step of the pose is one pixel of it.
+  static constexpr double kNearScale = 1 / (1.02 * 1.02);
 
   bool drawnLastFrame(const Entry& e) const { return e.previousFrame != 0 && e.previousFrame + 1 == frame; }
 
@@ -257,7 +265,8 @@ struct Renderer::Impl {
   std::size_t pictureCount() const;
   std::size_t budgetFor(int w, int h) const;
   void endFrame();
-  bool rasterise(Picture& p, const DisplayObject& o, const Matrix& pose, const Tint& tint);
+  bool rasterise(Picture& p, const DisplayObject& o, const Matrix& pose, const Tint& tint,
+                 double margin = kViewMargin);
   void trimToShown(Picture& p);
   static bool samePose(const Picture& p, const Matrix& pose);
   bool covers(const Picture& p, const Matrix& pose, const DisplayObject& o);
@@ -282,6 +291,7 @@ struct Renderer::Impl {
   // Drawing ahead (draw_ahead.cpp).
   void noteAhead(const DisplayObject& o, const State& s);
   bool drawAheadOne();
+  std::size_t idleBytes() const;
 
   // Composition (compose.cpp).
   static PixelBlock block(cairo_surface_t* s);

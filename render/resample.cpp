@@ -130,6 +130,17 @@ TARVELS_WIDE_FN __m256i eightAt(const PixelBlock& src, int row, int column) {
       reinterpret_cast<const __m256i*>(src.pixels + static_cast<std::ptrdiff_t>(row) * src.stride + column));
 }
 
+// The columns of eight samples from u on, less c: u + i du in the fixed point
+// fetch() steps by (u at least 0), for steps = i du of lanes 0 to 3.
+TARVELS_WIDE_FN __m256i columnsFrom(Fixed u, int c, __m256i steps, __m256i fourSteps) {
+  __m256i a = _mm256_add_epi64(_mm256_set1_epi64x(u), steps);
+  __m256i b = _mm256_srli_epi64(_mm256_add_epi64(a, fourSteps), 32);
+  a = _mm256_srli_epi64(a, 32);
+  __m256i both = _mm256_permutevar8x32_epi32(_mm256_or_si256(a, _mm256_slli_epi64(b, 32)),
+                                             _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+  return _mm256_sub_epi32(both, _mm256_set1_epi32(c));
+}
+
 // The nearest-pixel run from x, eight pixels a step while eight are left;
 // returns where it stopped, with u and v moved on as far.
 __attribute__((target("avx2"))) int nearestEights(const PixelBlock& src, std::uint32_t* row, int x, int xe, Fixed& u,
@@ -137,19 +148,38 @@ __attribute__((target("avx2"))) int nearestEights(const PixelBlock& src, std::ui
   const __m256i alpha16 = _mm256_set1_epi16(static_cast<short>(a8)), zero = _mm256_setzero_si256();
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  // A picture drawn smaller than it is shown (a puff drawn at another zoom):
+  // each step along the row is 0 or 1 of its columns, so eight pixels sample
+  // columns c to c + 7 at most, taken with one load and a permutation. The
+  // columns are the ones fetch() takes: u + i du in the same fixed point.
+  const bool upRuns = du > 0 && du < static_cast<Fixed>(kFixedOne) && dv > -static_cast<Fixed>(kFixedOne) &&
+                      dv < static_cast<Fixed>(kFixedOne);
+  const __m256i steps = _mm256_setr_epi64x(0, du, 2 * du, 3 * du), fourSteps = _mm256_set1_epi64x(4 * du);
   for (; x + 8 <= xe; x += 8) {
     __m256i sp;
     const int r0 = whole(v), r1 = whole(v + 7 * dv), c = whole(u);
-    if (rowRuns && whole(u + 7 * du) == c + 7 && (r1 == r0 || r1 == r0 + 1 || r1 == r0 - 1)) {
-      // Eight neighbours on the row, or on two rows when the run steps to the
-      // next one at pixel k: both rows hold columns c to c + 7, each sampled
-      // on one of them, so both loads stay inside the picture.
+    const bool twoRowsAtMost = r1 == r0 || r1 == r0 + 1 || r1 == r0 - 1;
+    // Where the run steps to the next row (at pixel k of the eight), the
+    // pixels from k on are taken from that row: both rows hold the columns.
+    auto onRow1 = [&] {
+      int k = 1;
+      while (whole(v + k * dv) == r0) ++k;
+      return k - 1;
+    };
+    if (rowRuns && whole(u + 7 * du) == c + 7 && twoRowsAtMost) {
+      // Eight neighbours on the row, or on two rows: each sampled on one of
+      // them, so both loads stay inside the picture.
       sp = eightAt(src, r0, c);
-      if (r1 != r0) {
-        int k = 1;
-        while (whole(v + k * dv) == r0) ++k;
-        sp = _mm256_blendv_epi8(sp, eightAt(src, r1, c), _mm256_cmpgt_epi32(lanes, _mm256_set1_epi32(k - 1)));
-      }
+      if (r1 != r0)
+        sp = _mm256_blendv_epi8(sp, eightAt(src, r1, c), _mm256_cmpgt_epi32(lanes, _mm256_set1_epi32(onRow1())));
+      u += 8 * du;
+      v += 8 * dv;
+    } else if (upRuns && c + 8 <= src.width && twoRowsAtMost) {
+      const __m256i at = columnsFrom(u, c, steps, fourSteps);
+      sp = _mm256_permutevar8x32_epi32(eightAt(src, r0, c), at);
+      if (r1 != r0)
+        sp = _mm256_blendv_epi8(sp, _mm256_permutevar8x32_epi32(eightAt(src, r1, c), at),
+                                _mm256_cmpgt_epi32(lanes, _mm256_set1_epi32(onRow1())));
       u += 8 * du;
       v += 8 * dv;
     } else {

@@ -148,5 +148,44 @@ TEST_F(SelectionPicturesTest, EveryBuiltWeaponIsPicturedAtRest) {
   EXPECT_GE(built, 12);  // the handguns and the submachine guns
 }
 
+#ifdef TARVELS_HAVE_RENDER
+// A step of the carousel shows the next weapon without drawing its card and
+// parts in that frame (10-13 ms of drawing): the window's renderer drew them
+// ahead while the carousel stood. What it shows is what a fresh drawing shows.
+TEST_F(SelectionPicturesTest, AStepShowsPicturesDrawnAhead) {
+  toSelection([](platform::SettingsStore& s) {
+    s.setInt("hint01Data", 2);
+    s.setInt("hint02Data", 2);
+  });
+  render::RenderOptions o;
+  o.skipUnchanged = true;
+  render::Renderer window(o);
+  render::Surface shown(1024, 600);
+  render::ScreenMapping mapping(1024, 600);
+  for (const char* arrow : {"selecitonRightArrow", "selecitonRightArrow", "selecitonLeftArrow"}) {
+    SCOPED_TRACE(arrow);
+    for (int f = 0; f < 240; ++f) {
+      h->advanceFrames(1);
+      window.render(h->stage(), shown, mapping);
+    }
+    const int from = sel().position();
+    h->tap(arrow);
+    h->advanceFrames(1);
+    window.render(h->stage(), shown, mapping);
+    ASSERT_NE(sel().position(), from);
+    ASSERT_TRUE(weaponArt());
+    // The weapon's number, name and description are text, drawn as they change.
+    EXPECT_LE(window.stats().rasterised, 5);
+    render::Renderer fresh;
+    render::Surface drawn(1024, 600);
+    fresh.render(h->stage(), drawn, mapping);
+    int differ = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 1024; ++x) differ += shown.pixel(x, y) != drawn.pixel(x, y);
+    EXPECT_EQ(differ, 0);
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace tarvels::app::testing

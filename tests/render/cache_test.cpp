@@ -674,6 +674,35 @@ TEST(RenderCache, APictureKeepsOnlyThePixelsItShowsAndLooksTheSame) {
   EXPECT_EQ(ra.stats().resampled, 1);
 }
 
+// An opaque picture (a screen's background) is copied onto the target rather
+// than blended: it shows what blending it shows, hides what lies under it, and
+// leaves the pixels beside it, in a window's frame that composes only a box too.
+TEST(RenderCache, AnOpaquePictureIsCopiedAndShowsWhatBlendingShows) {
+  Runtime rt;
+  rt.stage->addChild(shapeOf({rect(0, 0, 200, 150, Color{0.2, 0.6, 0.3, 0.5})}));
+  auto card = rt.stage->addChild(shapeOf({rect(0, 0, 120, 80, Color{0.9, 0.8, 0.1, 1})}, 30, 20));
+  rt.stage->addChild(shapeOf({circle(0, 0, 12, Color{0.1, 0.2, 0.9, 0.7})}, 125, 50));
+  RenderOptions window, none;
+  window.skipUnchanged = true;
+  none.cache = false;
+  Renderer cached(window), direct(none);
+  Surface a(200, 150), b(200, 150);
+  ScreenMapping m(200, 150);
+  // In view, half off the target, then only a box composed; on whole pixels,
+  // so it is composed from its picture unresampled.
+  for (double x : {30.0, 110.0, 111.0, 20.0}) {  // the x of its left edge
+    SCOPED_TRACE(x);
+    card->x = x;
+    cached.render(*rt.stage, a, m);
+    direct.render(*rt.stage, b, m);
+    // Cached edges differ from cairo's direct ones by a few levels (as anywhere).
+    auto d = comparePictures(a, b, 2);
+    EXPECT_LE(d.pixelsOverTolerance, 100) << "largest difference " << d.maxChannelDifference;
+    EXPECT_EQ(a.pixel(static_cast<int>(x) - 10, 60), b.pixel(static_cast<int>(x) - 10, 60)) << "beside it";
+    EXPECT_EQ(a.pixel(static_cast<int>(x) + 5, 60), b.pixel(static_cast<int>(x) + 5, 60)) << "on it";
+  }
+}
+
 namespace {
 
 // A drawing shown, then moved by a sub-pixel step: whether its picture was
@@ -716,6 +745,22 @@ TEST(RenderCache, ASoftPictureMayHaveAFewPixelsALittleOverTheStep) {
   }
 }
 
+namespace {
+
+// A window's renderer on a 240 x 100 target, with the options given.
+struct SmallWindow {
+  explicit SmallWindow(RenderOptions o = {}) : r([&] {
+    o.skipUnchanged = true;
+    return o;
+  }()) {}
+  Renderer r;
+  Surface s{240, 100};
+  ScreenMapping m{240, 100};
+  void draw(const DisplayObject& root) { r.render(root, s, m); }
+};
+
+}  // namespace
+
 // A soft picture stands for poses near its own turn, not for one a quarter
 // turn away (the home screen's puffs and a weapon's): a puff drawn ahead gets a
 // picture of its own turn, sampled a row of neighbours at a time.
@@ -742,12 +787,9 @@ TEST(RenderCache, ASoftPictureTurnedFarDoesNotStandForAPuffDrawnAhead) {
     shown->y = 50;
     shown->setRotation(c.turn);
     RenderOptions o;
-    o.skipUnchanged = true;
     o.cacheBudgetBytes = c.budget;
-    Renderer r(o);
-    Surface s(240, 100);
-    ScreenMapping m(240, 100);
-    r.render(*rt.stage, s, m);
+    SmallWindow w(o);
+    w.draw(*rt.stage);
     auto ahead = rt.stage->addChild(std::make_shared<MovieClip>(def));
     ahead->visible = false;
     ahead->drawAhead = true;
@@ -755,10 +797,49 @@ TEST(RenderCache, ASoftPictureTurnedFarDoesNotStandForAPuffDrawnAhead) {
     ahead->y = 50;
     int drawn = 0;
     for (int f = 0; f < 3; ++f) {
-      r.render(*rt.stage, s, m);
-      drawn += r.stats().drawnAhead;
+      w.draw(*rt.stage);
+      drawn += w.r.stats().drawnAhead;
     }
     EXPECT_EQ(drawn, c.drawnAhead);
+  }
+}
+
+// Past a full budget a picture is drawn ahead only where pictures nothing has
+// drawn for a while make the room (another weapon the carousel showed): they
+// are freed, and what is shown stays.
+TEST(RenderCache, APictureIsDrawnAheadPastTheBudgetOnlyWhatIdlePicturesHold) {
+  for (bool leftIdle : {true, false}) {
+    SCOPED_TRACE(leftIdle ? "the first picture unseen" : "the first picture shown");
+    Runtime rt;
+    auto symbolOf = [](const char* name, ShapeDef shape) {
+      SymbolDef d;
+      d.name = name;
+      d.frames.emplace_back().shapes = {shape};
+      return std::make_shared<const SymbolDef>(std::move(d));
+    };
+    auto before = rt.stage->addChild(std::make_shared<MovieClip>(symbolOf("before", circle(0, 0, 30, kRed))));
+    before->x = before->y = 50;
+    // A dot stepping to and fro: every frame is composed.
+    auto dot = rt.stage->addChild(shapeOf({circle(0, 0, 3, kBlack)}, 10, 90));
+    SmallWindow w;
+    w.draw(*rt.stage);
+    w.r.options().cacheBudgetBytes = w.r.cacheBytes() + 100;  // the pictures drawn and a little
+    dot->x = 5;
+    w.draw(*rt.stage);
+    before->visible = !leftIdle;
+    auto ahead = rt.stage->addChild(std::make_shared<MovieClip>(symbolOf("next", circle(0, 0, 15, kBlue))));
+    ahead->visible = false;
+    ahead->drawAhead = true;
+    ahead->x = 150;
+    ahead->y = 50;
+    int drawn = 0;
+    for (int f = 0; f < 2 * w.r.options().idleFramesKept; ++f) {
+      dot->x = 10 + 5 * (f % 2);
+      w.draw(*rt.stage);
+      drawn += w.r.stats().drawnAhead;
+    }
+    EXPECT_EQ(drawn, leftIdle ? 1 : 0);
+    EXPECT_LE(w.r.cacheBytes(), w.r.options().cacheBudgetBytes);
   }
 }
 

@@ -125,6 +125,11 @@ TEST(Resample, WideAndNarrowVectorsLayTheSamePixels) {
       {"the same, opaque", Matrix::translate(20.6, 15.3) * Matrix::rotateDegrees(-1.4), 1},
       {"turned far and scaled", Matrix::translate(60.2, 5.5) * Matrix::rotateDegrees(38) * Matrix::scale(1.2, 1.2), 0.45},
       {"mirrored", Matrix::translate(110.4, 30.8) * Matrix::scale(-1, 1), 0.9},
+      // Drawn smaller than shown (at another zoom): up to eight columns a load.
+      {"a puff drawn smaller, riding the recoil",
+       Matrix::translate(12.3, 8.9) * Matrix::rotateDegrees(2.6) * Matrix::scale(1.147, 1.147), 0.6},
+      {"the same, opaque, flipped upside down",
+       Matrix::translate(14.7, 80.2) * Matrix::rotateDegrees(-1.9) * Matrix::scale(1.6, -1.147), 1},
   };
   Surface src = picture();
   for (const Case& c : cases) {
