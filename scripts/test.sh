@@ -6,7 +6,10 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 export SDL_AUDIODRIVER=dummy
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELS_WERROR=ON >/dev/null
+# -g1: line tables only, enough for a failure's stack, and a third less to
+# compile than full debug information.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DTARVELS_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 # The first tree's tests run while the sanitizer tree builds at a lower
 # priority, which fills the cores the tests leave idle; its log is printed
@@ -14,10 +17,11 @@ cmake --build build -j "$jobs"
 mkdir -p build/Testing
 ctest --test-dir build --output-on-failure -j "$jobs" >build/Testing/ctest.log 2>&1 &
 plain=$!
-# -O1: the sanitizers still see every access, and the tests run about twice
-# as fast as at -O0.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-  -DTARVELS_WERROR=ON -DTARVELS_SANITIZE=ON -DTARVELS_BENCH=OFF >/dev/null
+# The code under test at -O1 (the sanitizers still see every access, and the
+# tests run twice as fast as at -O0), the test programs at -O0, which compile
+# three times as fast.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
+  -DTARVELS_TEST_FLAGS=-O0 -DTARVELS_WERROR=ON -DTARVELS_SANITIZE=ON -DTARVELS_BENCH=OFF >/dev/null
 built=0
 nice -n 10 cmake --build build-asan -j "$jobs" || built=$?
 passed=0
