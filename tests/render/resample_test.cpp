@@ -111,14 +111,16 @@ TEST(Resample, ComposesAsCairoDoes) {
   }
 }
 
-// Eight pixels a step where the CPU has the wider vector unit, four where it
-// has not: the same pixels, for poses of either fetch (four neighbours on a
-// row at a time, and a far turn taking each pixel on its own) and any alpha.
+// Eight pixels a step (four bilinear) where the CPU has the wider vector unit,
+// four (two) where it has not: the same pixels, for poses of either fetch (four
+// neighbours on a row at a time, and a far turn taking each pixel on its own),
+// a part near its own pose sampled bilinear, and any alpha.
 TEST(Resample, WideAndNarrowVectorsLayTheSamePixels) {
   struct Case {
     const char* what;
     Matrix toDst;
     double alpha;
+    Sampling sampling = Sampling::Nearest;
   };
   const Case cases[] = {
       {"a puff riding the recoil", Matrix::translate(20.6, 15.3) * Matrix::rotateDegrees(-1.4), 0.7},
@@ -130,15 +132,20 @@ TEST(Resample, WideAndNarrowVectorsLayTheSamePixels) {
        Matrix::translate(12.3, 8.9) * Matrix::rotateDegrees(2.6) * Matrix::scale(1.147, 1.147), 0.6},
       {"the same, opaque, flipped upside down",
        Matrix::translate(14.7, 80.2) * Matrix::rotateDegrees(-1.9) * Matrix::scale(1.6, -1.147), 1},
+      {"bilinear, a part recoiling", Matrix::translate(20.6, 15.3) * Matrix::rotateDegrees(-1.4), 1, Sampling::Bilinear},
+      {"bilinear, turned far, scaled and translucent",
+       Matrix::translate(60.2, 5.5) * Matrix::rotateDegrees(38) * Matrix::scale(1.2, 1.2), 0.45, Sampling::Bilinear},
+      {"bilinear, mirrored on a sub-pixel", Matrix::translate(110.4, 30.8) * Matrix::scale(-1, 1), 0.9,
+       Sampling::Bilinear},
   };
   Surface src = picture();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Surface wide = backdrop(), narrow = backdrop(), before = backdrop();
     allowWideVectors(true);
-    composeResampled(blockOf(src), blockOf(wide), {0, 0, 140, 110}, c.toDst, c.alpha, Sampling::Nearest);
+    composeResampled(blockOf(src), blockOf(wide), {0, 0, 140, 110}, c.toDst, c.alpha, c.sampling);
     allowWideVectors(false);
-    composeResampled(blockOf(src), blockOf(narrow), {0, 0, 140, 110}, c.toDst, c.alpha, Sampling::Nearest);
+    composeResampled(blockOf(src), blockOf(narrow), {0, 0, 140, 110}, c.toDst, c.alpha, c.sampling);
     allowWideVectors(true);
     wide.markDirty();
     narrow.markDirty();
