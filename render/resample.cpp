@@ -207,44 +207,47 @@ __attribute__((target("avx2"))) int nearestEights(const PixelBlock& src, std::ui
 }
 
 // Two bilinear samples, one a half: each half holds a pixel's top taps (t16)
-// and bottom taps (b16) in 16-bit lanes, weighed by its wx (fx << 16 | 128 - fx)
-// and wy (fy in both halves); the sums in 32-bit lanes.
-TARVELS_WIDE_FN __m256i bilinearTwo(__m256i t16, __m256i b16, int wx0, int wy0, int wx1, int wy1) {
-  const __m256i fy = _mm256_setr_epi32(wy0, wy0, wy0, wy0, wy1, wy1, wy1, wy1);
-  const __m256i fx = _mm256_setr_epi32(wx0, wx0, wx0, wx0, wx1, wx1, wx1, wx1);
-  __m256i m = _mm256_add_epi16(_mm256_mullo_epi16(t16, _mm256_sub_epi16(_mm256_set1_epi16(128), fy)),
-                               _mm256_mullo_epi16(b16, fy));
+// and bottom taps (b16) in 16-bit lanes, weighed by wx (fx << 16 | 128 - fx)
+// and wy (fy in both 16-bit halves) in each 32-bit lane of its half; the sums
+// in 32-bit lanes.
+TARVELS_WIDE_FN __m256i bilinearTwo(__m256i t16, __m256i b16, __m256i wx, __m256i wy) {
+  __m256i m = _mm256_add_epi16(_mm256_mullo_epi16(t16, _mm256_sub_epi16(_mm256_set1_epi16(128), wy)),
+                               _mm256_mullo_epi16(b16, wy));
   __m256i lr = _mm256_unpacklo_epi16(m, _mm256_srli_si256(m, 8));
-  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(lr, fx), _mm256_set1_epi32(8192)), 14);
+  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(lr, wx), _mm256_set1_epi32(8192)), 14);
 }
 
 // The bilinear run from x, four pixels a step while four are left, in the
 // SSE2 sample's arithmetic (bilinear16) two pixels a half: the same pixels.
-// Every pixel of the run has all four taps inside the picture.
+// The four positions step in the same fixed point as one at a time, and each
+// pixel's two pairs of taps come with one gather. Every pixel of the run has
+// all four taps inside the picture.
 __attribute__((target("avx2"))) int bilinearFours(const PixelBlock& src, std::uint32_t* row, int x, int xe, Fixed& u,
                                                   Fixed& v, Fixed du, Fixed dv, std::uint32_t a8) {
   const __m256i alpha16 = _mm256_set1_epi16(static_cast<short>(a8)), zero = _mm256_setzero_si256();
-  const std::ptrdiff_t stride = src.stride;
-  for (; x + 4 <= xe; x += 4) {
-    long long t[4], b[4];
-    int wx[4], wy[4];
-    for (int i = 0; i < 4; ++i) {
-      const std::uint32_t* r0 = src.pixels + static_cast<std::ptrdiff_t>(whole(v)) * stride + whole(u);
-      std::memcpy(&t[i], r0, 8);
-      std::memcpy(&b[i], r0 + stride, 8);
-      auto fx = static_cast<int>(u >> 25 & 127), fy = static_cast<int>(v >> 25 & 127);
-      wx[i] = fx << 16 | (128 - fx);
-      wy[i] = fy << 16 | fy;
-      u += du;
-      v += dv;
-    }
-    const __m256i top = _mm256_setr_epi64x(t[0], t[1], t[2], t[3]), bottom = _mm256_setr_epi64x(b[0], b[1], b[2], b[3]);
-    if (_mm256_testz_si256(_mm256_or_si256(top, bottom), _mm256_or_si256(top, bottom))) continue;
-    // The unpacks lay pixels 0 and 2 in the low halves, 1 and 3 in the high.
-    const __m256i lo = bilinearTwo(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero), wx[0], wy[0],
-                                   wx[2], wy[2]);
-    const __m256i hi = bilinearTwo(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero), wx[1], wy[1],
-                                   wx[3], wy[3]);
+  const __m256i frac = _mm256_set1_epi64x(127), w128 = _mm256_set1_epi64x(128);
+  const __m256i stride = _mm256_set1_epi64x(src.stride);
+  const auto* top = reinterpret_cast<const long long*>(src.pixels);
+  const auto* bottom = reinterpret_cast<const long long*>(src.pixels + src.stride);
+  __m256i us = _mm256_add_epi64(_mm256_set1_epi64x(u), _mm256_setr_epi64x(0, du, 2 * du, 3 * du));
+  __m256i vs = _mm256_add_epi64(_mm256_set1_epi64x(v), _mm256_setr_epi64x(0, dv, 2 * dv, 3 * dv));
+  const __m256i du4 = _mm256_set1_epi64x(4 * du), dv4 = _mm256_set1_epi64x(4 * dv);
+  for (; x + 4 <= xe; x += 4, us = _mm256_add_epi64(us, du4), vs = _mm256_add_epi64(vs, dv4)) {
+    // Positions are at least 0 here, so whole() is the high half.
+    const __m256i at = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(vs, 32), stride), _mm256_srli_epi64(us, 32));
+    const __m256i t = _mm256_i64gather_epi64(top, at, 4), b = _mm256_i64gather_epi64(bottom, at, 4);
+    const __m256i any = _mm256_or_si256(t, b);
+    if (_mm256_testz_si256(any, any)) continue;
+    const __m256i fx = _mm256_and_si256(_mm256_srli_epi64(us, 25), frac);
+    const __m256i fy = _mm256_and_si256(_mm256_srli_epi64(vs, 25), frac);
+    const __m256i wx = _mm256_or_si256(_mm256_slli_epi64(fx, 16), _mm256_sub_epi64(w128, fx));
+    const __m256i wy = _mm256_or_si256(_mm256_slli_epi64(fy, 16), fy);
+    // The unpacks lay pixels 0 and 2 in the low halves, 1 and 3 in the high;
+    // their weights are the 32-bit lanes 0 and 2 of each half.
+    const __m256i lo = bilinearTwo(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(b, zero),
+                                   _mm256_shuffle_epi32(wx, 0x00), _mm256_shuffle_epi32(wy, 0x00));
+    const __m256i hi = bilinearTwo(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(b, zero),
+                                   _mm256_shuffle_epi32(wx, 0xaa), _mm256_shuffle_epi32(wy, 0xaa));
     __m256i sp = _mm256_packs_epi32(lo, hi);  // pixels 0, 1 | 2, 3 in 16-bit lanes
     if (a8 != 255) sp = mul255x8(sp, alpha16);
     const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
@@ -252,6 +255,8 @@ __attribute__((target("avx2"))) int bilinearFours(const PixelBlock& src, std::ui
     _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
                      _mm256_castsi256_si128(_mm256_permute4x64_epi64(r, _MM_SHUFFLE(3, 1, 2, 0))));
   }
+  u = _mm256_extract_epi64(us, 0);
+  v = _mm256_extract_epi64(vs, 0);
   return x;
 }
 
