@@ -219,9 +219,9 @@ TARVELS_WIDE_FN __m256i bilinearTwo(__m256i t16, __m256i b16, __m256i wx, __m256
 
 // The bilinear run from x, four pixels a step while four are left, in the
 // SSE2 sample's arithmetic (bilinear16) two pixels a half: the same pixels.
-// The four positions step in the same fixed point as one at a time, and each
-// pixel's two pairs of taps come with one gather. Every pixel of the run has
-// all four taps inside the picture.
+// The four positions step in the same fixed point as one at a time; their top
+// pairs of taps come with one gather, the bottom pairs with another. Every
+// pixel of the run has all four taps inside the picture.
 __attribute__((target("avx2"))) int bilinearFours(const PixelBlock& src, std::uint32_t* row, int x, int xe, Fixed& u,
                                                   Fixed& v, Fixed du, Fixed dv, std::uint32_t a8) {
   const __m256i alpha16 = _mm256_set1_epi16(static_cast<short>(a8)), zero = _mm256_setzero_si256();
