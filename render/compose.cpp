@@ -112,7 +112,7 @@ bool Renderer::Impl::composeResampledInto(cairo_t* cr, const Picture& p, const M
                 static_cast<int>(std::lround(cx1 + dx)), static_cast<int>(std::lround(cy1 + dy))};
   cairo_surface_flush(t);
   PixelBlock from = block(p.surface);
-  if (static_cast<int>(p.rows.size()) == p.h) from.rows = p.rows.data();
+  if (p.rows.size() == static_cast<std::size_t>(p.h) * spanLevels(p.h)) from.rows = p.rows.data();
   PixelBox changed = composeResampled(from, block(t), clip, Matrix::translate(dx, dy) * toDevice,
                                       alpha, sampling);
   if (!changed.empty()) cairo_surface_mark_dirty(t);

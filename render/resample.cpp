@@ -12,6 +12,7 @@
 #define TARVELS_WIDE 1
 #endif
 #include <atomic>
+#include <bit>
 
 namespace tarvels::render {
 
@@ -125,11 +126,6 @@ TARVELS_WIDE_FN __m256i over16x8(__m256i s, __m256i d) {
   return _mm256_adds_epu16(s, mul255x8(d, _mm256_xor_si256(sa, _mm256_set1_epi16(0xff))));
 }
 
-TARVELS_WIDE_FN __m256i eightAt(const PixelBlock& src, int row, int column) {
-  return _mm256_loadu_si256(
-      reinterpret_cast<const __m256i*>(src.pixels + static_cast<std::ptrdiff_t>(row) * src.stride + column));
-}
-
 // The columns of eight samples from u on, less c: u + i du in the fixed point
 // fetch() steps by (u at least 0), for steps = i du of lanes 0 to 3.
 TARVELS_WIDE_FN __m256i columnsFrom(Fixed u, int c, __m256i steps, __m256i fourSteps) {
@@ -141,12 +137,29 @@ TARVELS_WIDE_FN __m256i columnsFrom(Fixed u, int c, __m256i steps, __m256i fourS
   return _mm256_sub_epi32(both, _mm256_set1_epi32(c));
 }
 
+TARVELS_WIDE_FN __m256i eightAt(const std::uint32_t* pixels, std::ptrdiff_t stride, int row, int column) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + row * stride + column));
+}
+
+// The lanes of eight samples from v on whose row is not r0: with a row step of
+// 0 or 1 of one sign, those on the next row.
+TARVELS_WIDE_FN __m256i onRow1(Fixed v, int r0, __m256i steps, __m256i fourSteps) {
+  return _mm256_cmpgt_epi32(_mm256_abs_epi32(columnsFrom(v, r0, steps, fourSteps)), _mm256_setzero_si256());
+}
+
 // The nearest-pixel run from x, eight pixels a step while eight are left;
-// returns where it stopped, with u and v moved on as far.
-__attribute__((target("avx2"))) int nearestEights(const PixelBlock& src, std::uint32_t* row, int x, int xe, Fixed& u,
-                                                   Fixed& v, Fixed du, Fixed dv, std::uint32_t a8, bool rowRuns) {
+// returns where it stopped, with u and v moved on as far. Every sample of the
+// run lies inside the picture, so positions are at least 0.
+__attribute__((target("avx2"))) int nearestEights(const PixelBlock& src, std::uint32_t* row, int x, int xe, Fixed& uAt,
+                                                   Fixed& vAt, Fixed du, Fixed dv, std::uint32_t a8, bool rowRuns) {
+  // Held in registers: the stores into row could alias the picture's fields
+  // and the positions, which the compiler would otherwise load every step.
+  const std::uint32_t* const pixels = src.pixels;
+  const std::ptrdiff_t stride = src.stride;
+  const int width = src.width;
+  const bool translucent = a8 != 255;
+  Fixed u = uAt, v = vAt;
   const __m256i alpha16 = _mm256_set1_epi16(static_cast<short>(a8)), zero = _mm256_setzero_si256();
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
   // A picture drawn smaller than it is shown (a puff drawn at another zoom):
   // each step along the row is 0 or 1 of its columns, so eight pixels sample
@@ -154,55 +167,45 @@ __attribute__((target("avx2"))) int nearestEights(const PixelBlock& src, std::ui
   // columns are the ones fetch() takes: u + i du in the same fixed point.
   const bool upRuns = du > 0 && du < static_cast<Fixed>(kFixedOne) && dv > -static_cast<Fixed>(kFixedOne) &&
                       dv < static_cast<Fixed>(kFixedOne);
-  const __m256i steps = _mm256_setr_epi64x(0, du, 2 * du, 3 * du), fourSteps = _mm256_set1_epi64x(4 * du);
-  for (; x + 8 <= xe; x += 8) {
+  const __m256i uSteps = _mm256_setr_epi64x(0, du, 2 * du, 3 * du), uFour = _mm256_set1_epi64x(4 * du);
+  const __m256i vSteps = _mm256_setr_epi64x(0, dv, 2 * dv, 3 * dv), vFour = _mm256_set1_epi64x(4 * dv);
+  const Fixed du7 = 7 * du, dv7 = 7 * dv, du8 = 8 * du, dv8 = 8 * dv;
+  for (; x + 8 <= xe; x += 8, u += du8, v += dv8) {
     __m256i sp;
-    const int r0 = whole(v), r1 = whole(v + 7 * dv), c = whole(u);
-    const bool twoRowsAtMost = r1 == r0 || r1 == r0 + 1 || r1 == r0 - 1;
-    // Where the run steps to the next row (at pixel k of the eight), the
-    // pixels from k on are taken from that row: both rows hold the columns.
-    auto onRow1 = [&] {
-      int k = 1;
-      while (whole(v + k * dv) == r0) ++k;
-      return k - 1;
-    };
-    if (rowRuns && whole(u + 7 * du) == c + 7 && twoRowsAtMost) {
+    const int r0 = whole(v), r1 = whole(v + dv7), c = whole(u);
+    const bool twoRowsAtMost = static_cast<unsigned>(r1 - r0 + 1) <= 2;
+    // Where the run steps to the next row, the pixels from there on are taken
+    // from that row: both rows hold the columns.
+    if (rowRuns && twoRowsAtMost && whole(u + du7) == c + 7) {
       // Eight neighbours on the row, or on two rows: each sampled on one of
       // them, so both loads stay inside the picture.
-      sp = eightAt(src, r0, c);
-      if (r1 != r0)
-        sp = _mm256_blendv_epi8(sp, eightAt(src, r1, c), _mm256_cmpgt_epi32(lanes, _mm256_set1_epi32(onRow1())));
-      u += 8 * du;
-      v += 8 * dv;
-    } else if (upRuns && c + 8 <= src.width && twoRowsAtMost) {
-      const __m256i at = columnsFrom(u, c, steps, fourSteps);
-      sp = _mm256_permutevar8x32_epi32(eightAt(src, r0, c), at);
-      if (r1 != r0)
-        sp = _mm256_blendv_epi8(sp, _mm256_permutevar8x32_epi32(eightAt(src, r1, c), at),
-                                _mm256_cmpgt_epi32(lanes, _mm256_set1_epi32(onRow1())));
-      u += 8 * du;
-      v += 8 * dv;
+      sp = eightAt(pixels, stride, r0, c);
+      if (r1 != r0) sp = _mm256_blendv_epi8(sp, eightAt(pixels, stride, r1, c), onRow1(v, r0, vSteps, vFour));
+    } else if (upRuns && twoRowsAtMost && c + 8 <= width) {
+      const __m256i at = columnsFrom(u, c, uSteps, uFour);
+      sp = _mm256_permutevar8x32_epi32(eightAt(pixels, stride, r0, c), at);
+      if (r1 != r0) sp = _mm256_blendv_epi8(sp, _mm256_permutevar8x32_epi32(eightAt(pixels, stride, r1, c), at), onRow1(v, r0, vSteps, vFour));
     } else {
-      alignas(32) std::uint32_t p[8];
-      for (auto& q : p) {
-        q = src.pixels[static_cast<std::ptrdiff_t>(whole(v)) * src.stride + whole(u)];
-        u += du;
-        v += dv;
-      }
-      sp = _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
+      // Any other step (a picture drawn larger than shown, or turned far):
+      // each pixel's own sample, gathered, at row * stride + column.
+      const __m256i rows = columnsFrom(v, 0, vSteps, vFour), columns = columnsFrom(u, 0, uSteps, uFour);
+      const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(rows, _mm256_set1_epi32(static_cast<int>(stride))), columns);
+      sp = _mm256_i32gather_epi32(reinterpret_cast<const int*>(pixels), at, 4);
     }
     if (_mm256_testz_si256(sp, sp)) continue;
     // Eight opaque pixels (inside a part) hide what lies under them.
-    if (a8 == 255 && _mm256_testc_si256(sp, opaque)) {
+    if (!translucent && _mm256_testc_si256(sp, opaque)) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), sp);
       continue;
     }
     __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
     __m256i slo = _mm256_unpacklo_epi8(sp, zero), shi = _mm256_unpackhi_epi8(sp, zero);
-    if (a8 != 255) slo = mul255x8(slo, alpha16), shi = mul255x8(shi, alpha16);
+    if (translucent) slo = mul255x8(slo, alpha16), shi = mul255x8(shi, alpha16);
     __m256i lo = over16x8(slo, _mm256_unpacklo_epi8(d, zero)), hi = over16x8(shi, _mm256_unpackhi_epi8(d, zero));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_packus_epi16(lo, hi));
   }
+  uAt = u;
+  vAt = v;
   return x;
 }
 
@@ -268,16 +271,37 @@ bool wideVectors() {
 }
 #endif
 
-// Narrows [lo, hi) of x to where a x + b lies strictly between from and to.
-void narrow(double a, double b, double from, double to, double& lo, double& hi) {
+// Narrows [lo, hi) of x to where a x + b lies strictly between from and to; ra
+// is 1 / a, the same for every row. The callers keep a pixel to spare each
+// side, so a product's rounding in place of a quotient's never loses one.
+TARVELS_HOT void narrow(double a, double ra, double b, double from, double to, double& lo, double& hi) {
   if (std::abs(a) < 1e-12) {
     if (!(b > from && b < to)) hi = lo;
     return;
   }
-  double p = (from - b) / a, q = (to - b) / a;
+  double p = (from - b) * ra, q = (to - b) * ra;
   if (p > q) std::swap(p, q);
   lo = std::max(lo, p);
   hi = std::min(hi, q);
+}
+
+// std::floor and std::ceil of an x within int's range, to an int: a row's run
+// ends are taken four times a row of every picture.
+TARVELS_HOT int floorToInt(double x) {
+  int i = static_cast<int>(x);
+  return i - (x < i);
+}
+TARVELS_HOT int ceilToInt(double x) {
+  int i = static_cast<int>(x);
+  return i + (x > i);
+}
+
+// std::llround, inline: a row's start is rounded twice a row of every picture.
+TARVELS_HOT Fixed roundToFixed(double x) {
+  if (!(std::abs(x) < 0x1p62)) return std::llround(x);
+  auto t = static_cast<Fixed>(x);  // toward zero; x - t is exact
+  double f = x - static_cast<double>(t);
+  return t + (f >= 0.5) - (f <= -0.5);
 }
 
 }  // namespace
@@ -290,14 +314,40 @@ void allowWideVectors(bool allowed) {
 #endif
 }
 
+namespace {
+
+// Empty spans (from >= to) add nothing.
+TARVELS_HOT RowSpan united(RowSpan a, RowSpan b) {
+  if (a.from >= a.to) return b;
+  if (b.from >= b.to) return a;
+  return {std::min(a.from, b.from), std::max(a.to, b.to)};
+}
+
+}  // namespace
+
+int spanLevels(int height) {
+  // A run is narrowed across at most kSpanRows + 1 rows: levels up to the
+  // largest power of two that many rows (or the picture's) hold.
+  int n = std::min(std::max(height, 1), kSpanRows + 1), levels = 1;
+  while ((2 << (levels - 1)) <= n) ++levels;
+  return levels;
+}
+
 std::vector<RowSpan> paintedSpans(const PixelBlock& block) {
-  std::vector<RowSpan> spans(static_cast<std::size_t>(std::max(0, block.height)));
-  for (int y = 0; y < block.height; ++y) {
+  const int h = std::max(0, block.height), levels = spanLevels(h);
+  std::vector<RowSpan> spans(static_cast<std::size_t>(h) * levels);
+  for (int y = 0; y < h; ++y) {
     const std::uint32_t* row = block.pixels + static_cast<std::ptrdiff_t>(y) * block.stride;
     int from = 0, to = block.width;
     while (from < to && row[from] == 0) ++from;
     while (to > from && row[to - 1] == 0) --to;
     spans[static_cast<std::size_t>(y)] = {from, to};
+  }
+  for (int k = 1; k < levels; ++k) {
+    const RowSpan* below = spans.data() + static_cast<std::ptrdiff_t>(k - 1) * h;
+    RowSpan* level = spans.data() + static_cast<std::ptrdiff_t>(k) * h;
+    const int half = 1 << (k - 1);
+    for (int r = 0; r < h; ++r) level[r] = r + half < h ? united(below[r], below[r + half]) : below[r];
   }
   return spans;
 }
@@ -327,6 +377,7 @@ PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox
   // the point half a pixel up and left (pixel centres are at +0.5).
   const double shift = linear ? 0.5 : 0;
   const Fixed du = std::llround(inv.a * kFixedOne), dv = std::llround(inv.b * kFixedOne);
+  const double ra = 1 / inv.a, rb = 1 / inv.b;
   // Some tap in the picture, and (bilinear) all four taps in it.
   auto touches = [&](Fixed u, Fixed v) {
     int x = whole(u), y = whole(v);
@@ -337,20 +388,19 @@ PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox
   // its ends, and the row below for the bilinear taps), with a pixel to spare
   // each side. False when the run reaches none. A run across many rows (a part
   // turned far) is kept whole: the union would cost more than it saves.
-  auto clipToPaint = [&](const RowSpan* rows, double a, double b, Fixed va, Fixed vb, int& xs, int& xe) {
+  auto clipToPaint = [&](const RowSpan* rows, double a, double ra, double b, Fixed va, Fixed vb, int& xs, int& xe) {
     int r0 = std::max(0, whole(std::min(va, vb))), r1 = std::min(h - 1, whole(std::max(va, vb)) + 1);
+    if (r1 < r0) return false;
     if (r1 - r0 > kSpanRows) return true;
-    int from = w, to = 0;
-    for (int r = r0; r <= r1; ++r) {
-      from = std::min(from, rows[r].from);
-      to = std::max(to, rows[r].to);
-    }
+    const int n = r1 - r0 + 1, k = std::bit_width(static_cast<unsigned>(n)) - 1;
+    const RowSpan* level = rows + static_cast<std::ptrdiff_t>(k) * h;
+    const auto [from, to] = united(level[r0], level[r1 - (1 << k) + 1]);
     if (from >= to) return false;
     double lo = xs, hi = xe;
-    narrow(a, b, from - 2, to + 1, lo, hi);
+    narrow(a, ra, b, from - 2, to + 1, lo, hi);
     if (!(hi > lo)) return false;
-    xs = std::max(xs, static_cast<int>(std::floor(lo)) - 1);
-    xe = std::min(xe, static_cast<int>(std::ceil(hi)) + 1);
+    xs = std::max(xs, floorToInt(lo) - 1);  // lo and hi lie within [xs, xe]
+    xe = std::min(xe, ceilToInt(hi) + 1);
     return xs < xe;
   };
   auto inside = [&](Fixed u, Fixed v) {
@@ -372,16 +422,16 @@ PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox
     double cy = y + 0.5;
     double bu = inv.c * cy + inv.tx + inv.a * 0.5 - shift, bv = inv.d * cy + inv.ty + inv.b * 0.5 - shift;
     double lo = clip.x0, hi = clip.x1;
-    narrow(inv.a, bu, linear ? -1 : 0, w, lo, hi);
-    narrow(inv.b, bv, linear ? -1 : 0, h, lo, hi);
+    narrow(inv.a, ra, bu, linear ? -1 : 0, w, lo, hi);
+    narrow(inv.b, rb, bv, linear ? -1 : 0, h, lo, hi);
     if (!(hi > lo)) continue;
-    int xs = std::max(clip.x0, static_cast<int>(std::floor(lo)) - 1);
-    int xe = std::min(clip.x1, static_cast<int>(std::ceil(hi)) + 1);
-    const Fixed u0 = std::llround(bu * kFixedOne), v0 = std::llround(bv * kFixedOne);
+    int xs = std::max(clip.x0, floorToInt(lo) - 1);  // lo and hi lie within the clip
+    int xe = std::min(clip.x1, ceilToInt(hi) + 1);
+    const Fixed u0 = roundToFixed(bu * kFixedOne), v0 = roundToFixed(bv * kFixedOne);
     auto uAt = [&](int x) { return u0 + du * x; };
     auto vAt = [&](int x) { return v0 + dv * x; };
     // The pixels that sample the picture form one run along the row.
-    if (src.rows && !clipToPaint(src.rows, inv.a, bu, vAt(xs), vAt(xe - 1), xs, xe)) continue;
+    if (src.rows && !clipToPaint(src.rows, inv.a, ra, bu, vAt(xs), vAt(xe - 1), xs, xe)) continue;
     while (xs < xe && !touches(uAt(xs), vAt(xs))) ++xs;
     while (xe > xs && !touches(uAt(xe - 1), vAt(xe - 1))) --xe;
     if (xs >= xe) continue;

@@ -19,8 +19,8 @@ struct RowSpan {
 };
 
 // Premultiplied ARGB32 pixels in cairo's layout; stride in pixels. rows, when
-// given, holds a RowSpan for each row: the pixels whose samples fall wholly
-// outside them are transparent, and the composition skips them.
+// given, holds paintedSpans(): the pixels whose samples fall wholly outside
+// the rows' spans are transparent, and the composition skips them.
 struct PixelBlock {
   std::uint32_t* pixels = nullptr;
   int stride = 0;
@@ -28,8 +28,12 @@ struct PixelBlock {
   const RowSpan* rows = nullptr;
 };
 
-// The painted span of each of block's rows.
+// The painted span of each of block's rows (the first height entries), then
+// level after level (spanLevels of them in all) for k = 1, 2, ... the union of
+// the spans of rows r to r + 2^k - 1 at entry k * height + r: a run crossing
+// many rows of a turned picture finds the union of theirs in two looks.
 std::vector<RowSpan> paintedSpans(const PixelBlock& block);
+int spanLevels(int height);
 
 enum class Sampling { Nearest, Bilinear };
 

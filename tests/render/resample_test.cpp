@@ -132,6 +132,11 @@ TEST(Resample, WideAndNarrowVectorsLayTheSamePixels) {
        Matrix::translate(12.3, 8.9) * Matrix::rotateDegrees(2.6) * Matrix::scale(1.147, 1.147), 0.6},
       {"the same, opaque, flipped upside down",
        Matrix::translate(14.7, 80.2) * Matrix::rotateDegrees(-1.9) * Matrix::scale(1.6, -1.147), 1},
+      // Drawn larger than shown: a column skipped now and then, each pixel gathered.
+      {"a puff drawn larger, riding the recoil",
+       Matrix::translate(22.1, 9.6) * Matrix::rotateDegrees(1.3) * Matrix::scale(0.93, 0.93), 0.6},
+      {"the same, opaque, turned the other way", Matrix::translate(25.4, 12.2) * Matrix::rotateDegrees(-2.2) *
+       Matrix::scale(0.81, 0.97), 1},
       {"bilinear, a part recoiling", Matrix::translate(20.6, 15.3) * Matrix::rotateDegrees(-1.4), 1, Sampling::Bilinear},
       {"bilinear, turned far, scaled and translucent",
        Matrix::translate(60.2, 5.5) * Matrix::rotateDegrees(38) * Matrix::scale(1.2, 1.2), 0.45, Sampling::Bilinear},
