@@ -378,6 +378,9 @@ PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox
   const double shift = linear ? 0.5 : 0;
   const Fixed du = std::llround(inv.a * kFixedOne), dv = std::llround(inv.b * kFixedOne);
   const double ra = 1 / inv.a, rb = 1 / inv.b;
+#if defined(TARVELS_WIDE)
+  const bool wide = wideVectors();
+#endif
   // Some tap in the picture, and (bilinear) all four taps in it.
   auto touches = [&](Fixed u, Fixed v) {
     int x = whole(u), y = whole(v);
@@ -457,7 +460,7 @@ PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox
       const bool rowRuns = du > 0 && du < 2 * static_cast<Fixed>(kFixedOne) && dv > -static_cast<Fixed>(kFixedOne) &&
                            dv < static_cast<Fixed>(kFixedOne);
 #if defined(TARVELS_WIDE)
-      if (wideVectors()) x = nearestEights(src, row, x, xe, u, v, du, dv, a8, rowRuns);
+      if (wide) x = nearestEights(src, row, x, xe, u, v, du, dv, a8, rowRuns);
 #endif
       for (; x + 4 <= xe; x += 4) {
         __m128i sp;
@@ -514,7 +517,7 @@ PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox
         return bilinear16(r0, stride, fx(), fy());
       };
 #if defined(TARVELS_WIDE)
-      if (wideVectors()) x = bilinearFours(src, row, x, fe, u, v, du, dv, a8);
+      if (wide) x = bilinearFours(src, row, x, fe, u, v, du, dv, a8);
 #endif
       for (; x + 2 <= fe; x += 2) {
         __m128i s0 = sample16(taps());
