@@ -147,9 +147,18 @@ TARVELS_WIDE_FN __m256i onRow1(Fixed v, int r0, __m256i steps, __m256i fourSteps
   return _mm256_cmpgt_epi32(_mm256_abs_epi32(columnsFrom(v, r0, steps, fourSteps)), _mm256_setzero_si256());
 }
 
-// The nearest-pixel run from x, eight pixels a step while eight are left;
-// returns where it stopped, with u and v moved on as far. Every sample of the
-// run lies inside the picture, so positions are at least 0.
+// Eight premultiplied pixels OVER eight of the destination, at alpha16 when translucent.
+TARVELS_WIDE_FN __m256i overEight(__m256i sp, __m256i d, bool translucent, __m256i alpha16) {
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i slo = _mm256_unpacklo_epi8(sp, zero), shi = _mm256_unpackhi_epi8(sp, zero);
+  if (translucent) slo = mul255x8(slo, alpha16), shi = mul255x8(shi, alpha16);
+  __m256i lo = over16x8(slo, _mm256_unpacklo_epi8(d, zero)), hi = over16x8(shi, _mm256_unpackhi_epi8(d, zero));
+  return _mm256_packus_epi16(lo, hi);
+}
+
+// The nearest-pixel run from x to xe, eight pixels a step and the last few
+// under a mask; u and v are moved on as far. Every sample of the run lies
+// inside the picture, so positions are at least 0.
 __attribute__((target("avx2"))) int nearestEights(const PixelBlock& src, std::uint32_t* row, int x, int xe, Fixed& uAt,
                                                    Fixed& vAt, Fixed du, Fixed dv, std::uint32_t a8, bool rowRuns) {
   // Held in registers: the stores into row could alias the picture's fields
@@ -198,11 +207,23 @@ __attribute__((target("avx2"))) int nearestEights(const PixelBlock& src, std::ui
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), sp);
       continue;
     }
-    __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
-    __m256i slo = _mm256_unpacklo_epi8(sp, zero), shi = _mm256_unpackhi_epi8(sp, zero);
-    if (translucent) slo = mul255x8(slo, alpha16), shi = mul255x8(shi, alpha16);
-    __m256i lo = over16x8(slo, _mm256_unpacklo_epi8(d, zero)), hi = over16x8(shi, _mm256_unpackhi_epi8(d, zero));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_packus_epi16(lo, hi));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), overEight(sp, d, translucent, alpha16));
+  }
+  // The last pixels of the row, fewer than eight: gathered and stored under a
+  // mask, so that no lane beyond the run is read or written.
+  if (const int n = xe - x; n > 0) {
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i rows = columnsFrom(v, 0, vSteps, vFour), columns = columnsFrom(u, 0, uSteps, uFour);
+    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(rows, _mm256_set1_epi32(static_cast<int>(stride))), columns);
+    const __m256i sp = _mm256_mask_i32gather_epi32(zero, reinterpret_cast<const int*>(pixels), at, mask, 4);
+    if (!_mm256_testz_si256(sp, sp)) {
+      auto* at8 = reinterpret_cast<int*>(row + x);
+      _mm256_maskstore_epi32(at8, mask, overEight(sp, _mm256_maskload_epi32(at8, mask), translucent, alpha16));
+    }
+    u += n * du;
+    v += n * dv;
+    x = xe;
   }
   uAt = u;
   vAt = v;
