@@ -147,6 +147,17 @@ TARVELS_WIDE_FN __m256i onRow1(Fixed v, int r0, __m256i steps, __m256i fourSteps
   return _mm256_cmpgt_epi32(_mm256_abs_epi32(columnsFrom(v, r0, steps, fourSteps)), _mm256_setzero_si256());
 }
 
+// A run's steps in 64-bit lanes: i du and i dv for lanes 0 to 3, and 4 du, 4 dv.
+struct Steps {
+  __m256i u, u4, v, v4;
+};
+
+// Where eight samples from u, v on lie in the picture: row * stride + column.
+TARVELS_WIDE_FN __m256i offsetsFrom(Fixed u, Fixed v, const Steps& s, std::ptrdiff_t stride) {
+  const __m256i rows = columnsFrom(v, 0, s.v, s.v4), columns = columnsFrom(u, 0, s.u, s.u4);
+  return _mm256_add_epi32(_mm256_mullo_epi32(rows, _mm256_set1_epi32(static_cast<int>(stride))), columns);
+}
+
 // Eight premultiplied pixels OVER eight of the destination, at alpha16 when translucent.
 TARVELS_WIDE_FN __m256i overEight(__m256i sp, __m256i d, bool translucent, __m256i alpha16) {
   const __m256i zero = _mm256_setzero_si256();
@@ -176,8 +187,8 @@ __attribute__((target("avx2"))) int nearestEights(const PixelBlock& src, std::ui
   // columns are the ones fetch() takes: u + i du in the same fixed point.
   const bool upRuns = du > 0 && du < static_cast<Fixed>(kFixedOne) && dv > -static_cast<Fixed>(kFixedOne) &&
                       dv < static_cast<Fixed>(kFixedOne);
-  const __m256i uSteps = _mm256_setr_epi64x(0, du, 2 * du, 3 * du), uFour = _mm256_set1_epi64x(4 * du);
-  const __m256i vSteps = _mm256_setr_epi64x(0, dv, 2 * dv, 3 * dv), vFour = _mm256_set1_epi64x(4 * dv);
+  const Steps steps{_mm256_setr_epi64x(0, du, 2 * du, 3 * du), _mm256_set1_epi64x(4 * du),
+                    _mm256_setr_epi64x(0, dv, 2 * dv, 3 * dv), _mm256_set1_epi64x(4 * dv)};
   const Fixed du7 = 7 * du, dv7 = 7 * dv, du8 = 8 * du, dv8 = 8 * dv;
   for (; x + 8 <= xe; x += 8, u += du8, v += dv8) {
     __m256i sp;
@@ -189,17 +200,15 @@ __attribute__((target("avx2"))) int nearestEights(const PixelBlock& src, std::ui
       // Eight neighbours on the row, or on two rows: each sampled on one of
       // them, so both loads stay inside the picture.
       sp = eightAt(pixels, stride, r0, c);
-      if (r1 != r0) sp = _mm256_blendv_epi8(sp, eightAt(pixels, stride, r1, c), onRow1(v, r0, vSteps, vFour));
+      if (r1 != r0) sp = _mm256_blendv_epi8(sp, eightAt(pixels, stride, r1, c), onRow1(v, r0, steps.v, steps.v4));
     } else if (upRuns && twoRowsAtMost && c + 8 <= width) {
-      const __m256i at = columnsFrom(u, c, uSteps, uFour);
+      const __m256i at = columnsFrom(u, c, steps.u, steps.u4);
       sp = _mm256_permutevar8x32_epi32(eightAt(pixels, stride, r0, c), at);
-      if (r1 != r0) sp = _mm256_blendv_epi8(sp, _mm256_permutevar8x32_epi32(eightAt(pixels, stride, r1, c), at), onRow1(v, r0, vSteps, vFour));
+      if (r1 != r0) sp = _mm256_blendv_epi8(sp, _mm256_permutevar8x32_epi32(eightAt(pixels, stride, r1, c), at), onRow1(v, r0, steps.v, steps.v4));
     } else {
       // Any other step (a picture drawn larger than shown, or turned far):
       // each pixel's own sample, gathered, at row * stride + column.
-      const __m256i rows = columnsFrom(v, 0, vSteps, vFour), columns = columnsFrom(u, 0, uSteps, uFour);
-      const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(rows, _mm256_set1_epi32(static_cast<int>(stride))), columns);
-      sp = _mm256_i32gather_epi32(reinterpret_cast<const int*>(pixels), at, 4);
+      sp = _mm256_i32gather_epi32(reinterpret_cast<const int*>(pixels), offsetsFrom(u, v, steps, stride), 4);
     }
     if (_mm256_testz_si256(sp, sp)) continue;
     // Eight opaque pixels (inside a part) hide what lies under them.
@@ -214,9 +223,8 @@ __attribute__((target("avx2"))) int nearestEights(const PixelBlock& src, std::ui
   // mask, so that no lane beyond the run is read or written.
   if (const int n = xe - x; n > 0) {
     const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m256i rows = columnsFrom(v, 0, vSteps, vFour), columns = columnsFrom(u, 0, uSteps, uFour);
-    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(rows, _mm256_set1_epi32(static_cast<int>(stride))), columns);
-    const __m256i sp = _mm256_mask_i32gather_epi32(zero, reinterpret_cast<const int*>(pixels), at, mask, 4);
+    const __m256i sp =
+        _mm256_mask_i32gather_epi32(zero, reinterpret_cast<const int*>(pixels), offsetsFrom(u, v, steps, stride), mask, 4);
     if (!_mm256_testz_si256(sp, sp)) {
       auto* at8 = reinterpret_cast<int*>(row + x);
       _mm256_maskstore_epi32(at8, mask, overEight(sp, _mm256_maskload_epi32(at8, mask), translucent, alpha16));
