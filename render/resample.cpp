@@ -204,7 +204,9 @@ __attribute__((target("avx2"))) int nearestEights(const PixelBlock& src, std::ui
     } else if (upRuns && twoRowsAtMost && c + 8 <= width) {
       const __m256i at = columnsFrom(u, c, steps.u, steps.u4);
       sp = _mm256_permutevar8x32_epi32(eightAt(pixels, stride, r0, c), at);
-      if (r1 != r0) sp = _mm256_blendv_epi8(sp, _mm256_permutevar8x32_epi32(eightAt(pixels, stride, r1, c), at), onRow1(v, r0, steps.v, steps.v4));
+      if (r1 != r0)
+        sp = _mm256_blendv_epi8(sp, _mm256_permutevar8x32_epi32(eightAt(pixels, stride, r1, c), at),
+                                onRow1(v, r0, steps.v, steps.v4));
     } else {
       // Any other step (a picture drawn larger than shown, or turned far):
       // each pixel's own sample, gathered, at row * stride + column.
@@ -420,7 +422,7 @@ PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox
   // its ends, and the row below for the bilinear taps), with a pixel to spare
   // each side. False when the run reaches none. A run across many rows (a part
   // turned far) is kept whole: the union would cost more than it saves.
-  auto clipToPaint = [&](const RowSpan* rows, double a, double ra, double b, Fixed va, Fixed vb, int& xs, int& xe) {
+  auto clipToPaint = [&](const RowSpan* rows, double b, Fixed va, Fixed vb, int& xs, int& xe) {
     int r0 = std::max(0, whole(std::min(va, vb))), r1 = std::min(h - 1, whole(std::max(va, vb)) + 1);
     if (r1 < r0) return false;
     if (r1 - r0 > kSpanRows) return true;
@@ -429,7 +431,7 @@ PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox
     const auto [from, to] = united(level[r0], level[r1 - (1 << k) + 1]);
     if (from >= to) return false;
     double lo = xs, hi = xe;
-    narrow(a, ra, b, from - 2, to + 1, lo, hi);
+    narrow(inv.a, ra, b, from - 2, to + 1, lo, hi);
     if (!(hi > lo)) return false;
     xs = std::max(xs, floorToInt(lo) - 1);  // lo and hi lie within [xs, xe]
     xe = std::min(xe, ceilToInt(hi) + 1);
@@ -463,7 +465,7 @@ PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox
     auto uAt = [&](int x) { return u0 + du * x; };
     auto vAt = [&](int x) { return v0 + dv * x; };
     // The pixels that sample the picture form one run along the row.
-    if (src.rows && !clipToPaint(src.rows, inv.a, ra, bu, vAt(xs), vAt(xe - 1), xs, xe)) continue;
+    if (src.rows && !clipToPaint(src.rows, bu, vAt(xs), vAt(xe - 1), xs, xe)) continue;
     while (xs < xe && !touches(uAt(xs), vAt(xs))) ++xs;
     while (xe > xs && !touches(uAt(xe - 1), vAt(xe - 1))) --xe;
     if (xs >= xe) continue;
