@@ -3,8 +3,19 @@
 
 namespace tarvels::render {
 
+void Renderer::Impl::fillBackground(cairo_t* cr) {
+  if (pendingBackground.empty()) return;
+  pendingBackground = {0, 0, 0, 0};
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, backgroundColour.r, backgroundColour.g, backgroundColour.b, backgroundColour.a);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
 void Renderer::Impl::drawOwnDirect(cairo_t* cr, const DisplayObject& o, const Matrix& pose, double alpha,
                                    const Tint& tint) {
+  fillBackground(cr);
   ++stats.direct;
   cairo_save(cr);
   cairo_identity_matrix(cr);
@@ -55,6 +66,10 @@ bool Renderer::Impl::compose(cairo_t* cr, const Picture& p, const Matrix& pose, 
     double ox = std::floor(pose.tx) + p.x0, oy = std::floor(pose.ty) + p.y0;
     if (ox >= targetRect.right() || oy >= targetRect.bottom() || ox + p.w <= targetRect.x || oy + p.h <= targetRect.y)
       return false;
+    const PixelBox& bg = pendingBackground;
+    if (p.opaque && alpha >= 1 && ox <= bg.x0 && oy <= bg.y0 && ox + p.w >= bg.x1 && oy + p.h >= bg.y1)
+      pendingBackground = {0, 0, 0, 0};
+    fillBackground(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, p.surface, ox, oy);
     if (p.opaque && alpha >= 1) {
@@ -67,6 +82,7 @@ bool Renderer::Impl::compose(cairo_t* cr, const Picture& p, const Matrix& pose, 
       return false;
     }
   } else {
+    fillBackground(cr);
     ++stats.resampled;
     Matrix toDevice = pose * p.raster.inverse();
     Rect r = toDevice.applyToRect(Rect::of(0, 0, p.w, p.h));

@@ -17,6 +17,7 @@ void Renderer::Impl::drawMasked(cairo_t* cr, const DisplayObject& o, const State
   double x0 = std::floor(area.x), y0 = std::floor(area.y);
   double x1 = std::ceil(area.right()), y1 = std::ceil(area.bottom());
   if (x1 <= x0 || y1 <= y0) return;
+  fillBackground(cr);
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);

@@ -252,11 +252,12 @@ void Renderer::render(const DisplayObject& root, Surface& target, const ScreenMa
   }
   cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
   cairo_clip(cr);
-  const Color& bg = options_.background;
-  cairo_set_source_rgba(cr, bg.r, bg.g, bg.b, bg.a);
-  cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  im.pendingBackground = {std::max(box.x0, static_cast<int>(x0)), std::max(box.y0, static_cast<int>(y0)),
+                          std::min(box.x1, static_cast<int>(x1)), std::min(box.y1, static_cast<int>(y1))};
+  im.backgroundColour = options_.background;
   im.drawTree(cr, root);
+  im.fillBackground(cr);
   cairo_destroy(cr);
   if (options_.skipUnchanged && stats_.rasterised == 0) im.drawAheadOne();
   im.endFrame();

@@ -181,6 +181,11 @@ struct Renderer::Impl {
   Matrix toTarget;  // stage -> target pixels
   Rect targetRect;  // the target's pixels this frame composes
   Rect viewRect;    // all of the target's pixels: what a picture is drawn for
+  // A window's background, laid when the first drawing comes unless that
+  // drawing is an opaque picture on whole pixels covering all of it (a
+  // screen's backdrop): its copy replaces every pixel the fill would set.
+  PixelBox pendingBackground{0, 0, 0, 0};
+  Color backgroundColour;
   // How far beyond the target a picture is drawn, so that a part recoiling or a
   // puff drifting at the stage's edge is not drawn again every frame.
   static constexpr double kViewMargin = 64;
@@ -294,6 +299,7 @@ struct Renderer::Impl {
   std::size_t idleBytes() const;
 
   // Composition (compose.cpp).
+  void fillBackground(cairo_t* cr);
   static PixelBlock block(cairo_surface_t* s);
   bool compose(cairo_t* cr, const Picture& p, const Matrix& pose, double alpha, bool exactPose, bool moving);
   static bool composeResampledInto(cairo_t* cr, const Picture& p, const Matrix& toDevice, double alpha,

@@ -170,7 +170,7 @@ TARVELS_WIDE_FN __m256i overEight(__m256i sp, __m256i d, bool translucent, __m25
 // The nearest-pixel run from x to xe, eight pixels a step and the last few
 // under a mask; u and v are moved on as far. Every sample of the run lies
 // inside the picture, so positions are at least 0.
-__attribute__((target("avx2"))) int nearestEights(const PixelBlock& src, std::uint32_t* row, int x, int xe, Fixed& uAt,
+__attribute__((target("avx2"))) inline int nearestEights(const PixelBlock& src, std::uint32_t* row, int x, int xe, Fixed& uAt,
                                                    Fixed& vAt, Fixed du, Fixed dv, std::uint32_t a8, bool rowRuns) {
   // Held in registers: the stores into row could alias the picture's fields
   // and the positions, which the compiler would otherwise load every step.
@@ -256,7 +256,7 @@ TARVELS_WIDE_FN __m256i bilinearTwo(__m256i t16, __m256i b16, __m256i wx, __m256
 // The four positions step in the same fixed point as one at a time; their top
 // pairs of taps come with one gather, the bottom pairs with another. Every
 // pixel of the run has all four taps inside the picture.
-__attribute__((target("avx2"))) int bilinearFours(const PixelBlock& src, std::uint32_t* row, int x, int xe, Fixed& u,
+__attribute__((target("avx2"))) inline int bilinearFours(const PixelBlock& src, std::uint32_t* row, int x, int xe, Fixed& u,
                                                   Fixed& v, Fixed du, Fixed dv, std::uint32_t a8) {
   const __m256i alpha16 = _mm256_set1_epi16(static_cast<short>(a8)), zero = _mm256_setzero_si256();
   const __m256i frac = _mm256_set1_epi64x(127), w128 = _mm256_set1_epi64x(128);
@@ -383,13 +383,14 @@ std::vector<RowSpan> paintedSpans(const PixelBlock& block) {
   return spans;
 }
 
-PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox clip, const Matrix& srcToDst,
-                          double alpha, Sampling sampling) {
+namespace {
+
+// The rows of a composition; Wide: with the AVX2 runs, compiled for AVX2, so
+// that they are inlined and what every row shares is set up once.
+template <bool Wide>
+TARVELS_HOT PixelBox composeRows(const PixelBlock& src, const PixelBlock& dst, PixelBox clip, const Matrix& srcToDst,
+                                 std::uint32_t a8, Sampling sampling) {
   PixelBox changed{0, 0, 0, 0};
-  if (!src.pixels || !dst.pixels || src.width <= 0 || src.height <= 0) return changed;
-  if (!srcToDst.invertible()) return changed;
-  auto a8 = static_cast<std::uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
-  if (a8 == 0) return changed;
   clip.x0 = std::max(clip.x0, 0);
   clip.y0 = std::max(clip.y0, 0);
   clip.x1 = std::min(clip.x1, dst.width);
@@ -409,9 +410,6 @@ PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox
   const double shift = linear ? 0.5 : 0;
   const Fixed du = std::llround(inv.a * kFixedOne), dv = std::llround(inv.b * kFixedOne);
   const double ra = 1 / inv.a, rb = 1 / inv.b;
-#if defined(TARVELS_WIDE)
-  const bool wide = wideVectors();
-#endif
   // Some tap in the picture, and (bilinear) all four taps in it.
   auto touches = [&](Fixed u, Fixed v) {
     int x = whole(u), y = whole(v);
@@ -491,7 +489,7 @@ PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox
       const bool rowRuns = du > 0 && du < 2 * static_cast<Fixed>(kFixedOne) && dv > -static_cast<Fixed>(kFixedOne) &&
                            dv < static_cast<Fixed>(kFixedOne);
 #if defined(TARVELS_WIDE)
-      if (wide) x = nearestEights(src, row, x, xe, u, v, du, dv, a8, rowRuns);
+      if constexpr (Wide) x = nearestEights(src, row, x, xe, u, v, du, dv, a8, rowRuns);
 #endif
       for (; x + 4 <= xe; x += 4) {
         __m128i sp;
@@ -548,7 +546,7 @@ PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox
         return bilinear16(r0, stride, fx(), fy());
       };
 #if defined(TARVELS_WIDE)
-      if (wide) x = bilinearFours(src, row, x, fe, u, v, du, dv, a8);
+      if constexpr (Wide) x = bilinearFours(src, row, x, fe, u, v, du, dv, a8);
 #endif
       for (; x + 2 <= fe; x += 2) {
         __m128i s0 = sample16(taps());
@@ -585,6 +583,27 @@ PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox
     }
   }
   return changed;
+}
+
+#if defined(TARVELS_WIDE)
+__attribute__((target("avx2"), flatten)) PixelBox composeRowsWide(const PixelBlock& src, const PixelBlock& dst, PixelBox clip,
+                                                         const Matrix& srcToDst, std::uint32_t a8, Sampling sampling) {
+  return composeRows<true>(src, dst, clip, srcToDst, a8, sampling);
+}
+#endif
+
+}  // namespace
+
+PixelBox composeResampled(const PixelBlock& src, const PixelBlock& dst, PixelBox clip, const Matrix& srcToDst,
+                          double alpha, Sampling sampling) {
+  if (!src.pixels || !dst.pixels || src.width <= 0 || src.height <= 0) return {0, 0, 0, 0};
+  if (!srcToDst.invertible()) return {0, 0, 0, 0};
+  auto a8 = static_cast<std::uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+  if (a8 == 0) return {0, 0, 0, 0};
+#if defined(TARVELS_WIDE)
+  if (wideVectors()) return composeRowsWide(src, dst, clip, srcToDst, a8, sampling);
+#endif
+  return composeRows<false>(src, dst, clip, srcToDst, a8, sampling);
 }
 
 }  // namespace tarvels::render

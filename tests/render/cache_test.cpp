@@ -703,6 +703,53 @@ TEST(RenderCache, AnOpaquePictureIsCopiedAndShowsWhatBlendingShows) {
   }
 }
 
+// A window's background is laid under what its frame draws first, unless that
+// is an opaque picture covering the whole box: the same pixels either way.
+TEST(RenderCache, TheBackgroundShowsWhereverTheFirstDrawingLeavesItBare) {
+  const Color grey{0.5, 0.5, 0.5, 1}, green{0.2, 0.6, 0.3, 1};
+  struct Case {
+    const char* what;
+    double x, alpha;
+    bool masked;
+  };
+  const Case cases[] = {
+      {"an opaque backdrop over the whole window", 0, 1, false},
+      {"a backdrop short of the left edge", 20, 1, false},
+      {"a translucent backdrop", 0, 0.5, false},
+      {"a masked backdrop", 0, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Runtime rt;
+    auto back = rt.stage->addChild(shapeOf({rect(0, 0, 1024, 600, green)}, c.x, 0));
+    back->alpha = c.alpha;
+    if (c.masked) {
+      auto mask = rt.stage->addChild(shapeOf({circle(0, 0, 100, kBlack)}, 512, 300));
+      mask->visible = false;
+      back->setMask(mask);
+    }
+    auto ball = rt.stage->addChild(shapeOf({circle(0, 0, 30, kBlue)}, 300, 300));
+    RenderOptions window, none;
+    window.skipUnchanged = true;
+    none.cache = false;
+    window.background = none.background = grey;
+    Renderer cached(window), direct(none);
+    // Whatever the target held before shows through where nothing was laid.
+    Surface a(1024, 600), b(1024, 600);
+    a.fill(kRed);
+    b.fill(kRed);
+    ScreenMapping m(1024, 600);
+    // The whole window, then only the box the ball leaves and enters.
+    for (double x : {300.0, 340.0}) {
+      ball->x = x;
+      cached.render(*rt.stage, a, m);
+      direct.render(*rt.stage, b, m);
+      for (auto [px, py] : {std::pair{10, 10}, {10, 300}, {512, 300}, {300, 300}, {340, 300}, {1000, 590}})
+        EXPECT_EQ(a.pixel(px, py), b.pixel(px, py)) << "at " << px << ", " << py << " after the ball at " << x;
+    }
+  }
+}
+
 namespace {
 
 // A drawing shown, then moved by a sub-pixel step: whether its picture was
