@@ -13,6 +13,7 @@
 #endif
 #include <atomic>
 #include <bit>
+#include <type_traits>
 
 namespace tarvels::render {
 
@@ -167,28 +168,55 @@ TARVELS_WIDE_FN __m256i overEight(__m256i sp, __m256i d, bool translucent, __m25
   return _mm256_packus_epi16(lo, hi);
 }
 
-// The nearest-pixel run from x to xe, eight pixels a step and the last few
-// under a mask; u and v are moved on as far. Every sample of the run lies
-// inside the picture, so positions are at least 0.
-__attribute__((target("avx2"))) inline int nearestEights(const PixelBlock& src, std::uint32_t* row, int x, int xe, Fixed& uAt,
-                                                   Fixed& vAt, Fixed du, Fixed dv, std::uint32_t a8, bool rowRuns) {
-  // Held in registers: the stores into row could alias the picture's fields
-  // and the positions, which the compiler would otherwise load every step.
-  const std::uint32_t* const pixels = src.pixels;
-  const std::ptrdiff_t stride = src.stride;
-  const int width = src.width;
-  const bool translucent = a8 != 255;
-  Fixed u = uAt, v = vAt;
-  const __m256i alpha16 = _mm256_set1_epi16(static_cast<short>(a8)), zero = _mm256_setzero_si256();
-  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+// What every nearest run of one composition shares, set up once for all its
+// rows.
+struct NearestRuns {
+  const std::uint32_t* pixels;
+  std::ptrdiff_t stride;
+  int width;
+  bool translucent, rowRuns, upRuns;
+  Fixed du, dv;
+  __m256i alpha16, opaque;
+  Steps steps;
+};
+
+__attribute__((target("avx2"))) inline NearestRuns nearestRunsOf(const PixelBlock& src, Fixed du, Fixed dv,
+                                                                   std::uint32_t a8, bool rowRuns) {
   // A picture drawn smaller than it is shown (a puff drawn at another zoom):
   // each step along the row is 0 or 1 of its columns, so eight pixels sample
   // columns c to c + 7 at most, taken with one load and a permutation. The
   // columns are the ones fetch() takes: u + i du in the same fixed point.
   const bool upRuns = du > 0 && du < static_cast<Fixed>(kFixedOne) && dv > -static_cast<Fixed>(kFixedOne) &&
                       dv < static_cast<Fixed>(kFixedOne);
-  const Steps steps{_mm256_setr_epi64x(0, du, 2 * du, 3 * du), _mm256_set1_epi64x(4 * du),
-                    _mm256_setr_epi64x(0, dv, 2 * dv, 3 * dv), _mm256_set1_epi64x(4 * dv)};
+  return {src.pixels,
+          src.stride,
+          src.width,
+          a8 != 255,
+          rowRuns,
+          upRuns,
+          du,
+          dv,
+          _mm256_set1_epi16(static_cast<short>(a8)),
+          _mm256_set1_epi32(static_cast<int>(0xff000000u)),
+          {_mm256_setr_epi64x(0, du, 2 * du, 3 * du), _mm256_set1_epi64x(4 * du), _mm256_setr_epi64x(0, dv, 2 * dv, 3 * dv),
+           _mm256_set1_epi64x(4 * dv)}};
+}
+
+// The nearest-pixel run from x to xe, eight pixels a step and the last few
+// under a mask; u and v are moved on as far. Every sample of the run lies
+// inside the picture, so positions are at least 0.
+__attribute__((target("avx2"))) inline int nearestEights(const NearestRuns& k, std::uint32_t* row, int x, int xe,
+                                                         Fixed& uAt, Fixed& vAt) {
+  // Held in registers: the stores into row could alias the positions, which
+  // the compiler would otherwise load every step.
+  const std::uint32_t* const pixels = k.pixels;
+  const std::ptrdiff_t stride = k.stride;
+  const int width = k.width;
+  const bool translucent = k.translucent, rowRuns = k.rowRuns, upRuns = k.upRuns;
+  const Fixed du = k.du, dv = k.dv;
+  Fixed u = uAt, v = vAt;
+  const __m256i alpha16 = k.alpha16, opaque = k.opaque, zero = _mm256_setzero_si256();
+  const Steps& steps = k.steps;
   const Fixed du7 = 7 * du, dv7 = 7 * dv, du8 = 8 * du, dv8 = 8 * dv;
   for (; x + 8 <= xe; x += 8, u += du8, v += dv8) {
     __m256i sp;
@@ -450,6 +478,20 @@ TARVELS_HOT PixelBox composeRows(const PixelBlock& src, const PixelBlock& dst, P
           a8, d);
   };
 
+  // Near whole scale and barely turned (a puff riding the recoil), four
+  // neighbouring pixels mostly sample four neighbours on one source row:
+  // one load instead of four. With 0 < du < 2 each column step is 0 or 1,
+  // or 1 or 2, and with |dv| < 1 each row step is 0 or 1 of one sign, so
+  // three column steps of 3 in all and row steps of 0 are each exactly 1
+  // and 0: the samples fetch() would take.
+  const bool rowRuns = du > 0 && du < 2 * static_cast<Fixed>(kFixedOne) && dv > -static_cast<Fixed>(kFixedOne) &&
+                       dv < static_cast<Fixed>(kFixedOne);
+#if defined(TARVELS_WIDE)
+  std::conditional_t<Wide, NearestRuns, char> runs{};
+  if constexpr (Wide) {
+    if (!linear) runs = nearestRunsOf(src, du, dv, a8, rowRuns);
+  }
+#endif
   for (int y = ry0; y < ry1; ++y) {
     double cy = y + 0.5;
     double bu = inv.c * cy + inv.tx + inv.a * 0.5 - shift, bv = inv.d * cy + inv.ty + inv.b * 0.5 - shift;
@@ -480,16 +522,8 @@ TARVELS_HOT PixelBox composeRows(const PixelBlock& src, const PixelBlock& dst, P
 #if defined(__SSE2__)
       const __m128i alpha16 = _mm_set1_epi16(static_cast<short>(a8)), zero = _mm_setzero_si128();
       const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
-      // Near whole scale and barely turned (a puff riding the recoil), four
-      // neighbouring pixels mostly sample four neighbours on one source row:
-      // one load instead of four. With 0 < du < 2 each column step is 0 or 1,
-      // or 1 or 2, and with |dv| < 1 each row step is 0 or 1 of one sign, so
-      // three column steps of 3 in all and row steps of 0 are each exactly 1
-      // and 0: the samples fetch() would take.
-      const bool rowRuns = du > 0 && du < 2 * static_cast<Fixed>(kFixedOne) && dv > -static_cast<Fixed>(kFixedOne) &&
-                           dv < static_cast<Fixed>(kFixedOne);
 #if defined(TARVELS_WIDE)
-      if constexpr (Wide) x = nearestEights(src, row, x, xe, u, v, du, dv, a8, rowRuns);
+      if constexpr (Wide) x = nearestEights(runs, row, x, xe, u, v);
 #endif
       for (; x + 4 <= xe; x += 4) {
         __m128i sp;
