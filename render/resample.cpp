@@ -205,8 +205,8 @@ __attribute__((target("avx2"))) inline NearestRuns nearestRunsOf(const PixelBloc
 // The nearest-pixel run from x to xe, eight pixels a step and the last few
 // under a mask; u and v are moved on as far. Every sample of the run lies
 // inside the picture, so positions are at least 0.
-__attribute__((target("avx2"))) inline int nearestEights(const NearestRuns& k, std::uint32_t* row, int x, int xe,
-                                                         Fixed& uAt, Fixed& vAt) {
+__attribute__((target("avx2"))) inline void nearestEights(const NearestRuns& k, std::uint32_t* row, int x, int xe,
+                                                          Fixed& uAt, Fixed& vAt) {
   // Held in registers: the stores into row could alias the positions, which
   // the compiler would otherwise load every step.
   const std::uint32_t* const pixels = k.pixels;
@@ -261,11 +261,9 @@ __attribute__((target("avx2"))) inline int nearestEights(const NearestRuns& k, s
     }
     u += n * du;
     v += n * dv;
-    x = xe;
   }
   uAt = u;
   vAt = v;
-  return x;
 }
 
 // Two bilinear samples, one a half: each half holds a pixel's top taps (t16)
@@ -512,46 +510,51 @@ TARVELS_HOT PixelBox composeRows(const PixelBlock& src, const PixelBlock& dst, P
     std::uint32_t* row = dst.pixels + static_cast<std::ptrdiff_t>(y) * dst.stride;
     if (!linear) {
       Fixed u = uAt(xs), v = vAt(xs);
-      auto fetch = [&] {
-        std::uint32_t p = src.pixels[static_cast<std::ptrdiff_t>(whole(v)) * src.stride + whole(u)];
-        u += du;
-        v += dv;
-        return p;
-      };
-      int x = xs;
-#if defined(__SSE2__)
-      const __m128i alpha16 = _mm_set1_epi16(static_cast<short>(a8)), zero = _mm_setzero_si128();
-      const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
 #if defined(TARVELS_WIDE)
-      if constexpr (Wide) x = nearestEights(runs, row, x, xe, u, v);
+      // The wide run takes the whole row, its last pixels under a mask.
+      if constexpr (Wide) {
+        nearestEights(runs, row, xs, xe, u, v);
+      } else
 #endif
-      for (; x + 4 <= xe; x += 4) {
-        __m128i sp;
-        if (rowRuns && whole(v + 3 * dv) == whole(v) && whole(u + 3 * du) == whole(u) + 3) {
-          sp = _mm_loadu_si128(
-              reinterpret_cast<const __m128i*>(src.pixels + static_cast<std::ptrdiff_t>(whole(v)) * src.stride + whole(u)));
-          u += 4 * du;
-          v += 4 * dv;
-          if (_mm_movemask_epi8(_mm_cmpeq_epi32(sp, zero)) == 0xffff) continue;
-        } else {
-          std::uint32_t p0 = fetch(), p1 = fetch(), p2 = fetch(), p3 = fetch();
-          if ((p0 | p1 | p2 | p3) == 0) continue;
-          sp = _mm_set_epi32(static_cast<int>(p3), static_cast<int>(p2), static_cast<int>(p1), static_cast<int>(p0));
+      {
+        auto fetch = [&] {
+          std::uint32_t p = src.pixels[static_cast<std::ptrdiff_t>(whole(v)) * src.stride + whole(u)];
+          u += du;
+          v += dv;
+          return p;
+        };
+        int x = xs;
+#if defined(__SSE2__)
+        const __m128i alpha16 = _mm_set1_epi16(static_cast<short>(a8)), zero = _mm_setzero_si128();
+        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        for (; x + 4 <= xe; x += 4) {
+          __m128i sp;
+          if (rowRuns && whole(v + 3 * dv) == whole(v) && whole(u + 3 * du) == whole(u) + 3) {
+            sp = _mm_loadu_si128(
+                reinterpret_cast<const __m128i*>(src.pixels + static_cast<std::ptrdiff_t>(whole(v)) * src.stride + whole(u)));
+            u += 4 * du;
+            v += 4 * dv;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(sp, zero)) == 0xffff) continue;
+          } else {
+            std::uint32_t p0 = fetch(), p1 = fetch(), p2 = fetch(), p3 = fetch();
+            if ((p0 | p1 | p2 | p3) == 0) continue;
+            sp = _mm_set_epi32(static_cast<int>(p3), static_cast<int>(p2), static_cast<int>(p1), static_cast<int>(p0));
+          }
+          // Four opaque pixels (inside a part) hide what lies under them.
+          if (a8 == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sp, opaque), opaque)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), sp);
+            continue;
+          }
+          __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+          __m128i slo = _mm_unpacklo_epi8(sp, zero), shi = _mm_unpackhi_epi8(sp, zero);
+          if (a8 != 255) slo = mul255(slo, alpha16), shi = mul255(shi, alpha16);
+          __m128i lo = over16(slo, _mm_unpacklo_epi8(d, zero)), hi = over16(shi, _mm_unpackhi_epi8(d, zero));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
         }
-        // Four opaque pixels (inside a part) hide what lies under them.
-        if (a8 == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sp, opaque), opaque)) == 0xffff) {
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), sp);
-          continue;
-        }
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-        __m128i slo = _mm_unpacklo_epi8(sp, zero), shi = _mm_unpackhi_epi8(sp, zero);
-        if (a8 != 255) slo = mul255(slo, alpha16), shi = mul255(shi, alpha16);
-        __m128i lo = over16(slo, _mm_unpacklo_epi8(d, zero)), hi = over16(shi, _mm_unpackhi_epi8(d, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
+#endif
+        for (; x < xe; ++x)
+          if (std::uint32_t p = fetch()) blend(p, a8, row[x]);
       }
-#endif
-      for (; x < xe; ++x)
-        if (std::uint32_t p = fetch()) blend(p, a8, row[x]);
     } else {
       int fs = xs, fe = xe;
       while (fs < fe && !inside(uAt(fs), vAt(fs))) ++fs;
