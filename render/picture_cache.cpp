@@ -200,7 +200,8 @@ void Renderer::Impl::endFrame() {
     for (auto& [k, e] : cache)
       if (e.own) order.push_back({e.own->lastUsed, &e.own});
     for (auto& [k, v] : shared)
-      for (auto& p : v) order.push_back({p->lastUsed, &p});
+      for (auto& p : v)
+        if (p) order.push_back({p->lastUsed, &p});  // not one freed as idle above
     std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
     for (auto& [used, p] : order) {
       if (bytes <= budget) break;

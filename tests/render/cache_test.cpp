@@ -299,6 +299,25 @@ TEST(RenderCache, TheCacheIsInvisible) {
   EXPECT_LE(d.pixelsOverTolerance, 50) << "largest difference " << d.maxChannelDifference;
 }
 
+// Shared pictures freed for being idle in the frame that finds the cache over
+// its budget: the budget's pass must step over the places they left.
+TEST(RenderCache, IdleSharedPicturesFreedWhileOverTheBudgetLeaveNoHoles) {
+  DemoStage demo;
+  auto& stage = *demo.rt.stage;
+  for (int i = 0; i < 20; ++i) stage.addChild(shapeOf({rect(0, 0, 100, 100, kRed)}, 40 * i, 400));
+  Renderer r;
+  r.options().sharedIdleFramesKept = 0;
+  Surface s(1024, 600);
+  r.render(stage, s, Matrix{});
+  ASSERT_GT(r.cacheEntries(), 20u);  // the demo's symbols' pictures too
+  // Its symbols' pictures idle, and the cache over a budget now set for five rectangles.
+  demo.scene->visible = false;
+  r.options().cacheBudgetBytes = 5 * 104 * 104 * 4;
+  r.render(stage, s, Matrix{});
+  EXPECT_LE(r.cacheBytes(), r.options().cacheBudgetBytes);
+  EXPECT_TRUE(near(rgba(s, 810, 450), 255, 0, 0));
+}
+
 TEST(RenderCache, EntriesOfRemovedObjectsAreFreed) {
   Scene sc;
   Renderer r;
